@@ -1,0 +1,128 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace Dialogs {
+namespace {
+
+QWidget* activeParent()
+{
+    return QApplication::activeWindow();
+}
+
+class StandardHandler : public Handler
+{
+public:
+    Answer message(const Message& m) override
+    {
+        QMessageBox box(activeParent());
+        box.setWindowTitle(m.title);
+        box.setText(m.text);
+        switch (m.icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        }
+        QMessageBox::StandardButtons b;
+        switch (m.buttons) {
+        case Buttons::Ok: b = QMessageBox::Ok; break;
+        case Buttons::OkCancel: b = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case Buttons::AbortRetryIgnore: b = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+        case Buttons::YesNoCancel: b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case Buttons::YesNo: b = QMessageBox::Yes | QMessageBox::No; break;
+        case Buttons::RetryCancel: b = QMessageBox::Retry | QMessageBox::Cancel; break;
+        }
+        box.setStandardButtons(b);
+        switch (box.exec()) {
+        case QMessageBox::Cancel: return Answer::Cancel;
+        case QMessageBox::Abort: return Answer::Abort;
+        case QMessageBox::Retry: return Answer::Retry;
+        case QMessageBox::Ignore: return Answer::Ignore;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: break;
+        }
+        // Closing a box that has a Cancel button answers Cancel; one with only OK answers OK.
+        if (m.buttons == Buttons::Ok)
+            return Answer::Ok;
+        if (m.buttons == Buttons::YesNo)
+            return Answer::No;
+        return Answer::Ok;
+    }
+
+    QString input(const Input& in) override
+    {
+        bool ok = false;
+        const QString t = QInputDialog::getText(activeParent(), in.title, in.prompt, QLineEdit::Normal,
+                                                in.defaultText, &ok);
+        return ok ? t : QString();
+    }
+
+    QString file(const FileRequest& f) override
+    {
+        if (f.save)
+            return QFileDialog::getSaveFileName(activeParent(), f.title, f.directory, f.filter);
+        return QFileDialog::getOpenFileName(activeParent(), f.title, f.directory, f.filter);
+    }
+};
+
+StandardHandler& standard()
+{
+    static StandardHandler h;
+    return h;
+}
+
+Handler*& current()
+{
+    static Handler* h = nullptr;
+    return h;
+}
+
+QString titleOrDefault(const QString& title)
+{
+    return title.isEmpty() ? QString::fromLatin1(ProgramTitle) : title;
+}
+
+} // namespace
+
+Handler* handler()
+{
+    return current() ? current() : &standard();
+}
+
+void setHandler(Handler* h)
+{
+    current() = h;
+}
+
+Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons)
+{
+    return handler()->message(Message{text, titleOrDefault(title), icon, buttons});
+}
+
+void error(int number, const QString& description, const QString& title, const QString& prefix)
+{
+    message(prefix + QString::number(number) + QStringLiteral("\n") + description, title, Icon::Critical);
+}
+
+QString input(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    return handler()->input(Input{prompt, titleOrDefault(title), defaultText});
+}
+
+QString openFile(const QString& title, const QString& directory, const QString& filter)
+{
+    return handler()->file(FileRequest{false, title, directory, filter});
+}
+
+QString saveFile(const QString& title, const QString& directory, const QString& filter)
+{
+    return handler()->file(FileRequest{true, title, directory, filter});
+}
+
+} // namespace Dialogs

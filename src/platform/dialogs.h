@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Message boxes, input boxes and file dialogs go through here and nowhere else. In production
+// they are Qt's standard dialogs; tests install a handler (tests/support/dialog_script.h) that
+// records every box and answers it from a queue.
+namespace Dialogs {
+
+// The program's default title, carried by every box shown without a title of its own.
+inline constexpr const char* ProgramTitle = "Tovix";
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Buttons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class Answer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+
+struct Message
+{
+    QString text;
+    QString title;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+};
+
+struct Input
+{
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+
+struct FileRequest
+{
+    bool save = false;
+    QString title;
+    QString directory;
+    QString filter;
+};
+
+class Handler
+{
+public:
+    virtual ~Handler() = default;
+    virtual Answer message(const Message& m) = 0;
+    // Returns the typed text, or empty text when cancelled (as the original's input box did).
+    virtual QString input(const Input& in) = 0;
+    // Returns the chosen path, or empty text when cancelled.
+    virtual QString file(const FileRequest& f) = 0;
+};
+
+// An empty title gives the program's default title.
+Answer message(const QString& text, const QString& title = {}, Icon icon = Icon::None,
+               Buttons buttons = Buttons::Ok);
+// "Error No : " + number + line break + description, error icon.
+void error(int number, const QString& description, const QString& title, const QString& prefix = QStringLiteral("Error No : "));
+QString input(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+QString openFile(const QString& title, const QString& directory, const QString& filter);
+QString saveFile(const QString& title, const QString& directory, const QString& filter);
+
+// Replaces the handler (nullptr restores the standard one). Not owned.
+void setHandler(Handler* handler);
+Handler* handler();
+
+} // namespace Dialogs

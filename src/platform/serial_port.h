@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QSerialPort;
+
+// The serial line to the analyser. COM n is the device named by $TOVIX_COM<n>, else by key
+// COM<n> of section [Ports] in the settings file, else /dev/ttyS<n-1>. Always 8 data bits, no
+// parity, 1 stop bit, no handshaking; no line-control signals are set (pseudo-terminals refuse
+// them). Data arrives in arbitrary chunks through readyRead().
+class SerialPort : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SerialPort(QObject* parent = nullptr);
+    ~SerialPort() override;
+
+    static QString deviceForCom(int comNumber);
+
+    // Opens COM comNumber (1-based). Throws TovixError: 8002 "Invalid port number" when the
+    // device does not exist or cannot be opened, 8005 "Port already open" when this object or
+    // another process holds it.
+    void open(int comNumber, qint32 baud);
+    void openDevice(const QString& device, qint32 baud);
+    void close();
+    bool isOpen() const;
+    int comNumber() const { return m_com; }
+    QString device() const;
+
+    qint64 write(const QByteArray& data);
+    QByteArray readAll();
+    qint64 bytesAvailable() const;
+    // Throws away whatever has arrived and not been read.
+    void discardInput();
+
+signals:
+    void readyRead();
+
+private:
+    QSerialPort* m_port;
+    int m_com = 0;
+};

@@ -1,0 +1,84 @@
+#include "platform/settings_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QString& overridePath()
+{
+    static QString p;
+    return p;
+}
+
+// Each application name has its own file; the name is folded so that "Tovix" and "TOVIX" meet.
+QString fileFor(const QString& app)
+{
+    const QString base = SettingsStore::filePath();
+    if (app.compare(QLatin1String(SettingsStore::App), Qt::CaseInsensitive) == 0)
+        return base;
+    QFileInfo fi(base);
+    return fi.dir().filePath(app.toLower() + QStringLiteral(".ini"));
+}
+
+// The stored spelling of a key, matched without regard to case, or empty when none.
+QString storedKey(QSettings& s, const QString& key)
+{
+    const QStringList keys = s.childKeys();
+    for (const QString& k : keys)
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return k;
+    return {};
+}
+
+QString storedGroup(QSettings& s, const QString& section)
+{
+    const QStringList groups = s.childGroups();
+    for (const QString& g : groups)
+        if (g.compare(section, Qt::CaseInsensitive) == 0)
+            return g;
+    return section;
+}
+
+} // namespace
+
+QString SettingsStore::filePath()
+{
+    if (!overridePath().isEmpty())
+        return overridePath();
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.config");
+    return dir + QStringLiteral("/Tovix/Tovix.ini");
+}
+
+void SettingsStore::setFilePath(const QString& path)
+{
+    overridePath() = path;
+}
+
+QString SettingsStore::read(const QString& app, const QString& section, const QString& key)
+{
+    QSettings s(fileFor(app), QSettings::IniFormat);
+    s.beginGroup(storedGroup(s, section));
+    const QString k = storedKey(s, key);
+    if (k.isEmpty())
+        return {};
+    return s.value(k).toString();
+}
+
+void SettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    const QString path = fileFor(app);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSettings s(path, QSettings::IniFormat);
+    s.beginGroup(storedGroup(s, section));
+    QString k = storedKey(s, key);
+    if (k.isEmpty())
+        k = key;
+    s.setValue(k, value);
+    s.endGroup();
+    s.sync();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// A failing step throws this; the handler that owns the step catches it and shows the box its
+// window uses ("Error No : " + number + description).
+struct TovixError : std::exception
+{
+    int number = 0;
+    QString description;
+
+    TovixError(int n, QString d) : number(n), description(std::move(d)) {}
+    const char* what() const noexcept override { return "TovixError"; }
+};
+
+// Error numbers used across the program, kept as the original platform numbered them so that the
+// messages an operator sees read the same.
+namespace ErrorNo {
+constexpr int Overflow = 6;
+constexpr int TypeMismatch = 13;
+constexpr int FileNotFound = 53;
+constexpr int FileAlreadyExists = 58;
+constexpr int PathNotFound = 76;
+constexpr int NoCurrentRecord = 3021;
+constexpr int DatabaseFailure = -2147467259;
+constexpr int InvalidPortNumber = 8002;
+constexpr int PortAlreadyOpen = 8005;
+constexpr int PortNotOpen = 8018;
+}

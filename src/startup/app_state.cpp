@@ -1,0 +1,14 @@
+#include "startup/app_state.h"
+
+#include <QMainWindow>
+
+App& app()
+{
+    static App a;
+    return a;
+}
+
+void resetApp()
+{
+    app() = App{};
+}

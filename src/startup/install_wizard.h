@@ -1,0 +1,4 @@
+#pragma once
+
+// Shows the installation wizard's first page (not modal, no owner).
+void ShowInstallationWizard();

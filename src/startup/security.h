@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The passwords of the program. None is kept in clear: each lives in section [Security] of the
+// settings file as a salted hash (ADMINPASSWORD, INSTALLPASSWORD, DEFAULTGUESTPASSWORD); a key
+// not yet written stands for its factory default. The guest password proper is the operating
+// setting GUESTPASSWORD, hashed too.
+namespace Security {
+
+bool IsAdminPassword(const QString& typed);
+bool IsInstallPassword(const QString& typed);
+// The state administrator password: the installation password followed by the configured
+// state's code (app().StateAdminCode).
+bool IsStateAdminPassword(const QString& typed);
+bool IsGuestPassword(const QString& typed); // against app().GuestPassword
+
+// The hash GUESTPASSWORD receives when it is empty or reset.
+QString DefaultGuestPasswordHash();
+// GUESTPASSWORD and app().GuestPassword back to the default.
+void ResetGuestPassword();
+// Stores a new guest password (hashed) and reloads app().GuestPassword.
+void SetGuestPassword(const QString& clear);
+
+// Changes one of the [Security] passwords (stored hashed).
+void SetAdminPassword(const QString& clear);
+void SetInstallPassword(const QString& clear);
+void SetDefaultGuestPassword(const QString& clear);
+
+} // namespace Security

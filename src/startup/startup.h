@@ -1,0 +1,17 @@
+#pragma once
+
+// The program's entry procedure: opens the database, reads the installation settings and either
+// hands over to the installation wizard (incomplete installation) or derives the analyser model
+// and runs LoadSettings, which shows the main window. Returns false when start-up failed; the
+// error box has then been shown and the program ends.
+bool StartUp();
+
+// Finishes the application state: settings with their defaults, identification string, state
+// password, centre details; shows the main window and makes the "Picture" folder. Called by
+// StartUp and by the wizard's Finish. Throws TovixError.
+void LoadSettings();
+
+// The welcome box of a machine whose installation is incomplete.
+inline constexpr const char* WelcomeTitle = "Welcome to KORVA products";
+inline constexpr const char* WelcomeText =
+    "Thank you for your interest in our products,\r For further proceedings connect instrument to PC.";

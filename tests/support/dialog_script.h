@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <functional>
+#include <variant>
+
+// Stands in for every message box, input box and file dialog while a test runs: each box shown
+// is recorded and answered from a queue. A box with nothing queued for it fails the test (it is
+// answered with the box's first button, or empty text, so the code under test can go on).
+class DialogScript : public Dialogs::Handler
+{
+public:
+    enum class Kind { Message, Input, File };
+
+    struct Shown
+    {
+        Kind kind = Kind::Message;
+        QString text; // message text, input prompt or file-dialog title
+        QString title;
+        Dialogs::Icon icon = Dialogs::Icon::None;
+        Dialogs::Buttons buttons = Dialogs::Buttons::Ok;
+        QString defaultText;
+    };
+
+    DialogScript();
+    ~DialogScript() override;
+
+    // Queue answers, in the order the boxes will be shown.
+    DialogScript& answer(Dialogs::Answer a);
+    DialogScript& answerOk() { return answer(Dialogs::Answer::Ok); }
+    DialogScript& answerInput(const QString& text);
+    DialogScript& answerFile(const QString& path);
+    // Runs when the next box is shown (after recording it), e.g. to act on the program while a
+    // modal box would be up; returns the answer.
+    DialogScript& answerWith(std::function<Dialogs::Answer(const Shown&)> f);
+
+    const QList<Shown>& shown() const { return m_shown; }
+    const Shown& last() const { return m_shown.constLast(); }
+    int pending() const { return int(m_queue.size()); }
+    int unexpected() const { return m_unexpected; }
+    void clear();
+
+    Dialogs::Answer message(const Dialogs::Message& m) override;
+    QString input(const Dialogs::Input& in) override;
+    QString file(const Dialogs::FileRequest& f) override;
+
+private:
+    using Entry = std::variant<Dialogs::Answer, QString, std::function<Dialogs::Answer(const Shown&)>>;
+    QQueue<Entry> m_queue;
+    QList<Shown> m_shown;
+    int m_unexpected = 0;
+    void fail(const QString& what);
+};

@@ -1,0 +1,75 @@
+#include "test_env.h"
+
+#include "platform/clock.h"
+#include "platform/database.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "startup/app_state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QWidget>
+
+TestEnv::TestEnv() : m_dir(std::make_unique<QTemporaryDir>())
+{
+    QDir(m_dir->path()).mkpath(QStringLiteral("program"));
+    QDir(m_dir->path()).mkpath(QStringLiteral("config"));
+    ProgramFolder::setPath(programFolder());
+    SettingsStore::setFilePath(settingsFile());
+    Database::close();
+    Clock::useSystem();
+    resetApp();
+}
+
+TestEnv::~TestEnv()
+{
+    closeAllWindows();
+    Database::close();
+    Clock::useSystem();
+    resetApp();
+    ProgramFolder::setPath({});
+    SettingsStore::setFilePath(m_dir->path() + QStringLiteral("/config/after-test.ini"));
+}
+
+QString TestEnv::programFolder() const
+{
+    return m_dir->path() + QStringLiteral("/program");
+}
+
+QString TestEnv::settingsFile() const
+{
+    return m_dir->path() + QStringLiteral("/config/Tovix.ini");
+}
+
+void TestEnv::setSettings(std::initializer_list<std::pair<const char*, const char*>> values)
+{
+    for (const auto& [k, v] : values)
+        SettingsStore::set(QString::fromLatin1(k), QString::fromLatin1(v));
+}
+
+void TestEnv::setCompleteInstallation(const QString& key, const QString& state)
+{
+    SettingsStore::set(QStringLiteral("KEY"), key);
+    SettingsStore::set(QStringLiteral("PORT"), QStringLiteral("0"));
+    SettingsStore::set(QStringLiteral("BAUD"), QStringLiteral("9600"));
+    SettingsStore::set(QStringLiteral("STATE"), state);
+    SettingsStore::set(QStringLiteral("VERSION"), QStringLiteral("0000-0000"));
+}
+
+void TestEnv::openDatabase()
+{
+    Database::open();
+}
+
+void TestEnv::closeAllWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget())
+            windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        if (w)
+            delete w.data();
+    QApplication::processEvents();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A test's own world: a temporary program folder and settings file, a fresh application state,
+// the real clock unless the test sets a fake one. Create one per test function (or in init()).
+class TestEnv
+{
+public:
+    TestEnv();
+    ~TestEnv();
+
+    QString programFolder() const;
+    QString settingsFile() const;
+
+    // Writes settings of section [Non-Delhi] (key, value pairs).
+    void setSettings(std::initializer_list<std::pair<const char*, const char*>> values);
+    // A complete installation: KEY, PORT, BAUD, STATE and VERSION set.
+    void setCompleteInstallation(const QString& key = QStringLiteral("00CD-0102"), const QString& state = QStringLiteral("12"));
+    // Opens the database (creating it from the shipped data).
+    void openDatabase();
+
+    // Closes and deletes every top-level window left over.
+    static void closeAllWindows();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
