@@ -18,6 +18,20 @@ QString CertificateSource::storedModel() const
     return TestLists::isOthers(make) || TestLists::isOthers(model) ? newModel : model;
 }
 
+namespace {
+const QString TestDateFormat = QStringLiteral("dd/MMM/yy");
+}
+
+QString testDateText(const QDate& date)
+{
+    return Dates::toText(date, TestDateFormat);
+}
+
+QString testTimeText(const QTime& time)
+{
+    return Dates::toText(time, QStringLiteral("hh:mm AP"));
+}
+
 namespace Details {
 
 namespace {
@@ -80,7 +94,7 @@ QVariantList detailsRow(const CertificateSource& s, bool coCorrector, const QStr
     row[3] = detail(s.address2);
     row[4] = detail(s.address3);
 
-    const QDate date = Dates::fromText(s.testDate, QStringLiteral("dd/MMM/yy"));
+    const QDate date = Dates::fromText(s.testDate, TestDateFormat);
     if (!date.isValid())
         refuse();
     row[5] = Dates::toIso(date);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QTime>
 #include <QVariantList>
 
 // Everything a certificate needs from the window that holds the test, as that window displays
@@ -83,6 +85,11 @@ struct CertificateSource
     QString storedMobileNo() const { return mobilePrefix + mobileNo; }
 };
 
+// Form_Load (step 8): the test date of Text1(5), "dd/MMM/yy" in English ("05/Mar/16").
+QString testDateText(const QDate& date);
+// Timer1_Timer: the time of Text1(6), 12-hour clock, "hh:mm AM" or "hh:mm PM" ("01:05 PM").
+QString testTimeText(const QTime& time);
+
 // The 90 columns of tbl_Details, in order.
 namespace Details {
 
@@ -96,10 +103,11 @@ const QStringList& columnNames();
 // null, so an empty box is written as an empty text. coCorrector is the setting CHECK read at
 // the save; pictureFileName the photograph's name ("P42.qzp"). Rules:
 //   1-4, 16-18   "-" when the box is empty or holds only blanks, else the box as shown
-//   23-36        "--" when the box is empty (blanks are kept as they are); CHECK true takes
+//   23, 26-36    "--" when the box is empty (blanks are kept as they are); CHECK true takes
 //                COCorrect from Text1(20) and CO from Text1(14) as shown
-//   24, 25       by fuel: Petrol HC shown / NM-RHC "--"; LPG, CNG the reverse; bi-fuel both
-//                shown; no fuel chosen neither written
+//   24, 25       by fuel: Petrol HC as shown / NM-RHC "--"; LPG, CNG the reverse; bi-fuel both
+//                as shown; no fuel chosen neither written
+//   12, 13       storedMake(), storedModel(); 14 BiFuelTag for a bi-fuel test, else cboFuel's text
 //   21, 22       not written when empty; 20 always written
 //   5 TestDate   the date of Text1(5) as ISO "yyyy-MM-dd"; 38 Fee a number (empty: not written)
 //   39 Month     CBO_Month's position; 40 COCorrectFlag "True"/"False"; 89 "+91" + number

@@ -170,6 +170,19 @@ private slots:
         }
     }
 
+    void dateAndTimeTexts()
+    {
+        QCOMPARE(testDateText(QDate(2016, 3, 5)), QStringLiteral("05/Mar/16"));
+        QCOMPARE(testDateText(QDate(2026, 9, 30)), QStringLiteral("30/Sep/26"));
+        QCOMPARE(testTimeText(QTime(13, 5, 59)), QStringLiteral("01:05 PM"));
+        QCOMPARE(testTimeText(QTime(0, 30)), QStringLiteral("12:30 AM"));
+        QCOMPARE(testTimeText(QTime(12, 0)), QStringLiteral("12:00 PM"));
+        // The date shown is the one stored.
+        CertificateSource s = petrolTest();
+        s.testDate = testDateText(QDate(2026, 12, 14));
+        QCOMPARE(Details::detailsRow(s, false, "P42.qzp")[5].toString(), QStringLiteral("2026-12-14"));
+    }
+
     void unreadableDateOrFeeIsRefused_data()
     {
         QTest::addColumn<Change>("change");
