@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+// Certificate numbers of the test window. A number is the centre's label code, its station code
+// and a six-digit serial ("AB017000042"); a failed test has "F" in front of the whole number
+// ("FAB017000007"). The serial is always the last six characters. Two settings hold the serial of
+// the last number used: PASSPUCC for passed tests, FAILPUCC for failed ones; Save writes them with
+// leading zeros, a Karnataka rollback without ("41"), and every reader takes them as numbers.
+// Nothing here reserves a number: it is a proposal until Save stores the test.
+namespace Numbering {
+
+inline constexpr const char* PassCounterKey = "PASSPUCC";
+inline constexpr const char* FailCounterKey = "FAILPUCC";
+
+// The serial after a counter's text: its leading number plus one, six digits with leading zeros,
+// cut to the last six so that 999999 is followed by 000000. "" and non-numbers count as 0, so an
+// empty counter gives "000001"; "41" gives "000042"; a negative counter gives "000000".
+QString nextSerial(const QString& counterText);
+
+// The passed-test number: label code + station code + nextSerial(counter).
+QString passedNumber(const QString& labelCode, const QString& stationCode, const QString& passCounter);
+// The failed-test number: "F" + label code + station code + nextSerial(counter).
+QString failedNumber(const QString& labelCode, const QString& stationCode, const QString& failCounter);
+
+// Form_Load (step 10) and Reset: the text for Text1(0), from app()'s centre codes and the
+// setting PASSPUCC. Only shown, nothing is stored.
+QString nextPassedNumber();
+
+// Stop, when the verdict is not exactly "PASS": sets app().CertificateSerial to 0 and returns the
+// text that replaces Text1(0) (from the centre codes and the setting FAILPUCC).
+QString assignFailedNumber();
+
+// The serial prompt of Stop for a passed test.
+struct SerialPrompt
+{
+    bool accepted = false; // false: the operator entered nothing or cancelled; Stop ends there
+    QString varTemp;       // the text typed last (the window's public varTemp)
+};
+
+// Stop, when the verdict is "PASS": asks "Enter certificate number." ("Certificate Serial no.")
+// through Dialogs::input until an entry is accepted or nothing is entered. Refused entries get a
+// message (error icon, OK) and the prompt again:
+//   not a number        "should enter numeric certificate number."   "Alert message"
+//   zero                "should enter non-zero certificate number."  "Alert message"
+//   has a fraction      "Invalid certificate number."                "Alert message"
+//   Karnataka (state 12) and not PASSPUCC + 1
+//                       "Please check Certificate no and PUC No."    "Alert Message"
+// certificateSerial (pass app().CertificateSerial) receives every numeric value typed, also one
+// then refused. passCounter is the setting PASSPUCC; it is read strictly once an entry has passed
+// the first checks: empty or not a number throws TovixError (type mismatch), which ends Stop with
+// its failure message.
+SerialPrompt askCertificateSerial(int stateIndex, const QString& passCounter, double& certificateSerial);
+
+// askCertificateSerial with app().StateIndex, the setting PASSPUCC and app().CertificateSerial.
+SerialPrompt askCertificateSerial();
+
+// The counter Save writes after the test row is stored.
+struct CounterWrite
+{
+    QString key;   // PASSPUCC when the result reads "PASS" in any case, else FAILPUCC
+    QString value; // the last six characters of the certificate number, surrounding blanks removed
+};
+CounterWrite counterAfterSave(const QString& resultText, const QString& certificateNumber);
+
+// cmdSave_Click (step 8): writes counterAfterSave(Text1(28), Text1(0)) into the settings store.
+void saveCounter(const QString& resultText, const QString& certificateNumber);
+
+} // namespace Numbering
