@@ -64,6 +64,7 @@ struct App
     QPointer<QMainWindow> MainWindow;
 
     // Installation wizard only.
+    qint32 intmodel = 0; // the model code read from the key on the wizard's first page
     std::optional<qint32> WizardStateChoice;
     bool WizardDetailsRead = false;
 };
