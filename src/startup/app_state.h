@@ -62,6 +62,7 @@ struct App
     double CertificateSerial = 0;
     WindowOpenFlags Flags;
     QPointer<QMainWindow> MainWindow;
+    qint32 FailedGuestLogins = 0; // rejected guest logins in this run (the login window's count)
 
     // Installation wizard only.
     std::optional<qint32> WizardStateChoice;
