@@ -1,6 +1,6 @@
 #include "certificates/common/certificate_reports.h"
+#include "main_window_fixture.h"
 #include "certificates/common/print_prom.h"
-#include "dialog_script.h"
 #include "platform/database.h"
 #include "reports/frm_backup.h"
 #include "reports/frm_reports.h"
@@ -14,7 +14,6 @@
 #include "startup/toolbar.h"
 #include "test/frm_new.h"
 #include "test/frm_open.h"
-#include "test_env.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,37 +59,24 @@ class MainWindowTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<DialogScript> script;
-    frmMainMdi* mw = nullptr;
+    MainWindowFixture fx;
+    std::unique_ptr<DialogScript>& script = fx.script;
+    frmMainMdi*& mw = fx.mw;
     int ended = 0;
 
-    void click(const char* key)
-    {
-        QAction* a = mw->Toolbar1->findChild<QAction*>(QString::fromLatin1(key));
-        QVERIFY2(a, key);
-        a->trigger();
-    }
+    void click(const char* key) { fx.click(key); }
 
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnv>();
-        env->setCompleteInstallation();
-        env->openDatabase();
-        script = std::make_unique<DialogScript>();
         ended = 0;
         frmMainMdi::setProgramEnd([this] { ++ended; });
-        ShowMainWindow();
-        mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
-        QVERIFY(mw);
+        QVERIFY(fx.start());
     }
 
     void cleanup()
     {
-        QCOMPARE(script->pending(), 0);
-        script.reset();
-        env.reset();
+        QVERIFY(fx.finish());
         frmMainMdi::setProgramEnd({});
     }
 
