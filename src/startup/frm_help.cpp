@@ -150,6 +150,8 @@ void frmHelp::fillVersionGrid()
         auto* item = new QTableWidgetItem(QString::fromLatin1(headers[c]));
         item->setFont(bold);
         item->setBackground(grid->palette().button());
+        if (c < 2)
+            item->setTextAlignment(Qt::AlignCenter);
         grid->setItem(0, c, item);
     }
     // 1200, 1700 and 10000 twips.

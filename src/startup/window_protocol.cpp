@@ -73,13 +73,28 @@ ProtocolDialog::ProtocolDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    connect(this, &QDialog::finished, this, [this] {
-        if (isUnloaded(this))
-            return;
-        markUnloaded(this);
-        Form_Unload();
-        deleteLater();
-    });
+    connect(this, &QDialog::finished, this, &ProtocolDialog::unload);
+}
+
+void ProtocolDialog::unload()
+{
+    if (isUnloaded(this))
+        return;
+    markUnloaded(this);
+    Form_Unload();
+    deleteLater();
+}
+
+void ProtocolDialog::closeEvent(QCloseEvent* event)
+{
+    // A shown dialog closes through reject() and finished(); one loaded without being shown
+    // closes here.
+    if (!isVisible()) {
+        unload();
+        event->accept();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void ProtocolDialog::showModal()

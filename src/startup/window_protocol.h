@@ -71,7 +71,9 @@ QWidget* modalOwner();
 
 // A modal window of the protocol. It is shown with showModal() (QDialog::open(): window-modal
 // over its owner, returns at once); Form_Unload() runs once when it closes, whatever closes it
-// (its buttons, Esc, the close box, close() from the program), then the window is deleted.
+// (its buttons, Esc, the close box, close() from the program, also while it is loaded but not
+// shown), then the window is deleted. A window that may refuse to close overrides done() and
+// calls the base only when it really closes.
 class ProtocolDialog : public QDialog
 {
     Q_OBJECT
@@ -82,8 +84,12 @@ public:
 protected:
     // A "Cl&ose" button (cmdClose) at the bottom right that closes the window.
     QPushButton* addCloseButton();
+    void closeEvent(QCloseEvent* event) override;
 
     virtual void Form_Unload() {}
+
+private:
+    void unload();
 };
 
 // A report or certificate preview: a window of its own beside the main window. Closing it runs

@@ -10,6 +10,7 @@
 #include "startup/app_state.h"
 #include "startup/frm_password.h"
 #include "startup/main_window.h"
+#include "startup/startup.h"
 #include "startup/state_table.h"
 #include "startup/toolbar.h"
 #include "test/frm_new.h"
@@ -121,6 +122,17 @@ private slots:
         mw->Toolbar1->button(7)->trigger();
         QCOMPARE(app().Flags, before);
         QCOMPARE(toolbarState(), AtStart);
+    }
+
+    void startUpShowsMainWindow()
+    {
+        delete mw;
+        Database::close();
+        QVERIFY(StartUp());
+        mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
+        QVERIFY(mw && mw->isVisible());
+        QCOMPARE(toolbarState(), AtStart);
+        QCOMPARE(mw->size(), QSize(792, 599));
     }
 
     void windowState_data()
@@ -566,6 +578,21 @@ private slots:
         QVERIFY(!frmReports::loaded());
         QCOMPARE(app().Flags, WindowOpenFlags{});
         QCOMPARE(toolbarState(), AtStart);
+    }
+
+    // The settings window loaded without being shown (as the test window's make list may leave
+    // it) still runs its closing rule when CloseTopWindow closes it.
+    void closeTopWindowClosesHiddenSettings()
+    {
+        new frmSettings;
+        app().Flags.OpenFlagSettings = true;
+        MainToolbar::setPressed(TbButton::Settings, true);
+        MainToolbar::showClose();
+        click("btnExit");
+        QVERIFY(!frmSettings::loaded());
+        QCOMPARE(app().Flags, WindowOpenFlags{});
+        QCOMPARE(toolbarState(), AtStart);
+        QCOMPARE(ended, 0);
     }
 
     void calibrationReportLocksToolbar()
