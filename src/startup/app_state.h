@@ -62,6 +62,7 @@ struct App
     double CertificateSerial = 0;
     WindowOpenFlags Flags;
     QPointer<QMainWindow> MainWindow;
+    qint32 FailedGuestLogins = 0; // rejected guest logins in this run (the login window's count)
 
     // Installation wizard only.
     qint32 intmodel = 0; // the model code read from the key on the wizard's first page

@@ -1,13 +1,58 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
+
+class QMdiArea;
+class QMdiSubWindow;
+class Toolbar;
 
 // The main window. Shows it (creating it when needed) and records it in app().MainWindow.
 void ShowMainWindow();
 
+// The program's main window "KORVA Tovix": the toolbar Toolbar1 and the MDI area in which the
+// test window and the saved-test window open. Every other window is opened from the toolbar.
+//
+// How windows are shown: the modal windows the toolbar opens (login, settings, reports, backup,
+// page setup, about box, print prompt) are ProtocolDialogs shown with QDialog::open(): modal over
+// the main window, but the toolbar's handler returns at once. Each runs its closing rule from its
+// finished() signal, however it closes (its buttons, Esc, the close box or close() from
+// CloseTopWindow). Tests therefore click a toolbar button, find the window that opened and act
+// on it directly. Reports and certificate previews are modeless windows of their own; the test
+// and saved-test windows are MDI children.
 class frmMainMdi : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit frmMainMdi(QWidget* parent = nullptr);
+
+    Toolbar* Toolbar1 = nullptr;
+    QMdiArea* MdiArea = nullptr;
+
+    // Closes the open window or report of highest priority; ends the program when nothing is open.
+    void CloseTopWindow();
+
+    // Shows a record window (test or saved test) maximised in the MDI area, or activates it when
+    // it is already there.
+    void showMdiChild(QWidget* child);
+    // Closes a record window through its MDI frame; false when the window refused to close.
+    bool closeMdiChild(QWidget* child);
+
+    // Whether the window opens maximised on a screen of this width in pixels.
+    static bool opensMaximised(double screenWidthPixels);
+
+    // What ending the program does (by default QCoreApplication::quit()). Tests replace it.
+    static void setProgramEnd(std::function<void()> end);
+
+signals:
+    // The main window has closed and the program ends.
+    void programEnding();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void MDIForm_Load();
+    void Toolbar1_ButtonClick(int index);
+    void runButton(const QString& key);
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "startup/window_protocol.h"
+
+// The list reports the reports window shows, each a modeless report window. Their contents come
+// with the reports themselves; what is fixed here is how they take part in the window protocol.
+
+// Daily report (portrait). Closing: RestoreToolbarAfterReport(OpenFlagDailyReport).
+class DailyReport : public ReportWindow, public DefaultInstance<DailyReport>
+{
+    Q_OBJECT
+public:
+    DailyReport();
+};
+
+// Daily report in landscape (the states that print it so, UsesLandscapeDailyReport). Closing as
+// DailyReport.
+class DailyReport_Landscape : public ReportWindow, public DefaultInstance<DailyReport_Landscape>
+{
+    Q_OBJECT
+public:
+    DailyReport_Landscape();
+};
+
+// Monthly and summary report (one report, captioned "Monthly Report" or "Summary Report").
+// Closing: the buttons as after any report, then the reports window is closed while this report's
+// flag is still set, then OpenFlagSummaryReport is cleared, then "Exit" and Reports as after any
+// report.
+class MonthlySummaryReport : public ReportWindow, public DefaultInstance<MonthlySummaryReport>
+{
+    Q_OBJECT
+public:
+    MonthlySummaryReport();
+protected:
+    void Form_Unload() override;
+
+};
+
+// Account report. Closing: RestoreToolbarAfterReport(OpenFlagAccountReport).
+class AccountReport : public ReportWindow, public DefaultInstance<AccountReport>
+{
+    Q_OBJECT
+public:
+    AccountReport();
+};

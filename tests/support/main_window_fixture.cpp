@@ -1,0 +1,36 @@
+#include "main_window_fixture.h"
+
+#include "startup/app_state.h"
+#include "startup/main_window.h"
+#include "startup/toolbar.h"
+
+#include <QAction>
+
+bool MainWindowFixture::start(bool completeInstallation)
+{
+    env = std::make_unique<TestEnv>();
+    if (completeInstallation)
+        env->setCompleteInstallation();
+    env->openDatabase();
+    script = std::make_unique<DialogScript>();
+    ShowMainWindow();
+    mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
+    return mw != nullptr;
+}
+
+bool MainWindowFixture::finish()
+{
+    const bool allUsed = !script || script->pending() == 0;
+    script.reset();
+    env.reset();
+    mw = nullptr;
+    return allUsed;
+}
+
+void MainWindowFixture::click(const char* key) const
+{
+    if (QAction* a = mw->Toolbar1->findChild<QAction*>(QString::fromLatin1(key)))
+        a->trigger();
+    else
+        qFatal("no toolbar button %s", key);
+}
