@@ -377,7 +377,9 @@ void frmInstalSettings4::cmdWrite_Click()
 
 void frmInstalSettings4::instal_write()
 {
-    if (exchangeRunning())
+    // The version box stays editable while the password dialog is open: what is written is
+    // checked again, so a version spoilt meanwhile never reaches the analyser.
+    if (exchangeRunning() || !checkVersion(CheckFor::Write))
         return;
     if (Dialogs::message(QString::fromLatin1(ConfigQuestion), {}, Dialogs::Icon::None, Dialogs::Buttons::YesNo)
         != Dialogs::Answer::Yes)

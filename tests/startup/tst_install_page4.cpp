@@ -622,6 +622,23 @@ private slots:
         verifyQuestion(2);
     }
 
+    // A version spoilt while the password dialog was open is refused before anything is sent.
+    void versionChangedBehindPasswordDialog()
+    {
+        frmInstalSettings4* page = openPage();
+        page->MaskEdBox1->setText(QStringLiteral("1234-00A5"));
+        click(page->cmdWrite);
+        page->MaskEdBox1->setText(QStringLiteral("1234-0100"));
+        script->answerOk();
+        enterPassword(page, QStringLiteral("WQEB"));
+        QCOMPARE(script->shown().size(), 1);
+        verifyMessage(0, QStringLiteral("Invalid Version."), Title, Icon::Critical);
+        QVERIFY(!page->exchangeRunning());
+        QVERIFY(page->cmdWrite->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(sim->charactersReceived(), 0);
+    }
+
     // Failures to open the port: Read reports them without an icon under the program's title,
     // Write with the error icon under the page's title.
     void portFailures_data()

@@ -192,6 +192,30 @@ private slots:
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
     }
+
+    // Started with a stream rate, the command streams its model's sets with the readings given.
+    void commandStreams()
+    {
+        const QString program = qEnvironmentVariable("TOVIX_SIM");
+        if (program.isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QProcess sim;
+        sim.start(program, {QStringLiteral("--model"), QStringLiteral("205"), QStringLiteral("--stream-rate"), QStringLiteral("20"),
+                            QStringLiteral("--reading"), QStringLiteral("co=0.42"), QStringLiteral("--identity"),
+                            QStringLiteral("0000-0000"), QStringLiteral("--quiet")});
+        QVERIFY(sim.waitForStarted());
+        QVERIFY(sim.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        SerialPort port;
+        port.openDevice(device, 9600);
+        port.readAll();
+        const QByteArray got = collect(port, 400);
+        QVERIFY2(got.count("*Y") >= 2, got.constData());
+        QCOMPARE(fieldValue(got, "*M", 4), QByteArray("0.42"));
+        QVERIFY(got.contains("*A=0000-0000"));
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
 };
 
 QTEST_MAIN(TestAnalyserSim)
