@@ -1,0 +1,222 @@
+// The simulated analyser: the stream layouts it produces and the command people start.
+#include "analyser_simulator.h"
+#include "platform/serial_port.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A tagged field's value as the receiving side cuts it: from k characters after the last
+// occurrence of the tag up to the next "$".
+QByteArray fieldValue(const QByteArray& set, const char* tag, int k)
+{
+    const qsizetype p = set.lastIndexOf(tag);
+    if (p < 0)
+        return "<missing>";
+    const qsizetype q = set.indexOf('$', p);
+    return q < 0 ? "<open>" : set.mid(p + k, q - p - k);
+}
+
+QByteArray collect(SerialPort& port, int minBytes, int timeoutMs = 3000)
+{
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    while (got.size() < minBytes && t.elapsed() < timeoutMs) {
+        QTest::qWait(20);
+        got += port.readAll();
+    }
+    return got;
+}
+
+} // namespace
+
+class TestAnalyserSim : public QObject
+{
+    Q_OBJECT
+private slots:
+    void measurementLayouts_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("205") << 205
+                             << QStringList{"*M", "*N", "*O", "*P", "*Q", "*R", "*S", "*T", "*U", "*V", "*W", "*X", "*Y", "*A"}
+                             << QStringList{};
+        QTest::newRow("202") << 202 << QStringList{"*M", "*N", "*R", "*S", "*T", "*U", "*V", "*A"}
+                             << QStringList{"*O", "*P", "*Q", "*W", "*X", "*Y"};
+    }
+    // Each tag's value comes out where the receiver looks for it, and the set ends on a field
+    // whose "$" stands at least 8 beyond its "*".
+    void measurementLayouts()
+    {
+        QFETCH(int, model);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        AnalyserSimulator::Readings r;
+        r.co = QStringLiteral("1.23");
+        r.hc = QStringLiteral("456");
+        r.rpm = QStringLiteral("2400");
+        r.sensorTemp = QStringLiteral("  41.5");
+        r.afr = QStringLiteral("14.71");
+        const QByteArray set = AnalyserSimulator::measurementSet(model, r, QStringLiteral("00CA-0042"), {});
+        for (const QString& tag : present)
+            QVERIFY2(set.contains(tag.toLatin1()), qPrintable(tag));
+        for (const QString& tag : absent)
+            QVERIFY2(!set.contains(tag.toLatin1()), qPrintable(tag));
+        QCOMPARE(fieldValue(set, "*M", 4), QByteArray("1.23"));
+        QCOMPARE(fieldValue(set, "*N", 4), QByteArray("456"));
+        QCOMPARE(fieldValue(set, "*R", 3), QByteArray("2400"));
+        QCOMPARE(fieldValue(set, "*V", 3), QByteArray("  41.5"));
+        const qsizetype a = set.indexOf("*A");
+        QCOMPARE(set.mid(a + 3, 9), QByteArray("00CA-0042"));
+        const char* last = model == 205 ? "*Y" : "*V";
+        const qsizetype y = set.lastIndexOf(last);
+        QVERIFY(set.indexOf('$', y) >= y + 8);
+        QVERIFY(set.endsWith('$'));
+    }
+
+    // Model 201 sends its printed report; each value sits right after its marker in its width.
+    void printout()
+    {
+        AnalyserSimulator::Readings r;
+        r.co = QStringLiteral("0.35");
+        r.hc = QStringLiteral("1200");
+        r.rpm = QStringLiteral("780");
+        r.oilTemp = QStringLiteral("72");
+        const QByteArray p = AnalyserSimulator::measurementSet(201, r, {}, {QStringLiteral("  CENTRE  "), {}, {}});
+        auto after = [&](const char* marker, int width) {
+            const qsizetype i = p.lastIndexOf(marker);
+            return i < 0 ? QByteArray("<missing>") : p.mid(i + qsizetype(qstrlen(marker)), width);
+        };
+        QCOMPARE(after("CO    :", 7), QByteArray("   0.35"));
+        QCOMPARE(after("HC    :", 7), QByteArray("   1200"));
+        QCOMPARE(after("RPM  :", 6), QByteArray("   780"));
+        QCOMPARE(after("TEMP  :", 6), QByteArray("    72"));
+        QVERIFY(p.contains("KORVA"));
+        QVERIFY(p.startsWith("CENTRE\r\n"));
+        QVERIFY(!p.contains("*A"));
+    }
+
+    void calibrationLayouts()
+    {
+        AnalyserSimulator::CalibrationReadings c;
+        c.coTag = QStringLiteral("3.50");
+        c.noxObserved = QStringLiteral("2995");
+        const QByteArray s205 = AnalyserSimulator::calibrationSet(205, c);
+        for (const char* tag : {"*I", "*H", "*J", "*K", "*L", "*N", "*M", "*O", "*P", "*Q"})
+            QVERIFY2(s205.contains(tag), tag);
+        QCOMPARE(fieldValue(s205, "*J", 3), QByteArray("3.50"));
+        QCOMPARE(fieldValue(s205, "*Q", 3), QByteArray("2995"));
+        const QByteArray s202 = AnalyserSimulator::calibrationSet(202, c);
+        for (const char* tag : {"*N", "*M", "*H", "*I", "*J"})
+            QVERIFY2(s202.contains(tag), tag);
+        QVERIFY(!s202.contains("*K") && !s202.contains("*O") && !s202.contains("*P") && !s202.contains("*Q"));
+        QVERIFY(AnalyserSimulator::calibrationSet(201, c).isEmpty());
+    }
+
+    // Streaming at a rate delivers whole sets on the line; stopping stops them.
+    void streamsAtRate()
+    {
+        AnalyserSimulator sim;
+        sim.setModel(202);
+        QVERIFY(sim.start());
+        SerialPort port;
+        port.openDevice(sim.devicePath(), 9600);
+        const QByteArray one = sim.measurementSet();
+        sim.startStream(40);
+        const QByteArray got = collect(port, int(one.size()) * 3);
+        QVERIFY(got.startsWith(one + one));
+        QVERIFY(sim.setsSent() >= 3);
+        sim.stopStream();
+        QTest::qWait(100);
+        port.readAll();
+        QTest::qWait(150);
+        QCOMPARE(port.readAll(), QByteArray());
+    }
+
+    // Writes replace the stored values and clear the markers of an unconfigured instrument.
+    void writesClearMarkers()
+    {
+        AnalyserSimulator sim;
+        QVERIFY(sim.start());
+        sim.setUnconfigured(true);
+        sim.setNoDueDate(true);
+        SerialPort port;
+        port.openDevice(sim.devicePath(), 9600);
+        auto exchange = [&](const QByteArray& frame, int replyLength) {
+            QByteArray got;
+            for (char c : frame) {
+                port.write(QByteArray(1, c));
+                got += collect(port, 2);
+            }
+            if (replyLength)
+                got += collect(port, replyLength);
+            return got;
+        };
+        QCOMPARE(exchange("*B$", 11), QByteArray("#*#B#$*\xff\xff\xff\xff\xff\xff\xff\xff\xff$"));
+        QCOMPARE(exchange("*C$", 3), QByteArray("#*#C#$*_$"));
+        exchange("*b0100-0001$", 0);
+        exchange("*c01-Feb-28$", 0);
+        QCOMPARE(exchange("*B$", 11), QByteArray("#*#B#$*0100-0001$"));
+        QCOMPARE(exchange("*C$", 11), QByteArray("#*#C#$*01-Feb-28$"));
+        QCOMPARE(sim.frames(), (QStringList{"*B$", "*C$", "*b0100-0001$", "*c01-Feb-28$", "*B$", "*C$"}));
+    }
+
+    // The command prints its device and answers there as the chosen model.
+    void command()
+    {
+        const QString program = qEnvironmentVariable("TOVIX_SIM");
+        if (program.isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QProcess sim;
+        sim.start(program, {QStringLiteral("--model"), QStringLiteral("201"), QStringLiteral("--key"), QStringLiteral("00c9-0042"),
+                            QStringLiteral("--no-due-date")});
+        QVERIFY(sim.waitForStarted());
+        QVERIFY(sim.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
+        SerialPort port;
+        port.openDevice(device, 9600);
+        QByteArray got;
+        for (char c : QByteArray("*A$")) {
+            port.write(QByteArray(1, c));
+            got += collect(port, 2);
+        }
+        got += collect(port, 11);
+        QCOMPARE(got, QByteArray("#*#A#$*00C9-0042$"));
+        QTRY_VERIFY(sim.canReadLine() || sim.waitForReadyRead(100));
+        QCOMPARE(QString::fromLocal8Bit(sim.readLine()).trimmed(), QStringLiteral("frame *A$"));
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+
+    // Started with a stream rate, the command streams its model's sets with the readings given.
+    void commandStreams()
+    {
+        const QString program = qEnvironmentVariable("TOVIX_SIM");
+        if (program.isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QProcess sim;
+        sim.start(program, {QStringLiteral("--model"), QStringLiteral("205"), QStringLiteral("--stream-rate"), QStringLiteral("20"),
+                            QStringLiteral("--reading"), QStringLiteral("co=0.42"), QStringLiteral("--identity"),
+                            QStringLiteral("0000-0000"), QStringLiteral("--quiet")});
+        QVERIFY(sim.waitForStarted());
+        QVERIFY(sim.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        SerialPort port;
+        port.openDevice(device, 9600);
+        port.readAll();
+        const QByteArray got = collect(port, 400);
+        QVERIFY2(got.count("*Y") >= 2, got.constData());
+        QCOMPARE(fieldValue(got, "*M", 4), QByteArray("0.42"));
+        QVERIFY(got.contains("*A=0000-0000"));
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+};
+
+QTEST_MAIN(TestAnalyserSim)
+#include "tst_analyser_sim.moc"
