@@ -3,6 +3,9 @@
 #include "platform/database.h"
 #include "platform/tovix_error.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 
 QString foldNoCase(const QString& text)
@@ -186,3 +189,55 @@ int SavedTestListModel::revealValue(const QString& value)
     resetTo(QString(), q.value(0).toLongLong());
     return findFetched(value);
 }
+
+namespace SavedTestLists {
+
+namespace {
+
+SavedTestListModel* listModel(QComboBox* combo)
+{
+    auto* m = qobject_cast<SavedTestListModel*>(combo->model());
+    Q_ASSERT(m);
+    return m;
+}
+
+} // namespace
+
+void narrowToTyped(QComboBox* combo)
+{
+    SavedTestListModel* m = listModel(combo);
+    const QString typed = combo->currentText();
+    const int cursor = combo->lineEdit() ? combo->lineEdit()->cursorPosition() : 0;
+    const QSignalBlocker block(combo);
+    m->setPrefix(typed);
+    combo->setCurrentIndex(0);
+    if (combo->lineEdit()) {
+        combo->setEditText(typed);
+        combo->lineEdit()->setCursorPosition(cursor);
+    }
+}
+
+bool selectValue(QComboBox* combo, const QString& value)
+{
+    SavedTestListModel* m = listModel(combo);
+    const QSignalBlocker block(combo);
+    const int row = m->revealValue(value);
+    if (row >= 0) {
+        combo->setCurrentIndex(row);
+        return true;
+    }
+    if (combo->isEditable())
+        combo->setEditText(value);
+    return false;
+}
+
+void showFullList(QComboBox* combo)
+{
+    SavedTestListModel* m = listModel(combo);
+    const QSignalBlocker block(combo);
+    if (!m->isFullList())
+        m->reload();
+    combo->setCurrentIndex(0);
+}
+
+} // namespace SavedTestLists

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVector>
 
+class QComboBox;
+
 // The two lists of the saved-test window: the certificate numbers (cboPuccNo) and the vehicle
 // numbers (cboVehNo) of every stored test that has a certificate number.
 //
@@ -51,13 +53,14 @@ public:
     void setPrefix(const QString& prefix);
     QString prefix() const { return m_prefix; }
 
-    // Back to the full list from its start (choosing a list's first entry, or a fresh open).
-    // Throws TovixError.
+    // Back to the full list from its start (cboPuccNo_Click / cboVehNo_Click on the first entry,
+    // which clears the window). Throws TovixError.
     void reload();
 
     // The row of the first entry that holds value (compared without regard to case, as the
     // database compares the numbers), among the rows read so far; -1 when none of them does.
-    // Reads nothing.
+    // Reads nothing (revealValue's first try; also for a window that wants to know whether a
+    // typed number is already listed).
     int findFetched(const QString& value) const;
 
     // List synchronisation: ShowSavedTest has shown a test and sets the other list's text to that
@@ -88,6 +91,31 @@ private:
     QVector<Entry> m_entries;
     bool m_atEnd = false;
 };
+
+// The two combo boxes of the saved-test window over these models. QComboBox answers a reset or a
+// removal of its current row by selecting another entry and rewriting its edit text; these keep
+// what the operator sees and raise no signal of the combo box (the window calls its handlers
+// itself where it means to).
+namespace SavedTestLists {
+
+// cboVehNo's editTextChanged (typing into the edit area): narrows the list to the typed text,
+// keeping the typed text and the cursor; the selected entry becomes the list's first entry, so
+// the typing itself shows nothing until an entry is chosen. An editable combo box over a
+// SavedTestListModel should have no completer of its own (setCompleter(nullptr)): the list is the
+// completion. Throws TovixError; the list is then as it was.
+void narrowToTyped(QComboBox* combo);
+
+// ShowSavedTest setting the other list's text to the shown test's number: selects that entry
+// (SavedTestListModel::revealValue), without signals. When no entry holds the number, an
+// editable combo box shows it as its text and false is returned; a list without typing keeps its
+// choice. Throws TovixError.
+bool selectValue(QComboBox* combo, const QString& value);
+
+// Choosing a list's first entry (clearing the window): back to the full list from its start,
+// first entry selected, without signals. Throws TovixError.
+void showFullList(QComboBox* combo);
+
+} // namespace SavedTestLists
 
 // Folds text the way the database's NOCASE comparison does (A-Z to a-z, nothing else).
 QString foldNoCase(const QString& text);

@@ -41,7 +41,10 @@ struct SavedTest
     QString coCorrectVal1;         // Co_Correct_Val1: "False" when COCorrectFlag is null
     QString printTag;              // the fuel, for the Tag of the toolbar's Print button
     QString monthName;             // "Jan".."Dec", or empty (also in fields["Text2_32"])
-    QString photoPath;             // Picture in the program's "Picture" folder; empty when none stored
+    // Picture in the program's "Picture" folder, loaded in place (JPEG data under its ".qzp"
+    // name, never renamed). Empty when the row names no file there: the window treats that like a
+    // missing file ("Photo of the vehicle not available.").
+    QString photoPath;
 };
 
 // Description of the error raised when no stored test has the number (error 3021).
@@ -57,10 +60,13 @@ QString noRecordDescription();
 // database's failure otherwise).
 SavedTest loadSavedTest(ChosenBy by, const QString& text);
 
-// Forms the window's fields from one stored row (90 values by ordinal). Used by loadSavedTest.
+// Forms the window's fields from one stored row (90 values by ordinal); loadSavedTest's second
+// half, for callers that already hold the row.
 SavedTest savedTestFromColumns(const QVariantList& columns);
 
-// "Jan".."Dec" for a stored month 1..12; empty for null, 0 or anything else.
+// The month box Text2(32) at a show, and the month step of the old-vehicle lookup: "Jan".."Dec"
+// for a stored month 1..12; empty for null, 0 or anything else (a number that names no month
+// shows nothing rather than failing the show).
 QString monthName(const QVariant& storedMonth);
 
 // --- Old-vehicle lookup -------------------------------------------------------------------------

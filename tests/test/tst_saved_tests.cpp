@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -441,6 +442,57 @@ private slots:
         pucc.reload();
         QVERIFY(pucc.isFullList());
         QCOMPARE(pucc.textAt(1), QStringLiteral("AB017000001"));
+    }
+
+    // The window's combo boxes: typing narrows the vehicle list and keeps the typed text; a show
+    // selects the other list's entry; choosing the first entry brings the full list back. None
+    // of it raises a signal of the combo box.
+    void comboBoxesKeepWhatTheOperatorSees()
+    {
+        Database::connection().transaction();
+        for (int i = 1; i <= SavedTestListModel::PageSize * 2; ++i)
+            insertTest(QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("WB%1").arg(i % 150));
+        Database::connection().commit();
+
+        QComboBox cboPuccNo, cboVehNo;
+        cboPuccNo.setModel(new SavedTestListModel(SavedTestListModel::Column::PuccNo, &cboPuccNo));
+        cboVehNo.setEditable(true);
+        cboVehNo.setCompleter(nullptr);
+        auto* vehModel = new SavedTestListModel(SavedTestListModel::Column::VehicleNo, &cboVehNo);
+        cboVehNo.setModel(vehModel);
+        QSignalSpy pIndex(&cboPuccNo, &QComboBox::currentIndexChanged);
+        QSignalSpy vIndex(&cboVehNo, &QComboBox::currentIndexChanged);
+        connect(&cboVehNo, &QComboBox::editTextChanged, this, [&] { SavedTestLists::narrowToTyped(&cboVehNo); });
+
+        cboVehNo.lineEdit()->selectAll(); // the operator types over "Select Vehicle No."
+        QTest::keyClicks(cboVehNo.lineEdit(), "wb12");
+        QCOMPARE(cboVehNo.currentText(), QStringLiteral("wb12"));
+        QCOMPARE(cboVehNo.lineEdit()->cursorPosition(), 4);
+        QCOMPARE(vehModel->prefix(), QStringLiteral("wb12"));
+        QCOMPARE(cboVehNo.currentIndex(), 0);
+        QCOMPARE(cboVehNo.itemText(1), QStringLiteral("WB12"));
+        QCOMPARE(cboVehNo.count(), 1 + 3 + 2 * 10); // WB12 tested three times, WB120..WB129 twice
+
+        // Chosen by vehicle number: the certificate list goes to the shown test's number.
+        QVERIFY(SavedTestLists::selectValue(&cboPuccNo, "AB017000312"));
+        QCOMPARE(cboPuccNo.currentText(), QStringLiteral("AB017000312"));
+        // Chosen by certificate number: the vehicle list goes to that test's vehicle.
+        QVERIFY(SavedTestLists::selectValue(&cboVehNo, "WB7"));
+        QCOMPARE(cboVehNo.currentText(), QStringLiteral("WB7"));
+        QCOMPARE(cboVehNo.itemText(cboVehNo.currentIndex()), QStringLiteral("WB7"));
+        // A number no listed test holds: shown as typed text in the vehicle box only.
+        QVERIFY(!SavedTestLists::selectValue(&cboVehNo, "WB999"));
+        QCOMPARE(cboVehNo.currentText(), QStringLiteral("WB999"));
+        QVERIFY(!SavedTestLists::selectValue(&cboPuccNo, "AB017999999"));
+        QCOMPARE(cboPuccNo.currentText(), QStringLiteral("AB017000312"));
+
+        SavedTestLists::showFullList(&cboPuccNo);
+        SavedTestLists::showFullList(&cboVehNo);
+        QCOMPARE(cboPuccNo.currentIndex(), 0);
+        QCOMPARE(cboVehNo.currentText(), QStringLiteral("Select Vehicle No."));
+        QCOMPARE(cboVehNo.itemText(1), QStringLiteral("WB1"));
+        QCOMPARE(pIndex.size(), 0);
+        QCOMPARE(vIndex.size(), 0);
     }
 
     void listOfAFailingDatabase()
