@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QVector>
+
+class QComboBox;
+
+// The two lists of the saved-test window: the certificate numbers (cboPuccNo) and the vehicle
+// numbers (cboVehNo) of every stored test that has a certificate number.
+//
+// A centre keeps about a million tests, so a list never holds every number: it reads them in
+// pages as its drop-down is scrolled (canFetchMore/fetchMore, which QComboBox's popup calls),
+// always continuing after the last key read (keyset paging, never OFFSET).
+//
+// Row 0 is the list's first entry ("Select PUCC No." / "Select Vehicle No."); rows 1.. are the
+// stored numbers. Three ways of ordering the stored numbers:
+//  - the full list (the window's opening): the tests in the order they were stored (rowid), one
+//    entry per test, so entry k of one list comes from the same test as entry k of the other;
+//  - narrowed by a prefix (search as you type): the entries that begin with the typed text,
+//    without regard to case, in the order of the number (then of storing) - an index range;
+//  - anchored (after revealValue): the full list's order, starting at a given test.
+class SavedTestListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum class Column { PuccNo, VehicleNo };
+
+    static constexpr int PageSize = 200;
+
+    // The window's Form_Load builds one model per list; the first page is read at once, so the
+    // combo box shows its first entry and the first stored numbers. Throws TovixError when the
+    // database cannot be read.
+    explicit SavedTestListModel(Column column, QObject* parent = nullptr);
+
+    Column column() const { return m_column; }
+    // "Select PUCC No." or "Select Vehicle No."
+    QString firstEntry() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    // Reads the next page. A failing read ends the list where it is (no message: the popup of a
+    // combo box is no place for one); reload() tries again.
+    void fetchMore(const QModelIndex& parent) override;
+
+    // The text of row (row 0: the first entry); empty outside the list.
+    QString textAt(int row) const;
+
+    // The operator typed into the list's edit area (cboVehNo's editTextChanged): the list narrows
+    // to the numbers that begin with prefix, without regard to case. An empty prefix gives the
+    // full list again. Throws TovixError.
+    void setPrefix(const QString& prefix);
+    QString prefix() const { return m_prefix; }
+
+    // Back to the full list from its start (cboPuccNo_Click / cboVehNo_Click on the first entry,
+    // which clears the window). Throws TovixError.
+    void reload();
+
+    // The row of the first entry that holds value (compared without regard to case, as the
+    // database compares the numbers), among the rows read so far; -1 when none of them does.
+    // Reads nothing (revealValue's first try; also for a window that wants to know whether a
+    // typed number is already listed).
+    int findFetched(const QString& value) const;
+
+    // List synchronisation: ShowSavedTest has shown a test and sets the other list's text to that
+    // test's number. Returns the row of the first entry holding value, reading no more than one
+    // page: when the entry is among the rows read, its row; otherwise the list is anchored at the
+    // first test with that number (the full list's order from there on, the prefix dropped) and
+    // the entry is row 1. Returns -1, the list unchanged, when no test with a certificate number
+    // holds value. Throws TovixError.
+    int revealValue(const QString& value);
+
+    // True when the list is the full list from its start.
+    bool isFullList() const { return m_prefix.isEmpty() && m_anchorRowId < 0; }
+
+private:
+    struct Entry
+    {
+        qint64 rowId;
+        QString text;
+    };
+
+    void resetTo(const QString& prefix, qint64 anchorRowId);
+    QVector<Entry> readPage() const;
+    QString columnName() const;
+
+    Column m_column;
+    QString m_prefix;
+    qint64 m_anchorRowId = -1; // first rowid of an anchored list, -1 for none
+    QVector<Entry> m_entries;
+    bool m_atEnd = false;
+};
+
+// The two combo boxes of the saved-test window over these models. QComboBox answers a reset or a
+// removal of its current row by selecting another entry and rewriting its edit text; these keep
+// what the operator sees and raise no signal of the combo box (the window calls its handlers
+// itself where it means to).
+namespace SavedTestLists {
+
+// cboVehNo's editTextChanged (typing into the edit area): narrows the list to the typed text,
+// keeping the typed text and the cursor; the selected entry becomes the list's first entry, so
+// the typing itself shows nothing until an entry is chosen. An editable combo box over a
+// SavedTestListModel should have no completer of its own (setCompleter(nullptr)): the list is the
+// completion. Throws TovixError; the list is then as it was.
+void narrowToTyped(QComboBox* combo);
+
+// ShowSavedTest setting the other list's text to the shown test's number: selects that entry
+// (SavedTestListModel::revealValue), without signals. When no entry holds the number, an
+// editable combo box shows it as its text and false is returned; a list without typing keeps its
+// choice. Throws TovixError.
+bool selectValue(QComboBox* combo, const QString& value);
+
+// Choosing a list's first entry (clearing the window): back to the full list from its start,
+// first entry selected, without signals. Throws TovixError.
+void showFullList(QComboBox* combo);
+
+} // namespace SavedTestLists
+
+// Folds text the way the database's NOCASE comparison does (A-Z to a-z, nothing else).
+QString foldNoCase(const QString& text);
