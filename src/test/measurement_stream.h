@@ -124,8 +124,8 @@ public:
     bool acceptsInput() const { return m_syncErrorCount <= 6; }
     QString receiveBuffer() const { return m_buf.mid(m_head); }
     QString setBuffer() const { return m_setBuffer; }
-    // AnalyserIdentity: the identity of the last set handed over, or of the text accumulated
-    // since when that is longer than nothing.
+    // AnalyserIdentity: taken from the text accumulated since the last hand-over, or from the
+    // last set handed over while nothing has arrived since.
     QString analyserIdentity() const;
 
 private:
