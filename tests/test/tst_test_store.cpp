@@ -139,9 +139,9 @@ void checkConsistent()
 
 // The child process: saves tests one after another as the test window would (recovery at each
 // opening, the next number from the counter), until it is killed or its hook ends it.
-int runChild(const QString& spec)
+int runChild(const QString& setup)
 {
-    const QStringList p = spec.split(u'|');
+    const QStringList p = setup.split(u'|');
     ProgramFolder::setPath(p.value(0));
     SettingsStore::setFilePath(p.value(1));
     const QString mode = p.value(2);
