@@ -18,11 +18,15 @@ struct TovixError : std::exception
 // messages an operator sees read the same.
 namespace ErrorNo {
 constexpr int Overflow = 6;
+constexpr int NoImage = 10;        // the camera has no image to save
 constexpr int TypeMismatch = 13;
 constexpr int FileNotFound = 53;
 constexpr int FileAlreadyExists = 58;
+constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
+constexpr int InvalidPicture = 481;
 constexpr int NoCurrentRecord = 3021;
+constexpr int DuplicateKey = 3022; // a second row with the same unique value
 constexpr int DatabaseFailure = -2147467259;
 constexpr int InvalidPortNumber = 8002;
 constexpr int PortAlreadyOpen = 8005;

@@ -4,6 +4,7 @@
 #include "platform/database.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "platform/video_capture.h"
 #include "startup/app_state.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@ TestEnv::TestEnv() : m_dir(std::make_unique<QTemporaryDir>())
     SettingsStore::setFilePath(settingsFile());
     Database::close();
     Clock::useSystem();
+    // No test ever reaches a real camera: "no image" unless the test gives a frame.
+    VideoCapture::useFakeFrame(QImage());
     resetApp();
 }
 
@@ -27,6 +30,7 @@ TestEnv::~TestEnv()
     closeAllWindows();
     Database::close();
     Clock::useSystem();
+    VideoCapture::useFakeFrame(QImage());
     resetApp();
     ProgramFolder::setPath({});
     SettingsStore::setFilePath(m_dir->path() + QStringLiteral("/config/after-test.ini"));
