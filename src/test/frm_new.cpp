@@ -389,8 +389,11 @@ void frmNew::connectControls()
     for (QComboBox* list : {cboEngTyp, cboVehTyp, cboMake, cboModel, cboFuel, CBO_Month})
         list->installEventFilter(this);
 
-    connect(cboEngTyp, &QComboBox::activated, this, [this] { cboEngTyp_Click(); });
-    connect(cboVehTyp, &QComboBox::activated, this, [this] { cboVehTyp_Click(); });
+    // A list that can't be read ends the choice with a message instead of ending the program.
+    connect(cboEngTyp, &QComboBox::activated, this,
+            [this] { trapped(QStringLiteral("Error message"), [this] { cboEngTyp_Click(); }); });
+    connect(cboVehTyp, &QComboBox::activated, this,
+            [this] { trapped(QStringLiteral("Error message"), [this] { cboVehTyp_Click(); }); });
     connect(cboFuel, &QComboBox::activated, this, [this] { cboFuel_Click(); });
     connect(cboMake, &QComboBox::activated, this, [this] { cboMake_Click(); });
     connect(cboModel, &QComboBox::activated, this, [this] { cboModel_Click(); });
@@ -677,7 +680,9 @@ void frmNew::Text1_LostFocus(int index)
         m_yearCheckQueued = true;
         QTimer::singleShot(0, this, [this] {
             m_yearCheckQueued = false;
-            runYearCheck();
+            // The box lost the focus because the window is going away: nothing to check.
+            if (!m_unloaded && isVisible())
+                runYearCheck();
         });
         return;
     }

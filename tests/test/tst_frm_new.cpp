@@ -745,6 +745,32 @@ private slots:
         QTRY_VERIFY(list("cboVehTyp")->hasFocus());
     }
 
+    void closingFromTheYearBoxChecksNothing()
+    {
+        w = new frmNew;
+        MdiHost host(w);
+        QVERIFY(QTest::qWaitForWindowActive(&host.main));
+        chooseVehicle("4 Stroke", 0);
+        box(8)->setFocus();
+        QTRY_VERIFY(box(8)->hasFocus());
+        QVERIFY(w->requestClose());
+        QTest::qWait(20);
+        QCOMPARE(script->shown().size(), 0);
+    }
+
+    void unreadableListEndsTheChoiceWithAMessage()
+    {
+        open();
+        sqlExec("drop table tbl_Models");
+        script->answerOk();
+        choose(list("cboVehTyp"), 0);
+        QCOMPARE(script->shown().size(), 1);
+        QVERIFY(script->last().text.startsWith("Error No:"));
+        QCOMPARE(script->last().title, QStringLiteral("Error message"));
+        QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
+        QVERIFY(w->isVisible());
+    }
+
     void yearCheckWaitsForAVehicleType()
     {
         open();
