@@ -54,3 +54,14 @@ void frmSettings::Form_Unload()
         MainToolbar::showExit();
     MainToolbar::setPressed(TbButton::Settings, false);
 }
+
+void ShowSettingsMakeAndModelOnly()
+{
+    frmSettings* s = frmSettings::load();
+    for (int page : {frmSettings::AdminSettings, frmSettings::CentreDetails, frmSettings::SystemSettings,
+                     frmSettings::Calibration})
+        s->SSTab1->setTabEnabled(page, false);
+    s->SSTab1->setCurrentIndex(frmSettings::MakeAndModel);
+    s->SSTab1->setTabEnabled(frmSettings::Miscellaneous, false);
+    s->exec();
+}

@@ -35,3 +35,8 @@ protected:
 private:
     void Form_Load();
 };
+
+// The test window's New button beside the make: the settings window with only its Make and
+// Model page usable and current, modal over the main window; returns when the operator has
+// closed it, so that the caller lists the makes again.
+void ShowSettingsMakeAndModelOnly();

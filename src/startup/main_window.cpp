@@ -58,6 +58,8 @@ frmMainMdi::frmMainMdi(QWidget* parent) : QMainWindow(parent)
 
     // 11880 x 8985 twips at 15 twips to the pixel.
     resize(792, 599);
+    // The test window's New button beside the make opens the settings window over this one.
+    frmNew::openMakeModelSettings = ShowSettingsMakeAndModelOnly;
     MDIForm_Load();
 }
 

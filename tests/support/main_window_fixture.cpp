@@ -9,8 +9,11 @@
 bool MainWindowFixture::start(bool completeInstallation)
 {
     env = std::make_unique<TestEnv>();
-    if (completeInstallation)
+    if (completeInstallation) {
         env->setCompleteInstallation();
+        // What start-up leaves in a complete store.
+        env->setSettings({{"CHECK", "0"}, {"PASSPUCC", "000001"}, {"FAILPUCC", "000001"}});
+    }
     env->openDatabase();
     script = std::make_unique<DialogScript>();
     ShowMainWindow();
