@@ -16,6 +16,9 @@
 #include "test/frm_new.h"
 #include "test/frm_open.h"
 
+#include <QTabWidget>
+#include <QTimer>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -185,6 +188,28 @@ private slots:
         QVERIFY(!frmNew::loaded());
         QCOMPARE(app().ActiveRecordForm, 0);
         QCOMPARE(toolbarState(), AtStart);
+    }
+
+    void makeButtonOpensSettingsOnItsMakeAndModelPageOnly()
+    {
+        click("btnNew");
+        frmNew* test = frmNew::loaded();
+        QVERIFY(test);
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            frmSettings* s = frmSettings::loaded();
+            if (!s)
+                return;
+            for (int i = 0; i < s->SSTab1->count(); ++i)
+                seen += s->SSTab1->isTabEnabled(i) ? QLatin1Char('+') : QLatin1Char('-');
+            seen += QString::number(s->SSTab1->currentIndex());
+            seen += s->isModal() ? QStringLiteral(" modal") : QStringLiteral(" modeless");
+            s->cmdClose->click();
+        });
+        test->Cmd_NewVeh->click();
+        QCOMPARE(seen, QStringLiteral("----+-4 modal"));
+        QVERIFY(!frmSettings::loaded());
+        QVERIFY(frmNew::loaded());
     }
 
     void refusedCloseKeepsTestWindowAndRefusesSettings()
