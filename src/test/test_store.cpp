@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "test/certificate_source.h"
 #include "test/photo_files.h"
 
 #include <QSqlError>
@@ -74,14 +75,6 @@ void writeSetting(const QString& key, const QString& value)
                          QStringLiteral("The setting %1 could not be written to %2.").arg(key, SettingsStore::filePath()));
 }
 
-QString insertStatement()
-{
-    QString marks;
-    for (int i = 0; i < ColumnCount; ++i)
-        marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-    return QStringLiteral("insert into tbl_Details values (") + marks + u')';
-}
-
 TovixError commitFailure(QSqlDatabase& db)
 {
     const QString text = db.lastError().text().trimmed();
@@ -127,7 +120,9 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
     if (!db.transaction())
         throw commitFailure(db);
     try {
-        sqlExec(db, insertStatement(), row);
+        // Only the written columns are named, so the others keep the database default.
+        const Details::Insert insert = Details::insertStatement(row);
+        sqlExec(db, insert.sql, insert.binds);
         reached(Step::Inserted);
         if (!db.commit())
             throw commitFailure(db);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/tovix_error.h"
+#include "test/certificate_source.h"
 
 #include <QString>
 #include <QVariantList>
@@ -39,7 +40,7 @@
 //       is refused); a photoError in the result is shown but the test is withdrawn.
 namespace TestStore {
 
-inline constexpr int ColumnCount = 90;
+inline constexpr int ColumnCount = Details::ColumnCount;
 inline constexpr int PictureColumn = 19;
 
 struct SaveRequest

@@ -128,6 +128,14 @@ private slots:
         QTest::newRow("bi-fuel")
             << Change([](CertificateSource& s) { s.biFuel = true; s.biFuelTag = "PET - LPG"; s.fuel = "LPG"; s.fuelIndex = 1; s.hc = "110"; s.rhc = "70"; })
             << false << QVariantMap{{"14", "PET - LPG"}, {"24", "110"}, {"25", "70"}};
+        QTest::newRow("bi-fuel stores an empty box as shown")
+            << Change([](CertificateSource& s) { s.biFuel = true; s.biFuelTag = "PET - LPG"; s.fuel = "LPG"; s.fuelIndex = 1; s.rhc = ""; })
+            << false << QVariantMap{{"24", "120"}, {"25", ""}};
+        QTest::newRow("a five-gas test's readings as shown")
+            << Change([](CertificateSource& s) { s.co2 = "14.2"; s.o2 = "0.8"; s.nox = "35"; s.rpm = "0850"; s.oilTemp = "072";
+                                                 s.sensorTemp = "041"; s.pressure = "101"; s.lambda = "1.001"; s.afr = "14.70"; s.pef = "0.51"; })
+            << false << QVariantMap{{"26", "14.2"}, {"27", "0.8"}, {"28", "35"}, {"30", "0850"}, {"31", "072"}, {"32", "041"},
+                                    {"33", "101"}, {"34", "1.001"}, {"35", "14.70"}, {"36", "0.51"}};
         QTest::newRow("no fuel chosen")
             << Change([](CertificateSource& s) { s.fuel = ""; s.fuelIndex = -1; })
             << false << QVariantMap{{"14", ""}, {"24", "<null>"}, {"25", "<null>"}};
@@ -188,6 +196,7 @@ private slots:
         QTest::addColumn<Change>("change");
         QTest::newRow("no date") << Change([](CertificateSource& s) { s.testDate = ""; });
         QTest::newRow("date in another form") << Change([](CertificateSource& s) { s.testDate = "2016-03-05"; });
+        QTest::newRow("no such day") << Change([](CertificateSource& s) { s.testDate = "31/Feb/16"; });
         QTest::newRow("fee not a number") << Change([](CertificateSource& s) { s.fee = "5O"; });
     }
     void unreadableDateOrFeeIsRefused()
@@ -195,7 +204,12 @@ private slots:
         QFETCH(Change, change);
         CertificateSource s = petrolTest();
         change(s);
-        QVERIFY_THROWS_EXCEPTION(TovixError, Details::detailsRow(s, false, "P42.qzp"));
+        try {
+            Details::detailsRow(s, false, "P42.qzp");
+            QFAIL("no error");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, ErrorNo::TypeMismatch);
+        }
     }
 
     void rowIsStoredAsMapped()
