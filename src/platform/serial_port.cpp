@@ -9,6 +9,12 @@
 SerialPort::SerialPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
 {
     connect(m_port, &QSerialPort::readyRead, this, &SerialPort::readyRead);
+    connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
+        // An unplugged adapter reports a resource error; a pseudo-terminal whose other end went
+        // away reports read errors, again and again until the port is closed.
+        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && m_port->isOpen())
+            emit lineLost();
+    });
 }
 
 SerialPort::~SerialPort()

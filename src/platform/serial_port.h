@@ -37,6 +37,9 @@ public:
 
 signals:
     void readyRead();
+    // The device went away or can no longer be read while open (unplugged, the other end
+    // closed). The port stays open until close() is called; close it on this signal.
+    void lineLost();
 
 private:
     QSerialPort* m_port;

@@ -5,16 +5,22 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "platform/video_capture.h"
 #include "startup/app_state.h"
 #include "test/emission_limits.h"
 #include "test/numbering.h"
 #include "test/test_lists.h"
+#include "test/test_record.h"
+#include "test/test_store.h"
+#include "test/verdict.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -103,6 +109,20 @@ bool passesLock(const QKeyEvent* k)
     }
 }
 
+// The hourglass for the length of a handler, the default pointer again on every way out.
+struct Hourglass
+{
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { restore(); }
+    void restore()
+    {
+        if (on)
+            QApplication::restoreOverrideCursor();
+        on = false;
+    }
+    bool on = true;
+};
+
 QPixmap sidePicture()
 {
     QPixmap pix(1410 / 15, 7680 / 15);
@@ -127,6 +147,9 @@ frmNew::frmNew(QWidget* parent) : QWidget(parent)
     m_restingColour = QApplication::palette().color(QPalette::Light);
 
     setDefaultInstance(this);
+    MSComm1 = new SerialPort(this);
+    MSComm1->setObjectName(QStringLiteral("MSComm1"));
+    camera = new VideoCapture(this);
     buildControls();
     connectControls();
     Form_Load();
@@ -404,8 +427,13 @@ void frmNew::connectControls()
     connect(Cmd_NewVeh, &QPushButton::clicked, this, [this] { Cmd_NewVeh_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
-    // Start, Stop, Save and Reset act with the measurement: they are wired when it comes, as is
-    // the Old button's lookup of a former test.
+    connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
+    connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
+    connect(MSComm1, &SerialPort::readyRead, this, [this] { MSComm1_OnComm(); });
+    connect(MSComm1, &SerialPort::lineLost, this, [this] { MSComm1_LineLost(); });
+    // The Old button's lookup of a former test comes with the saved-test windows.
 }
 
 // --- Opening, activation, clock ----------------------------------------------------------------
@@ -431,15 +459,21 @@ void frmNew::Form_Load()
 
         Text1[Box::Date]->setText(testDateText(Clock::today()));
         Timer1->start();
+        // A save cut short last time is completed or undone before a number is shown.
+        TestStore::recover(app().CentreLabelCode, app().CentreStationCode);
         Text1[Box::PuccNo]->setText(Numbering::nextPassedNumber());
 
-        const std::optional<bool> check = Num::toBool(SettingsStore::get(QStringLiteral("CHECK")));
-        if (!check)
-            throw TovixError(ErrorNo::TypeMismatch, QStringLiteral("Type mismatch"));
-        app().CoCorrector = *check;
-        Label1[17]->setText(*check ? QStringLiteral("CO Corr :") : QStringLiteral("CO Act :"));
-        Label1[23]->setText(*check ? QStringLiteral("CO Act :") : QStringLiteral("CO Corr :"));
+        const bool check = TestRecord::readCheckSetting();
+        app().CoCorrector = check;
+        captionCoRows(check);
     });
+    camera->startPreview(ezVidCap1);
+}
+
+void frmNew::captionCoRows(bool coCorrector)
+{
+    Label1[17]->setText(coCorrector ? QStringLiteral("CO Corr :") : QStringLiteral("CO Act :"));
+    Label1[23]->setText(coCorrector ? QStringLiteral("CO Act :") : QStringLiteral("CO Corr :"));
 }
 
 bool frmNew::event(QEvent* e)
@@ -870,6 +904,307 @@ bool frmNew::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
+// --- Measuring ----------------------------------------------------------------------------------
+
+void frmNew::cmdStart_Click()
+{
+    cmdStart->setEnabled(false);
+    const int com = app().PortIndex + 1;
+    try {
+        // After the first fuel of a bi-fuel test the port is still open and stays so.
+        if (!MSComm1->isOpen())
+            MSComm1->open(com, qint32(Num::val(app().BaudText)));
+        cmdStop->setEnabled(true);
+    } catch (const TovixError& e) {
+        const QString title = QStringLiteral("Commport selection");
+        switch (e.number) {
+        case ErrorNo::InvalidPortNumber:
+            Dialogs::message(QStringLiteral("System doesn't having comport : ") + QString::number(com), title,
+                             Dialogs::Icon::Critical);
+            break;
+        case ErrorNo::PortAlreadyOpen:
+            Dialogs::message(QStringLiteral("comport : ") + QString::number(com) + QStringLiteral(" is already opened."),
+                             title, Dialogs::Icon::Critical);
+            break;
+        default:
+            // Start and Stop stay disabled; Reset makes the window ready again.
+            Dialogs::message(QStringLiteral("Error Number : ") + QString::number(e.number) + QStringLiteral("\r\r\n,")
+                                 + e.description,
+                             QStringLiteral("Communication starting"), Dialogs::Icon::Critical);
+            return;
+        }
+        cmdStart->setEnabled(true);
+        cmdStart->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void frmNew::MSComm1_OnComm()
+{
+    // While the identity rule has cut the stream off nothing is read.
+    if (!m_receiver.acceptsInput())
+        return;
+    const int model = app().AnalyserModel;
+    using Outcome = Measurement::Receiver::Outcome;
+    for (const Outcome& o : m_receiver.receive(MSComm1->readAll(), model, app().InstrumentKey)) {
+        switch (o.kind) {
+        case Outcome::Accepted:
+            if (model == Measurement::Model205)
+                Measurement::refreshCoCorrector();
+            [[fallthrough]];
+        case Outcome::Printout:
+            for (const Measurement::BoxText& b :
+                 Measurement::boxTexts(o.set, model, app().CoCorrector, cboFuel->currentText()))
+                Text1[b.index]->setText(b.text);
+            break;
+        case Outcome::Refused: break;
+        case Outcome::CutOff:
+            MSComm1->close();
+            Measurement::showSynchronizationError();
+            break;
+        }
+    }
+}
+
+void frmNew::MSComm1_LineLost()
+{
+    // The analyser's line went away under a running test (cable pulled, adapter unplugged): the
+    // readings shown stay, and Start opens the port again.
+    const int com = MSComm1->comNumber();
+    MSComm1->close();
+    cmdStop->setEnabled(false);
+    cmdStart->setEnabled(true);
+    Dialogs::message(QStringLiteral("The connection to the analyser on comport : %1 was lost. Check the cable and press Start again.")
+                         .arg(com),
+                     QStringLiteral("Commport selection"), Dialogs::Icon::Critical);
+}
+
+void frmNew::cmdStop_Click()
+{
+    try {
+        stopTest();
+    } catch (const TovixError& e) {
+        Dialogs::message(QStringLiteral("Error Number : ") + QString::number(e.number) + QStringLiteral("\r\r\n")
+                             + e.description,
+                         QStringLiteral("Stopping Communication"), Dialogs::Icon::Critical);
+    }
+}
+
+void frmNew::stopTest()
+{
+    m_receiver.resetSyncErrors();
+
+    Verdict::StopInput in;
+    in.analyserModel = app().AnalyserModel;
+    in.vehicleType = cboVehTyp->currentText();
+    in.fuel = cboFuel->currentIndex() >= 0 ? cboFuel->currentText() : QString();
+    in.biFuelPending = blnFuelSelflg;
+    in.biFuel = chkBiFuel->isChecked();
+    in.biFuelTag = BiFuelTag;
+    for (int i = 0; i < int(Text1.size()); ++i)
+        in.text1[i] = Text1[i]->text();
+    in.limitCO = txtRegCO[0]->text();
+    in.limitHC = txtRegHC[0]->text();
+    in.limitRHC = txtRegRHC[0]->text();
+    const Verdict::StopDecision d = Verdict::decide(in);
+
+    using Verdict::Outcome;
+    switch (d.outcome) {
+    case Outcome::VehicleTypeMissing:
+    case Outcome::FuelMissing:
+        Verdict::show(*d.message);
+        return;
+    case Outcome::FirstFuelDone:
+        blnFuelSelflg = false;
+        BiFuelTag = d.biFuelTag;
+        Verdict::show(*d.message);
+        cboFuel->setEnabled(true);
+        cmdStart->setEnabled(true);
+        cmdStop->setEnabled(false);
+        cboFuel->setFocus(Qt::OtherFocusReason);
+        return;
+    case Outcome::ReadingsMissing:
+        cmdStop->setEnabled(false);
+        cmdStart->setEnabled(true);
+        cmdSave->setEnabled(false);
+        return;
+    case Outcome::Judged: break;
+    }
+
+    Text1[Box::Result]->setText(d.result);
+    setBoxColour(Box::Result, d.resultColour);
+    if (chkBiFuel->isChecked()) {
+        BiFuelTag = d.biFuelTag;
+        cboFuel->setProperty("Tag", BiFuelTag);
+    }
+    MSComm1->close();
+
+    if (Text1[Box::Result]->text() != QLatin1String("PASS")) {
+        Text1[Box::PuccNo]->setText(Numbering::assignFailedNumber());
+    } else {
+        const Numbering::SerialPrompt p = Numbering::askCertificateSerial();
+        varTemp = p.varTemp;
+        if (!p.accepted)
+            return; // the verdict stands; Stop asks again
+    }
+    cmdStop->setEnabled(false);
+    cmdSave->setEnabled(true);
+    Timer1->stop(); // the time box keeps the time of this Stop
+}
+
+// --- Saving -------------------------------------------------------------------------------------
+
+void frmNew::cmdSave_Click()
+{
+    Hourglass hourglass;
+    TestStore::SaveResult saved;
+    try {
+        const CertificateSource s = certificateSource();
+        if (const auto fail = TestRecord::checkBeforeSave(s, cboMake->currentIndex() >= 0, cboModel->currentIndex() >= 0,
+                                                          app().AnalyserModel, app().StateIndex)) {
+            hourglass.restore();
+            Dialogs::message(fail->text, fail->title, Dialogs::Icon::Critical);
+            if (fail->focus >= 0)
+                Text1[fail->focus]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        const bool check = TestRecord::readCheckSetting();
+        app().CoCorrector = check;
+        const QVariantList row = Details::detailsRow(s, check, {});
+        saved = TestStore::saveTest({row, Text1[Box::PuccNo]->text(), Text1[Box::Result]->text()},
+                                    [this](const QString& path) { camera->saveFrame(path); });
+    } catch (const TovixError& e) {
+        // Nothing stored: Save stays available.
+        hourglass.restore();
+        cmdSave->setEnabled(true);
+        TestStore::showSaveError(e);
+        return;
+    }
+
+    // The test is stored: from here the window is locked whatever is reported.
+    m_savedUnprinted = true;
+    MainToolbar::setTag(TbButton::Print, cboFuel->currentText());
+    hourglass.restore();
+    if (saved.afterCommit)
+        TestStore::showSaveError(*saved.afterCommit);
+    else
+        Dialogs::message(QStringLiteral("data has been saved successfully."),
+                         QStringLiteral("Saving test result") + QString(12, u' '));
+    SetInputsLocked(true);
+    cmdSave->setEnabled(false);
+    MainToolbar::setEnabled(TbButton::Print, true);
+}
+
+// --- Reset, rollback ------------------------------------------------------------------------------
+
+bool frmNew::rollbackCondition() const
+{
+    return app().StateIndex == 12 && m_savedUnprinted;
+}
+
+bool frmNew::confirmCancel() const
+{
+    return Dialogs::message(QStringLiteral("Are you sure you want cancel test result ?"), QStringLiteral("Information"),
+                            Dialogs::Icon::None, Dialogs::Buttons::YesNo)
+           == Dialogs::Answer::Yes;
+}
+
+bool frmNew::RollbackUnprintedTest()
+{
+    try {
+        const TestStore::RollbackResult r =
+            TestStore::rollbackUnprintedTest(Text1[Box::PuccNo]->text(), Text1[Box::Result]->text());
+        m_savedUnprinted = false;
+        MainToolbar::setEnabled(TbButton::Print, false);
+        if (r.photoError)
+            Dialogs::message(r.photoError->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+        return true;
+    } catch (const TovixError& e) {
+        Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+        return false;
+    }
+}
+
+void frmNew::cmdReset_Click()
+{
+    if (rollbackCondition() && !(confirmCancel() && RollbackUnprintedTest()))
+        return;
+    try {
+        resetWindow();
+    } catch (const TovixError& e) {
+        Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+    }
+}
+
+void frmNew::resetWindow()
+{
+    MSComm1->close();
+    for (int i = 0; i <= Box::Fee; ++i)
+        Text1[i]->clear();
+    blnFuelSelflg = false;
+    setBoxColour(Box::Result, QApplication::palette().color(QPalette::HighlightedText));
+
+    empty(cboVehTyp);
+    if (cboEngTyp->count() == 0)
+        throw TovixError(InvalidPropertyValue, QStringLiteral("Invalid property value"));
+    {
+        const QSignalBlocker block(cboEngTyp);
+        cboEngTyp->setCurrentIndex(0);
+    }
+    cboEngTyp_Click();
+    empty(cboMake);
+
+    {
+        const QSignalBlocker block(CBO_Month);
+        CBO_Month->setCurrentIndex(0);
+    }
+    CBO_Month->setEnabled(false);
+    cboMake->setEnabled(false);
+    empty(cboModel);
+    cboModel->setEnabled(false);
+    {
+        const QSignalBlocker block(cboFuel);
+        cboFuel->setCurrentIndex(-1);
+    }
+    cboFuel->setEnabled(false);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{Label2[1], Label2[2], Label2[7], Label2[8], Label1[18],
+                                                      txtRegHC[0], Text1[15], Label1[19], txtRegRHC[0], Text1[16]})
+        w->show();
+    Label1[19]->setText(QStringLiteral("RHC :"));
+
+    {
+        const QSignalBlocker block(chkBiFuel);
+        chkBiFuel->setChecked(false);
+    }
+    chkBiFuel->setEnabled(true);
+    chkCatalyst[0]->setChecked(false);
+
+    app().ActiveRecordForm = 1;
+    showMakeModelLists();
+    m_receiver.resetSyncErrors();
+
+    TestStore::recover(app().CentreLabelCode, app().CentreStationCode);
+    Text1[Box::PuccNo]->setText(Numbering::nextPassedNumber());
+    Text1[Box::Date]->setText(testDateText(Clock::today()));
+    for (QLineEdit* limit : {txtRegCO[0], txtRegHC[0], txtRegRHC[0], txtRegCO2[0], txtRegO2[0], txtRegNOx[0]})
+        limit->clear();
+    Timer1->start(100);
+    Text1[1]->setFocus(Qt::OtherFocusReason);
+
+    cmdStart->setEnabled(true);
+    cmdStop->setEnabled(false);
+    cmdSave->setEnabled(false);
+    SetInputsLocked(false);
+
+    // Print belongs to a saved test; after Reset there is none in this window.
+    m_savedUnprinted = false;
+    MainToolbar::setEnabled(TbButton::Print, false);
+
+    const bool check = TestRecord::readCheckSetting();
+    app().CoCorrector = check;
+    captionCoRows(check);
+}
+
 // --- The test as shown -----------------------------------------------------------------------
 
 CertificateSource frmNew::certificateSource() const
@@ -942,7 +1277,12 @@ CertificateSource frmNew::certificateSource() const
 
 bool frmNew::queryUnload()
 {
-    return !RefuseClose;
+    if (RefuseClose)
+        return false;
+    if (!rollbackCondition())
+        return true;
+    // No keeps the test saved and unprinted; a withdrawal that fails keeps it too.
+    return confirmCancel() && RollbackUnprintedTest();
 }
 
 bool frmNew::requestClose()
@@ -975,6 +1315,9 @@ void frmNew::Form_Unload()
 {
     m_unloaded = true;
     markUnloaded(this);
+    MSComm1->close();
+    camera->stop();
+    m_savedUnprinted = false;
     Timer1->stop();
     App& a = app();
     if (a.ActiveRecordForm == 1)

@@ -2,6 +2,7 @@
 
 #include "startup/window_protocol.h"
 #include "test/certificate_source.h"
+#include "test/measurement_stream.h"
 #include "test/vehicle_validation.h"
 
 #include <QColor>
@@ -19,6 +20,8 @@ class QLineEdit;
 class QMdiSubWindow;
 class QPushButton;
 class QTimer;
+class SerialPort;
+class VideoCapture;
 
 // The test window: the operator enters the owner's and the vehicle's details, sees the limits
 // that apply, and runs the test. Every control is a public member under its own name and carries
@@ -41,6 +44,15 @@ class QTimer;
 //   restores the toolbar (New and Settings enabled, Print disabled, "Exit" on the last button
 //   unless the saved-test window is open) and then emits closed(). frmNew::load()/loaded() give
 //   the open window (DefaultInstance); a closed window is no longer loaded.
+// The test: Start opens the analyser's port (COM PortIndex + 1 at BaudText) and the readings
+//   stream into the result boxes; Stop judges and numbers the test; Save stores the row, the
+//   photograph (the still of the live preview in ezVidCap1) and the counter, then locks the
+//   window, disables Save and enables the toolbar's Print with the fuel in its Tag.
+// Karnataka (StateIndex 12): a saved test stays "saved and unprinted" (savedUnprinted()) until
+//   the print prompt reports a successful print with markPrinted(), or Reset, closing or the
+//   print prompt's cancel withdraws it with RollbackUnprintedTest(). Reset and closing ask first
+//   ("Are you sure you want cancel test result ?"); No keeps everything, and a withdrawal whose
+//   row can't be deleted is reported and refuses the close.
 // Make and model settings: the New button beside the make calls openMakeModelSettings, which the
 //   main window sets to show the settings window modally on its Make and Model page only; when
 //   it returns, the window lists the makes again and reapplies the limits.
@@ -111,6 +123,21 @@ public:
     // Asks the window to close (see above); true when it really closed.
     bool requestClose();
 
+    // Karnataka's saved and unprinted test: set by a successful Save, cleared by printing,
+    // the rollback, Reset and closing.
+    bool savedUnprinted() const { return m_savedUnprinted; }
+    // The print prompt calls this once the certificate of the saved test has been printed.
+    void markPrinted() { m_savedUnprinted = false; }
+    // Withdraws the saved, unprinted test shown (row, counter, photograph) and disables Print.
+    // False when the row could not be deleted: the error has been shown ("Info") and nothing
+    // changed.
+    bool RollbackUnprintedTest();
+
+    // The analyser's serial-port control (readings arrive through it after Start).
+    SerialPort* MSComm1 = nullptr;
+    // The vehicle's camera: live preview in ezVidCap1, still at Save.
+    VideoCapture* camera = nullptr;
+
     // While set, every close is refused, as the operator's "No" to the question about an
     // unprinted Karnataka test refuses it (the main window's tests drive the protocol with it).
     bool RefuseClose = false;
@@ -120,7 +147,7 @@ signals:
     void closed();
 
 protected:
-    // Whether the window may close now.
+    // Whether the window may close now (Form_QueryUnload).
     virtual bool queryUnload();
 
     bool event(QEvent* e) override;
@@ -136,6 +163,20 @@ private:
     void Form_Unload();
     void Timer1_Timer();
     void SetInputsLocked(bool locked);
+
+    void cmdStart_Click();
+    void MSComm1_OnComm();
+    void MSComm1_LineLost();
+    void cmdStop_Click();
+    void stopTest();
+    void cmdSave_Click();
+    void cmdReset_Click();
+    void resetWindow();
+    // StateIndex 12 with a saved test not yet printed.
+    bool rollbackCondition() const;
+    // "Are you sure you want cancel test result ?": true for Yes.
+    bool confirmCancel() const;
+    void captionCoRows(bool coCorrector);
 
     void cboEngTyp_Click();
     void cboVehTyp_Click();
@@ -170,5 +211,8 @@ private:
     bool m_yearCheckQueued = false;
     bool m_yearCheckRunning = false;
     bool m_unloaded = false;
+    bool m_savedUnprinted = false;
+    QString BiFuelTag;
+    Measurement::Receiver m_receiver;
     QPointer<QMdiSubWindow> m_subWindow;
 };
