@@ -1126,8 +1126,11 @@ bool frmNew::RollbackUnprintedTest()
 
 void frmNew::cmdReset_Click()
 {
-    if (rollbackCondition() && !(confirmCancel() && RollbackUnprintedTest()))
-        return;
+    if (rollbackCondition()) {
+        // No keeps the saved test as it is; a withdrawal that fails has been reported.
+        if (!confirmCancel() || !RollbackUnprintedTest())
+            return;
+    }
     try {
         resetWindow();
     } catch (const TovixError& e) {
