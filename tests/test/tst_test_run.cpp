@@ -617,6 +617,29 @@ private slots:
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
     }
 
+    void resetAndClosingEndARunningMeasurement()
+    {
+        openWindow(205, 2, 5);
+        enterDetails();
+        start();
+        receive(Readings{}, QStringLiteral(" 0.05"));
+        w->cmdReset->click();
+        QVERIFY(!w->MSComm1->isOpen());
+        QVERIFY(box(20)->text().isEmpty());
+        sim->sendSet();
+        QTest::qWait(100);
+        QVERIFY(box(20)->text().isEmpty());
+
+        enterDetails();
+        start();
+        QVERIFY(w->requestClose());
+        QVERIFY(!app().Flags.OpenFlagNew);
+        // The port is free again.
+        SerialPort again;
+        again.open(1, 9600);
+        QVERIFY(again.isOpen());
+    }
+
     void closingOutsideKarnatakaNeverAsks()
     {
         savedPassedTest(5);
