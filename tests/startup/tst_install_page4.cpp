@@ -107,6 +107,7 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
+        env->openDatabase(); // the centre page that Next opens reads the centre's details
         script = std::make_unique<DialogScript>();
         Clock::setFake(QDateTime(Today, QTime(10, 0, 0)));
         sim = std::make_unique<AnalyserSimulator>();
