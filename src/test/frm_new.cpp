@@ -10,6 +10,7 @@
 #include "startup/app_state.h"
 #include "test/emission_limits.h"
 #include "test/numbering.h"
+#include "test/old_rec_dialog.h"
 #include "test/test_lists.h"
 
 #include <QApplication>
@@ -403,9 +404,9 @@ void frmNew::connectControls()
     connect(chkBiFuel, &QCheckBox::toggled, this, [this] { chkBiFuel_Click(); });
     connect(Cmd_NewVeh, &QPushButton::clicked, this, [this] { Cmd_NewVeh_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(Old_Vehno_Btn, &QPushButton::clicked, this, [this] { Old_Vehno_Btn_Click(); });
 
-    // Start, Stop, Save and Reset act with the measurement: they are wired when it comes, as is
-    // the Old button's lookup of a former test.
+    // Start, Stop, Save and Reset act with the measurement: they are wired when it comes.
 }
 
 // --- Opening, activation, clock ----------------------------------------------------------------
@@ -493,6 +494,7 @@ void frmNew::SetInputsLocked(bool locked)
         list->setProperty(LockedProperty, locked);
     chkBiFuel->setEnabled(!locked);
     chkCatalyst[0]->setEnabled(!locked);
+    Cmd_NewVeh->setEnabled(!locked);
 }
 
 bool frmNew::isLocked(const QWidget* control)
@@ -636,6 +638,30 @@ void frmNew::Cmd_NewVeh_Click()
         ApplyEmissionLimits();
         Text1[Box::Year]->setEnabled(true);
     });
+}
+
+// --- The Old button --------------------------------------------------------------------------
+
+void frmNew::Old_Vehno_Btn_Click()
+{
+    // Nothing here can stop the test: a dialog that can't be shown is simply not shown.
+    try {
+        if (!m_oldRecDialog) {
+            m_oldRecDialog = new Old_Rec_Dialog(this);
+            // The dialog writes into this window only: it goes when the window goes.
+            connect(this, &frmNew::closed, m_oldRecDialog.data(), &QWidget::close);
+            connect(this, &QObject::destroyed, m_oldRecDialog.data(), &QWidget::close);
+        }
+        m_oldRecDialog->show();
+        m_oldRecDialog->raise();
+        m_oldRecDialog->activateWindow();
+    } catch (const std::exception&) {
+    }
+}
+
+Old_Rec_Dialog* frmNew::oldRecDialog() const
+{
+    return m_oldRecDialog;
 }
 
 // --- The boxes --------------------------------------------------------------------------------
