@@ -426,14 +426,14 @@ private slots:
 
     void othersMakeAndModelShowTheirTypedBoxesWithoutAMessage()
     {
-        // A 2-wheeler saved with the listed make and model "OTHERS": their choices put the typed
+        // A 2-wheeler saved with the listed make and model "Others": their choices put the typed
         // boxes in place of the lists; the model's prompt is not shown inside the lookup.
         store(storedRow({{Col::EngineType, "2 Stroke"}, {Col::VehicleType, "2W Mfg After 31st Mar 2000"},
-                         {Col::Make, "OTHERS"}, {Col::Model, "OTHERS"}}));
+                         {Col::Make, "Others"}, {Col::Model, "Others"}}));
         open();
         lookUpAndWait(QStringLiteral("WB02AB1234"));
-        QCOMPARE(list("cboMake")->currentText(), QStringLiteral("OTHERS"));
-        QCOMPARE(list("cboModel")->currentText(), QStringLiteral("OTHERS"));
+        QCOMPARE(list("cboMake")->currentText(), QStringLiteral("Others"));
+        QCOMPARE(list("cboModel")->currentText(), QStringLiteral("Others"));
         QVERIFY(list("cboMake")->isHidden());
         QVERIFY(list("cboModel")->isHidden());
         QVERIFY(box(9)->isVisible());
