@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/password_box.h"
 #include "settings/frm_settings.h"
 #include "startup/security.h"
 #include "startup/toolbar.h"
@@ -13,25 +14,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 
 namespace {
-
-// Shows every typed character of a password box as "*".
-class StarPasswordStyle : public QProxyStyle
-{
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 const QColor FocusBackground(192, 192, 240);
 
@@ -51,21 +38,15 @@ frmPassword::frmPassword()
     grid->addWidget(new QLabel(QStringLiteral("Password :"), this), 1, 0);
     txtPassword = new QLineEdit(this);
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
-    txtPassword->setEchoMode(QLineEdit::Password);
-    auto* style = new StarPasswordStyle;
-    style->setParent(txtPassword);
-    txtPassword->setStyle(style);
+    makeStarPasswordBox(txtPassword);
     txtPassword->installEventFilter(this);
     grid->addWidget(txtPassword, 1, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    cmdOk = new QPushButton(QStringLiteral("O&k"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    const PasswordButtons buttonPair = makePasswordButtons(this);
+    cmdOk = buttonPair.ok;
+    cmdCancel = buttonPair.cancel;
     buttons->addWidget(cmdOk);
     buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 2, 0, 1, 2);

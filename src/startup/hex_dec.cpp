@@ -31,3 +31,8 @@ QString hex_dec(const QString& text, HexDigits digits)
     }
     return QString::number(sum);
 }
+
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}

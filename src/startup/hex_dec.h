@@ -12,3 +12,6 @@ enum class HexDigits {
 // right, or 0 when there is none ("G1" gives 17, "1G" gives 16). Throws TovixError (overflow)
 // when the value does not fit 32 bits; callers pass at most four digits.
 QString hex_dec(const QString& text, HexDigits digits = HexDigits::AnyCase);
+
+// True for "0" to "9", "A" to "F" and "a" to "f": the digits the key and version boxes accept.
+bool isHexDigit(QChar c);

@@ -11,11 +11,6 @@
 #include <QPushButton>
 
 namespace {
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
 void keyError(const char* text)
 {
     Dialogs::message(QString::fromLatin1(text), QString::fromLatin1(InstallWizard::MessageTitle),

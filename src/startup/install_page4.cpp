@@ -2,15 +2,15 @@
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/masked_edit.h"
 #include "platform/numbers.h"
+#include "platform/password_box.h"
 #include "platform/tovix_error.h"
 #include "startup/app_state.h"
 #include "startup/hex_dec.h"
-#include "startup/install_wizard.h"
+#include "startup/install_page3.h"
 #include "startup/security.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,11 +31,6 @@ const QString NotRecordedVersion = QStringLiteral("0000-0000");
 QString title()
 {
     return QString::fromLatin1(frmInstalSettings4::Title);
-}
-
-bool isHexDigit(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
 // The analyser keeps the due date as it was written ("dd-mmm-yy"); other common forms are read
@@ -75,20 +69,16 @@ QDate readCarriedDate(const QString& text)
 
 } // namespace
 
-frmInstalSettings4::frmInstalSettings4(QWidget* parent) : InstallPage(parent)
+frmInstalSettings4::frmInstalSettings4() : WizardPage("frmInstalSettings4", "Installation Settings (4 of 5)")
 {
-    setObjectName(QStringLiteral("frmInstalSettings4"));
-    setWindowTitle(QStringLiteral("Installation Settings (4 of 5)"));
-
+    // Everything but the progress bar sits on one body, so that an exchange locks the page's
+    // controls at once and gives each back with its own state.
     m_body = new QWidget(this);
 
-    Frame1 = new QGroupBox(QStringLiteral("Instrument Info "), m_body);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setStyleSheet(QStringLiteral("QGroupBox::title { color: blue; }"));
+    Frame1 = makeFrame("Instrument Info ");
 
-    MaskEdBox1 = new QLineEdit(Frame1);
+    MaskEdBox1 = new MaskedEdit(QStringLiteral("AAAA-AAAA"), u'_', Frame1);
     MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
-    MaskEdBox1->setInputMask(QStringLiteral("NNNN-NNNN;_"));
 
     DTPicker1 = new QDateEdit(Frame1);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
@@ -102,12 +92,7 @@ frmInstalSettings4::frmInstalSettings4(QWidget* parent) : InstallPage(parent)
     frameLayout->addWidget(new QLabel(QStringLiteral("Due Date :"), Frame1), 1, 0);
     frameLayout->addWidget(DTPicker1, 1, 1);
 
-    auto makeButton = [this](const char* name, const char* caption) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), m_body);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    // No default button: Enter does nothing here.
     cmdRead = makeButton("cmdRead", "&Read");
     cmdWrite = makeButton("cmdWrite", "&Write");
     cmdBack = makeButton("cmdBack", "&Back");
@@ -125,6 +110,7 @@ frmInstalSettings4::frmInstalSettings4(QWidget* parent) : InstallPage(parent)
     bottom->addStretch();
     bottom->addWidget(cmdBack);
     bottom->addWidget(cmdNext);
+    // The layout takes frame and buttons into the body.
     auto* bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->addLayout(top);
     bodyLayout->addLayout(bottom);
@@ -161,11 +147,12 @@ frmInstalSettings4::frmInstalSettings4(QWidget* parent) : InstallPage(parent)
     connect(cmdBack, &QPushButton::clicked, this, &frmInstalSettings4::cmdBack_Click);
 
     Form_Load();
+    fixSizeAndCentre();
 }
 
 QString frmInstalSettings4::versionText() const
 {
-    return MaskEdBox1->displayText();
+    return MaskEdBox1->text();
 }
 
 void frmInstalSettings4::Form_Load()
@@ -366,10 +353,7 @@ void frmInstalSettings4::cmdWrite_Click()
         return;
     if (!m_password) {
         m_password = new frmInstalPassword(this);
-        m_password->adjustSize();
-        m_password->setFixedSize(m_password->sizeHint());
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            m_password->move(screen->availableGeometry().center() - m_password->rect().center());
+        fixSizeAndCentre(m_password);
     }
     m_password->show();
     m_password->activateWindow();
@@ -441,14 +425,10 @@ void frmInstalSettings4::cmdNext_Click()
 
 void frmInstalSettings4::cmdBack_Click()
 {
-    ShowInstalSettings3();
     // Page 3 shows the state passed on last.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String("frmInstalSettings3") && w->isVisible()) {
-            if (auto* states = w->findChild<QComboBox*>(QStringLiteral("cboState")))
-                states->setCurrentIndex(app().StateIndex);
-        }
-    }
+    auto* page3 = openWizardPage<frmInstalSettings3>();
+    page3->chooseState(app().StateIndex);
+    page3->showPage();
     closeByProgram();
 }
 
@@ -465,15 +445,11 @@ frmInstalPassword::frmInstalPassword(frmInstalSettings4* page) : QDialog(page), 
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setEchoMode(QLineEdit::Password);
-    Text1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    makeStarPasswordBox(Text1);
 
-    cmdOk = new QPushButton(QStringLiteral("O&k"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    const PasswordButtons buttonPair = makePasswordButtons(this);
+    cmdOk = buttonPair.ok;
+    cmdCancel = buttonPair.cancel;
 
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Enter Password :"), this));
@@ -510,6 +486,5 @@ void frmInstalPassword::cmdCancel_Click()
 
 void ShowInstalSettings4()
 {
-    auto* page = new frmInstalSettings4;
-    page->showCentred();
+    openWizardPage<frmInstalSettings4>()->showPage();
 }

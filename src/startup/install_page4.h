@@ -1,11 +1,12 @@
 #pragma once
 
 #include "startup/analyser_link.h"
-#include "startup/install_page.h"
+#include "startup/install_wizard.h"
 
 #include <QDialog>
 #include <QPointer>
 
+class MaskedEdit;
 class QDateEdit;
 class QGroupBox;
 class QLineEdit;
@@ -18,14 +19,14 @@ struct TovixError;
 // the version 0000-0000 (details not recorded, due date 180 days ahead), reads version and due
 // date from the analyser, or writes key, version and due date into it (guarded by the
 // installation password) and reads them back. Carries InstrumentVersion and DueDateText to page 5.
-class frmInstalSettings4 : public InstallPage
+class frmInstalSettings4 : public WizardPage
 {
     Q_OBJECT
 public:
-    explicit frmInstalSettings4(QWidget* parent = nullptr);
+    frmInstalSettings4();
 
     QGroupBox* Frame1;
-    QLineEdit* MaskEdBox1; // version, mask AAAA-AAAA, "_" for an unfilled position
+    MaskedEdit* MaskEdBox1; // version, mask AAAA-AAAA, "_" for an unfilled position
     QDateEdit* DTPicker1;  // due date
     QPushButton* cmdRead;
     QPushButton* cmdWrite;
@@ -56,7 +57,7 @@ public:
 
     // The question asked before every exchange.
     static constexpr const char* ConfigQuestion = "Press VEH NO. key and check it's displaying CONFIG. SYSTEM or not.";
-    static constexpr const char* Title = "Installation settings";
+    static constexpr const char* Title = InstallWizard::MessageTitle;
 
 private:
     enum class Exchange { None, Read, Write };

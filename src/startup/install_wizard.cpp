@@ -52,11 +52,16 @@ WizardPage::WizardPage(const char* objectName, const char* caption)
 
 void WizardPage::fixSizeAndCentre()
 {
-    adjustSize();
-    setFixedSize(size());
+    fixSizeAndCentre(this);
+}
+
+void WizardPage::fixSizeAndCentre(QWidget* window)
+{
+    window->adjustSize();
+    window->setFixedSize(window->size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
     }
 }
 

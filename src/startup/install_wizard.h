@@ -47,6 +47,8 @@ public:
     // Fixes the size to the laid-out size and centres the page on the screen; call at the end of
     // the constructor.
     void fixSizeAndCentre();
+    // The same for another window of the wizard (the installation password dialog).
+    static void fixSizeAndCentre(QWidget* window);
     // Shows the page modeless and activates it.
     void showPage();
     // Closes the page as a transition does (the program goes on).

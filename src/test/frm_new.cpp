@@ -12,6 +12,7 @@
 #include "startup/app_state.h"
 #include "test/emission_limits.h"
 #include "test/numbering.h"
+#include "test/old_rec_dialog.h"
 #include "test/test_lists.h"
 #include "test/test_record.h"
 #include "test/test_store.h"
@@ -426,6 +427,7 @@ void frmNew::connectControls()
     connect(chkBiFuel, &QCheckBox::toggled, this, [this] { chkBiFuel_Click(); });
     connect(Cmd_NewVeh, &QPushButton::clicked, this, [this] { Cmd_NewVeh_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    connect(Old_Vehno_Btn, &QPushButton::clicked, this, [this] { Old_Vehno_Btn_Click(); });
 
     connect(cmdStart, &QPushButton::clicked, this, [this] { cmdStart_Click(); });
     connect(cmdStop, &QPushButton::clicked, this, [this] { cmdStop_Click(); });
@@ -433,7 +435,6 @@ void frmNew::connectControls()
     connect(cmdReset, &QPushButton::clicked, this, [this] { cmdReset_Click(); });
     connect(MSComm1, &SerialPort::readyRead, this, [this] { MSComm1_OnComm(); });
     connect(MSComm1, &SerialPort::lineLost, this, [this] { MSComm1_LineLost(); });
-    // The Old button's lookup of a former test comes with the saved-test windows.
 }
 
 // --- Opening, activation, clock ----------------------------------------------------------------
@@ -527,6 +528,7 @@ void frmNew::SetInputsLocked(bool locked)
         list->setProperty(LockedProperty, locked);
     chkBiFuel->setEnabled(!locked);
     chkCatalyst[0]->setEnabled(!locked);
+    Cmd_NewVeh->setEnabled(!locked);
 }
 
 bool frmNew::isLocked(const QWidget* control)
@@ -670,6 +672,30 @@ void frmNew::Cmd_NewVeh_Click()
         ApplyEmissionLimits();
         Text1[Box::Year]->setEnabled(true);
     });
+}
+
+// --- The Old button --------------------------------------------------------------------------
+
+void frmNew::Old_Vehno_Btn_Click()
+{
+    // Nothing here can stop the test: a dialog that can't be shown is simply not shown.
+    try {
+        if (!m_oldRecDialog) {
+            m_oldRecDialog = new Old_Rec_Dialog(this);
+            // The dialog writes into this window only: it goes when the window goes.
+            connect(this, &frmNew::closed, m_oldRecDialog.data(), &QWidget::close);
+            connect(this, &QObject::destroyed, m_oldRecDialog.data(), &QWidget::close);
+        }
+        m_oldRecDialog->show();
+        m_oldRecDialog->raise();
+        m_oldRecDialog->activateWindow();
+    } catch (const std::exception&) {
+    }
+}
+
+Old_Rec_Dialog* frmNew::oldRecDialog() const
+{
+    return m_oldRecDialog;
 }
 
 // --- The boxes --------------------------------------------------------------------------------

@@ -20,6 +20,7 @@ class QLineEdit;
 class QMdiSubWindow;
 class QPushButton;
 class QTimer;
+class Old_Rec_Dialog;
 class SerialPort;
 class VideoCapture;
 
@@ -142,6 +143,20 @@ public:
     // unprinted Karnataka test refuses it (the main window's tests drive the protocol with it).
     bool RefuseClose = false;
 
+    // --- The Old button: copying a former test's details ------------------------------------
+    // Shows the old-vehicle lookup modeless, owned by the main window: loads it when it isn't
+    // open, shows the same dialog again when it is. The dialog closes with this window.
+    void Old_Vehno_Btn_Click();
+    Old_Rec_Dialog* oldRecDialog() const; // the open lookup dialog, or nullptr
+    // Locks the inputs (after Save), unlocks them (opening, Reset). While they are locked the
+    // make's New button is disabled and the lookup copies nothing: a saved test keeps the make,
+    // model and details its certificate prints.
+    void SetInputsLocked(bool locked);
+
+private:
+    friend class Old_Rec_Dialog; // runs the lists' handlers as it copies
+    QPointer<Old_Rec_Dialog> m_oldRecDialog;
+
 signals:
     // The window has really closed; its flags are cleared already.
     void closed();
@@ -162,7 +177,6 @@ private:
     void Form_Activate();
     void Form_Unload();
     void Timer1_Timer();
-    void SetInputsLocked(bool locked);
 
     void cmdStart_Click();
     void MSComm1_OnComm();

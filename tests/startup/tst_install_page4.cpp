@@ -3,6 +3,7 @@
 #include "analyser_simulator.h"
 #include "dialog_script.h"
 #include "platform/clock.h"
+#include "platform/masked_edit.h"
 #include "platform/numbers.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
@@ -13,11 +14,13 @@
 #include "test_env.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <memory>
 
@@ -31,14 +34,6 @@ namespace {
 const QString Question = QStringLiteral("Press VEH NO. key and check it's displaying CONFIG. SYSTEM or not.");
 const QString Title = QStringLiteral("Installation settings");
 const QDate Today(2026, 12, 14);
-
-QWidget* topLevel(const char* name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(name) && w->isVisible())
-            return w;
-    return nullptr;
-}
 
 } // namespace
 
@@ -56,7 +51,7 @@ class TestInstallPage4 : public QObject
     frmInstalSettings4* openPage()
     {
         ShowInstalSettings4();
-        auto* page = qobject_cast<frmInstalSettings4*>(topLevel("frmInstalSettings4"));
+        auto* page = qobject_cast<frmInstalSettings4*>(TestEnv::visibleWindow(QStringLiteral("frmInstalSettings4")));
         Q_ASSERT(page);
         return page;
     }
@@ -107,7 +102,7 @@ private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
-        env->openDatabase(); // the centre details page that follows reads tbl_Centre
+        env->openDatabase(); // Next shows page 5, which reads the stored centre row
         script = std::make_unique<DialogScript>();
         Clock::setFake(QDateTime(Today, QTime(10, 0, 0)));
         sim = std::make_unique<AnalyserSimulator>();
@@ -117,14 +112,14 @@ private slots:
         app().InstrumentKey = QStringLiteral("00CD-0102");
         app().StateIndex = 5;
         programEnded = 0;
-        InstallPage::setEndProgramHandler([this] { ++programEnded; });
+        InstallWizard::setQuitHook([this] { ++programEnded; });
     }
 
     void cleanup()
     {
         QCOMPARE(script->unexpected(), 0);
         TestEnv::closeAllWindows();
-        InstallPage::setEndProgramHandler(nullptr);
+        InstallWizard::setQuitHook({});
         sim.reset();
         script.reset();
         env.reset();
@@ -196,7 +191,7 @@ private slots:
         QCOMPARE(app().InstrumentVersion, QStringLiteral("0000-0000"));
         QCOMPARE(app().DueDateText, Dates::shortDate(Today.addDays(180)));
         QCOMPARE(app().DueDateText, QStringLiteral("12/06/2027"));
-        QVERIFY(topLevel("frmCentreDetails"));
+        QVERIFY(TestEnv::visibleWindow(QStringLiteral("frmCentreDetails")));
         QTRY_VERIFY(!guard || !guard->isVisible());
         QCOMPARE(programEnded, 0);
         QCOMPARE(script->shown().size(), 0);
@@ -254,11 +249,11 @@ private slots:
             script->answerOk();
         click(page->cmdNext);
         if (nextMessage.isEmpty()) {
-            QVERIFY(topLevel("frmCentreDetails"));
+            QVERIFY(TestEnv::visibleWindow(QStringLiteral("frmCentreDetails")));
         } else {
             verifyMessage(0, nextMessage, Title, Icon::Critical);
             QVERIFY(page->isVisible());
-            QVERIFY(!topLevel("frmCentreDetails"));
+            QVERIFY(!TestEnv::visibleWindow(QStringLiteral("frmCentreDetails")));
         }
     }
 
@@ -267,7 +262,10 @@ private slots:
         frmInstalSettings4* page = openPage();
         QPointer<QWidget> guard(page);
         click(page->cmdBack);
-        QVERIFY(topLevel("frmInstalSettings3"));
+        QWidget* page3 = TestEnv::visibleWindow(QStringLiteral("frmInstalSettings3"));
+        QVERIFY(page3);
+        // Page 3 shows the state passed on last (StateIndex 5), not its first-run choice.
+        QCOMPARE(page3->findChild<QComboBox*>(QStringLiteral("cboState"))->currentIndex(), 5);
         QTRY_VERIFY(!guard || !guard->isVisible());
         QCOMPARE(programEnded, 0);
     }
@@ -281,7 +279,7 @@ private slots:
         QCOMPARE(programEnded, 1);
         QVERIFY(SettingsStore::get(QStringLiteral("VERSION")).isEmpty());
         QVERIFY(SettingsStore::get(QStringLiteral("DUEDATE")).isEmpty());
-        QVERIFY(!topLevel("frmCentreDetails"));
+        QVERIFY(!TestEnv::visibleWindow(QStringLiteral("frmCentreDetails")));
     }
 
     // Read fills the page with the analyser's version and due date, however the acknowledgements
@@ -329,7 +327,7 @@ private slots:
 
         // Next passes what was read on to page 5.
         click(page->cmdNext);
-        QVERIFY(topLevel("frmCentreDetails"));
+        QVERIFY(TestEnv::visibleWindow(QStringLiteral("frmCentreDetails")));
         QCOMPARE(app().InstrumentVersion, QStringLiteral("0203-000B"));
         QCOMPARE(app().DueDateText, QStringLiteral("30/06/27"));
     }
@@ -457,7 +455,7 @@ private slots:
         script->answerOk();
         click(page->cmdNext);
         verifyMessage(2, QStringLiteral("Invalid Version."), Title, Icon::Critical);
-        QVERIFY(!topLevel("frmCentreDetails"));
+        QVERIFY(!TestEnv::visibleWindow(QStringLiteral("frmCentreDetails")));
     }
 
     // Write: password, question, the three frames in order, "Writing is over", then the read-back
@@ -594,6 +592,7 @@ private slots:
         QVERIFY(dlg);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Instalation Settings"));
         QCOMPARE(dlg->Text1->echoMode(), QLineEdit::Password);
+        QCOMPARE(dlg->Text1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dlg->Text1), int('*'));
         QVERIFY(dlg->cmdOk->isDefault());
         QVERIFY(!dlg->isModal());
 

@@ -1,7 +1,9 @@
 // The installation wizard's pages 1, 2, 3 and 5, the way between them, Finish, and the close box
-// that ends the program. Page 4 is left to its own tests: these take the path that skips it, or
-// set what it would carry and go on to page 5 themselves.
+// that ends the program; the whole wizard from an empty store to the main window, both through
+// the instrument page against the simulated analyser and on the path that skips it. The
+// instrument page's own cases are in tst_install_page4.cpp.
 
+#include "analyser_simulator.h"
 #include "dialog_script.h"
 #include "pseudo_terminal.h"
 #include "test_env.h"
@@ -15,12 +17,15 @@
 #include "startup/install_page1.h"
 #include "startup/install_page2.h"
 #include "startup/install_page3.h"
+#include "startup/install_page4.h"
 #include "startup/install_page5.h"
 #include "startup/install_wizard.h"
 #include "startup/startup.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -30,6 +35,7 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <memory>
@@ -39,16 +45,6 @@ using Dialogs::Icon;
 namespace {
 
 const QString WizardTitle = QStringLiteral("Installation settings");
-
-// The visible top-level windows with this object name.
-QList<QWidget*> visibleWindows(const QString& name)
-{
-    QList<QWidget*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->objectName() == name)
-            out << w;
-    return out;
-}
 
 // The wizard pages on screen (exactly one while the wizard runs).
 QStringList visiblePages()
@@ -64,7 +60,7 @@ QStringList visiblePages()
 template <class Page>
 Page* visiblePage(const char* name)
 {
-    const QList<QWidget*> found = visibleWindows(QString::fromLatin1(name));
+    const QList<QWidget*> found = TestEnv::visibleWindows(QString::fromLatin1(name));
     return found.size() == 1 ? qobject_cast<Page*>(found.first()) : nullptr;
 }
 
@@ -178,6 +174,7 @@ private slots:
     void finishWithoutACentreRowStoresNothing();
 
     void wholeWizardKeralaModel201();
+    void wholeWizardThroughInstrumentPage_data();
     void wholeWizardThroughInstrumentPage();
     void finishDoesNotEndTheEventLoop();
     void finishEndsTheProgramWhenStartingFails();
@@ -663,7 +660,7 @@ void TestInstallWizard::backFromCentrePageShowsInstrumentPage()
     QCOMPARE(quits, 0);
 
     // Coming back shows the stored row again, not what was typed.
-    delete visibleWindows(QStringLiteral("frmInstalSettings4")).value(0);
+    delete TestEnv::visibleWindows(QStringLiteral("frmInstalSettings4")).value(0);
     ShowCentreDetails();
     QCOMPARE(visiblePage<frmCentreDetails>("frmCentreDetails")->Text1[0]->text(), QString());
 }
@@ -751,46 +748,180 @@ void TestInstallWizard::wholeWizardKeralaModel201()
     QCOMPARE(app().AnalyserModel, 4);
 }
 
+void TestInstallWizard::wholeWizardThroughInstrumentPage_data()
+{
+    QTest::addColumn<bool>("write");       // false: the version and due date are read
+    QTest::addColumn<QString>("version");  // what the analyser holds in the end
+    QTest::addColumn<QString>("dueDate");  // as the analyser keeps it
+    QTest::addColumn<QDate>("picker");
+    QTest::addColumn<QString>("carriedDate"); // DUEDATE
+
+    QTest::newRow("read from the analyser") << false << "0203-000B" << "30-Jun-27" << QDate(2027, 6, 30) << "30/06/27";
+    QTest::newRow("written with the installation password")
+        << true << "12AB-0005" << "15-Aug-27" << QDate(2027, 8, 15) << "15/08/27";
+}
+
+// From an empty store to the main window, the instrument page talking to the simulated analyser
+// on COM 5; then the next start goes straight to the main window.
 void TestInstallWizard::wholeWizardThroughInstrumentPage()
 {
-    SettingsStore::set(QStringLiteral("VERSION"), QStringLiteral("0000-0001")); // read at start-up
-    Database::close();
-    script->answerOk();
-    QVERIFY(StartUp());
+    QFETCH(bool, write);
+    QFETCH(QString, version);
+    QFETCH(QString, dueDate);
+    QFETCH(QDate, picker);
+    QFETCH(QString, carriedDate);
+    constexpr int Wait = 10000;
 
+    AnalyserSimulator sim;
+    QVERIFY(sim.start());
+    sim.setModel(205);
+    sim.setKey(QStringLiteral("00CD-0102"));
+    if (write) {
+        // A new analyser: nothing configured yet.
+        sim.setKey(QStringLiteral("FFFF-FFFF"));
+        sim.setUnconfigured(true);
+        sim.setNoDueDate(true);
+    } else {
+        sim.setVersion(version);
+        sim.setDueDate(dueDate);
+    }
+    qputenv("TOVIX_COM5", sim.devicePath().toLocal8Bit());
+    const auto unsetCom5 = qScopeGuard([] { qunsetenv("TOVIX_COM5"); });
+
+    Database::close();
+    script->answerOk(); // the welcome box
+    QVERIFY(StartUp());
+    QCOMPARE(script->last().title, QStringLiteral("Welcome to KORVA products"));
+
+    // Page 1: the key of a model 205.
     auto* page1 = visiblePage<frmInstalSettings1>("frmInstalSettings1");
-    QTest::keyClicks(page1->MaskEdBox1, QStringLiteral("00cd0102"));
+    QVERIFY(page1);
+    QTest::keyClicks(control<MaskedEdit>(page1, "MaskEdBox1"), QStringLiteral("00cd0102"));
     click(page1, "cmdNext");
+    QApplication::processEvents();
+
+    // Page 2: COM 5 (the analyser's line) at 38400 baud.
     auto* page2 = visiblePage<frmInstalSettings2>("frmInstalSettings2");
-    choose(page2->cboPort, 2);
-    choose(page2->cboBaud, 10);
+    QVERIFY(page2);
+    choose(control<QComboBox>(page2, "cboPort"), 4);
+    QCOMPARE(page2->statusText(), QStringLiteral("Settings : Com 5  At  9600 , n, 8, 1."));
+    choose(control<QComboBox>(page2, "cboBaud"), 10);
     click(page2, "cmdNext");
+    QApplication::processEvents();
+
+    // Page 3: Karnataka.
     auto* page3 = visiblePage<frmInstalSettings3>("frmInstalSettings3");
-    click(page3, "cmdNext"); // Karnataka
+    QVERIFY(page3);
+    auto* states = control<QComboBox>(page3, "cboState");
+    choose(states, states->findText(QStringLiteral("Karnataka")));
+    click(page3, "cmdNext");
+    QApplication::processEvents();
+
+    // Page 4: nothing carried yet.
+    QCOMPARE(visiblePages(), QStringList{QStringLiteral("frmInstalSettings4")});
+    auto* page4 = visiblePage<frmInstalSettings4>("frmInstalSettings4");
+    QVERIFY(page4);
+    QCOMPARE(control<MaskedEdit>(page4, "MaskEdBox1")->text(), QStringLiteral("____-____"));
+    QVERIFY(!control<QPushButton>(page4, "cmdNext")->isEnabled());
+    const int boxesBefore = int(script->shown().size());
+
+    if (write) {
+        QTest::keyClicks(control<MaskedEdit>(page4, "MaskEdBox1"), QStringLiteral("12ab0005"));
+        control<QDateEdit>(page4, "DTPicker1")->setDate(picker);
+        click(page4, "cmdWrite");
+        auto* password = visiblePage<QDialog>("frmInstalPassword");
+        QVERIFY(password);
+        control<QLineEdit>(password, "Text1")->setText(QStringLiteral("wqeb"));
+        script->answer(Dialogs::Answer::Yes).answerOk().answerOk();
+        click(password, "cmdOk");
+    } else {
+        script->answer(Dialogs::Answer::Yes).answerOk();
+        click(page4, "cmdRead");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!page4->exchangeRunning() && script->pending() == 0, Wait);
+
+    QStringList boxes;
+    for (qsizetype i = boxesBefore; i < script->shown().size(); ++i)
+        boxes << script->shown().at(i).text;
+    QStringList expectedBoxes{QString::fromLatin1(frmInstalSettings4::ConfigQuestion)};
+    QStringList expectedFrames;
+    if (write) {
+        expectedBoxes << QStringLiteral("Writing is over");
+        expectedFrames << QStringLiteral("*a00CD-0102$") << QStringLiteral("*b12AB-0005$")
+                       << QStringLiteral("*c15-Aug-27$");
+    }
+    expectedBoxes << QStringLiteral("Reception is over");
+    expectedFrames << QStringLiteral("*B$") << QStringLiteral("*C$");
+    QCOMPARE(boxes, expectedBoxes);
+    QCOMPARE(sim.frames(), expectedFrames);
+    QCOMPARE(sim.key(), QStringLiteral("00CD-0102")); // written from page 1's key, or already held
+    QCOMPARE(sim.version(), version);
+    QCOMPARE(sim.dueDate(), dueDate);
+
+    // The page shows what the analyser holds.
+    QCOMPARE(control<MaskedEdit>(page4, "MaskEdBox1")->text(), version);
+    QCOMPARE(control<QDateEdit>(page4, "DTPicker1")->date(), picker);
+    click(page4, "cmdNext");
+    QApplication::processEvents();
+
+    // Page 5, Back: the instrument page opens afresh with what it passed on.
+    auto* page5 = visiblePage<frmCentreDetails>("frmCentreDetails");
+    QVERIFY(page5);
+    click(page5, "cmdBack");
     QApplication::processEvents();
     QCOMPARE(visiblePages(), QStringList{QStringLiteral("frmInstalSettings4")});
+    page4 = visiblePage<frmInstalSettings4>("frmInstalSettings4");
+    QVERIFY(page4);
+    QCOMPARE(control<MaskedEdit>(page4, "MaskEdBox1")->text(), version);
+    QVERIFY(control<MaskedEdit>(page4, "MaskEdBox1")->isEnabled());
+    QCOMPARE(control<QDateEdit>(page4, "DTPicker1")->date(), picker);
+    QVERIFY(control<QDateEdit>(page4, "DTPicker1")->isEnabled());
+    // A version other than 0000-0000 wants a read before Next.
+    QVERIFY(!control<QPushButton>(page4, "cmdNext")->isEnabled());
+    sim.clearLog();
+    script->answer(Dialogs::Answer::Yes).answerOk();
+    click(page4, "cmdRead");
+    QTRY_VERIFY_WITH_TIMEOUT(!page4->exchangeRunning() && script->pending() == 0, Wait);
+    QCOMPARE(sim.frames(), (QStringList{QStringLiteral("*B$"), QStringLiteral("*C$")}));
+    click(page4, "cmdNext");
+    QApplication::processEvents();
 
-    // What the instrument page passes on after a read, then its Next.
-    app().InstrumentVersion = QStringLiteral("12ab-0005");
-    app().DueDateText = QStringLiteral("15/08/27");
-    ShowCentreDetails();
-    delete visibleWindows(QStringLiteral("frmInstalSettings4")).value(0);
-
-    auto* page5 = visiblePage<frmCentreDetails>("frmCentreDetails");
-    fillCentre(page5, SampleCentre);
+    // Page 5: the centre, then Finish.
+    page5 = visiblePage<frmCentreDetails>("frmCentreDetails");
+    QVERIFY(page5);
+    for (int i = 0; i < 9; ++i)
+        control<QLineEdit>(page5, qPrintable(QStringLiteral("Text1_%1").arg(i)))->setText(SampleCentre.at(i));
     click(page5, "cmdFinish");
     QApplication::processEvents();
 
-    QVERIFY(app().MainWindow && app().MainWindow->isVisible());
     QVERIFY(visiblePages().isEmpty());
-    const QList<std::pair<const char*, const char*>> stored = {
-        {"PORT", "2"}, {"BAUD", "38400"}, {"STATE", "12"}, {"KEY", "00CD-0102"},
-        {"VERSION", "12AB-0005"}, {"DUEDATE", "15/08/27"}, {"CHECK", "0"}};
-    for (const auto& [key, value] : stored)
-        QCOMPARE(SettingsStore::get(QString::fromLatin1(key)), QString::fromLatin1(value));
-    QCOMPARE(app().AnalyserModel, 2);
-    QCOMPARE(app().BaudText, QStringLiteral("38400"));
+    QVERIFY(app().MainWindow && app().MainWindow->isVisible());
     QCOMPARE(quits, 0);
+    QCOMPARE(script->unexpected(), 0);
+    QCOMPARE(centreRow(), SampleCentre);
+    QCOMPARE(centreRowCount(), 1);
+    const QList<std::pair<const char*, QString>> stored = {
+        {"PORT", QStringLiteral("4")},          {"BAUD", QStringLiteral("38400")}, {"STATE", QStringLiteral("12")},
+        {"KEY", QStringLiteral("00CD-0102")},   {"VERSION", version},              {"DUEDATE", carriedDate},
+        {"CHECK", QStringLiteral("0")}};
+    for (const auto& [key, value] : stored)
+        QCOMPARE(SettingsStore::get(QString::fromLatin1(key)), value);
+    QCOMPARE(app().AnalyserModel, 2);
+    QCOMPARE(app().PortIndex, 4);
+    QCOMPARE(app().BaudText, QStringLiteral("38400"));
+    QCOMPARE(app().CentreName, SampleCentre.at(0));
+
+    // The next start finds the installation complete: no box, no wizard, the main window.
+    const qsizetype boxesShown = script->shown().size();
+    TestEnv::closeAllWindows();
+    resetApp();
+    QVERIFY(StartUp());
+    QCOMPARE(script->shown().size(), boxesShown);
+    QVERIFY(visiblePages().isEmpty());
+    QVERIFY(app().MainWindow && app().MainWindow->isVisible());
+    QCOMPARE(app().InstrumentVersion, version);
+    QCOMPARE(app().AnalyserModel, 2);
+    QCOMPARE(app().PortIndex, 4);
 }
 
 void TestInstallWizard::finishDoesNotEndTheEventLoop()
@@ -847,7 +978,7 @@ void TestInstallWizard::closeBoxEndsTheProgramWithNothingStored()
     const QStringList rowBefore = centreRow();
 
     auto walk = [&](const char* name) -> QWidget* {
-        QWidget* page = visibleWindows(QString::fromLatin1(name)).value(0);
+        QWidget* page = TestEnv::visibleWindows(QString::fromLatin1(name)).value(0);
         return page && closedPage == QLatin1String(name) ? page : nullptr;
     };
     QWidget* toClose = walk("frmInstalSettings1");

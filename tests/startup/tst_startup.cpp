@@ -26,14 +26,6 @@ QMap<QString, QString> allSettings(const QString& file)
     return out;
 }
 
-QWidget* topLevel(const QString& name)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == name && w->isVisible())
-            return w;
-    return nullptr;
-}
-
 } // namespace
 
 class TestStartUp : public QObject
@@ -52,7 +44,7 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("Thank you for your interest in our products,\r For further proceedings connect instrument to PC."));
         QCOMPARE(box.icon, Dialogs::Icon::None);
         QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
-        QVERIFY(topLevel("frmInstalSettings1"));
+        QVERIFY(TestEnv::visibleWindow("frmInstalSettings1"));
         QVERIFY(!app().MainWindow);
         QVERIFY(!QFile::exists(env.settingsFile()));
         QVERIFY(Database::isOpen());
@@ -93,7 +85,7 @@ private slots:
         if (wizard)
             script.answerOk();
         QVERIFY(StartUp());
-        QCOMPARE(bool(topLevel("frmInstalSettings1")), wizard);
+        QCOMPARE(bool(TestEnv::visibleWindow("frmInstalSettings1")), wizard);
         QCOMPARE(bool(app().MainWindow), !wizard);
         if (!wizard) {
             QVERIFY(app().MainWindow->isVisible());

@@ -77,3 +77,17 @@ void TestEnv::closeAllWindows()
             delete w.data();
     QApplication::processEvents();
 }
+
+QList<QWidget*> TestEnv::visibleWindows(const QString& name)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == name)
+            out << w;
+    return out;
+}
+
+QWidget* TestEnv::visibleWindow(const QString& name)
+{
+    return visibleWindows(name).value(0);
+}

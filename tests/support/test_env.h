@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+
+class QWidget;
 
 // A test's own world: a temporary program folder and settings file, a fresh application state,
 // the real clock unless the test sets a fake one. Create one per test function (or in init()).
@@ -24,6 +27,9 @@ public:
 
     // Closes and deletes every top-level window left over.
     static void closeAllWindows();
+    // The visible top-level windows with this object name, and the first of them (or nullptr).
+    static QList<QWidget*> visibleWindows(const QString& name);
+    static QWidget* visibleWindow(const QString& name);
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -489,18 +489,18 @@ private slots:
         QTest::addColumn<QString>("make");
         QTest::addColumn<QStringList>("models");
         QTest::newRow("2W") << "2 Stroke" << "2W Mfg After 31st Mar 2000"
-                            << QStringList{"BAJAJ", "HERO", "HONDA", "OTHERS", "ROYAL ENFIELD", "SUZUKI", "TVS", "YAMAHA"}
+                            << QStringList{"BAJAJ", "HERO", "HONDA", "Others", "ROYAL ENFIELD", "SUZUKI", "TVS", "YAMAHA"}
                             << "HONDA" << QStringList{"ACTIVA", "CB HORNET", "DIO", "SHINE", "UNICORN"};
         QTest::newRow("3W") << "4 Stroke" << "3W Mfg On/Before 31st Mar 2000"
-                            << QStringList{"ATUL", "BAJAJ", "MAHINDRA", "OTHERS", "PIAGGIO", "TVS"} << "BAJAJ"
+                            << QStringList{"ATUL", "BAJAJ", "MAHINDRA", "Others", "PIAGGIO", "TVS"} << "BAJAJ"
                             << QStringList{"MAXIMA", "RE 4S", "RE COMPACT"};
         QTest::newRow("4W") << "4 Stroke" << "4W B S | | & Above"
-                            << QStringList{"HONDA", "HYUNDAI", "MAHINDRA", "MARUTI SUZUKI", "OTHERS", "TATA", "TOYOTA"}
+                            << QStringList{"HONDA", "HYUNDAI", "MAHINDRA", "MARUTI SUZUKI", "Others", "TATA", "TOYOTA"}
                             << "TATA" << QStringList{"INDICA", "NEXON", "SUMO", "TIAGO"};
-        QTest::newRow("Bus") << "4 Stroke" << "Bus" << QStringList{"ASHOK LEYLAND", "EICHER", "OTHERS", "TATA"} << "TATA"
+        QTest::newRow("Bus") << "4 Stroke" << "Bus" << QStringList{"ASHOK LEYLAND", "EICHER", "Others", "TATA"} << "TATA"
                              << QStringList{"CITYRIDE", "LP 909", "STARBUS"};
         QTest::newRow("Other") << "2 Stroke" << "Other"
-                               << QStringList{"ASHOK LEYLAND", "EICHER", "MAHINDRA", "OTHERS", "TATA"} << "TATA"
+                               << QStringList{"ASHOK LEYLAND", "EICHER", "MAHINDRA", "Others", "TATA"} << "TATA"
                                << QStringList{"407", "ACE", "LPT 1613"};
         QTest::newRow("Truck has no class") << "4 Stroke" << "Truck Mfg After 31st Mar 2000" << QStringList{}
                                             << "" << QStringList{};
@@ -545,18 +545,18 @@ private slots:
         open();
         chooseVehicle("4 Stroke", 1);
         enterYear("2015");
-        choose(list("cboMake"), "OTHERS");
+        choose(list("cboMake"), "Others");
         QVERIFY(!list("cboMake")->isVisible());
         QVERIFY(!control<QLabel>("Label1_9")->isVisible());
         QVERIFY(control<QLabel>("Label1_11")->isVisible());
         QVERIFY(box(9)->isVisible());
         QTRY_VERIFY(box(9)->hasFocus());
-        QCOMPARE(entries(list("cboModel")), QStringList{"OTHERS"});
+        QCOMPARE(entries(list("cboModel")), QStringList{"Others"});
         QVERIFY(list("cboModel")->isEnabled());
 
         QTest::keyClicks(box(9), "Kinetic");
         script->answerOk();
-        choose(list("cboModel"), "OTHERS");
+        choose(list("cboModel"), "Others");
         QCOMPARE(shown(), QStringList{QStringLiteral("Enter the New model name.|") + Dialogs::ProgramTitle});
         QCOMPARE(script->last().icon, Dialogs::Icon::None);
         QVERIFY(!list("cboModel")->isVisible());
@@ -597,7 +597,7 @@ private slots:
         open();
         chooseVehicle("4 Stroke", 1);
         enterYear("2015");
-        choose(list("cboMake"), "OTHERS");
+        choose(list("cboMake"), "Others");
         QVERIFY(box(9)->isVisible());
         control<QLineEdit>("txtRegCO_0")->setText("x");
         control<QLineEdit>("txtRegHC_0")->setText("y");
@@ -948,10 +948,10 @@ private slots:
         QVERIFY(expect("Text1_13", "Text1_13"));
         QVERIFY(expect("Text1_31", "Text1_31"));
         // The typed make goes on to the typed model only while it is shown.
-        choose(list("cboMake"), "OTHERS");
+        choose(list("cboMake"), "Others");
         QVERIFY(expect("Text1_9", "Text1_9"));
         script->answerOk();
-        choose(list("cboModel"), "OTHERS");
+        choose(list("cboModel"), "Others");
         QVERIFY(expect("Text1_9", "Text1_10"));
         QVERIFY(expect("Text1_10", "Text1_11"));
         // The fee goes to the make list only while it is shown and usable.

@@ -1,5 +1,6 @@
 // Reading stored tests back: the saved-test window's look-up and fields, its two lists, and the
 // old-vehicle lookup's copy steps.
+#include "stored_tests.h"
 #include "test_env.h"
 
 #include "platform/database.h"
@@ -18,38 +19,12 @@ using namespace SavedTests;
 
 namespace {
 
-// A test as the test window saves it; overrides by ordinal.
-QVariantList storedRow(const QMap<int, QVariant>& overrides = {})
-{
-    QVariantList v(Col::Count);
-    const QVariantList base = {
-        "AB017000042", "RINA DAS", "12, PARK STREET", "KOLKATA", "-", "2016-03-05", "10:15 AM", 123456.0,
-        "WB02AB1234", "2011", "4 Stroke", "2W Mfg After 31st Mar 2000", "HONDA", "ACTIVA", "Petrol", "YES",
-        "E123", "C456", "12345", "P42.qzp", "3.5", "4500", "", "----", "1200", "--", "12.50", "1.20", "--",
-        "0.45", "900", "70", "--", "--", "1.010", "14.70", "0.5", "PASS", 60.0, 3, "False"};
-    for (int i = 0; i < base.size(); ++i)
-        v[i] = base[i];
-    v[Col::RegRHC] = QVariant(); // not written for a petrol test
-    v[Col::MobileNo] = "+919876543210";
-    for (auto it = overrides.cbegin(); it != overrides.cend(); ++it)
-        v[it.key()] = it.value();
-    return v;
-}
-
-void insertRow(const QVariantList& v)
-{
-    QStringList marks;
-    for (int i = 0; i < Col::Count; ++i)
-        marks << QStringLiteral("?");
-    sqlExec(QStringLiteral("insert into tbl_Details values (%1)").arg(marks.join(u',')), v);
-}
-
 void insertTest(const QString& pucc, const QString& vehicle, const QMap<int, QVariant>& more = {})
 {
     QMap<int, QVariant> o = more;
     o[Col::PUCCNo] = pucc;
     o[Col::VehicleNo] = vehicle;
-    insertRow(storedRow(o));
+    insertStoredRow(storedTestRow(o));
 }
 
 QStringList fetchedTexts(const SavedTestListModel& m)
@@ -94,7 +69,7 @@ private slots:
 
     void showsEveryFieldOfAStoredTest()
     {
-        insertRow(storedRow());
+        insertStoredRow(storedTestRow());
         const SavedTest t = loadSavedTest(ChosenBy::CertificateNo, QStringLiteral("AB017000042"));
 
         QCOMPARE(t.columns.size(), Col::Count);
@@ -147,7 +122,7 @@ private slots:
     void coRowsFollowTheStoredCorrectorFlag()
     {
         QFETCH(QVariant, flag);
-        insertRow(storedRow({{Col::COCorrectFlag, flag}, {Col::COCorrect, "0.30"}, {Col::CO, "0.45"}}));
+        insertStoredRow(storedTestRow({{Col::COCorrectFlag, flag}, {Col::COCorrect, "0.30"}, {Col::CO, "0.45"}}));
         const SavedTest t = loadSavedTest(ChosenBy::CertificateNo, QStringLiteral("AB017000042"));
         QTEST(t.coCorrectVal1, "coCorrectVal1");
         QTEST(t.fields.value("Label2_17"), "upperCaption");
@@ -162,7 +137,7 @@ private slots:
     {
         QVariantList v(Col::Count);
         v[Col::PUCCNo] = "AB017000001";
-        insertRow(v);
+        insertStoredRow(v);
         const SavedTest t = loadSavedTest(ChosenBy::CertificateNo, QStringLiteral("AB017000001"));
         for (const char* c : {"txtRegCO_1", "txtRegHC_1", "txtRegRHC_1"})
             QCOMPARE(t.fields.value(c), QStringLiteral("  -"));
@@ -194,7 +169,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QString, shown);
         QCOMPARE(monthName(stored), shown);
-        insertRow(storedRow({{Col::Month, stored}}));
+        insertStoredRow(storedTestRow({{Col::Month, stored}}));
         QCOMPARE(loadSavedTest(ChosenBy::CertificateNo, "AB017000042").fields.value("Text2_32"), shown);
     }
 
@@ -210,7 +185,7 @@ private slots:
     void catalystTickedOnlyForExactlyYes()
     {
         QFETCH(QVariant, stored);
-        insertRow(storedRow({{Col::Catalyst, stored}}));
+        insertStoredRow(storedTestRow({{Col::Catalyst, stored}}));
         QTEST(loadSavedTest(ChosenBy::CertificateNo, "AB017000042").catalyst, "ticked");
     }
 
@@ -218,7 +193,7 @@ private slots:
     {
         // A date that is not ISO is shown as stored; a whole fee without ".0"; a picture name that
         // points out of the folder names no photograph.
-        insertRow(storedRow({{Col::TestDate, "05/03/2016"}, {Col::Fee, 62.5}, {Col::CerNo, 7.0},
+        insertStoredRow(storedTestRow({{Col::TestDate, "05/03/2016"}, {Col::Fee, 62.5}, {Col::CerNo, 7.0},
                              {Col::Picture, "../Tovix_Database.sqlite"}}));
         const SavedTest t = loadSavedTest(ChosenBy::CertificateNo, "AB017000042");
         QCOMPARE(t.fields.value("Text2_4"), QStringLiteral("05/03/2016"));
@@ -286,7 +261,7 @@ private slots:
         insertTest("AB017000001", "WB01A0001");
         insertTest("", "WB77EMPTY");    // no certificate number: not listed
         insertTest(QString(), "WB88NULL"); // null counts as empty
-        insertRow(storedRow({{Col::PUCCNo, "FAB017000001"}, {Col::VehicleNo, QVariant()}}));
+        insertStoredRow(storedTestRow({{Col::PUCCNo, "FAB017000001"}, {Col::VehicleNo, QVariant()}}));
         insertTest("AB017000003", "WB02B0002"); // tested again: listed again
 
         SavedTestListModel pucc(SavedTestListModel::Column::PuccNo);
@@ -508,7 +483,7 @@ private slots:
 
     void copiesTheSixteenStepsInOrder()
     {
-        insertRow(storedRow({{Col::Month, 0}, {Col::DateOfMfg, "2000"}}));
+        insertStoredRow(storedTestRow({{Col::Month, 0}, {Col::DateOfMfg, "2000"}}));
         insertTest("AB017000043", "WB02AB1234", {{Col::Name, "LATER OWNER"}});
         const OldVehicleCopy c = lookupOldVehicle("wb02ab1234");
         QVERIFY(c.found);
@@ -570,7 +545,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(QVariant, stored);
         QFETCH(int, step);
-        const QList<CopyStep> steps = copyStepsFromColumns(storedRow({{column, stored}}));
+        const QList<CopyStep> steps = copyStepsFromColumns(storedTestRow({{column, stored}}));
         QCOMPARE(steps.size(), 16);
         const CopyStep* s = stepNo(steps, step);
         QVERIFY(s);

@@ -2,6 +2,7 @@
 // page, narrow and follow each other, and a test is found by either number, each well under a
 // second. The database is generated once (200,000 tests; TOVIX_SCALE_ROWS sets another count, e.g.
 // 1000000 for a measurement by hand).
+#include "stored_tests.h"
 #include "test_env.h"
 #include "tests_db_generator.h"
 
@@ -18,15 +19,7 @@ using namespace SavedTests;
 
 namespace {
 
-// Well under a second, with room for a loaded build machine.
-constexpr qint64 BudgetMs = 500;
-
-qint64 rowsWanted()
-{
-    bool ok = false;
-    const qint64 n = qEnvironmentVariable("TOVIX_SCALE_ROWS").toLongLong(&ok);
-    return ok && n > 0 ? n : 200000;
-}
+constexpr qint64 BudgetMs = ScaleBudgetMs;
 
 QString lastStored(const char* column)
 {
@@ -59,7 +52,7 @@ private slots:
     {
         env = std::make_unique<TestEnv>();
         TestsDbOptions opts;
-        opts.rows = rowsWanted();
+        opts.rows = scaleTestRows();
         const TestsDbResult r = generateTestsDatabase(Database::filePath(), opts);
         qInfo("generated %lld tests in %lld ms", r.rows, r.milliseconds);
         env->openDatabase();

@@ -91,8 +91,8 @@ private slots:
     void makesOfAClass()
     {
         QCOMPARE(TestLists::makes("2W Mfg After 31st Mar 2000"),
-                 (QStringList{"BAJAJ", "HERO", "HONDA", "OTHERS", "ROYAL ENFIELD", "SUZUKI", "TVS", "YAMAHA"}));
-        QCOMPARE(TestLists::makes("Bus"), (QStringList{"ASHOK LEYLAND", "EICHER", "OTHERS", "TATA"}));
+                 (QStringList{"BAJAJ", "HERO", "HONDA", "Others", "ROYAL ENFIELD", "SUZUKI", "TVS", "YAMAHA"}));
+        QCOMPARE(TestLists::makes("Bus"), (QStringList{"ASHOK LEYLAND", "EICHER", "Others", "TATA"}));
         QCOMPARE(TestLists::makes("bus"), QStringList{});
         QCOMPARE(TestLists::makes("Truck Mfg After 31st Mar 2000"), QStringList{});
         QCOMPARE(TestLists::models("Truck Mfg After 31st Mar 2000", "TATA"), QStringList{});
@@ -148,9 +148,9 @@ private slots:
 
     void choosingAMake()
     {
-        const TestLists::MakeChoice others = TestLists::makeChosen("Bus", "OTHERS");
+        const TestLists::MakeChoice others = TestLists::makeChosen("Bus", "Others");
         QVERIFY(others.typedMake);
-        QCOMPARE(others.models, QStringList{"OTHERS"});
+        QCOMPARE(others.models, QStringList{"Others"});
 
         const TestLists::MakeChoice honda = TestLists::makeChosen("2W Mfg After 31st Mar 2000", "HONDA");
         QVERIFY(!honda.typedMake);
