@@ -170,13 +170,19 @@ class TestTestRun : public QObject
         QCOMPARE(script().last().title, QStringLiteral("Saving test result            "));
     }
 
-    // A passed petrol test on a model 205, saved.
-    void savedPassedTest(int state)
+    // A petrol test on a model 205 with its first set of readings in the boxes.
+    void measuring(int state = 5)
     {
         openWindow(205, 2, state);
         enterDetails();
         start();
         receive(Readings{}, QStringLiteral(" 0.05"));
+    }
+
+    // A passed petrol test on a model 205, saved.
+    void savedPassedTest(int state)
+    {
+        measuring(state);
         stop(true);
         save();
         QVERIFY(w->savedUnprinted());
@@ -351,10 +357,7 @@ private slots:
 
     void lineLostMidTest()
     {
-        openWindow(205, 2, 5);
-        enterDetails();
-        start();
-        receive(Readings{}, QStringLiteral(" 0.05"));
+        measuring();
         script().answerOk();
         sim->stop();
         QTRY_COMPARE(script().shown().size(), 1);
@@ -450,10 +453,7 @@ private slots:
 
     void passWithoutSerialLeavesStopToAskAgain()
     {
-        openWindow(205, 2, 5);
-        enterDetails();
-        start();
-        receive(Readings{}, QStringLiteral(" 0.05"));
+        measuring();
         script().answerInput(QString());
         w->cmdStop->click();
         QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
@@ -468,10 +468,7 @@ private slots:
 
     void unreadableCounterEndsStopWithItsError()
     {
-        openWindow(205, 2, 5);
-        enterDetails();
-        start();
-        receive(Readings{}, QStringLiteral(" 0.05"));
+        measuring();
         SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("abc"));
         script().answerInput(QStringLiteral("42")).answerOk();
         w->cmdStop->click();
@@ -488,10 +485,7 @@ private slots:
 
     void checkFailureStoresNothing()
     {
-        openWindow(205, 2, 5);
-        enterDetails();
-        start();
-        receive(Readings{}, QStringLiteral(" 0.05"));
+        measuring();
         stop(true);
         box(13)->clear();
         script().answerOk();
@@ -506,10 +500,7 @@ private slots:
 
     void duplicateNumberKeepsTheEarlierPhotograph()
     {
-        openWindow(205, 2, 5);
-        enterDetails();
-        start();
-        receive(Readings{}, QStringLiteral(" 0.05"));
+        measuring();
         stop(true);
         // Meanwhile the number has been stored (a restore, another copy of the program).
         sqlExec(QStringLiteral("insert into tbl_Details (PUCCNo, Picture) values (?, ?)"),
@@ -541,10 +532,7 @@ private slots:
     void savingWithoutACamera()
     {
         VideoCapture::useFakeFrame(QImage());
-        openWindow(205, 2, 5);
-        enterDetails();
-        start();
-        receive(Readings{}, QStringLiteral(" 0.05"));
+        measuring();
         stop(true);
         script().answerOk();
         w->cmdSave->click();
@@ -565,10 +553,7 @@ private slots:
             if (step == TestStore::Step::PhotoInPlace)
                 throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("The settings file is read-only."));
         });
-        openWindow(205, 2, 5);
-        enterDetails();
-        start();
-        receive(Readings{}, QStringLiteral(" 0.05"));
+        measuring();
         stop(true);
         script().answerOk();
         w->cmdSave->click();
@@ -619,10 +604,7 @@ private slots:
 
     void resetAndClosingEndARunningMeasurement()
     {
-        openWindow(205, 2, 5);
-        enterDetails();
-        start();
-        receive(Readings{}, QStringLiteral(" 0.05"));
+        measuring();
         w->cmdReset->click();
         QVERIFY(!w->MSComm1->isOpen());
         QVERIFY(box(20)->text().isEmpty());
