@@ -10,14 +10,16 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/video_capture.h"
+#include "certificates/common/print_prom.h"
+#include "platform/tovix_error.h"
 #include "startup/app_state.h"
 #include "startup/main_window.h"
 #include "startup/toolbar.h"
-#include "platform/tovix_error.h"
 #include "test/frm_new.h"
 #include "test/photo_files.h"
 #include "test/test_store.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -729,7 +731,13 @@ private slots:
     void karnatakaPrintedTestIsNotAskedAbout()
     {
         savedPassedTest(12);
-        w->markPrinted();
+        // The toolbar's Print, then the print prompt's Print.
+        QAction* print = app().MainWindow->findChild<QAction*>(QStringLiteral("btnPrint"));
+        QVERIFY(print && print->isEnabled());
+        print->trigger();
+        QTRY_VERIFY(Print_Prom::loaded());
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!w->savedUnprinted());
         w->cmdReset->click();
         QCOMPARE(script().shown().size(), 2);
         QCOMPARE(rowCount(), 1);

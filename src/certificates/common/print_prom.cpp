@@ -1,6 +1,8 @@
 #include "certificates/common/print_prom.h"
 
+#include "startup/app_state.h"
 #include "startup/toolbar.h"
+#include "test/frm_new.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +29,13 @@ Print_Prom::Print_Prom()
     buttons->addWidget(CancelButton);
     layout->addLayout(buttons);
     // Printing itself comes with the certificate layouts; outside Karnataka Print then closes.
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    // A printed certificate of the open test window's test is no longer "saved and unprinted".
+    connect(OKButton, &QPushButton::clicked, this, [this] {
+        if (app().ActiveRecordForm == 1)
+            if (frmNew* test = frmNew::loaded())
+                test->markPrinted();
+        accept();
+    });
     connect(CancelButton, &QPushButton::clicked, this, [this] {
         Printed = false;
         reject();
