@@ -436,7 +436,7 @@ private slots:
         script->answerOk();
         click("btnPrint");
         QCOMPARE(script->shown().size(), 1);
-        QCOMPARE(script->last().text, QStringLiteral("Error No : -2147467259\n\nThe database is not open."));
+        QCOMPARE(script->last().text, QStringLiteral("Error No : -2147467259\r\n\r\nThe database is not open."));
         QCOMPARE(script->last().title, QStringLiteral("Commport selection"));
         QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
         // What was set before the failure stays set.
@@ -618,6 +618,59 @@ private slots:
         QCOMPARE(app().Flags, WindowOpenFlags{});
         QCOMPARE(toolbarState(), AtStart);
         QCOMPARE(ended, 0);
+    }
+
+    void restoreRulesBesideRecordWindows_data()
+    {
+        QTest::addColumn<bool>("testWindow");
+        QTest::addColumn<bool>("savedTestWindow");
+        QTest::addColumn<QString>("afterReport");
+        QTest::addColumn<QString>("afterDialog");
+        QTest::newRow("none") << false << false << AtStart << QStringLiteral("Exit");
+        QTest::newRow("test window") << true << false
+                                     << QStringLiteral("New- Open+ Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
+                                     << QStringLiteral("Close");
+        QTest::newRow("saved-test window")
+            << false << true << QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Setup+ Print- Help+ Close")
+            << QStringLiteral("Close");
+        QTest::newRow("both") << true << true
+                              << QStringLiteral("New- Open- Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
+                              << QStringLiteral("Close");
+    }
+
+    // The two closing rules on a locked toolbar, with the record windows' flags as given: a
+    // report's rule unlocks what the open record windows allow; a dialog's rule only releases its
+    // button and keeps "Close" while a record window is open.
+    void restoreRulesBesideRecordWindows()
+    {
+        QFETCH(bool, testWindow);
+        QFETCH(bool, savedTestWindow);
+        QFETCH(QString, afterReport);
+        QFETCH(QString, afterDialog);
+        const auto lock = [] {
+            MainToolbar::showClose();
+            for (int b : {TbButton::New, TbButton::Open, TbButton::Reports, TbButton::Backup, TbButton::Settings,
+                          TbButton::PageSetup, TbButton::Print})
+                MainToolbar::setEnabled(b, false);
+        };
+        WindowOpenFlags& f = app().Flags;
+        f.OpenFlagNew = testWindow;
+        f.OpenFlagOpen = savedTestWindow;
+
+        lock();
+        f.OpenFlagCertificate = true;
+        RestoreToolbarAfterReport(&WindowOpenFlags::OpenFlagCertificate);
+        QVERIFY(!f.OpenFlagCertificate);
+        QCOMPARE(toolbarState(), afterReport);
+
+        lock();
+        MainToolbar::setPressed(TbButton::Backup, true);
+        f.OpenFlagBackup = true;
+        const QString locked = toolbarState();
+        RestoreToolbarAfterDialog(&WindowOpenFlags::OpenFlagBackup, TbButton::Backup);
+        QVERIFY(!f.OpenFlagBackup);
+        QCOMPARE(toolbarState(), QString(locked).replace(QStringLiteral("Backup-*"), QStringLiteral("Backup-"))
+                                     .replace(QStringLiteral("Close"), afterDialog));
     }
 
     void calibrationReportLocksToolbar()
