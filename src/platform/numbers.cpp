@@ -64,6 +64,10 @@ bool isNumeric(const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
+    // Digits, sign, point and exponent only: the parser below would also take "inf" and "nan".
+    for (QChar c : t)
+        if (c.isLetter() && c != u'e' && c != u'E')
+            return false;
     bool ok = false;
     QLocale::c().toDouble(t, &ok);
     return ok;

@@ -222,7 +222,8 @@ void frmNew::buildControls()
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
+    // Enabled from the start, so the clock runs even when the opening stops early.
+    Timer1->start(1000);
 
     // Captions.
     const char* const captions[] = {
@@ -774,6 +775,8 @@ void frmNew::applyYearCheck(const VehicleValidation::YearCheck& r)
     QLineEdit* year = Text1[Box::Year];
     if (r.outcome == Outcome::NotChecked)
         return;
+    if (r.intMon)
+        intMon = *r.intMon;
     if (r.monthListEnabled)
         CBO_Month->setEnabled(*r.monthListEnabled);
     if (r.widenYearBox)
@@ -791,10 +794,8 @@ void frmNew::applyYearCheck(const VehicleValidation::YearCheck& r)
         break;
     case Outcome::Invalid: year->setFocus(Qt::OtherFocusReason); break;
     case Outcome::Passed:
-        if (r.intMon) {
-            intMon = *r.intMon;
+        if (r.intMon)
             CBO_Month->setCurrentIndex(intMon);
-        }
         cboMake->setEnabled(true);
         setBoxColour(Box::Year, m_restingColour);
         break;

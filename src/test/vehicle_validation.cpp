@@ -60,9 +60,12 @@ int monthAnswer(const QString& answer)
     return int(v);
 }
 
-int askMonth()
+// The month prompt; a whole-number answer is kept in r.intMon whatever the rules then make of it.
+int askMonth(YearCheck& r)
 {
-    return monthAnswer(Dialogs::input(QStringLiteral("Enter month (number of the month)."), DateDetails));
+    const int month = monthAnswer(Dialogs::input(QStringLiteral("Enter month (number of the month)."), DateDetails));
+    r.intMon = month;
+    return month;
 }
 
 YearCheck mismatch(YearCheck r)
@@ -94,7 +97,6 @@ YearCheck passedWithMonth(YearCheck r, int month)
     if (month < 1 || month > 12)
         throw TovixError(InvalidPropertyValue, QStringLiteral("Invalid property value"));
     r.widenYearBox = true;
-    r.intMon = month;
     return passed(r);
 }
 
@@ -210,7 +212,7 @@ YearCheck checkYear(const YearCheckInput& in)
             if (y == 2000) {
                 int month = 0;
                 do
-                    month = askMonth();
+                    month = askMonth(r);
                 while (month == 0);
                 if (month > 3)
                     return mismatch(r);
@@ -223,7 +225,7 @@ YearCheck checkYear(const YearCheckInput& in)
             if (y < 2000)
                 return mismatch(r);
             if (y == 2000) {
-                const int month = askMonth();
+                const int month = askMonth(r);
                 if (month >= 4)
                     return passedWithMonth(r, month);
                 return mismatch(r);

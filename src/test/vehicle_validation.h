@@ -95,8 +95,9 @@ struct YearCheck
     Outcome outcome = Outcome::NotChecked;
     bool clearYear = false;               // empty Text1(8) (with Refused or Mismatch)
     std::optional<bool> monthListEnabled; // set CBO_Month's Enabled (before the outcome's steps)
-    // The month taken from the prompt (the window's intMon). With Passed: first give the year box
-    // a length limit of 15 characters, then select entry intMon of CBO_Month.
+    // The month answered at the prompt as a whole number (the window's intMon), also when the
+    // rules then refuse it. With Passed: first give the year box a length limit of 15
+    // characters, then select entry intMon of CBO_Month.
     std::optional<int> intMon;
     bool widenYearBox = false; // set the year box's length limit to 15
 };

@@ -79,6 +79,9 @@ private slots:
         QVERIFY(Num::isNumeric(" 12.5 "));
         QVERIFY(!Num::isNumeric("12abc"));
         QVERIFY(!Num::isNumeric(""));
+        QVERIFY(!Num::isNumeric("inf"));
+        QVERIFY(!Num::isNumeric("nan"));
+        QVERIFY(Num::isNumeric("1e3"));
         QCOMPARE(Num::toBool("True"), std::optional<bool>(true));
         QCOMPARE(Num::toBool("false"), std::optional<bool>(false));
         QCOMPARE(Num::toBool("-1"), std::optional<bool>(true));

@@ -295,6 +295,25 @@ private slots:
         QCOMPARE(control<QLabel>("Label1_23")->text(), QStringLiteral("CO Corr :"));
     }
 
+    void openingStopsAtAFailedStep()
+    {
+        sqlExec("drop table tbl_DropList");
+        script->answerOk();
+        w = new frmNew; // not yet shown or activated
+        QCOMPARE(script->shown().size(), 1);
+        QVERIFY(script->last().text.startsWith(QStringLiteral("Error No:")));
+        QVERIFY(script->last().text.contains(QStringLiteral("\n\n")));
+        QCOMPARE(script->last().title, QStringLiteral("Error message"));
+        QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
+        // The steps before the failure stand, the later ones are skipped; the clock runs anyway.
+        QCOMPARE(control<QLabel>("Label2_13")->text(), app().TemperatureUnit);
+        QCOMPARE(list("cboEngTyp")->count(), 0);
+        QCOMPARE(list("cboFuel")->count(), 0);
+        QVERIFY(box(0)->text().isEmpty());
+        QVERIFY(box(5)->text().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(box(6)->text(), QStringLiteral("01:05 PM"), 2500);
+    }
+
     void clockTicksSlowlyUntilActivated()
     {
         w = new frmNew;
@@ -722,8 +741,9 @@ private slots:
         QCOMPARE(list("CBO_Month")->isEnabled(), monthEnabled);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
         QCOMPARE(base(box(8)), restingColour ? resting() : VehicleValidation::FocusColour);
-        if (month > 0)
-            QCOMPARE(w->intMon, month);
+        // intMon holds the last month answered, also one the rules then refused.
+        if (!answers.isEmpty() && !answers.last().isEmpty())
+            QCOMPARE(w->intMon, answers.last().toInt());
         // A month from the prompt lets the year box take up to 15 characters from then on.
         QCOMPARE(box(8)->maxLength(), month > 0 ? 15 : 4);
     }

@@ -134,6 +134,8 @@ private slots:
         QTest::newRow("Karnataka checks the fraction first")
             << 12 << "000041" << QStringList{"42.5", "42"} << QStringList{fraction} << true << 42.0;
         QTest::newRow("nothing entered") << 12 << "000041" << QStringList{""} << QStringList{} << false << 99.0;
+        QTest::newRow("infinity is not a number")
+            << 5 << "000041" << QStringList{"inf", "nan", "42"} << QStringList{numeric, numeric} << true << 42.0;
         QTest::newRow("not numeric, then cancel") << 5 << "000041" << QStringList{"abc", ""} << QStringList{numeric} << false << 99.0;
     }
     void serialPrompt()

@@ -142,7 +142,7 @@ private slots:
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<bool>("clear");
         QTest::addColumn<int>("monthList"); // -1 not touched, 0 disabled, 1 enabled
-        QTest::addColumn<int>("month");     // -1 none taken
+        QTest::addColumn<int>("month");     // intMon: the month answered, -1 none
         QTest::addColumn<bool>("widen");
 
         const QString up = "2W Mfg On/Before 31st Mar 2000";
@@ -164,7 +164,7 @@ private slots:
         QTest::newRow("index 0, 2000, March") << 0 << up << "2000" << QStringList{"3"} << QStringList{Ask}
                                               << Outcome::Passed << false << 0 << 3 << true;
         QTest::newRow("index 0, 2000, April") << 0 << up << "2000" << QStringList{"4"} << QStringList{Ask, Mismatch}
-                                              << Outcome::Mismatch << true << 0 << -1 << false;
+                                              << Outcome::Mismatch << true << 0 << 4 << false;
         QTest::newRow("index 0, 2000, zero asks again") << 0 << up << "2000" << QStringList{"0", "0", "2"} << QStringList{Ask, Ask, Ask}
                                                         << Outcome::Passed << false << 0 << 2 << true;
         QTest::newRow("index 0, 2000, half to even") << 0 << up << "2000" << QStringList{"2.5"} << QStringList{Ask}
@@ -179,9 +179,9 @@ private slots:
         QTest::newRow("index 1, 2000, April") << 1 << after << "2000" << QStringList{"4"} << QStringList{Ask}
                                               << Outcome::Passed << false << 0 << 4 << true;
         QTest::newRow("index 1, 2000, March") << 1 << after << "2000" << QStringList{"3"} << QStringList{Ask, Mismatch}
-                                              << Outcome::Mismatch << true << 0 << -1 << false;
+                                              << Outcome::Mismatch << true << 0 << 3 << false;
         QTest::newRow("index 1, 2000, zero asked once") << 1 << after << "2000" << QStringList{"0"} << QStringList{Ask, Mismatch}
-                                                        << Outcome::Mismatch << true << 0 << -1 << false;
+                                                        << Outcome::Mismatch << true << 0 << 0 << false;
         QTest::newRow("index 1, this year") << 1 << after << "2026" << none << none << Outcome::Passed << false << 1 << -1 << false;
         QTest::newRow("index 1, next year") << 1 << after << "2027" << none << QStringList{Invalid} << Outcome::Invalid << false << 1 << -1 << false;
 
@@ -206,7 +206,7 @@ private slots:
                                               << Outcome::Failed << false << 0 << -1 << false;
         QTest::newRow("month 13") << 1 << after << "2000" << QStringList{"13"}
                                   << QStringList{Ask, "Error No:380\n\nInvalid property value|" + Selection}
-                                  << Outcome::Failed << false << 0 << -1 << true;
+                                  << Outcome::Failed << false << 0 << 13 << true;
         QTest::newRow("negative month") << 0 << up << "2000" << QStringList{"-1"}
                                         << QStringList{Ask, "Error No:380\n\nInvalid property value|" + Selection}
                                         << Outcome::Failed << false << 0 << -1 << true;
