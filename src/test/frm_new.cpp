@@ -218,6 +218,9 @@ void frmNew::buildControls()
     button(cmdStop, "cmdStop", "S&top");
     button(cmdSave, "cmdSave", "&Save");
     button(cmdReset, "cmdReset", "&Reset");
+    cmdStart->setToolTip(QStringLiteral("Start testing"));
+    cmdStop->setToolTip(QStringLiteral("Stop testing"));
+    cmdSave->setToolTip(QStringLiteral("save data"));
     cmdReset->setToolTip(QStringLiteral("clear the fields"));
 
     Timer1 = new QTimer(this);

@@ -5,6 +5,7 @@
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "test/certificate_source.h"
+#include "test/numbering.h"
 #include "test/photo_files.h"
 
 #include <QSqlError>
@@ -50,21 +51,6 @@ QVariant numericValue(const QVariant& v, const char* column)
         throw TovixError(ErrorNo::TypeMismatch,
                          QStringLiteral("Type mismatch: \"%1\" is not a number for %2.").arg(text, QLatin1String(column)));
     return Num::val(text);
-}
-
-bool isPass(const QString& result)
-{
-    return result.toUpper() == QLatin1String("PASS");
-}
-
-QString counterKey(const QString& result)
-{
-    return isPass(result) ? QStringLiteral("PASSPUCC") : QStringLiteral("FAILPUCC");
-}
-
-QString serialText(const QString& certificateNo)
-{
-    return Num::trimBlanks(certificateNo).right(6);
 }
 
 void writeSetting(const QString& key, const QString& value)
@@ -138,7 +124,8 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
         reached(Step::Committed);
         photo.commit();
         reached(Step::PhotoInPlace);
-        writeSetting(counterKey(request.result), serialText(request.certificateNo));
+        const Numbering::CounterWrite counter = Numbering::counterAfterSave(request.result, request.certificateNo);
+        writeSetting(counter.key, counter.value);
         reached(Step::CounterWritten);
     } catch (const TovixError& e) {
         result.afterCommit = e;
@@ -181,10 +168,10 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
         throw;
     }
 
-    const QString key = counterKey(result);
-    const double serial = Num::val(serialText(certificateNo));
-    if (Num::val(SettingsStore::get(key)) == serial) {
-        SettingsStore::set(key, Num::toText(serial - 1));
+    const Numbering::CounterWrite used = Numbering::counterAfterSave(result, certificateNo);
+    const double serial = Num::val(used.value);
+    if (Num::val(SettingsStore::get(used.key)) == serial) {
+        SettingsStore::set(used.key, Num::toText(serial - 1));
         r.counterGivenBack = true;
     }
 

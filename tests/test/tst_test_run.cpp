@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -170,6 +171,8 @@ class TestTestRun : public QObject
         w->cmdSave->click();
         QCOMPARE(script().last().text, QStringLiteral("data has been saved successfully."));
         QCOMPARE(script().last().title, QStringLiteral("Saving test result            "));
+        QCOMPARE(script().last().icon, Dialogs::Icon::None);
+        QCOMPARE(script().last().buttons, Dialogs::Buttons::Ok);
     }
 
     // A petrol test on a model 205 with its first set of readings in the boxes.
@@ -327,6 +330,31 @@ private slots:
         QCOMPARE(app().CoCorrector, check == QLatin1String("1"));
     }
 
+    void runButtonsAtOpening_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("Start") << "cmdStart" << "St&art" << "Start testing" << true;
+        QTest::newRow("Stop") << "cmdStop" << "S&top" << "Stop testing" << false;
+        QTest::newRow("Save") << "cmdSave" << "&Save" << "save data" << false;
+        QTest::newRow("Reset") << "cmdReset" << "&Reset" << "clear the fields" << true;
+    }
+    void runButtonsAtOpening()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, toolTip);
+        QFETCH(bool, enabled);
+        openWindow(205, 2, 5);
+        auto* b = w->findChild<QPushButton*>(name);
+        QVERIFY(b);
+        QCOMPARE(b->text(), caption);
+        QCOMPARE(b->toolTip(), toolTip);
+        QCOMPARE(b->isEnabled(), enabled);
+    }
+
     // --- Start's port messages, the line lost, the identity rule ---------------------------------
 
     void startOnAMissingPort()
@@ -381,8 +409,19 @@ private slots:
             sim->sendSet();
         QTRY_COMPARE(script().shown().size(), 1);
         QCOMPARE(script().last().text, QStringLiteral("Instrument Synchronization error."));
+        QCOMPARE(script().last().title, QStringLiteral("Alert message             "));
         QVERIFY(!w->MSComm1->isOpen());
         QVERIFY(box(20)->text().isEmpty());
+        QVERIFY(!w->cmdStart->isEnabled());
+        QVERIFY(w->cmdStop->isEnabled());
+
+        // Stop clears the count (the readings are missing, so back to Start): a keyed analyser
+        // is heard again.
+        w->cmdStop->click();
+        QVERIFY(w->cmdStart->isEnabled());
+        sim->setIdentity(sim->key());
+        start();
+        receive(Readings{}, QStringLiteral(" 0.05"));
     }
 
     // --- Stop's branches --------------------------------------------------------------------------
@@ -604,6 +643,62 @@ private slots:
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
     }
 
+    // Every list, row, caption and tick a test changes is back as a new window has it.
+    void resetRestoresListsRowsAndCaptions()
+    {
+        openWindow(205, 2, 5);
+        enterDetails(QStringLiteral("CNG"));
+        choose(w->cboMake, QStringLiteral("Others"));
+        QVERIFY(!box(9)->isHidden());
+        QVERIFY(w->txtRegHC[0]->isHidden());
+        QCOMPARE(w->Label1[19]->text(), QStringLiteral("NMHC :"));
+        script().answerOk(); // "Select First fuel for test."
+        w->chkBiFuel->setChecked(true);
+        QVERIFY(w->blnFuelSelflg);
+        w->chkCatalyst[0]->setChecked(true);
+        w->CBO_Month->setCurrentIndex(3);
+        w->CBO_Month->setEnabled(true);
+        QPalette red = box(28)->palette();
+        red.setColor(QPalette::Base, Qt::red);
+        box(28)->setPalette(red);
+        app().ActiveRecordForm = 2;
+        SettingsStore::set(QStringLiteral("CHECK"), QStringLiteral("1"));
+
+        w->cmdReset->click();
+        QCOMPARE(script().shown().size(), 1);
+
+        QVERIFY(!w->blnFuelSelflg);
+        QCOMPARE(box(28)->palette().color(QPalette::Base), QApplication::palette().color(QPalette::HighlightedText));
+        QCOMPARE(w->cboVehTyp->currentIndex(), -1);
+        QCOMPARE(w->cboMake->count(), 0);
+        QVERIFY(!w->cboMake->isEnabled());
+        QCOMPARE(w->cboModel->count(), 0);
+        QVERIFY(!w->cboModel->isEnabled());
+        QCOMPARE(w->cboFuel->currentIndex(), -1);
+        QVERIFY(!w->cboFuel->isEnabled());
+        QCOMPARE(w->CBO_Month->currentIndex(), 0);
+        QVERIFY(!w->CBO_Month->isEnabled());
+        // The HC and RHC rows are shown again under their design captions.
+        for (QWidget* c : std::initializer_list<QWidget*>{w->Label2[1], w->Label2[2], w->Label2[7], w->Label2[8],
+                                                          w->Label1[18], w->txtRegHC[0], box(15), w->Label1[19],
+                                                          w->txtRegRHC[0], box(16)})
+            QVERIFY2(!c->isHidden(), qPrintable(c->objectName()));
+        QCOMPARE(w->Label1[19]->text(), QStringLiteral("RHC :"));
+        QVERIFY(!w->chkBiFuel->isChecked());
+        QVERIFY(w->chkBiFuel->isEnabled());
+        QVERIFY(!w->chkCatalyst[0]->isChecked());
+        QCOMPARE(app().ActiveRecordForm, 1);
+        // The make and model lists instead of the typed boxes.
+        for (QWidget* c : std::initializer_list<QWidget*>{w->cboMake, w->cboModel, w->Label1[9], w->Label1[10]})
+            QVERIFY2(!c->isHidden(), qPrintable(c->objectName()));
+        for (QWidget* c : std::initializer_list<QWidget*>{w->Label1[11], w->Label1[12], box(9), box(10)})
+            QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
+        // The CO rows follow the setting as it is now.
+        QVERIFY(app().CoCorrector);
+        QCOMPARE(w->Label1[17]->text(), QStringLiteral("CO Corr :"));
+        QCOMPARE(w->Label1[23]->text(), QStringLiteral("CO Act :"));
+    }
+
     void resetAndClosingEndARunningMeasurement()
     {
         measuring();
@@ -694,6 +789,32 @@ private slots:
             QCOMPARE(box(0)->text(),
                      counterMeanwhile.isEmpty() ? QStringLiteral("AB017000042") : QStringLiteral("AB017000051"));
         }
+    }
+
+    // A failed test goes back by its "F" photograph and FAILPUCC; the PASS number shown next is
+    // the one it was before.
+    void karnatakaWithdrawalOfAFailedTest()
+    {
+        openWindow(205, 2, 12);
+        enterDetails();
+        start();
+        Readings highCo;
+        highCo.co = QStringLiteral(" 0.80");
+        receive(highCo, QStringLiteral(" 0.80"));
+        stop(false);
+        QCOMPARE(box(0)->text(), QStringLiteral("FAB017000008"));
+        save();
+        QCOMPARE(pictureFiles(), QStringList{QStringLiteral("F8.qzp")});
+        QCOMPARE(setting("FAILPUCC"), QStringLiteral("000008"));
+
+        script().answer(Answer::Yes);
+        w->cmdReset->click();
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(pictureFiles(), QStringList{});
+        QCOMPARE(setting("FAILPUCC"), QStringLiteral("7"));
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
     }
 
     void karnatakaRowThatCannotBeDeleted()
