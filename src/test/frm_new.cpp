@@ -311,7 +311,15 @@ void frmNew::buildControls()
             vehicle->addWidget(beside, row, 2);
         ++row;
     };
-    vehicleRow(5, Text1[Box::RegNo], Old_Vehno_Btn);
+    {
+        // "Old" sits between the caption and the registration number it looks up.
+        auto* regNo = new QHBoxLayout;
+        regNo->addWidget(Old_Vehno_Btn);
+        regNo->addWidget(Text1[Box::RegNo], 1);
+        vehicle->addWidget(Label1[5], row, 0);
+        vehicle->addLayout(regNo, row, 1);
+        ++row;
+    }
     vehicleRow(6, cboEngTyp, chkCatalyst[0]);
     vehicleRow(7, cboVehTyp);
     {

@@ -7,6 +7,7 @@
 #include "test/saved_test_lists.h"
 #include "test/saved_tests.h"
 #include "test/test_lists.h"
+#include "test/vehicle_validation.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -525,6 +526,8 @@ CertificateSource frmOpen::certificateSource() const
     s.coLowerCaption = Label2[23]->text();
     s.hc = Text2[17]->text();
     s.rhc = Text2[18]->text();
+    // As the test window captioned the row for the test's fuel (NMHC for CNG).
+    s.rhcCaption = s.fuelIndex == 2 ? QStringLiteral("NMHC :") : QStringLiteral("RHC :");
     s.co2 = Text2[19]->text();
     s.o2 = Text2[20]->text();
     s.nox = Text2[21]->text();
@@ -536,6 +539,8 @@ CertificateSource frmOpen::certificateSource() const
     s.afr = Text2[28]->text();
     s.pef = Text2[29]->text();
     s.result = Text2[30]->text();
+    // Not stored: derived from the limit and the compared CO value, as the test window does.
+    s.cce = VehicleValidation::cceText(s.regCO, s.coTop).value_or(QString());
     s.temperatureUnit = Label2[32]->text();
 
     s.certificateSerial = app().CertificateSerial;

@@ -544,9 +544,17 @@ private slots:
         QTest::addColumn<QVariant>("flag");
         QTest::addColumn<int>("fuelIndex");
         QTest::addColumn<bool>("biFuel");
-        QTest::newRow("petrol, corrector off") << QVariant("Petrol") << QVariant("False") << 0 << false;
-        QTest::newRow("LPG, corrector on") << QVariant("LPG") << QVariant("True") << 1 << false;
-        QTest::newRow("bi-fuel petrol and CNG") << QVariant("PET - CNG") << QVariant("False") << 2 << true;
+        QTest::addColumn<QString>("rhcCaption");
+        QTest::addColumn<QString>("cce");
+        // Limit "3.5"; compared CO "0.45" with the corrector off, "0.30" with it on.
+        QTest::newRow("petrol, corrector off")
+            << QVariant("Petrol") << QVariant("False") << 0 << false << "RHC :" << "87.1428571428571";
+        QTest::newRow("LPG, corrector on")
+            << QVariant("LPG") << QVariant("True") << 1 << false << "RHC :" << "91.4285714285714";
+        QTest::newRow("bi-fuel petrol and CNG")
+            << QVariant("PET - CNG") << QVariant("False") << 2 << true << "NMHC :" << "87.1428571428571";
+        QTest::newRow("CNG, no CO limit stored")
+            << QVariant("CNG") << QVariant("False") << 2 << false << "NMHC :" << "";
     }
 
     // What the window hands to the certificate builders is the stored test: made into a row
@@ -557,8 +565,12 @@ private slots:
         QFETCH(QVariant, flag);
         QFETCH(int, fuelIndex);
         QFETCH(bool, biFuel);
+        QFETCH(QString, rhcCaption);
+        QFETCH(QString, cce);
         QMap<int, QVariant> o = {{Col::Fuel, fuel}, {Col::COCorrectFlag, flag}, {Col::COCorrect, "0.30"},
                                  {Col::RegRHC, "6000"}};
+        if (cce.isEmpty())
+            o[Col::RegCO] = "";
         if (fuelIndex == 0)
             o[25] = "--"; // NM/RHC of a petrol test
         else if (!biFuel)
@@ -576,6 +588,9 @@ private slots:
         QCOMPARE(s.printTag, fuel.toString());
         QCOMPARE(s.certificateSerial, 123456.0);
         QCOMPARE(s.temperatureUnit, app().TemperatureUnit);
+        // What the test window shows beside the stored values.
+        QCOMPARE(s.rhcCaption, rhcCaption);
+        QCOMPARE(s.cce, cce);
         const QVariantList again = Details::detailsRow(s, s.coCorrector, stored[Col::Picture].toString());
         for (int i : QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 89}) {

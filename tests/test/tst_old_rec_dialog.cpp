@@ -174,6 +174,16 @@ private slots:
         QMainWindow main;
         app().MainWindow = &main;
         open();
+
+        // "Old" sits in the registration number's row, between its caption and its box.
+        const auto place = [this](const QWidget* c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
+        const QRect caption = place(control<QLabel>(QStringLiteral("Label1_5")));
+        const QRect old = place(w->Old_Vehno_Btn), regNo = place(box(7));
+        QCOMPARE(w->Old_Vehno_Btn->text(), QStringLiteral("Old"));
+        QVERIFY(caption.right() < old.left());
+        QVERIFY(old.right() < regNo.left());
+        QVERIFY(old.top() < regNo.bottom() && regNo.top() < old.bottom());
+
         QTest::mouseClick(w->Old_Vehno_Btn, Qt::LeftButton);
         QPointer<Old_Rec_Dialog> d = w->oldRecDialog();
         QVERIFY(d);
