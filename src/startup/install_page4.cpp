@@ -399,6 +399,12 @@ void frmInstalSettings4::onWriteFinished()
 void frmInstalSettings4::onFailed(AnalyserLink::Failure failure)
 {
     const bool writing = m_exchange == Exchange::Write;
+    // Read's own request ends, acknowledged or not, with Read given back and focused.
+    if (m_focusReadOnAck) {
+        m_focusReadOnAck = false;
+        cmdRead->setEnabled(true);
+        m_focusAfter = cmdRead;
+    }
     endExchange();
     if (writing) {
         Dialogs::message(failure == AnalyserLink::Failure::Rejected ? QStringLiteral("Errorr occured during communication.")
