@@ -637,6 +637,40 @@ private slots:
         QCOMPARE(script->shown().size(), 3);
     }
 
+    // The password dialog stays open while a Read runs, locked like the page's buttons, and
+    // writes once the read is over.
+    void passwordDialogDuringRead()
+    {
+        Clock::useSystem(); // the pauses between the frames
+        frmInstalSettings4* page = openPage();
+        page->MaskEdBox1->setText(QStringLiteral("1234-00A5"));
+        click(page->cmdWrite);
+        frmInstalPassword* dlg = page->passwordDialog();
+        QVERIFY(dlg);
+        dlg->Text1->setText(QStringLiteral("WQEB"));
+
+        sim->setHoldAcknowledgements(true);
+        script->answer(Answer::Yes);
+        click(page->cmdRead);
+        QVERIFY(page->exchangeRunning());
+        QVERIFY(!dlg->isEnabled());
+        QVERIFY(!dlg->cmdOk->isEnabled());
+        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+        QCOMPARE(page->passwordDialog(), dlg);
+        QVERIFY(dlg->isVisible());
+
+        script->answerOk(); // "Reception is over"
+        sim->setHoldAcknowledgements(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->exchangeRunning(), Wait);
+        QVERIFY(dlg->isEnabled());
+        QCOMPARE(dlg->Text1->text(), QStringLiteral("WQEB"));
+
+        script->answer(Answer::Yes).answerOk().answerOk();
+        click(dlg->cmdOk);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->exchangeRunning() && script->pending() == 0, Wait);
+        QCOMPARE(sim->frames(), (QStringList{"*B$", "*C$", "*a00CD-0102$", "*b0203-000B$", "*c30-Jun-27$", "*B$", "*C$"}));
+    }
+
     // A version spoilt while the password dialog was open is refused before anything is sent.
     void versionChangedBehindPasswordDialog()
     {
