@@ -201,6 +201,9 @@ void frmInstalSettings4::beginExchange(Exchange e)
 {
     m_exchange = e;
     m_body->setEnabled(false);
+    // An open password dialog would start a write in the middle of this exchange.
+    if (m_password)
+        m_password->setEnabled(false);
     setCursor(Qt::WaitCursor);
 }
 
@@ -210,6 +213,8 @@ void frmInstalSettings4::endExchange()
         return;
     m_exchange = Exchange::None;
     m_body->setEnabled(true);
+    if (m_password)
+        m_password->setEnabled(true);
     unsetCursor();
     // The button the exchange gave back takes the focus once the page is unlocked.
     if (m_focusAfter && m_focusAfter->isEnabled())
@@ -399,6 +404,12 @@ void frmInstalSettings4::onWriteFinished()
 void frmInstalSettings4::onFailed(AnalyserLink::Failure failure)
 {
     const bool writing = m_exchange == Exchange::Write;
+    // Read's own request ends, acknowledged or not, with Read given back and focused.
+    if (m_focusReadOnAck) {
+        m_focusReadOnAck = false;
+        cmdRead->setEnabled(true);
+        m_focusAfter = cmdRead;
+    }
     endExchange();
     if (writing) {
         Dialogs::message(failure == AnalyserLink::Failure::Rejected ? QStringLiteral("Errorr occured during communication.")

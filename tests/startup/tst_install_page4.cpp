@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -406,6 +407,7 @@ private slots:
         else
             sim->setAnswer(AnalyserSimulator::Answer::Silent);
         frmInstalSettings4* page = openPage();
+        QVERIFY(QTest::qWaitForWindowActive(page));
         script->answer(Answer::Yes).answerOk();
         click(page->cmdRead);
         QTRY_COMPARE_WITH_TIMEOUT(sim->charactersReceived(), acknowledges ? 3 : 1, Wait);
@@ -420,6 +422,7 @@ private slots:
         QCOMPARE(script->shown().size(), 2);
         verifyMessage(1, QStringLiteral("Firmware not responding."), Title, Icon::Critical);
         QVERIFY(page->cmdRead->isEnabled());
+        QVERIFY(page->cmdRead->hasFocus());
         QVERIFY(!page->cmdNext->isEnabled());
         QCOMPARE(page->cursor().shape(), Qt::ArrowCursor);
         QVERIFY(!app().WizardDetailsRead);
@@ -593,6 +596,9 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Instalation Settings"));
         QCOMPARE(dlg->Text1->echoMode(), QLineEdit::Password);
         QCOMPARE(dlg->Text1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dlg->Text1), int('*'));
+        QCOMPARE(dlg->findChild<QLabel*>()->text(), QStringLiteral("Enter Password :"));
+        QCOMPARE(dlg->cmdOk->text(), QStringLiteral("O&k"));
+        QCOMPARE(dlg->cmdCancel->text(), QStringLiteral("&Cancel"));
         QVERIFY(dlg->cmdOk->isDefault());
         QVERIFY(!dlg->isModal());
 
@@ -620,6 +626,49 @@ private slots:
         enterPassword(page, QStringLiteral("newpass"));
         QTRY_VERIFY(!page->passwordDialog());
         verifyQuestion(2);
+
+        // Esc is Cancel; the page stays.
+        click(page->cmdWrite);
+        QVERIFY(page->passwordDialog());
+        QTest::keyClick(page->passwordDialog(), Qt::Key_Escape);
+        QTRY_VERIFY(!page->passwordDialog());
+        QVERIFY(page->isVisible());
+        QCOMPARE(programEnded, 0);
+        QCOMPARE(script->shown().size(), 3);
+    }
+
+    // The password dialog stays open while a Read runs, locked like the page's buttons, and
+    // writes once the read is over.
+    void passwordDialogDuringRead()
+    {
+        Clock::useSystem(); // the pauses between the frames
+        frmInstalSettings4* page = openPage();
+        page->MaskEdBox1->setText(QStringLiteral("1234-00A5"));
+        click(page->cmdWrite);
+        frmInstalPassword* dlg = page->passwordDialog();
+        QVERIFY(dlg);
+        dlg->Text1->setText(QStringLiteral("WQEB"));
+
+        sim->setHoldAcknowledgements(true);
+        script->answer(Answer::Yes);
+        click(page->cmdRead);
+        QVERIFY(page->exchangeRunning());
+        QVERIFY(!dlg->isEnabled());
+        QVERIFY(!dlg->cmdOk->isEnabled());
+        QTest::mouseClick(dlg->cmdOk, Qt::LeftButton);
+        QCOMPARE(page->passwordDialog(), dlg);
+        QVERIFY(dlg->isVisible());
+
+        script->answerOk(); // "Reception is over"
+        sim->setHoldAcknowledgements(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->exchangeRunning(), Wait);
+        QVERIFY(dlg->isEnabled());
+        QCOMPARE(dlg->Text1->text(), QStringLiteral("WQEB"));
+
+        script->answer(Answer::Yes).answerOk().answerOk();
+        click(dlg->cmdOk);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->exchangeRunning() && script->pending() == 0, Wait);
+        QCOMPARE(sim->frames(), (QStringList{"*B$", "*C$", "*a00CD-0102$", "*b0203-000B$", "*c30-Jun-27$", "*B$", "*C$"}));
     }
 
     // A version spoilt while the password dialog was open is refused before anything is sent.

@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -149,6 +150,9 @@ private slots:
     void init();
     void cleanup();
 
+    void pageTexts_data();
+    void pageTexts();
+
     void keyBoxKeepsItsNineCharacterForm();
     void keyPage_data();
     void keyPage();
@@ -208,6 +212,68 @@ void TestInstallWizard::cleanup()
     script.reset();
     pty.reset();
     env.reset();
+}
+
+// ---- what every page shows ----------------------------------------------------------------
+
+void TestInstallWizard::pageTexts_data()
+{
+    QTest::addColumn<int>("page"); // 1 to 5
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QStringList>("labels");  // in the frame, top to bottom
+    QTest::addColumn<QStringList>("buttons"); // objectName=caption
+
+    QTest::newRow("page 1") << 1 << "frmInstalSettings1" << "Installation Settings (1of 5)" << "Key Details "
+                            << QStringList{"Key :"} << QStringList{"cmdNext=Ne&xt"};
+    QTest::newRow("page 2") << 2 << "frmInstalSettings2" << "Installation Settings (2 of 5)" << "Comport Details "
+                            << QStringList{"Comport :", "Baud Rate :"} << QStringList{"cmdBack=&Back", "cmdNext=&Next"};
+    QTest::newRow("page 3") << 3 << "frmInstalSettings3" << "Installation Settings (3 of 5)" << " Print Format "
+                            << QStringList{"State :"} << QStringList{"cmdBack=&Back", "cmdNext=&Next"};
+    QTest::newRow("page 4") << 4 << "frmInstalSettings4" << "Installation Settings (4 of 5)" << "Instrument Info "
+                            << QStringList{"Version :", "Due Date :"}
+                            << QStringList{"cmdRead=&Read", "cmdWrite=&Write", "cmdBack=&Back", "cmdNext=&Next"};
+    QTest::newRow("page 5") << 5 << "frmCentreDetails" << "Installation Settings (5 of 5)" << " PUC Centre Details "
+                            << QStringList{"Centre Name :", "Address :", "Phone No :", "Label Code :", "Station Code :",
+                                           "License No :", "License Validity :"}
+                            << QStringList{"cmdBack=&Back", "cmdFinish=&Finish"};
+}
+
+void TestInstallWizard::pageTexts()
+{
+    QFETCH(int, page);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, frame);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, buttons);
+
+    app().intmodel = 202;
+    void (*const show[])() = {ShowInstalSettings1, ShowInstalSettings2, ShowInstalSettings3, ShowInstalSettings4,
+                              ShowCentreDetails};
+    show[page - 1]();
+    QWidget* w = TestEnv::visibleWindow(name);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), caption);
+    QVERIFY(w->minimumSize() == w->maximumSize()); // fixed size
+    QVERIFY(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    auto* box = control<QGroupBox>(w, "Frame1");
+    QVERIFY(box);
+    QCOMPARE(box->title(), frame);
+    QStringList shownLabels;
+    for (const QLabel* l : box->findChildren<QLabel*>())
+        shownLabels << l->text();
+    QCOMPARE(shownLabels, labels);
+
+    QStringList shownButtons;
+    for (const QPushButton* b : w->findChildren<QPushButton*>())
+        shownButtons << b->objectName() + u'=' + b->text();
+    shownButtons.sort();
+    buttons.sort();
+    QCOMPARE(shownButtons, buttons);
+    QVERIFY(script->shown().isEmpty());
 }
 
 // ---- page 1 -------------------------------------------------------------------------------
