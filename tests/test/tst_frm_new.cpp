@@ -1,5 +1,6 @@
 #include "dialog_script.h"
 #include "test_env.h"
+#include "window_driver.h"
 
 #include "platform/clock.h"
 #include "platform/database.h"
@@ -37,28 +38,6 @@ const QString Details = QStringLiteral("Manufacture date details");
 const QString MonthPrompt = QStringLiteral("Enter month (number of the month).|") + Details;
 const QString Mismatch = QStringLiteral("Vehicle type and manufacture date are mismatching.|") + Selection;
 const QString Invalid = QStringLiteral("Invalid date|") + Details;
-
-// The operator picks an entry of a list.
-void choose(QComboBox* list, int index)
-{
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
-void choose(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text, Qt::MatchFixedString);
-    QVERIFY2(index >= 0, qPrintable(text));
-    choose(list, index);
-}
-
-QStringList entries(const QComboBox* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->itemText(i);
-    return out;
-}
 
 QColor base(const QLineEdit* box)
 {
@@ -102,14 +81,6 @@ class TestFrmNew : public QObject
     std::unique_ptr<DialogScript> script;
     QPointer<frmNew> w;
 
-    template <typename T>
-    T* control(const QString& name) const
-    {
-        return w->findChild<T*>(name);
-    }
-    QLineEdit* box(int index) const { return control<QLineEdit>(QStringLiteral("Text1_%1").arg(index)); }
-    QComboBox* list(const char* name) const { return control<QComboBox>(QString::fromLatin1(name)); }
-
     // Opens the window as the toolbar's New does, shown and active.
     void open()
     {
@@ -123,19 +94,19 @@ class TestFrmNew : public QObject
     // Engine type, then vehicle type by position.
     void chooseVehicle(const QString& engine, int typeIndex)
     {
-        choose(list("cboEngTyp"), engine);
-        choose(list("cboVehTyp"), typeIndex);
+        choose(list(w, "cboEngTyp"), engine);
+        choose(list(w, "cboVehTyp"), typeIndex);
     }
 
     // Types a year into Text1(8) and leaves the box for the fee; the year check runs once the
     // focus has moved.
     void enterYear(const QString& year)
     {
-        QLineEdit* y = box(8);
+        QLineEdit* y = box(w, 8);
         y->setFocus();
         QTRY_VERIFY(y->hasFocus());
         QTest::keyClicks(y, year);
-        box(29)->setFocus();
+        box(w, 29)->setFocus();
         QTest::qWait(20);
     }
 
@@ -173,79 +144,79 @@ private slots:
         open();
         QCOMPARE(w->objectName(), QStringLiteral("frmNew"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Test Vehicle"));
-        QCOMPARE(control<QGroupBox>("Frame2")->title(), QStringLiteral("Personal Info"));
-        QCOMPARE(control<QGroupBox>("Frame3")->title(), QStringLiteral("Vehicle Info"));
-        QCOMPARE(control<QGroupBox>("Frame4")->title(), QStringLiteral("Test Result"));
+        QCOMPARE(control<QGroupBox>(w, "Frame2")->title(), QStringLiteral("Personal Info"));
+        QCOMPARE(control<QGroupBox>(w, "Frame3")->title(), QStringLiteral("Vehicle Info"));
+        QCOMPARE(control<QGroupBox>(w, "Frame4")->title(), QStringLiteral("Test Result"));
 
-        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
-        QCOMPARE(box(5)->text(), QStringLiteral("05/Mar/26"));
-        QCOMPARE(box(32)->text(), QStringLiteral("+91"));
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
+        QCOMPARE(box(w, 5)->text(), QStringLiteral("05/Mar/26"));
+        QCOMPARE(box(w, 32)->text(), QStringLiteral("+91"));
         for (int i = 1; i <= 31; ++i)
             if (i != 5 && i != 6)
-                QVERIFY2(box(i)->text().isEmpty(), qPrintable(QString::number(i)));
+                QVERIFY2(box(w, i)->text().isEmpty(), qPrintable(QString::number(i)));
 
         // Lists: the first engine type is chosen and its vehicle types listed, nothing else.
-        QCOMPARE(entries(list("cboEngTyp")), (QStringList{"2 Stroke", "4 Stroke"}));
-        QCOMPARE(list("cboEngTyp")->currentIndex(), 0);
-        QCOMPARE(entries(list("cboVehTyp")), TwoStrokeTypes);
-        QCOMPARE(list("cboVehTyp")->currentIndex(), -1);
-        QVERIFY(list("cboVehTyp")->isEnabled());
-        QCOMPARE(entries(list("cboFuel")), (QStringList{"Petrol", "LPG", "CNG"}));
-        QCOMPARE(list("cboFuel")->currentIndex(), -1);
-        QVERIFY(!list("cboFuel")->isEnabled());
-        QCOMPARE(list("CBO_Month")->count(), 13);
-        QCOMPARE(list("CBO_Month")->currentText(), QStringLiteral("Select"));
-        QVERIFY(!list("CBO_Month")->isEnabled());
+        QCOMPARE(entries(list(w, "cboEngTyp")), (QStringList{"2 Stroke", "4 Stroke"}));
+        QCOMPARE(list(w, "cboEngTyp")->currentIndex(), 0);
+        QCOMPARE(entries(list(w, "cboVehTyp")), TwoStrokeTypes);
+        QCOMPARE(list(w, "cboVehTyp")->currentIndex(), -1);
+        QVERIFY(list(w, "cboVehTyp")->isEnabled());
+        QCOMPARE(entries(list(w, "cboFuel")), (QStringList{"Petrol", "LPG", "CNG"}));
+        QCOMPARE(list(w, "cboFuel")->currentIndex(), -1);
+        QVERIFY(!list(w, "cboFuel")->isEnabled());
+        QCOMPARE(list(w, "CBO_Month")->count(), 13);
+        QCOMPARE(list(w, "CBO_Month")->currentText(), QStringLiteral("Select"));
+        QVERIFY(!list(w, "CBO_Month")->isEnabled());
         for (const char* name : {"cboMake", "cboModel"}) {
-            QCOMPARE(list(name)->count(), 0);
-            QVERIFY(!list(name)->isEnabled());
-            QVERIFY(list(name)->isVisible());
+            QCOMPARE(list(w, name)->count(), 0);
+            QVERIFY(!list(w, name)->isEnabled());
+            QVERIFY(list(w, name)->isVisible());
         }
         for (QComboBox* l : w->findChildren<QComboBox*>())
             QVERIFY(!l->isEditable());
 
         // Limits: every box empty.
         for (const char* name : {"txtRegCO_0", "txtRegHC_0", "txtRegRHC_0", "txtRegCO2_0", "txtRegO2_0", "txtRegNOx_0"}) {
-            QVERIFY(control<QLineEdit>(name)->text().isEmpty());
-            QVERIFY(control<QLineEdit>(name)->isReadOnly());
+            QVERIFY(control<QLineEdit>(w, name)->text().isEmpty());
+            QVERIFY(control<QLineEdit>(w, name)->isReadOnly());
         }
 
         // Year box empty and disabled; typed make and model hidden with their captions.
-        QVERIFY(!box(8)->isEnabled());
+        QVERIFY(!box(w, 8)->isEnabled());
         for (const char* name : {"Text1_9", "Text1_10", "Label1_11", "Label1_12"})
-            QVERIFY2(!control<QWidget>(name)->isVisible(), name);
-        QCOMPARE(control<QLabel>("Label1_9")->text(), QStringLiteral("Make :"));
-        QCOMPARE(control<QLabel>("Label1_10")->text(), QStringLiteral("Model :"));
-        QCOMPARE(control<QLabel>("Label1_11")->text(), QStringLiteral("New Make :"));
-        QCOMPARE(control<QLabel>("Label1_12")->text(), QStringLiteral("New Model :"));
+            QVERIFY2(!control<QWidget>(w, name)->isVisible(), name);
+        QCOMPARE(control<QLabel>(w, "Label1_9")->text(), QStringLiteral("Make :"));
+        QCOMPARE(control<QLabel>(w, "Label1_10")->text(), QStringLiteral("Model :"));
+        QCOMPARE(control<QLabel>(w, "Label1_11")->text(), QStringLiteral("New Make :"));
+        QCOMPARE(control<QLabel>(w, "Label1_12")->text(), QStringLiteral("New Model :"));
 
         // Buttons.
-        QVERIFY(control<QPushButton>("cmdStart")->isEnabled());
-        QVERIFY(!control<QPushButton>("cmdStop")->isEnabled());
-        QVERIFY(!control<QPushButton>("cmdSave")->isEnabled());
-        QVERIFY(control<QPushButton>("cmdReset")->isEnabled());
-        QVERIFY(control<QPushButton>("Cmd_NewVeh")->isEnabled());
-        QVERIFY(control<QPushButton>("Old_Vehno_Btn")->isEnabled());
-        QCOMPARE(control<QPushButton>("cmdStart")->text(), QStringLiteral("St&art"));
-        QCOMPARE(control<QPushButton>("cmdReset")->toolTip(), QStringLiteral("clear the fields"));
+        QVERIFY(control<QPushButton>(w, "cmdStart")->isEnabled());
+        QVERIFY(!control<QPushButton>(w, "cmdStop")->isEnabled());
+        QVERIFY(!control<QPushButton>(w, "cmdSave")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "cmdReset")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "Cmd_NewVeh")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "Old_Vehno_Btn")->isEnabled());
+        QCOMPARE(control<QPushButton>(w, "cmdStart")->text(), QStringLiteral("St&art"));
+        QCOMPARE(control<QPushButton>(w, "cmdReset")->toolTip(), QStringLiteral("clear the fields"));
 
         // Unlocked inputs; the shown-only boxes are locked.
         for (int i : {1, 2, 3, 4, 7, 11, 12, 13, 29, 31})
-            QVERIFY2(!box(i)->isReadOnly() && box(i)->isEnabled(), qPrintable(QString::number(i)));
+            QVERIFY2(!box(w, i)->isReadOnly() && box(w, i)->isEnabled(), qPrintable(QString::number(i)));
         for (int i : {0, 5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 32})
-            QVERIFY2(box(i)->isReadOnly(), qPrintable(QString::number(i)));
+            QVERIFY2(box(w, i)->isReadOnly(), qPrintable(QString::number(i)));
         for (const char* name : {"cboEngTyp", "cboVehTyp", "CBO_Month", "cboMake", "cboModel", "cboFuel"})
-            QVERIFY(!frmNew::isLocked(list(name)));
-        QVERIFY(control<QCheckBox>("chkBiFuel")->isEnabled());
-        QVERIFY(!control<QCheckBox>("chkBiFuel")->isChecked());
-        QVERIFY(control<QCheckBox>("chkCatalyst_0")->isEnabled());
+            QVERIFY(!frmNew::isLocked(list(w, name)));
+        QVERIFY(control<QCheckBox>(w, "chkBiFuel")->isEnabled());
+        QVERIFY(!control<QCheckBox>(w, "chkBiFuel")->isChecked());
+        QVERIFY(control<QCheckBox>(w, "chkCatalyst_0")->isEnabled());
 
         // Captions set at opening.
-        QCOMPARE(control<QLabel>("Label2_13")->text(), app().TemperatureUnit);
-        QCOMPARE(control<QLabel>("Label2_14")->text(), app().TemperatureUnit);
-        QCOMPARE(control<QLabel>("Label1_17")->text(), QStringLiteral("CO Act :"));
-        QCOMPARE(control<QLabel>("Label1_23")->text(), QStringLiteral("CO Corr :"));
-        QCOMPARE(control<QLabel>("Label1_19")->text(), QStringLiteral("RHC :"));
+        QCOMPARE(control<QLabel>(w, "Label2_13")->text(), app().TemperatureUnit);
+        QCOMPARE(control<QLabel>(w, "Label2_14")->text(), app().TemperatureUnit);
+        QCOMPARE(control<QLabel>(w, "Label1_17")->text(), QStringLiteral("CO Act :"));
+        QCOMPARE(control<QLabel>(w, "Label1_23")->text(), QStringLiteral("CO Corr :"));
+        QCOMPARE(control<QLabel>(w, "Label1_19")->text(), QStringLiteral("RHC :"));
         QVERIFY(!app().CoCorrector);
 
         QCOMPARE(script->shown().size(), 0);
@@ -255,7 +226,7 @@ private slots:
     {
         env->setSettings({{"PASSPUCC", ""}});
         open();
-        QCOMPARE(box(0)->text(), QStringLiteral("AB017000001"));
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000001"));
     }
 
     void coCaptionsFollowTheSetting_data()
@@ -276,8 +247,8 @@ private slots:
         app().CoCorrector = !corrector;
         env->setSettings({{"CHECK", check.toLatin1().constData()}});
         open();
-        QCOMPARE(control<QLabel>("Label1_17")->text(), top);
-        QCOMPARE(control<QLabel>("Label1_23")->text(), lower);
+        QCOMPARE(control<QLabel>(w, "Label1_17")->text(), top);
+        QCOMPARE(control<QLabel>(w, "Label1_23")->text(), lower);
         QCOMPARE(app().CoCorrector, corrector);
     }
 
@@ -289,10 +260,10 @@ private slots:
         QCOMPARE(shown(), QStringList{QStringLiteral("Error No:13\n\nType mismatch|Error message")});
         QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
         // The steps before stand; the captions keep their design.
-        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
-        QCOMPARE(box(5)->text(), QStringLiteral("05/Mar/26"));
-        QCOMPARE(control<QLabel>("Label1_17")->text(), QStringLiteral("CO Act :"));
-        QCOMPARE(control<QLabel>("Label1_23")->text(), QStringLiteral("CO Corr :"));
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
+        QCOMPARE(box(w, 5)->text(), QStringLiteral("05/Mar/26"));
+        QCOMPARE(control<QLabel>(w, "Label1_17")->text(), QStringLiteral("CO Act :"));
+        QCOMPARE(control<QLabel>(w, "Label1_23")->text(), QStringLiteral("CO Corr :"));
     }
 
     void openingStopsAtAFailedStep()
@@ -306,12 +277,12 @@ private slots:
         QCOMPARE(script->last().title, QStringLiteral("Error message"));
         QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
         // The steps before the failure stand, the later ones are skipped; the clock runs anyway.
-        QCOMPARE(control<QLabel>("Label2_13")->text(), app().TemperatureUnit);
-        QCOMPARE(list("cboEngTyp")->count(), 0);
-        QCOMPARE(list("cboFuel")->count(), 0);
-        QVERIFY(box(0)->text().isEmpty());
-        QVERIFY(box(5)->text().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(box(6)->text(), QStringLiteral("01:05 PM"), 2500);
+        QCOMPARE(control<QLabel>(w, "Label2_13")->text(), app().TemperatureUnit);
+        QCOMPARE(list(w, "cboEngTyp")->count(), 0);
+        QCOMPARE(list(w, "cboFuel")->count(), 0);
+        QVERIFY(box(w, 0)->text().isEmpty());
+        QVERIFY(box(w, 5)->text().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(box(w, 6)->text(), QStringLiteral("01:05 PM"), 2500);
     }
 
     void clockTicksSlowlyUntilActivated()
@@ -320,13 +291,13 @@ private slots:
         QTimer* timer = w->findChild<QTimer*>("Timer1");
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(box(6)->text(), QStringLiteral("01:05 PM"), 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(box(w, 6)->text(), QStringLiteral("01:05 PM"), 2500);
 
         w->show();
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(timer->interval(), 100);
         Clock::advance(11 * 60 * 60 * 1000); // 00:05 the next day
-        QTRY_COMPARE_WITH_TIMEOUT(box(6)->text(), QStringLiteral("12:05 AM"), 500);
+        QTRY_COMPARE_WITH_TIMEOUT(box(w, 6)->text(), QStringLiteral("12:05 AM"), 500);
     }
 
     void clockInsideTheMainWindow()
@@ -352,11 +323,11 @@ private slots:
     void twoStrokeLeavesOutFourWheelersBusesAndTrucks()
     {
         open();
-        choose(list("cboEngTyp"), "4 Stroke");
-        QCOMPARE(entries(list("cboVehTyp")), AllTypes);
-        QCOMPARE(list("cboVehTyp")->currentIndex(), -1);
-        choose(list("cboEngTyp"), "2 Stroke");
-        QCOMPARE(entries(list("cboVehTyp")), TwoStrokeTypes);
+        choose(list(w, "cboEngTyp"), "4 Stroke");
+        QCOMPARE(entries(list(w, "cboVehTyp")), AllTypes);
+        QCOMPARE(list(w, "cboVehTyp")->currentIndex(), -1);
+        choose(list(w, "cboEngTyp"), "2 Stroke");
+        QCOMPARE(entries(list(w, "cboVehTyp")), TwoStrokeTypes);
     }
 
     void engineChoiceRestartsTheEntryButKeepsTheLimits()
@@ -364,32 +335,32 @@ private slots:
         open();
         chooseVehicle("4 Stroke", 1);
         enterYear("2010");
-        QVERIFY(list("cboMake")->isEnabled());
-        choose(list("cboMake"), "HONDA");
-        QVERIFY(list("cboModel")->count() > 0);
+        QVERIFY(list(w, "cboMake")->isEnabled());
+        choose(list(w, "cboMake"), "HONDA");
+        QVERIFY(list(w, "cboModel")->count() > 0);
 
-        choose(list("cboEngTyp"), "2 Stroke");
-        QCOMPARE(entries(list("cboVehTyp")), TwoStrokeTypes);
-        QCOMPARE(list("cboVehTyp")->currentIndex(), -1);
-        QCOMPARE(list("cboMake")->count(), 0);
-        QCOMPARE(list("cboModel")->count(), 0);
-        QVERIFY(box(8)->text().isEmpty());
-        QVERIFY(!box(8)->isEnabled());
-        QVERIFY(!list("CBO_Month")->isEnabled());
-        QCOMPARE(control<QLineEdit>("txtRegCO_0")->text(), QStringLiteral("3.5"));
-        QCOMPARE(control<QLineEdit>("txtRegHC_0")->text(), QStringLiteral("4500"));
+        choose(list(w, "cboEngTyp"), "2 Stroke");
+        QCOMPARE(entries(list(w, "cboVehTyp")), TwoStrokeTypes);
+        QCOMPARE(list(w, "cboVehTyp")->currentIndex(), -1);
+        QCOMPARE(list(w, "cboMake")->count(), 0);
+        QCOMPARE(list(w, "cboModel")->count(), 0);
+        QVERIFY(box(w, 8)->text().isEmpty());
+        QVERIFY(!box(w, 8)->isEnabled());
+        QVERIFY(!list(w, "CBO_Month")->isEnabled());
+        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), QStringLiteral("3.5"));
+        QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), QStringLiteral("4500"));
     }
 
     void vehicleChoiceStartsTheYearMakeAndModel()
     {
         open();
         chooseVehicle("4 Stroke", 4);
-        QVERIFY(list("cboFuel")->isEnabled());
-        QVERIFY(box(8)->isEnabled());
-        QVERIFY(!list("cboMake")->isEnabled());
-        QVERIFY(!list("cboModel")->isEnabled());
-        QVERIFY(list("cboMake")->count() > 0);
-        QCOMPARE(list("cboMake")->currentIndex(), -1);
+        QVERIFY(list(w, "cboFuel")->isEnabled());
+        QVERIFY(box(w, 8)->isEnabled());
+        QVERIFY(!list(w, "cboMake")->isEnabled());
+        QVERIFY(!list(w, "cboModel")->isEnabled());
+        QVERIFY(list(w, "cboMake")->count() > 0);
+        QCOMPARE(list(w, "cboMake")->currentIndex(), -1);
     }
 
     void limits_data()
@@ -415,11 +386,11 @@ private slots:
         QFETCH(QString, hc);
         open();
         chooseVehicle(engine, index);
-        QCOMPARE(control<QLineEdit>("txtRegCO_0")->text(), co);
-        QCOMPARE(control<QLineEdit>("txtRegHC_0")->text(), hc);
-        QVERIFY(control<QLineEdit>("txtRegRHC_0")->text().isEmpty());
+        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), co);
+        QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), hc);
+        QVERIFY(control<QLineEdit>(w, "txtRegRHC_0")->text().isEmpty());
         for (const char* name : {"txtRegCO2_0", "txtRegO2_0", "txtRegNOx_0"})
-            QVERIFY(control<QLineEdit>(name)->text().isEmpty());
+            QVERIFY(control<QLineEdit>(w, name)->text().isEmpty());
     }
 
     void limitsStayWhereNoRuleApplies()
@@ -428,9 +399,9 @@ private slots:
         chooseVehicle("4 Stroke", 5);
         // "Other" is the fifth two-stroke type: no limits for it, the previous ones stay.
         chooseVehicle("2 Stroke", 4);
-        QCOMPARE(list("cboVehTyp")->currentText(), QStringLiteral("Other"));
-        QCOMPARE(control<QLineEdit>("txtRegCO_0")->text(), QStringLiteral("3"));
-        QCOMPARE(control<QLineEdit>("txtRegHC_0")->text(), QStringLiteral("1500"));
+        QCOMPARE(list(w, "cboVehTyp")->currentText(), QStringLiteral("Other"));
+        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), QStringLiteral("3"));
+        QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), QStringLiteral("1500"));
     }
 
     void fuelRows_data()
@@ -469,35 +440,35 @@ private slots:
         app().StateIndex = state;
         open();
         chooseVehicle(engine, index);
-        choose(list("cboFuel"), fuel);
+        choose(list(w, "cboFuel"), fuel);
         const bool petrol = fuel == QLatin1String("Petrol");
-        QCOMPARE(control<QLineEdit>("txtRegRHC_0")->text(), rhc);
-        QCOMPARE(control<QLabel>("Label1_19")->text(), caption);
+        QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), rhc);
+        QCOMPARE(control<QLabel>(w, "Label1_19")->text(), caption);
         for (const char* name : {"Label1_18", "txtRegHC_0", "Label2_1", "Text1_15", "Label2_7"})
-            QVERIFY2(control<QWidget>(name)->isVisible() == petrol, name);
+            QVERIFY2(control<QWidget>(w, name)->isVisible() == petrol, name);
         for (const char* name : {"Label1_19", "txtRegRHC_0", "Label2_2", "Text1_16", "Label2_8"})
-            QVERIFY2(control<QWidget>(name)->isVisible() == !petrol, name);
+            QVERIFY2(control<QWidget>(w, name)->isVisible() == !petrol, name);
     }
 
     void derivedLimitOnlyChangesWithTheFuel()
     {
         open();
         chooseVehicle("4 Stroke", 0);
-        choose(list("cboFuel"), "LPG");
-        QCOMPARE(control<QLineEdit>("txtRegRHC_0")->text(), QStringLiteral("4500"));
+        choose(list(w, "cboFuel"), "LPG");
+        QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), QStringLiteral("4500"));
         // Petrol hides the row but keeps its caption and limit.
-        choose(list("cboFuel"), "Petrol");
-        QVERIFY(!control<QLineEdit>("txtRegRHC_0")->isVisible());
-        QCOMPARE(control<QLineEdit>("txtRegRHC_0")->text(), QStringLiteral("4500"));
-        QCOMPARE(control<QLabel>("Label1_19")->text(), QStringLiteral("RHC :"));
+        choose(list(w, "cboFuel"), "Petrol");
+        QVERIFY(!control<QLineEdit>(w, "txtRegRHC_0")->isVisible());
+        QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), QStringLiteral("4500"));
+        QCOMPARE(control<QLabel>(w, "Label1_19")->text(), QStringLiteral("RHC :"));
         // Another vehicle type keeps the fuel and the derived limit; the fuel again derives it.
-        choose(list("cboFuel"), "LPG");
-        choose(list("cboVehTyp"), 4);
-        QCOMPARE(list("cboFuel")->currentText(), QStringLiteral("LPG"));
-        QCOMPARE(control<QLineEdit>("txtRegHC_0")->text(), QStringLiteral("750"));
-        QCOMPARE(control<QLineEdit>("txtRegRHC_0")->text(), QStringLiteral("4500"));
-        choose(list("cboFuel"), "LPG");
-        QCOMPARE(control<QLineEdit>("txtRegRHC_0")->text(), QStringLiteral("375"));
+        choose(list(w, "cboFuel"), "LPG");
+        choose(list(w, "cboVehTyp"), 4);
+        QCOMPARE(list(w, "cboFuel")->currentText(), QStringLiteral("LPG"));
+        QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), QStringLiteral("750"));
+        QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), QStringLiteral("4500"));
+        choose(list(w, "cboFuel"), "LPG");
+        QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), QStringLiteral("375"));
     }
 
     void makesAndModelsByClass_data()
@@ -532,16 +503,16 @@ private slots:
         QFETCH(QString, make);
         QFETCH(QStringList, models);
         open();
-        choose(list("cboEngTyp"), engine);
-        choose(list("cboVehTyp"), type);
-        QCOMPARE(entries(list("cboMake")), makes);
-        QCOMPARE(list("cboMake")->currentIndex(), -1);
+        choose(list(w, "cboEngTyp"), engine);
+        choose(list(w, "cboVehTyp"), type);
+        QCOMPARE(entries(list(w, "cboMake")), makes);
+        QCOMPARE(list(w, "cboMake")->currentIndex(), -1);
         if (make.isEmpty())
             return;
-        choose(list("cboMake"), make);
-        QCOMPARE(entries(list("cboModel")), models);
-        QCOMPARE(list("cboModel")->currentIndex(), -1);
-        QVERIFY(list("cboModel")->isEnabled());
+        choose(list(w, "cboMake"), make);
+        QCOMPARE(entries(list(w, "cboModel")), models);
+        QCOMPARE(list(w, "cboModel")->currentIndex(), -1);
+        QVERIFY(list(w, "cboModel")->isEnabled());
     }
 
     void makeWithApostropheAndAnyCaseFindsItsModels()
@@ -552,10 +523,10 @@ private slots:
         sqlExec(insert, {"3W", "D'Souza Motors", "Cargo"});
         open();
         chooseVehicle("4 Stroke", 1);
-        QCOMPARE(list("cboMake")->findText("D'Souza Motors", Qt::MatchFixedString), 1);
-        QCOMPARE(list("cboMake")->count(), 9);
-        choose(list("cboMake"), "D'Souza Motors");
-        QCOMPARE(entries(list("cboModel")), (QStringList{"Ride", "Sprint"}));
+        QCOMPARE(list(w, "cboMake")->findText("D'Souza Motors", Qt::MatchFixedString), 1);
+        QCOMPARE(list(w, "cboMake")->count(), 9);
+        choose(list(w, "cboMake"), "D'Souza Motors");
+        QCOMPARE(entries(list(w, "cboModel")), (QStringList{"Ride", "Sprint"}));
         QCOMPARE(script->shown().size(), 0);
     }
 
@@ -564,44 +535,44 @@ private slots:
         open();
         chooseVehicle("4 Stroke", 1);
         enterYear("2015");
-        choose(list("cboMake"), "Others");
-        QVERIFY(!list("cboMake")->isVisible());
-        QVERIFY(!control<QLabel>("Label1_9")->isVisible());
-        QVERIFY(control<QLabel>("Label1_11")->isVisible());
-        QVERIFY(box(9)->isVisible());
-        QTRY_VERIFY(box(9)->hasFocus());
-        QCOMPARE(entries(list("cboModel")), QStringList{"Others"});
-        QVERIFY(list("cboModel")->isEnabled());
+        choose(list(w, "cboMake"), "Others");
+        QVERIFY(!list(w, "cboMake")->isVisible());
+        QVERIFY(!control<QLabel>(w, "Label1_9")->isVisible());
+        QVERIFY(control<QLabel>(w, "Label1_11")->isVisible());
+        QVERIFY(box(w, 9)->isVisible());
+        QTRY_VERIFY(box(w, 9)->hasFocus());
+        QCOMPARE(entries(list(w, "cboModel")), QStringList{"Others"});
+        QVERIFY(list(w, "cboModel")->isEnabled());
 
-        QTest::keyClicks(box(9), "Kinetic");
+        QTest::keyClicks(box(w, 9), "Kinetic");
         script->answerOk();
-        choose(list("cboModel"), "Others");
+        choose(list(w, "cboModel"), "Others");
         QCOMPARE(shown(), QStringList{QStringLiteral("Enter the New model name.|") + Dialogs::ProgramTitle});
         QCOMPARE(script->last().icon, Dialogs::Icon::None);
-        QVERIFY(!list("cboModel")->isVisible());
-        QVERIFY(!control<QLabel>("Label1_10")->isVisible());
-        QVERIFY(control<QLabel>("Label1_12")->isVisible());
-        QVERIFY(box(10)->isVisible());
-        QTRY_VERIFY(box(10)->hasFocus());
+        QVERIFY(!list(w, "cboModel")->isVisible());
+        QVERIFY(!control<QLabel>(w, "Label1_10")->isVisible());
+        QVERIFY(control<QLabel>(w, "Label1_12")->isVisible());
+        QVERIFY(box(w, 10)->isVisible());
+        QTRY_VERIFY(box(w, 10)->hasFocus());
 
         // A new vehicle type shows the lists again; the typed text stays in the hidden boxes.
-        choose(list("cboVehTyp"), 3);
-        QVERIFY(list("cboMake")->isVisible());
-        QVERIFY(list("cboModel")->isVisible());
-        QVERIFY(control<QLabel>("Label1_9")->isVisible());
-        QVERIFY(!box(9)->isVisible());
-        QVERIFY(!box(10)->isVisible());
-        QCOMPARE(box(9)->text(), QStringLiteral("Kinetic"));
+        choose(list(w, "cboVehTyp"), 3);
+        QVERIFY(list(w, "cboMake")->isVisible());
+        QVERIFY(list(w, "cboModel")->isVisible());
+        QVERIFY(control<QLabel>(w, "Label1_9")->isVisible());
+        QVERIFY(!box(w, 9)->isVisible());
+        QVERIFY(!box(w, 10)->isVisible());
+        QCOMPARE(box(w, 9)->text(), QStringLiteral("Kinetic"));
     }
 
     void otherModelOfAListedMakeChangesNothing()
     {
         open();
         chooseVehicle("4 Stroke", 1);
-        choose(list("cboMake"), "HERO");
-        choose(list("cboModel"), "GLAMOUR");
-        QVERIFY(list("cboModel")->isVisible());
-        QVERIFY(!box(10)->isVisible());
+        choose(list(w, "cboMake"), "HERO");
+        choose(list(w, "cboModel"), "GLAMOUR");
+        QVERIFY(list(w, "cboModel")->isVisible());
+        QVERIFY(!box(w, 10)->isVisible());
         QCOMPARE(script->shown().size(), 0);
     }
 
@@ -616,35 +587,35 @@ private slots:
         open();
         chooseVehicle("4 Stroke", 1);
         enterYear("2015");
-        choose(list("cboMake"), "Others");
-        QVERIFY(box(9)->isVisible());
-        control<QLineEdit>("txtRegCO_0")->setText("x");
-        control<QLineEdit>("txtRegHC_0")->setText("y");
+        choose(list(w, "cboMake"), "Others");
+        QVERIFY(box(w, 9)->isVisible());
+        control<QLineEdit>(w, "txtRegCO_0")->setText("x");
+        control<QLineEdit>(w, "txtRegHC_0")->setText("y");
 
-        QTest::mouseClick(control<QPushButton>("Cmd_NewVeh"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "Cmd_NewVeh"), Qt::LeftButton);
         QCOMPARE(opened, 1);
-        QVERIFY(entries(list("cboMake")).contains("ATHER"));
-        QCOMPARE(list("cboMake")->currentIndex(), -1);
+        QVERIFY(entries(list(w, "cboMake")).contains("ATHER"));
+        QCOMPARE(list(w, "cboMake")->currentIndex(), -1);
         // The year stays accepted: the make list stays usable.
-        QVERIFY(list("cboMake")->isEnabled());
-        QCOMPARE(box(8)->text(), QStringLiteral("2015"));
-        QVERIFY(box(8)->isEnabled());
-        QCOMPARE(list("cboModel")->count(), 0);
-        QVERIFY(!list("cboModel")->isEnabled());
-        QVERIFY(list("cboMake")->isVisible());
-        QVERIFY(!box(9)->isVisible());
-        QVERIFY(list("cboFuel")->isEnabled());
-        QCOMPARE(control<QLineEdit>("txtRegCO_0")->text(), QStringLiteral("3.5"));
-        QCOMPARE(control<QLineEdit>("txtRegHC_0")->text(), QStringLiteral("4500"));
+        QVERIFY(list(w, "cboMake")->isEnabled());
+        QCOMPARE(box(w, 8)->text(), QStringLiteral("2015"));
+        QVERIFY(box(w, 8)->isEnabled());
+        QCOMPARE(list(w, "cboModel")->count(), 0);
+        QVERIFY(!list(w, "cboModel")->isEnabled());
+        QVERIFY(list(w, "cboMake")->isVisible());
+        QVERIFY(!box(w, 9)->isVisible());
+        QVERIFY(list(w, "cboFuel")->isEnabled());
+        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), QStringLiteral("3.5"));
+        QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), QStringLiteral("4500"));
     }
 
     void newButtonWithoutSettingsWindowStillRefreshes()
     {
         open();
         chooseVehicle("4 Stroke", 8); // a truck: no class, no makes
-        QTest::mouseClick(control<QPushButton>("Cmd_NewVeh"), Qt::LeftButton);
-        QCOMPARE(list("cboMake")->count(), 0);
-        QCOMPARE(control<QLineEdit>("txtRegCO_0")->text(), QStringLiteral("0.5"));
+        QTest::mouseClick(control<QPushButton>(w, "Cmd_NewVeh"), Qt::LeftButton);
+        QCOMPARE(list(w, "cboMake")->count(), 0);
+        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), QStringLiteral("0.5"));
     }
 
     void yearRules_data()
@@ -735,17 +706,17 @@ private slots:
         for (const DialogScript::Shown& s : script->shown())
             if (s.kind == DialogScript::Kind::Message)
                 QCOMPARE(s.icon, Dialogs::Icon::Critical);
-        QCOMPARE(box(8)->text(), yearAfter);
-        QCOMPARE(list("CBO_Month")->currentIndex(), month);
-        QCOMPARE(list("cboMake")->isEnabled(), makeEnabled);
-        QCOMPARE(list("CBO_Month")->isEnabled(), monthEnabled);
+        QCOMPARE(box(w, 8)->text(), yearAfter);
+        QCOMPARE(list(w, "CBO_Month")->currentIndex(), month);
+        QCOMPARE(list(w, "cboMake")->isEnabled(), makeEnabled);
+        QCOMPARE(list(w, "CBO_Month")->isEnabled(), monthEnabled);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), focus);
-        QCOMPARE(base(box(8)), restingColour ? resting() : VehicleValidation::FocusColour);
+        QCOMPARE(base(box(w, 8)), restingColour ? resting() : VehicleValidation::FocusColour);
         // intMon holds the last month answered, also one the rules then refused.
         if (!answers.isEmpty() && !answers.last().isEmpty())
             QCOMPARE(w->intMon, answers.last().toInt());
         // A month from the prompt lets the year box take up to 15 characters from then on.
-        QCOMPARE(box(8)->maxLength(), month > 0 ? 15 : 4);
+        QCOMPARE(box(w, 8)->maxLength(), month > 0 ? 15 : 4);
     }
 
     void yearCheckIsNotReenteredByItsOwnBoxes()
@@ -755,14 +726,14 @@ private slots:
         // While the mismatch box is up the focus moves through the year box and out again, as a
         // real message box takes and returns the focus.
         script->answerWith([this](const DialogScript::Shown&) {
-            box(8)->setFocus();
-            box(29)->setFocus();
+            box(w, 8)->setFocus();
+            box(w, 29)->setFocus();
             return Dialogs::Answer::Ok;
         });
         enterYear("2005");
         QTest::qWait(50);
         QCOMPARE(shown(), QStringList{Mismatch});
-        QTRY_VERIFY(list("cboVehTyp")->hasFocus());
+        QTRY_VERIFY(list(w, "cboVehTyp")->hasFocus());
     }
 
     void closingFromTheYearBoxChecksNothing()
@@ -771,8 +742,8 @@ private slots:
         MdiHost host(w);
         QVERIFY(QTest::qWaitForWindowActive(&host.main));
         chooseVehicle("4 Stroke", 0);
-        box(8)->setFocus();
-        QTRY_VERIFY(box(8)->hasFocus());
+        box(w, 8)->setFocus();
+        QTRY_VERIFY(box(w, 8)->hasFocus());
         QVERIFY(w->requestClose());
         QTest::qWait(20);
         QCOMPARE(script->shown().size(), 0);
@@ -783,7 +754,7 @@ private slots:
         open();
         sqlExec("drop table tbl_Models");
         script->answerOk();
-        choose(list("cboVehTyp"), 0);
+        choose(list(w, "cboVehTyp"), 0);
         QCOMPARE(script->shown().size(), 1);
         QVERIFY(script->last().text.startsWith("Error No:"));
         QCOMPARE(script->last().title, QStringLiteral("Error message"));
@@ -795,23 +766,23 @@ private slots:
     {
         open();
         // Enabled by hand: without a vehicle type nothing is checked.
-        box(8)->setEnabled(true);
+        box(w, 8)->setEnabled(true);
         enterYear("1800");
         QCOMPARE(script->shown().size(), 0);
-        QCOMPARE(box(8)->text(), QStringLiteral("1800"));
+        QCOMPARE(box(w, 8)->text(), QStringLiteral("1800"));
     }
 
     void monthListFollowsTheYearLength()
     {
         open();
         chooseVehicle("4 Stroke", 1);
-        box(8)->setFocus();
-        QTest::keyClicks(box(8), "201");
-        QVERIFY(!list("CBO_Month")->isEnabled());
-        QTest::keyClick(box(8), Qt::Key_5);
-        QVERIFY(list("CBO_Month")->isEnabled());
-        QTest::keyClick(box(8), Qt::Key_Backspace);
-        QVERIFY(!list("CBO_Month")->isEnabled());
+        box(w, 8)->setFocus();
+        QTest::keyClicks(box(w, 8), "201");
+        QVERIFY(!list(w, "CBO_Month")->isEnabled());
+        QTest::keyClick(box(w, 8), Qt::Key_5);
+        QVERIFY(list(w, "CBO_Month")->isEnabled());
+        QTest::keyClick(box(w, 8), Qt::Key_Backspace);
+        QVERIFY(!list(w, "CBO_Month")->isEnabled());
     }
 
     void inputFilters_data()
@@ -835,58 +806,58 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         open();
-        box(index)->setFocus();
-        QTest::keyClicks(box(index), typed);
-        QCOMPARE(box(index)->text(), shown);
-        QCOMPARE(box(index)->cursorPosition(), int(shown.size()));
+        box(w, index)->setFocus();
+        QTest::keyClicks(box(w, index), typed);
+        QCOMPARE(box(w, index)->text(), shown);
+        QCOMPARE(box(w, index)->cursorPosition(), int(shown.size()));
     }
 
     void filterExaminesOnlyTheLastCharacter()
     {
         open();
-        box(29)->setFocus();
-        QTest::keyClicks(box(29), "12");
-        QTest::keyClick(box(29), Qt::Key_Left);
-        QTest::keyClick(box(29), Qt::Key_A);
-        QCOMPARE(box(29)->text(), QStringLiteral("1a2"));
-        QCOMPARE(box(29)->cursorPosition(), 3);
+        box(w, 29)->setFocus();
+        QTest::keyClicks(box(w, 29), "12");
+        QTest::keyClick(box(w, 29), Qt::Key_Left);
+        QTest::keyClick(box(w, 29), Qt::Key_A);
+        QCOMPARE(box(w, 29)->text(), QStringLiteral("1a2"));
+        QCOMPARE(box(w, 29)->cursorPosition(), 3);
         // The speedometer keeps its own last accepted text.
-        box(13)->setFocus();
-        QTest::keyClicks(box(13), "7x");
-        QCOMPARE(box(13)->text(), QStringLiteral("7"));
-        QCOMPARE(box(29)->text(), QStringLiteral("1a2"));
+        box(w, 13)->setFocus();
+        QTest::keyClicks(box(w, 13), "7x");
+        QCOMPARE(box(w, 13)->text(), QStringLiteral("7"));
+        QCOMPARE(box(w, 29)->text(), QStringLiteral("1a2"));
     }
 
     void cceFollowsTheComparedCo()
     {
         open();
         // No CO limit yet: the CCE box keeps its text.
-        box(30)->setText("old");
-        box(20)->setText(" 0.45");
-        QCOMPARE(box(30)->text(), QStringLiteral("old"));
+        box(w, 30)->setText("old");
+        box(w, 20)->setText(" 0.45");
+        QCOMPARE(box(w, 30)->text(), QStringLiteral("old"));
 
         chooseVehicle("4 Stroke", 0); // CO limit 4.5
-        box(20)->setText(" 0.450");
-        QCOMPARE(box(30)->text(), QStringLiteral("90"));
-        box(20)->setText("--");
-        QCOMPARE(box(30)->text(), QStringLiteral("100"));
+        box(w, 20)->setText(" 0.450");
+        QCOMPARE(box(w, 30)->text(), QStringLiteral("90"));
+        box(w, 20)->setText("--");
+        QCOMPARE(box(w, 30)->text(), QStringLiteral("100"));
         chooseVehicle("4 Stroke", 5); // CO limit 3
-        box(20)->setText(" 1");
-        QCOMPARE(box(30)->text(), QStringLiteral("66.6666666666667"));
+        box(w, 20)->setText(" 1");
+        QCOMPARE(box(w, 30)->text(), QStringLiteral("66.6666666666667"));
     }
 
     void focusColours()
     {
         open();
-        box(1)->setFocus();
-        QTRY_COMPARE(base(box(1)), VehicleValidation::FocusColour);
-        box(2)->setFocus();
-        QTRY_COMPARE(base(box(2)), VehicleValidation::FocusColour);
-        QCOMPARE(base(box(1)), resting());
-        box(31)->setFocus();
-        QTRY_VERIFY(box(31)->hasFocus());
-        QCOMPARE(base(box(31)), resting());
-        QCOMPARE(base(box(2)), resting());
+        box(w, 1)->setFocus();
+        QTRY_COMPARE(base(box(w, 1)), VehicleValidation::FocusColour);
+        box(w, 2)->setFocus();
+        QTRY_COMPARE(base(box(w, 2)), VehicleValidation::FocusColour);
+        QCOMPARE(base(box(w, 1)), resting());
+        box(w, 31)->setFocus();
+        QTRY_VERIFY(box(w, 31)->hasFocus());
+        QCOMPARE(base(box(w, 31)), resting());
+        QCOMPARE(base(box(w, 2)), resting());
     }
 
     void readOnlyBoxesNeverKeepTheFocus_data()
@@ -902,7 +873,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, doubleClick);
         open();
-        auto* target = control<QLineEdit>(name);
+        auto* target = control<QLineEdit>(w, name);
         if (doubleClick)
             QTest::mouseDClick(target, Qt::LeftButton);
         else
@@ -914,19 +885,19 @@ private slots:
     void feeAndCceBoxesTakeTheFocus()
     {
         open();
-        QTest::mouseClick(box(29), Qt::LeftButton);
-        QTRY_VERIFY(box(29)->hasFocus());
-        QTest::mouseClick(box(30), Qt::LeftButton);
-        QTRY_VERIFY(box(30)->hasFocus());
+        QTest::mouseClick(box(w, 29), Qt::LeftButton);
+        QTRY_VERIFY(box(w, 29)->hasFocus());
+        QTest::mouseClick(box(w, 30), Qt::LeftButton);
+        QTRY_VERIFY(box(w, 30)->hasFocus());
     }
 
     void keyInCoLimitBoxMovesTheFocusAway()
     {
         open();
-        control<QLineEdit>("txtRegCO_0")->setFocus();
-        QTRY_VERIFY(control<QLineEdit>("txtRegCO_0")->hasFocus());
-        QTest::keyClick(control<QLineEdit>("txtRegCO_0"), Qt::Key_A);
-        QVERIFY(!control<QLineEdit>("txtRegCO_0")->hasFocus());
+        control<QLineEdit>(w, "txtRegCO_0")->setFocus();
+        QTRY_VERIFY(control<QLineEdit>(w, "txtRegCO_0")->hasFocus());
+        QTest::keyClick(control<QLineEdit>(w, "txtRegCO_0"), Qt::Key_A);
+        QVERIFY(!control<QLineEdit>(w, "txtRegCO_0")->hasFocus());
     }
 
     void enterChain()
@@ -940,7 +911,7 @@ private slots:
             focus = QApplication::focusWidget();
         };
         const auto expect = [&](const char* from, const char* to) {
-            enterIn(control<QWidget>(from));
+            enterIn(control<QWidget>(w, from));
             return focus && focus->objectName() == QLatin1String(to);
         };
         QVERIFY(expect("Text1_0", "Text1_1"));
@@ -954,13 +925,13 @@ private slots:
         QVERIFY(expect("cboVehTyp", "cboVehTyp"));
         chooseVehicle("4 Stroke", 0);
         QVERIFY(expect("cboVehTyp", "Text1_8"));
-        QTest::keyClicks(box(8), "1999");
+        QTest::keyClicks(box(w, 8), "1999");
         QVERIFY(expect("Text1_8", "Text1_29")); // leaving the year box checks it: 1999 passes
-        QVERIFY(list("cboMake")->isEnabled());
+        QVERIFY(list(w, "cboMake")->isEnabled());
         QVERIFY(expect("Text1_29", "cboMake"));
         // No make chosen, so the model list is disabled: Enter stays.
         QVERIFY(expect("cboMake", "cboMake"));
-        choose(list("cboMake"), "HONDA");
+        choose(list(w, "cboMake"), "HONDA");
         QVERIFY(expect("cboMake", "cboModel"));
         QVERIFY(expect("cboModel", "Text1_11"));
         QVERIFY(expect("Text1_11", "Text1_12"));
@@ -968,10 +939,10 @@ private slots:
         QVERIFY(expect("Text1_13", "Text1_13"));
         QVERIFY(expect("Text1_31", "Text1_31"));
         // The typed make goes on to the typed model only while it is shown.
-        choose(list("cboMake"), "Others");
+        choose(list(w, "cboMake"), "Others");
         QVERIFY(expect("Text1_9", "Text1_9"));
         script->answerOk();
-        choose(list("cboModel"), "Others");
+        choose(list(w, "cboModel"), "Others");
         QVERIFY(expect("Text1_9", "Text1_10"));
         QVERIFY(expect("Text1_10", "Text1_11"));
         // The fee goes to the make list only while it is shown and usable.
@@ -982,9 +953,9 @@ private slots:
     void biFuelBeforeAVehicleType()
     {
         open();
-        auto* bi = control<QCheckBox>("chkBiFuel");
-        box(1)->setFocus();
-        QTRY_VERIFY(box(1)->hasFocus());
+        auto* bi = control<QCheckBox>(w, "chkBiFuel");
+        box(w, 1)->setFocus();
+        QTRY_VERIFY(box(w, 1)->hasFocus());
         script->answerOk();
         bi->click();
         QCOMPARE(shown(), QStringList{QStringLiteral("Select First fuel for test.|") + Dialogs::ProgramTitle});
@@ -992,7 +963,7 @@ private slots:
         QVERIFY(bi->isChecked());
         QVERIFY(!bi->isEnabled());
         QVERIFY(w->blnFuelSelflg);
-        QVERIFY(box(1)->hasFocus());
+        QVERIFY(box(w, 1)->hasFocus());
     }
 
     void biFuelMovesToTheFuelList()
@@ -1000,26 +971,26 @@ private slots:
         open();
         chooseVehicle("4 Stroke", 1);
         script->answerOk();
-        control<QCheckBox>("chkBiFuel")->click();
+        control<QCheckBox>(w, "chkBiFuel")->click();
         QVERIFY(w->blnFuelSelflg);
-        QTRY_VERIFY(list("cboFuel")->hasFocus());
+        QTRY_VERIFY(list(w, "cboFuel")->hasFocus());
     }
 
     void certificateSourceIsTheWindowAsShown()
     {
         app().CertificateSerial = 42;
         open();
-        QTest::keyClicks(box(1), "Ravi Kumar");
-        box(2)->setText("12 MG Road");
-        box(7)->setText("KA01AB1234");
+        QTest::keyClicks(box(w, 1), "Ravi Kumar");
+        box(w, 2)->setText("12 MG Road");
+        box(w, 7)->setText("KA01AB1234");
         chooseVehicle("4 Stroke", 1);
-        choose(list("cboMake"), "HONDA");
-        choose(list("cboModel"), "SHINE");
-        choose(list("cboFuel"), "LPG");
-        control<QCheckBox>("chkCatalyst_0")->setChecked(true);
-        box(29)->setText("60");
-        box(31)->setText("9876543210");
-        box(20)->setText(" 1.2");
+        choose(list(w, "cboMake"), "HONDA");
+        choose(list(w, "cboModel"), "SHINE");
+        choose(list(w, "cboFuel"), "LPG");
+        control<QCheckBox>(w, "chkCatalyst_0")->setChecked(true);
+        box(w, 29)->setText("60");
+        box(w, 31)->setText("9876543210");
+        box(w, 20)->setText(" 1.2");
 
         const CertificateSource s = w->certificateSource();
         QCOMPARE(s.puccNo, QStringLiteral("AB017000042"));

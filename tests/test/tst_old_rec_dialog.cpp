@@ -2,6 +2,7 @@
 // vehicle details into the window through the window's own list handlers, silently.
 #include "dialog_script.h"
 #include "test_env.h"
+#include "window_driver.h"
 
 #include "platform/clock.h"
 #include "platform/database.h"
@@ -62,23 +63,6 @@ int storedTests()
     return q.next() ? q.value(0).toInt() : -1;
 }
 
-QStringList entries(const QComboBox* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->itemText(i);
-    return out;
-}
-
-// The operator picks an entry of a list.
-void choose(QComboBox* list, const QString& text)
-{
-    const int index = list->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-}
-
 } // namespace
 
 class TestOldRecDialog : public QObject
@@ -87,17 +71,6 @@ class TestOldRecDialog : public QObject
     std::unique_ptr<TestEnv> env;
     std::unique_ptr<DialogScript> script;
     QPointer<frmNew> w;
-
-    template <typename T>
-    T* control(const QString& name) const
-    {
-        T* c = w->findChild<T*>(name);
-        if (!c)
-            qFatal("no control %s", qPrintable(name));
-        return c;
-    }
-    QLineEdit* box(int index) const { return control<QLineEdit>(QStringLiteral("Text1_%1").arg(index)); }
-    QComboBox* list(const char* name) const { return control<QComboBox>(QString::fromLatin1(name)); }
 
     void open()
     {
@@ -177,8 +150,8 @@ private slots:
 
         // "Old" sits in the registration number's row, between its caption and its box.
         const auto place = [this](const QWidget* c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
-        const QRect caption = place(control<QLabel>(QStringLiteral("Label1_5")));
-        const QRect old = place(w->Old_Vehno_Btn), regNo = place(box(7));
+        const QRect caption = place(control<QLabel>(w, QStringLiteral("Label1_5")));
+        const QRect old = place(w->Old_Vehno_Btn), regNo = place(box(w, 7));
         QCOMPARE(w->Old_Vehno_Btn->text(), QStringLiteral("Old"));
         QVERIFY(caption.right() < old.left());
         QVERIFY(old.right() < regNo.left());
@@ -202,8 +175,8 @@ private slots:
             QVERIFY2(d->findChild<QWidget*>(name), name);
 
         // The test window stays usable while the lookup is open.
-        box(1)->setText(QStringLiteral("TYPED"));
-        QVERIFY(box(1)->isEnabled());
+        box(w, 1)->setText(QStringLiteral("TYPED"));
+        QVERIFY(box(w, 1)->isEnabled());
 
         // A second click shows the same dialog.
         QTest::mouseClick(w->Old_Vehno_Btn, Qt::LeftButton);
@@ -213,8 +186,8 @@ private slots:
         d->Old_Vehicle->setEditText(QStringLiteral("XX99"));
         QTest::mouseClick(d->Command2, Qt::LeftButton);
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(box(1)->text(), QStringLiteral("TYPED"));
-        QVERIFY(!list("cboMake")->isEnabled());
+        QCOMPARE(box(w, 1)->text(), QStringLiteral("TYPED"));
+        QVERIFY(!list(w, "cboMake")->isEnabled());
         QTest::mouseClick(w->Old_Vehno_Btn, Qt::LeftButton);
         d = w->oldRecDialog();
         QVERIFY(d);
@@ -225,7 +198,7 @@ private slots:
         QTest::keyClicks(d->Old_Vehicle->lineEdit(), QStringLiteral("XX99"));
         QTest::keyClick(d->Old_Vehicle->lineEdit(), Qt::Key_Return);
         QTRY_VERIFY(d.isNull());
-        QVERIFY(list("cboMake")->isEnabled()); // the number found nothing
+        QVERIFY(list(w, "cboMake")->isEnabled()); // the number found nothing
         app().MainWindow = nullptr;
     }
 
@@ -247,7 +220,7 @@ private slots:
         d->Old_Vehicle->setEditText(QStringLiteral("WB02AB1234"));
         QTest::mouseClick(d->Command1, Qt::LeftButton);
         QTRY_VERIFY(d.isNull());
-        QCOMPARE(box(1)->text(), QStringLiteral("RINA DAS"));
+        QCOMPARE(box(w, 1)->text(), QStringLiteral("RINA DAS"));
     }
 
     // --- Copying ----------------------------------------------------------------------------
@@ -259,12 +232,14 @@ private slots:
         const int tests = storedTests();
         // What the operator had begun: a 2-stroke engine, the catalyst ticked, a fee, a speedo
         // reading and a fuel. None of these but the engine and the catalyst belong to the copy.
-        control<QCheckBox>("chkCatalyst_0")->setChecked(true);
-        choose(list("cboVehTyp"), QStringLiteral("2W Mfg After 31st Mar 2000"));
-        choose(list("cboFuel"), QStringLiteral("Petrol"));
-        box(13)->setText(QStringLiteral("999"));
-        box(29)->setText(QStringLiteral("50"));
-        const QString puccNo = box(0)->text();
+        control<QCheckBox>(w, "chkCatalyst_0")->setChecked(true);
+        choose(list(w, "cboVehTyp"), QStringLiteral("2W Mfg After 31st Mar 2000"),
+               Qt::MatchExactly | Qt::MatchCaseSensitive);
+        choose(list(w, "cboFuel"), QStringLiteral("Petrol"),
+               Qt::MatchExactly | Qt::MatchCaseSensitive);
+        box(w, 13)->setText(QStringLiteral("999"));
+        box(w, 29)->setText(QStringLiteral("50"));
+        const QString puccNo = box(w, 0)->text();
 
         QTest::mouseClick(w->Old_Vehno_Btn, Qt::LeftButton);
         QPointer<Old_Rec_Dialog> d = w->oldRecDialog();
@@ -273,48 +248,48 @@ private slots:
         QTRY_VERIFY(d.isNull());
 
         // Owner, mobile number without its prefix, registration.
-        QCOMPARE(box(1)->text(), QStringLiteral("RINA DAS"));
-        QCOMPARE(box(2)->text(), QStringLiteral("12, PARK STREET"));
-        QCOMPARE(box(3)->text(), QStringLiteral("BALLYGUNGE"));
-        QCOMPARE(box(4)->text(), QStringLiteral("KOLKATA"));
-        QCOMPARE(box(31)->text(), QStringLiteral("9876543210"));
-        QCOMPARE(box(32)->text(), QStringLiteral("+91"));
-        QCOMPARE(box(7)->text(), QStringLiteral("WB02AB1234"));
+        QCOMPARE(box(w, 1)->text(), QStringLiteral("RINA DAS"));
+        QCOMPARE(box(w, 2)->text(), QStringLiteral("12, PARK STREET"));
+        QCOMPARE(box(w, 3)->text(), QStringLiteral("BALLYGUNGE"));
+        QCOMPARE(box(w, 4)->text(), QStringLiteral("KOLKATA"));
+        QCOMPARE(box(w, 31)->text(), QStringLiteral("9876543210"));
+        QCOMPARE(box(w, 32)->text(), QStringLiteral("+91"));
+        QCOMPARE(box(w, 7)->text(), QStringLiteral("WB02AB1234"));
 
         // The engine choice listed every vehicle type, so the stored 4-wheeler could be chosen;
         // its choice listed the 4-wheeler makes and the limits of its place in the list.
-        QCOMPARE(list("cboEngTyp")->currentText(), QStringLiteral("4 Stroke"));
-        QVERIFY(!control<QCheckBox>("chkCatalyst_0")->isChecked());
-        QCOMPARE(entries(list("cboVehTyp")), AllTypes);
-        QCOMPARE(list("cboVehTyp")->currentText(), QStringLiteral("4W B S | | & Above"));
-        QCOMPARE(control<QLineEdit>("txtRegCO_0")->text(), QStringLiteral("0.5"));
-        QCOMPARE(control<QLineEdit>("txtRegHC_0")->text(), QStringLiteral("750"));
-        QVERIFY(entries(list("cboMake")).contains(QStringLiteral("MARUTI SUZUKI")));
-        QVERIFY(!entries(list("cboMake")).contains(QStringLiteral("HERO"))); // a 2-wheeler make
+        QCOMPARE(list(w, "cboEngTyp")->currentText(), QStringLiteral("4 Stroke"));
+        QVERIFY(!control<QCheckBox>(w, "chkCatalyst_0")->isChecked());
+        QCOMPARE(entries(list(w, "cboVehTyp")), AllTypes);
+        QCOMPARE(list(w, "cboVehTyp")->currentText(), QStringLiteral("4W B S | | & Above"));
+        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), QStringLiteral("0.5"));
+        QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), QStringLiteral("750"));
+        QVERIFY(entries(list(w, "cboMake")).contains(QStringLiteral("MARUTI SUZUKI")));
+        QVERIFY(!entries(list(w, "cboMake")).contains(QStringLiteral("HERO"))); // a 2-wheeler make
 
         // The year after the vehicle type emptied the box, and the month list it enabled.
-        QCOMPARE(box(8)->text(), QStringLiteral("2011"));
-        QVERIFY(box(8)->isEnabled());
-        QVERIFY(list("CBO_Month")->isEnabled());
-        QCOMPARE(list("CBO_Month")->currentText(), QStringLiteral("Mar"));
+        QCOMPARE(box(w, 8)->text(), QStringLiteral("2011"));
+        QVERIFY(box(w, 8)->isEnabled());
+        QVERIFY(list(w, "CBO_Month")->isEnabled());
+        QCOMPARE(list(w, "CBO_Month")->currentText(), QStringLiteral("Mar"));
 
         // The make, enabled before it was chosen; its choice listed its models.
-        QVERIFY(list("cboMake")->isEnabled());
-        QCOMPARE(list("cboMake")->currentText(), QStringLiteral("MARUTI SUZUKI"));
-        QVERIFY(entries(list("cboModel")).contains(QStringLiteral("DZIRE")));
-        QVERIFY(!entries(list("cboModel")).contains(QStringLiteral("ACTIVA")));
-        QVERIFY(list("cboModel")->isEnabled());
-        QCOMPARE(list("cboModel")->currentText(), QStringLiteral("SWIFT"));
-        QCOMPARE(box(11)->text(), QStringLiteral("E123"));
-        QCOMPARE(box(12)->text(), QStringLiteral("C456"));
+        QVERIFY(list(w, "cboMake")->isEnabled());
+        QCOMPARE(list(w, "cboMake")->currentText(), QStringLiteral("MARUTI SUZUKI"));
+        QVERIFY(entries(list(w, "cboModel")).contains(QStringLiteral("DZIRE")));
+        QVERIFY(!entries(list(w, "cboModel")).contains(QStringLiteral("ACTIVA")));
+        QVERIFY(list(w, "cboModel")->isEnabled());
+        QCOMPARE(list(w, "cboModel")->currentText(), QStringLiteral("SWIFT"));
+        QCOMPARE(box(w, 11)->text(), QStringLiteral("E123"));
+        QCOMPARE(box(w, 12)->text(), QStringLiteral("C456"));
 
         // Nothing of the former test's number, fuel, speedo, fee or readings; nothing stored.
-        QCOMPARE(box(0)->text(), puccNo);
-        QCOMPARE(list("cboFuel")->currentText(), QStringLiteral("Petrol"));
-        QCOMPARE(box(13)->text(), QStringLiteral("999"));
-        QCOMPARE(box(29)->text(), QStringLiteral("50"));
+        QCOMPARE(box(w, 0)->text(), puccNo);
+        QCOMPARE(list(w, "cboFuel")->currentText(), QStringLiteral("Petrol"));
+        QCOMPARE(box(w, 13)->text(), QStringLiteral("999"));
+        QCOMPARE(box(w, 29)->text(), QStringLiteral("50"));
         for (int i = 14; i <= 28; ++i)
-            QVERIFY2(box(i)->text().isEmpty(), qPrintable(QString::number(i)));
+            QVERIFY2(box(w, i)->text().isEmpty(), qPrintable(QString::number(i)));
         QCOMPARE(storedTests(), tests);
     }
 
@@ -334,15 +309,15 @@ private slots:
         QFETCH(QString, typed);
         store(storedRow());
         open();
-        box(1)->setText(QStringLiteral("TYPED NAME"));
+        box(w, 1)->setText(QStringLiteral("TYPED NAME"));
         QMap<QString, QString> expected = snapshot();
-        QVERIFY(!list("cboMake")->isEnabled());
+        QVERIFY(!list(w, "cboMake")->isEnabled());
 
         QPointer<Old_Rec_Dialog> d = lookUp(typed);
         QTRY_VERIFY(d.isNull());
         expected[QStringLiteral("cboMake")].replace(QStringLiteral("|-V"), QStringLiteral("|EV"));
         QCOMPARE(snapshot(), expected);
-        QVERIFY(list("cboMake")->isEnabled());
+        QVERIFY(list(w, "cboMake")->isEnabled());
     }
 
     void failingDatabaseCopiesNothing()
@@ -366,18 +341,20 @@ private slots:
         store(storedRow({{Col::PUCCNo, "AB017000008"}, {Col::VehicleNo, "WB02AB9999"}, {Col::DateOfMfg, "-"},
                          {Col::VehicleType, "4W less than B S | |"}}));
         open();
-        choose(list("cboEngTyp"), QStringLiteral("4 Stroke"));
-        choose(list("cboVehTyp"), QStringLiteral("4W B S | | & Above"));
-        box(8)->setText(QStringLiteral("2015"));
+        choose(list(w, "cboEngTyp"), QStringLiteral("4 Stroke"),
+               Qt::MatchExactly | Qt::MatchCaseSensitive);
+        choose(list(w, "cboVehTyp"), QStringLiteral("4W B S | | & Above"),
+               Qt::MatchExactly | Qt::MatchCaseSensitive);
+        box(w, 8)->setText(QStringLiteral("2015"));
 
         lookUpAndWait(QStringLiteral("WB02AB1234"));
-        QCOMPARE(box(8)->text(), QStringLiteral("2015"));
-        QCOMPARE(list("cboModel")->currentText(), QStringLiteral("SWIFT"));
+        QCOMPARE(box(w, 8)->text(), QStringLiteral("2015"));
+        QCOMPARE(list(w, "cboModel")->currentText(), QStringLiteral("SWIFT"));
 
         lookUpAndWait(QStringLiteral("WB02AB9999"));
-        QCOMPARE(list("cboVehTyp")->currentText(), QStringLiteral("4W less than B S | |"));
-        QCOMPARE(box(8)->text(), QString());
-        QCOMPARE(control<QLineEdit>("txtRegCO_0")->text(), QStringLiteral("3"));
+        QCOMPARE(list(w, "cboVehTyp")->currentText(), QStringLiteral("4W less than B S | |"));
+        QCOMPARE(box(w, 8)->text(), QString());
+        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), QStringLiteral("3"));
     }
 
     void valuesThatCannotBePlacedLeaveTheirControls()
@@ -388,23 +365,23 @@ private slots:
                          {Col::Model, "NOVA"}, {Col::MobileNo, "+91"}, {Col::Catalyst, QVariant()},
                          {Col::EngineNo, QVariant()}}));
         open();
-        box(1)->setText(QStringLiteral("TYPED NAME"));
-        box(11)->setText(QStringLiteral("TYPED ENGINE"));
-        box(31)->setText(QStringLiteral("9000000000"));
+        box(w, 1)->setText(QStringLiteral("TYPED NAME"));
+        box(w, 11)->setText(QStringLiteral("TYPED ENGINE"));
+        box(w, 31)->setText(QStringLiteral("9000000000"));
 
         lookUpAndWait(QStringLiteral("WB02AB1234"));
-        QCOMPARE(box(1)->text(), QStringLiteral("TYPED NAME"));
-        QCOMPARE(box(2)->text(), QStringLiteral("12, PARK STREET"));
-        QCOMPARE(box(31)->text(), QString());
-        QVERIFY(control<QCheckBox>("chkCatalyst_0")->isChecked());
-        QCOMPARE(list("cboVehTyp")->currentText(), QStringLiteral("4W B S | | & Above"));
-        QCOMPARE(box(8)->text(), QString()); // emptied by the vehicle-type choice, not written
-        QCOMPARE(list("CBO_Month")->currentText(), QStringLiteral("Mar"));
-        QVERIFY(list("cboMake")->isEnabled());
-        QCOMPARE(list("cboMake")->currentIndex(), -1);
-        QCOMPARE(list("cboModel")->count(), 0); // no make chosen: no models listed
-        QCOMPARE(box(11)->text(), QStringLiteral("TYPED ENGINE"));
-        QCOMPARE(box(12)->text(), QStringLiteral("C456"));
+        QCOMPARE(box(w, 1)->text(), QStringLiteral("TYPED NAME"));
+        QCOMPARE(box(w, 2)->text(), QStringLiteral("12, PARK STREET"));
+        QCOMPARE(box(w, 31)->text(), QString());
+        QVERIFY(control<QCheckBox>(w, "chkCatalyst_0")->isChecked());
+        QCOMPARE(list(w, "cboVehTyp")->currentText(), QStringLiteral("4W B S | | & Above"));
+        QCOMPARE(box(w, 8)->text(), QString()); // emptied by the vehicle-type choice, not written
+        QCOMPARE(list(w, "CBO_Month")->currentText(), QStringLiteral("Mar"));
+        QVERIFY(list(w, "cboMake")->isEnabled());
+        QCOMPARE(list(w, "cboMake")->currentIndex(), -1);
+        QCOMPARE(list(w, "cboModel")->count(), 0); // no make chosen: no models listed
+        QCOMPARE(box(w, 11)->text(), QStringLiteral("TYPED ENGINE"));
+        QCOMPARE(box(w, 12)->text(), QStringLiteral("C456"));
     }
 
     void monthOfManufacture_data()
@@ -428,10 +405,10 @@ private slots:
         QFETCH(QString, shown);
         store(storedRow({{Col::Month, month}, {Col::DateOfMfg, year}}));
         open();
-        list("CBO_Month")->setCurrentIndex(6);
+        list(w, "CBO_Month")->setCurrentIndex(6);
         lookUpAndWait(QStringLiteral("WB02AB1234"));
-        QCOMPARE(box(8)->text(), year);
-        QCOMPARE(list("CBO_Month")->currentText(), shown);
+        QCOMPARE(box(w, 8)->text(), year);
+        QCOMPARE(list(w, "CBO_Month")->currentText(), shown);
     }
 
     void othersMakeAndModelShowTheirTypedBoxesWithoutAMessage()
@@ -442,13 +419,13 @@ private slots:
                          {Col::Make, "Others"}, {Col::Model, "Others"}}));
         open();
         lookUpAndWait(QStringLiteral("WB02AB1234"));
-        QCOMPARE(list("cboMake")->currentText(), QStringLiteral("Others"));
-        QCOMPARE(list("cboModel")->currentText(), QStringLiteral("Others"));
-        QVERIFY(list("cboMake")->isHidden());
-        QVERIFY(list("cboModel")->isHidden());
-        QVERIFY(box(9)->isVisible());
-        QVERIFY(box(10)->isVisible());
-        QCOMPARE(box(12)->text(), QStringLiteral("C456")); // the steps after them still ran
+        QCOMPARE(list(w, "cboMake")->currentText(), QStringLiteral("Others"));
+        QCOMPARE(list(w, "cboModel")->currentText(), QStringLiteral("Others"));
+        QVERIFY(list(w, "cboMake")->isHidden());
+        QVERIFY(list(w, "cboModel")->isHidden());
+        QVERIFY(box(w, 9)->isVisible());
+        QVERIFY(box(w, 10)->isVisible());
+        QCOMPARE(box(w, 12)->text(), QStringLiteral("C456")); // the steps after them still ran
     }
 
     void aFailingListHandlerSkipsOnlyItsStep()
@@ -459,13 +436,13 @@ private slots:
         open();
         sqlExec(QStringLiteral("alter table tbl_Models rename to tbl_Moved"));
         lookUpAndWait(QStringLiteral("WB02AB1234"));
-        QCOMPARE(list("cboVehTyp")->currentText(), QStringLiteral("4W B S | | & Above"));
-        QCOMPARE(list("cboMake")->count(), 0);
-        QCOMPARE(box(8)->text(), QStringLiteral("2011"));
-        QCOMPARE(list("CBO_Month")->currentText(), QStringLiteral("Mar"));
-        QVERIFY(list("cboMake")->isEnabled());
-        QCOMPARE(box(11)->text(), QStringLiteral("E123"));
-        QCOMPARE(box(12)->text(), QStringLiteral("C456"));
+        QCOMPARE(list(w, "cboVehTyp")->currentText(), QStringLiteral("4W B S | | & Above"));
+        QCOMPARE(list(w, "cboMake")->count(), 0);
+        QCOMPARE(box(w, 8)->text(), QStringLiteral("2011"));
+        QCOMPARE(list(w, "CBO_Month")->currentText(), QStringLiteral("Mar"));
+        QVERIFY(list(w, "cboMake")->isEnabled());
+        QCOMPARE(box(w, 11)->text(), QStringLiteral("E123"));
+        QCOMPARE(box(w, 12)->text(), QStringLiteral("C456"));
     }
 
     // --- A saved test stays as saved --------------------------------------------------------
@@ -474,15 +451,15 @@ private slots:
     {
         store(storedRow());
         open();
-        box(1)->setText(QStringLiteral("SAVED OWNER"));
-        QVERIFY(control<QPushButton>("Cmd_NewVeh")->isEnabled());
+        box(w, 1)->setText(QStringLiteral("SAVED OWNER"));
+        QVERIFY(control<QPushButton>(w, "Cmd_NewVeh")->isEnabled());
 
         // Locked while the lookup is already open (the test was saved meanwhile).
         QTest::mouseClick(w->Old_Vehno_Btn, Qt::LeftButton);
         QPointer<Old_Rec_Dialog> d = w->oldRecDialog();
         w->SetInputsLocked(true);
-        QVERIFY(!control<QPushButton>("Cmd_NewVeh")->isEnabled());
-        QVERIFY(control<QPushButton>("Old_Vehno_Btn")->isEnabled());
+        QVERIFY(!control<QPushButton>(w, "Cmd_NewVeh")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "Old_Vehno_Btn")->isEnabled());
         const QMap<QString, QString> saved = snapshot();
         d->Old_Vehicle->setEditText(QStringLiteral("WB02AB1234"));
         QTest::mouseClick(d->Command1, Qt::LeftButton);
@@ -495,9 +472,9 @@ private slots:
 
         // Unlocked (the next vehicle): the New button and the lookup work again.
         w->SetInputsLocked(false);
-        QVERIFY(control<QPushButton>("Cmd_NewVeh")->isEnabled());
+        QVERIFY(control<QPushButton>(w, "Cmd_NewVeh")->isEnabled());
         lookUpAndWait(QStringLiteral("WB02AB1234"));
-        QCOMPARE(box(1)->text(), QStringLiteral("RINA DAS"));
+        QCOMPARE(box(w, 1)->text(), QStringLiteral("RINA DAS"));
     }
 
     // --- Closing ------------------------------------------------------------------------------
