@@ -1,6 +1,7 @@
 // The test window's Old button and its old-vehicle lookup: copying a former test's owner and
 // vehicle details into the window through the window's own list handlers, silently.
 #include "dialog_script.h"
+#include "stored_tests.h"
 #include "test_env.h"
 #include "window_driver.h"
 
@@ -21,7 +22,6 @@
 #include <QSqlQuery>
 #include <QTest>
 
-using SavedTests::Col::Count;
 namespace Col = SavedTests::Col;
 
 namespace {
@@ -35,26 +35,12 @@ const QStringList AllTypes{"2W Mfg On/Before 31st Mar 2000", "2W Mfg After 31st 
 // A 4-stroke car as the test window saves it; overrides by ordinal.
 QVariantList storedRow(const QMap<int, QVariant>& overrides = {})
 {
-    QVariantList v(Count);
     const QVariantList base = {
         "AB017000007", "RINA DAS", "12, PARK STREET", "BALLYGUNGE", "KOLKATA", "2025-11-02", "10:15 AM", 4711.0,
         "WB02AB1234", "2011", "4 Stroke", "4W B S | | & Above", "MARUTI SUZUKI", "SWIFT", "CNG", "NO",
         "E123", "C456", "54321", "P7.qzp", "0.5", "750", "225", "----", "--", "120", "12.50", "1.20", "--",
         "0.25", "900", "70", "--", "--", "1.010", "14.70", "0.5", "PASS", 60.0, 3, "False"};
-    for (int i = 0; i < base.size(); ++i)
-        v[i] = base[i];
-    v[Col::MobileNo] = "+919876543210";
-    for (auto it = overrides.cbegin(); it != overrides.cend(); ++it)
-        v[it.key()] = it.value();
-    return v;
-}
-
-void store(const QVariantList& v)
-{
-    QStringList marks;
-    for (int i = 0; i < Count; ++i)
-        marks << QStringLiteral("?");
-    sqlExec(QStringLiteral("insert into tbl_Details values (%1)").arg(marks.join(u',')), v);
+    return storedRowOf(base, overrides);
 }
 
 int storedTests()
@@ -204,7 +190,7 @@ private slots:
 
     void choosingTheListEntryDoesNothingAndStaysOpen()
     {
-        store(storedRow());
+        insertStoredRow(storedRow());
         open();
         const QMap<QString, QString> before = snapshot();
         QTest::mouseClick(w->Old_Vehno_Btn, Qt::LeftButton);
@@ -227,7 +213,7 @@ private slots:
 
     void copiesAStoredVehicleThroughTheListHandlers()
     {
-        store(storedRow());
+        insertStoredRow(storedRow());
         open();
         const int tests = storedTests();
         // What the operator had begun: a 2-stroke engine, the catalyst ticked, a fee, a speedo
@@ -307,7 +293,7 @@ private slots:
     void unknownNumbersOnlyEnableTheMakeList()
     {
         QFETCH(QString, typed);
-        store(storedRow());
+        insertStoredRow(storedRow());
         open();
         box(w, 1)->setText(QStringLiteral("TYPED NAME"));
         QMap<QString, QString> expected = snapshot();
@@ -322,7 +308,7 @@ private slots:
 
     void failingDatabaseCopiesNothing()
     {
-        store(storedRow());
+        insertStoredRow(storedRow());
         open();
         QMap<QString, QString> expected = snapshot();
         sqlExec(QStringLiteral("alter table tbl_Details rename to tbl_Moved"));
@@ -337,8 +323,8 @@ private slots:
         // The operator has the stored engine and vehicle type chosen and a year typed: selecting
         // the same entries runs no handler, so a stored year that isn't a number leaves the typed
         // one; a different vehicle type would have emptied it.
-        store(storedRow({{Col::DateOfMfg, "-"}}));
-        store(storedRow({{Col::PUCCNo, "AB017000008"}, {Col::VehicleNo, "WB02AB9999"}, {Col::DateOfMfg, "-"},
+        insertStoredRow(storedRow({{Col::DateOfMfg, "-"}}));
+        insertStoredRow(storedRow({{Col::PUCCNo, "AB017000008"}, {Col::VehicleNo, "WB02AB9999"}, {Col::DateOfMfg, "-"},
                          {Col::VehicleType, "4W less than B S | |"}}));
         open();
         choose(list(w, "cboEngTyp"), QStringLiteral("4 Stroke"),
@@ -361,7 +347,7 @@ private slots:
     {
         // A null name, a year that isn't a number, a make the vehicle type doesn't list, a model
         // nowhere, a mobile number of just the prefix, a null catalyst.
-        store(storedRow({{Col::Name, QVariant()}, {Col::DateOfMfg, "-"}, {Col::Make, "KINETIC"},
+        insertStoredRow(storedRow({{Col::Name, QVariant()}, {Col::DateOfMfg, "-"}, {Col::Make, "KINETIC"},
                          {Col::Model, "NOVA"}, {Col::MobileNo, "+91"}, {Col::Catalyst, QVariant()},
                          {Col::EngineNo, QVariant()}}));
         open();
@@ -403,7 +389,7 @@ private slots:
         QFETCH(QVariant, month);
         QFETCH(QString, year);
         QFETCH(QString, shown);
-        store(storedRow({{Col::Month, month}, {Col::DateOfMfg, year}}));
+        insertStoredRow(storedRow({{Col::Month, month}, {Col::DateOfMfg, year}}));
         open();
         list(w, "CBO_Month")->setCurrentIndex(6);
         lookUpAndWait(QStringLiteral("WB02AB1234"));
@@ -415,7 +401,7 @@ private slots:
     {
         // A 2-wheeler saved with the listed make and model "Others": their choices put the typed
         // boxes in place of the lists; the model's prompt is not shown inside the lookup.
-        store(storedRow({{Col::EngineType, "2 Stroke"}, {Col::VehicleType, "2W Mfg After 31st Mar 2000"},
+        insertStoredRow(storedRow({{Col::EngineType, "2 Stroke"}, {Col::VehicleType, "2W Mfg After 31st Mar 2000"},
                          {Col::Make, "Others"}, {Col::Model, "Others"}}));
         open();
         lookUpAndWait(QStringLiteral("WB02AB1234"));
@@ -432,7 +418,7 @@ private slots:
     {
         // The makes can't be read: the vehicle-type choice fails part-way, the make and model
         // find nothing to choose, and every other step still runs, without a message.
-        store(storedRow());
+        insertStoredRow(storedRow());
         open();
         sqlExec(QStringLiteral("alter table tbl_Models rename to tbl_Moved"));
         lookUpAndWait(QStringLiteral("WB02AB1234"));
@@ -449,7 +435,7 @@ private slots:
 
     void lockedWindowCopiesNothingAndDisablesTheMakeButton()
     {
-        store(storedRow());
+        insertStoredRow(storedRow());
         open();
         box(w, 1)->setText(QStringLiteral("SAVED OWNER"));
         QVERIFY(control<QPushButton>(w, "Cmd_NewVeh")->isEnabled());
