@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -52,3 +53,8 @@ inline void choose(QComboBox* list, const QString& text, Qt::MatchFlags how = Qt
     QVERIFY2(index >= 0, qPrintable(text));
     choose(list, index);
 }
+
+class frmNew;
+
+// Opens the test window as the toolbar's New does, shown and active.
+void openNewTestWindow(QPointer<frmNew>& w);

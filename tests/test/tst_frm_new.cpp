@@ -82,14 +82,7 @@ class TestFrmNew : public QObject
     QPointer<frmNew> w;
 
     // Opens the window as the toolbar's New does, shown and active.
-    void open()
-    {
-        app().Flags.OpenFlagNew = true;
-        app().ActiveRecordForm = 1;
-        w = new frmNew;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-    }
+    void open() { openNewTestWindow(w); }
 
     // Engine type, then vehicle type by position.
     void chooseVehicle(const QString& engine, int typeIndex)

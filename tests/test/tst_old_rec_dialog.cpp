@@ -58,14 +58,7 @@ class TestOldRecDialog : public QObject
     std::unique_ptr<DialogScript> script;
     QPointer<frmNew> w;
 
-    void open()
-    {
-        app().Flags.OpenFlagNew = true;
-        app().ActiveRecordForm = 1;
-        w = new frmNew;
-        w->show();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-    }
+    void open() { openNewTestWindow(w); }
 
     // Old, then the number typed and OK. Returns the dialog (gone once OK has closed it).
     QPointer<Old_Rec_Dialog> lookUp(const QString& typed)

@@ -1,0 +1,13 @@
+#include "window_driver.h"
+
+#include "startup/app_state.h"
+#include "test/frm_new.h"
+
+void openNewTestWindow(QPointer<frmNew>& w)
+{
+    app().Flags.OpenFlagNew = true;
+    app().ActiveRecordForm = 1;
+    w = new frmNew;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
