@@ -105,9 +105,10 @@ Answer message(const QString& text, const QString& title, Icon icon, Buttons but
     return handler()->message(Message{text, titleOrDefault(title), icon, buttons});
 }
 
-void error(int number, const QString& description, const QString& title, const QString& prefix)
+void error(const QString& prefix, int number, const QString& separator, const QString& description,
+           const QString& title)
 {
-    message(prefix + QString::number(number) + QStringLiteral("\n") + description, title, Icon::Critical);
+    message(prefix + QString::number(number) + separator + description, title, Icon::Critical, Buttons::Ok);
 }
 
 QString input(const QString& prompt, const QString& title, const QString& defaultText)

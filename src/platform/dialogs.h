@@ -54,8 +54,11 @@ public:
 // An empty title gives the program's default title.
 Answer message(const QString& text, const QString& title = {}, Icon icon = Icon::None,
                Buttons buttons = Buttons::Ok);
-// "Error No : " + number + line break + description, error icon.
-void error(int number, const QString& description, const QString& title, const QString& prefix = QStringLiteral("Error No : "));
+// The error box of a handler that trapped a failure: prefix + number + separator + description,
+// error icon, OK. Each handler has its own wording ("Error No : ", "Error Number : ", "Error No:")
+// and line breaks; an empty title gives the program's default title.
+void error(const QString& prefix, int number, const QString& separator, const QString& description,
+           const QString& title = {});
 QString input(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 QString openFile(const QString& title, const QString& directory, const QString& filter);
 QString saveFile(const QString& title, const QString& directory, const QString& filter);

@@ -130,9 +130,7 @@ void frmInstalSettings2::cboPort_Click()
                                  + QStringLiteral(" already open, select right comport."),
                              title, Dialogs::Icon::Critical);
         } else {
-            Dialogs::message(QStringLiteral("Error Number : ") + QString::number(e.number) + QStringLiteral("\r,")
-                                 + e.description,
-                             title, Dialogs::Icon::Critical);
+            Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description, title);
             return;
         }
         setStatus(QStringLiteral("Error opening comport."));

@@ -87,7 +87,8 @@ void frmCentreDetails::Form_Load()
             Text1[i]->setText(v.isNull() ? QString() : v.toString());
         }
     } catch (const TovixError& e) {
-        Dialogs::error(e.number, e.description, QString::fromLatin1(InstallWizard::MessageTitle));
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description,
+                       QString::fromLatin1(InstallWizard::MessageTitle));
     }
 }
 
@@ -119,7 +120,8 @@ void frmCentreDetails::cmdFinish_Click()
                              QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                             "Requested operation requires a current record."));
     } catch (const TovixError& e) {
-        Dialogs::error(e.number, e.description, QString::fromLatin1(InstallWizard::MessageTitle));
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description,
+                       QString::fromLatin1(InstallWizard::MessageTitle));
         return;
     }
 
@@ -140,8 +142,7 @@ void frmCentreDetails::cmdFinish_Click()
     try {
         LoadSettings();
     } catch (const TovixError& e) {
-        Dialogs::message(QStringLiteral("Error No : ") + QString::number(e.number) + QStringLiteral("\n") + e.description,
-                         {}, Dialogs::Icon::Critical);
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description);
         InstallWizard::endProgram();
     }
 }

@@ -105,9 +105,8 @@ void frmMainMdi::Toolbar1_ButtonClick(int index)
     try {
         runButton(Toolbar1->key(index));
     } catch (const TovixError& e) {
-        Dialogs::message(QStringLiteral("Error No : ") + QString::number(e.number) + QStringLiteral("\r\n\r\n")
-                             + e.description,
-                         QStringLiteral("Commport selection"), Dialogs::Icon::Critical);
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description,
+                       QStringLiteral("Commport selection"));
     }
 }
 

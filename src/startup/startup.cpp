@@ -195,8 +195,7 @@ bool StartUp()
         LoadSettings();
         return true;
     } catch (const TovixError& e) {
-        Dialogs::message(QStringLiteral("Error No : ") + QString::number(e.number) + QStringLiteral("\n") + e.description,
-                         {}, Dialogs::Icon::Critical);
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description);
         return false;
     }
 }

@@ -52,13 +52,6 @@ constexpr int DesignHeight = 8850 / 15;
 
 const char* const LockedProperty = "Locked";
 
-// "Error No:" + number + two line breaks + description, error icon, OK.
-void errorBox(const TovixError& e, const QString& title)
-{
-    Dialogs::message(QStringLiteral("Error No:") + QString::number(e.number) + QStringLiteral("\n\n") + e.description,
-                     title, Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
-}
-
 // Runs a handler; a failure ends it with the error box of the given title.
 template <typename F>
 void trapped(const QString& title, F&& f)
@@ -66,7 +59,7 @@ void trapped(const QString& title, F&& f)
     try {
         f();
     } catch (const TovixError& e) {
-        errorBox(e, title);
+        VehicleValidation::errorBox(e, title);
     }
 }
 
@@ -966,9 +959,8 @@ void frmNew::cmdStart_Click()
             break;
         default:
             // Start and Stop stay disabled; Reset makes the window ready again.
-            Dialogs::message(QStringLiteral("Error Number : ") + QString::number(e.number) + QStringLiteral("\r\r\n,")
-                                 + e.description,
-                             QStringLiteral("Communication starting"), Dialogs::Icon::Critical);
+            Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r\r\n,"), e.description,
+                           QStringLiteral("Communication starting"));
             return;
         }
         cmdStart->setEnabled(true);
@@ -1021,9 +1013,8 @@ void frmNew::cmdStop_Click()
     try {
         stopTest();
     } catch (const TovixError& e) {
-        Dialogs::message(QStringLiteral("Error Number : ") + QString::number(e.number) + QStringLiteral("\r\r\n")
-                             + e.description,
-                         QStringLiteral("Stopping Communication"), Dialogs::Icon::Critical);
+        Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r\r\n"), e.description,
+                       QStringLiteral("Stopping Communication"));
     }
 }
 

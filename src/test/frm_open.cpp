@@ -467,8 +467,7 @@ void frmOpen::clearBoxes()
 
 void frmOpen::showError(int number, const QString& description)
 {
-    Dialogs::message(QStringLiteral("Error Number : ") + QString::number(number) + QStringLiteral("\r\r") + description,
-                     FetchingDataTitle, Dialogs::Icon::Critical);
+    Dialogs::error(QStringLiteral("Error Number : "), number, QStringLiteral("\r\r"), description, FetchingDataTitle);
 }
 
 // --- For certificate printing ---------------------------------------------------------------------

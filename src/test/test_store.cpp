@@ -143,8 +143,8 @@ void showSaveError(const TovixError& e)
         Dialogs::message(e.description, QString::fromLatin1(SaveErrorTitle), Dialogs::Icon::Critical);
         return;
     }
-    Dialogs::message(QStringLiteral("Error No : ") + QString::number(e.number) + QStringLiteral("\r\r\r\n") + e.description,
-                     QString::fromLatin1(SaveErrorTitle), Dialogs::Icon::Critical);
+    Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\r\r\n"), e.description,
+                   QString::fromLatin1(SaveErrorTitle));
 }
 
 RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString& result)

@@ -42,11 +42,6 @@ void alert(const QString& text, const QString& title)
     Dialogs::message(text, title, Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
 }
 
-void errorBox(const TovixError& e, const QString& title)
-{
-    alert(QStringLiteral("Error No:") + QString::number(e.number) + QStringLiteral("\n\n") + e.description,
-          title);
-}
 
 // The month prompt's answer as a whole number (Integer): halves to even; a text that is no
 // number, or a number beyond 16 bits, fails.
@@ -248,6 +243,11 @@ YearCheck checkYear(const YearCheckInput& in)
             r.widenYearBox = true;
         return r;
     }
+}
+
+void errorBox(const TovixError& e, const QString& title)
+{
+    Dialogs::error(QStringLiteral("Error No:"), e.number, QStringLiteral("\n\n"), e.description, title);
 }
 
 } // namespace VehicleValidation

@@ -9,6 +9,8 @@
 // index): what the filtered boxes accept, the CCE figure, the month list's availability, focus
 // colours, the Enter-key chain and the year-of-manufacture check with its month prompt. Messages
 // go through Dialogs.
+struct TovixError;
+
 namespace VehicleValidation {
 
 // Box indexes of Text1.
@@ -114,5 +116,9 @@ struct YearCheck
 // shows "Error No:" + number + two line breaks + description, error icon, title "Manufacture date
 // selection", and the check ends with Failed.
 YearCheck checkYear(const YearCheckInput& in);
+
+// The test window's error box: "Error No:" + number + two line breaks + description, error icon,
+// OK, titled after the step that failed.
+void errorBox(const TovixError& e, const QString& title);
 
 } // namespace VehicleValidation
