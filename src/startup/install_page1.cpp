@@ -4,6 +4,7 @@
 #include "platform/masked_edit.h"
 #include "startup/app_state.h"
 #include "startup/hex_dec.h"
+#include "startup/startup.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,14 +58,11 @@ void frmInstalSettings1::cmdNext_Click()
 
     App& a = app();
     a.intmodel = hex_dec(key.left(4)).toInt();
-    switch (a.intmodel) {
-    case 201: a.AnalyserModel = 0; break;
-    case 202: a.AnalyserModel = 1; break;
-    case 205: a.AnalyserModel = 2; break;
-    default:
+    if (a.intmodel != 201 && a.intmodel != 202 && a.intmodel != 205) {
         keyError("Invalid Key.");
         return;
     }
+    a.AnalyserModel = AnalyserModelFor(a.intmodel, false);
     a.InstrumentKey = key.toUpper();
 
     ShowInstalSettings2();

@@ -4,6 +4,7 @@
 #include "startup/app_state.h"
 #include "startup/install_page2.h"
 #include "startup/state_table.h"
+#include "startup/startup.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -66,7 +67,7 @@ void frmInstalSettings3::cmdNext_Click()
     // A model 201 analyser in Kerala works in its printout mode and has no instrument page.
     const bool printoutMode = a.intmodel == Model201 && index == KeralaStateIndex;
     if (a.intmodel == Model201)
-        a.AnalyserModel = printoutMode ? 4 : 0;
+        a.AnalyserModel = AnalyserModelFor(a.intmodel, printoutMode);
 
     if (printoutMode)
         ShowCentreDetails();

@@ -79,13 +79,9 @@ void frmCentreDetails::Form_Load()
 {
     // The stored centre row, each time the page opens; a null column leaves its box empty.
     try {
-        QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Centre order by rowid"));
-        if (!q.next())
-            return;
-        for (int i = 0; i < 9; ++i) {
-            const QVariant v = q.value(i);
-            Text1[i]->setText(v.isNull() ? QString() : v.toString());
-        }
+        const QStringList row = ReadCentreRow();
+        for (int i = 0; i < row.size(); ++i)
+            Text1[i]->setText(row[i]);
     } catch (const TovixError& e) {
         Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description,
                        QString::fromLatin1(InstallWizard::MessageTitle));

@@ -31,13 +31,6 @@ void saveSetting(const char* key, const QString& value)
     SettingsStore::set(QString::fromLatin1(key), value);
 }
 
-// A null column reads as empty text.
-QString text(const QSqlQuery& q, int column)
-{
-    const QVariant v = q.value(column);
-    return v.isNull() ? QString() : v.toString();
-}
-
 QString latestVersion()
 {
     QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Version order by Version Asc"));
@@ -52,21 +45,21 @@ QString latestVersion()
 
 void loadCentre()
 {
-    QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Centre order by rowid"));
-    if (!q.next())
+    const QStringList row = ReadCentreRow();
+    if (row.isEmpty())
         throw TovixError(ErrorNo::NoCurrentRecord,
                          QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                         "Requested operation requires a current record."));
     App& a = app();
-    a.CentreName = text(q, 0);
-    a.CentreAddress1 = text(q, 1);
-    a.CentreAddress2 = text(q, 2);
-    a.CentreAddress3 = text(q, 3);
-    a.CentrePhone = text(q, 4);
-    a.CentreLabelCode = text(q, 5);
-    a.CentreStationCode = text(q, 6);
-    a.CentreLicenceNo = text(q, 7);
-    a.CentreLicenceValidity = text(q, 8);
+    a.CentreName = row[0];
+    a.CentreAddress1 = row[1];
+    a.CentreAddress2 = row[2];
+    a.CentreAddress3 = row[3];
+    a.CentrePhone = row[4];
+    a.CentreLabelCode = row[5];
+    a.CentreStationCode = row[6];
+    a.CentreLicenceNo = row[7];
+    a.CentreLicenceValidity = row[8];
 }
 
 void ensurePictureFolder()
@@ -79,6 +72,29 @@ void ensurePictureFolder()
 }
 
 } // namespace
+
+qint32 AnalyserModelFor(qint32 modelCode, bool kerala)
+{
+    switch (modelCode) {
+    case 201: return kerala ? 4 : 0;
+    case 202: return 1;
+    case 205: return 2;
+    default: return modelCode;
+    }
+}
+
+QStringList ReadCentreRow()
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Centre order by rowid"));
+    QStringList row;
+    if (!q.next())
+        return row;
+    for (int i = 0; i < 9; ++i) {
+        const QVariant v = q.value(i);
+        row << (v.isNull() ? QString() : v.toString());
+    }
+    return row;
+}
 
 void LoadSettings()
 {
@@ -182,15 +198,7 @@ bool StartUp()
             return true;
         }
 
-        const qint32 code = hex_dec(a.InstrumentKey.left(4)).toInt();
-        if (code == 201)
-            a.AnalyserModel = Num::val(state) == 13.0 ? 4 : 0;
-        else if (code == 202)
-            a.AnalyserModel = 1;
-        else if (code == 205)
-            a.AnalyserModel = 2;
-        else
-            a.AnalyserModel = code;
+        a.AnalyserModel = AnalyserModelFor(hex_dec(a.InstrumentKey.left(4)).toInt(), Num::val(state) == 13.0);
 
         LoadSettings();
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 // The program's entry procedure: opens the database, reads the installation settings and either
 // hands over to the installation wizard (incomplete installation) or derives the analyser model
 // and runs LoadSettings, which shows the main window. Returns false when start-up failed; the
@@ -10,6 +12,14 @@ bool StartUp();
 // password, centre details; shows the main window and makes the "Picture" folder. Called by
 // StartUp and by the wizard's Finish. Throws TovixError.
 void LoadSettings();
+
+// The analyser model of a key's model code: 201 gives 4 in Kerala (state 13, the analyser's
+// printout mode) and 0 elsewhere, 202 gives 1, 205 gives 2; any other code stands as it is.
+qint32 AnalyserModelFor(qint32 modelCode, bool kerala);
+
+// The nine columns of tbl_Centre's first row as text (a null column reads as empty text); an
+// empty list when the table has no row. Throws TovixError when the table cannot be read.
+QStringList ReadCentreRow();
 
 // The welcome box of a machine whose installation is incomplete.
 inline constexpr const char* WelcomeTitle = "Welcome to KORVA products";
