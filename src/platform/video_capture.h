@@ -24,7 +24,7 @@ class QWidget;
 //
 // Wiring in frmNew: construct with the window as parent; startPreview(frame) when the window
 // opens (frame: the QWidget placed at the photograph's place in the result frame); Save gives
-// saveFrame to TestStore::saveTest as its capture.
+// saveFrame to RecordStore::saveTest as its capture.
 class VideoCapture : public QObject
 {
     Q_OBJECT

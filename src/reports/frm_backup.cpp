@@ -1,6 +1,6 @@
 #include "reports/frm_backup.h"
 
-#include "startup/toolbar.h"
+#include "app/toolbar.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/window_protocol.h"
+#include "app/window_protocol.h"
 
 class QPushButton;
 

@@ -1,8 +1,8 @@
 #include "reports/frm_reports.h"
 
 #include "reports/list_reports.h"
-#include "startup/state_table.h"
-#include "startup/toolbar.h"
+#include "app/state_table.h"
+#include "app/toolbar.h"
 
 #include <QPushButton>
 

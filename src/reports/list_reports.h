@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/window_protocol.h"
+#include "app/window_protocol.h"
 
 // The list reports the reports window shows, each a modeless report window. Their contents come
 // with the reports themselves; what is fixed here is how they take part in the window protocol.

@@ -1,6 +1,6 @@
 #include "settings/cal_report.h"
 
-#include "startup/toolbar.h"
+#include "app/toolbar.h"
 
 
 dsrCalReport::dsrCalReport()

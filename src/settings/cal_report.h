@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/window_protocol.h"
+#include "app/window_protocol.h"
 
 // The calibration report, caption "Calibration Report", shown without waiting from the settings
 // window. Closing: RestoreToolbarAfterReport(OpenFlagCalReport).

@@ -1,6 +1,6 @@
 #include "settings/frm_settings.h"
 
-#include "startup/toolbar.h"
+#include "app/toolbar.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "main_window_fixture.h"
 
-#include "startup/app_state.h"
-#include "startup/main_window.h"
-#include "startup/toolbar.h"
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/toolbar.h"
 
 #include <QAction>
 

@@ -1,7 +1,7 @@
 #include "stored_tests.h"
 
 #include "platform/database.h"
-#include "test/saved_tests.h"
+#include "inspection/saved_tests.h"
 
 #include <QStringList>
 

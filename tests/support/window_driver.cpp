@@ -1,7 +1,7 @@
 #include "window_driver.h"
 
-#include "startup/app_state.h"
-#include "test/frm_new.h"
+#include "app/app_state.h"
+#include "inspection/frm_new.h"
 
 void openNewTestWindow(QPointer<frmNew>& w)
 {

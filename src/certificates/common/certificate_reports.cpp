@@ -1,6 +1,6 @@
 #include "certificates/common/certificate_reports.h"
 
-#include "startup/state_table.h"
+#include "app/state_table.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

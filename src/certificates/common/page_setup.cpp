@@ -1,7 +1,7 @@
 #include "certificates/common/page_setup.h"
 
-#include "startup/state_table.h"
-#include "startup/toolbar.h"
+#include "app/state_table.h"
+#include "app/toolbar.h"
 
 #include <QPushButton>
 

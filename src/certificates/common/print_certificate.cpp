@@ -3,8 +3,8 @@
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
-#include "startup/app_state.h"
-#include "startup/toolbar.h"
+#include "app/app_state.h"
+#include "app/toolbar.h"
 
 #include <QLabel>
 

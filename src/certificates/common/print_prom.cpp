@@ -1,8 +1,8 @@
 #include "certificates/common/print_prom.h"
 
-#include "startup/app_state.h"
-#include "startup/toolbar.h"
-#include "test/frm_new.h"
+#include "app/app_state.h"
+#include "app/toolbar.h"
+#include "inspection/frm_new.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

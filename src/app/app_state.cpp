@@ -1,0 +1,14 @@
+#include "app/app_state.h"
+
+#include <QMainWindow>
+
+App& app()
+{
+    static App a;
+    return a;
+}
+
+void resetApp()
+{
+    app() = App{};
+}

@@ -1,0 +1,209 @@
+#include "app/startup.h"
+
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/passwords.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "platform/tovix_error.h"
+#include "app/app_state.h"
+#include "app/hex_dec.h"
+#include "install/install_wizard.h"
+#include "app/main_window.h"
+#include "app/security.h"
+#include "app/state_table.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString setting(const char* key)
+{
+    return SettingsStore::get(QString::fromLatin1(key));
+}
+
+void saveSetting(const char* key, const QString& value)
+{
+    SettingsStore::set(QString::fromLatin1(key), value);
+}
+
+QString latestVersion()
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Version order by Version Asc"));
+    QString kept;
+    while (q.next()) {
+        const QVariant v = q.value(0);
+        if (!v.isNull() && !v.toString().isEmpty())
+            kept = v.toString();
+    }
+    return kept;
+}
+
+void loadCentre()
+{
+    const QStringList row = ReadCentreRow();
+    if (row.isEmpty())
+        throw TovixError(ErrorNo::NoCurrentRecord,
+                         QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                        "Requested operation requires a current record."));
+    App& a = app();
+    a.CentreName = row[0];
+    a.CentreAddress1 = row[1];
+    a.CentreAddress2 = row[2];
+    a.CentreAddress3 = row[3];
+    a.CentrePhone = row[4];
+    a.CentreLabelCode = row[5];
+    a.CentreStationCode = row[6];
+    a.CentreLicenceNo = row[7];
+    a.CentreLicenceValidity = row[8];
+}
+
+void ensurePictureFolder()
+{
+    const QString path = ProgramFolder::picturePath();
+    if (QFileInfo::exists(path))
+        return;
+    if (!QDir().mkpath(path))
+        throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + path);
+}
+
+} // namespace
+
+qint32 AnalyserModelFor(qint32 modelCode, bool kerala)
+{
+    switch (modelCode) {
+    case 201: return kerala ? 4 : 0;
+    case 202: return 1;
+    case 205: return 2;
+    default: return modelCode;
+    }
+}
+
+QStringList ReadCentreRow()
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Centre order by rowid"));
+    QStringList row;
+    if (!q.next())
+        return row;
+    for (int i = 0; i < 9; ++i) {
+        const QVariant v = q.value(i);
+        row << (v.isNull() ? QString() : v.toString());
+    }
+    return row;
+}
+
+void LoadSettings()
+{
+    App& a = app();
+
+    // 1, 2: temperature unit and instrument serial.
+    a.TemperatureUnit = QString(QChar(176)) + QStringLiteral(" C");
+    a.InstrumentSerial = hex_dec(a.InstrumentKey.right(4)).toInt();
+
+    // 3: identification string.
+    a.IdentificationString = QStringLiteral("KORVA Tovix ") + latestVersion() + u'/' + a.InstrumentVersion + u'/'
+        + QString::number(a.InstrumentSerial);
+
+    // 4, 5: state and its administrator password.
+    const QString state = setting("STATE");
+    if (state.isEmpty()) {
+        a.StateIndex = DefaultStateIndex;
+        saveSetting("STATE", QStringLiteral("12"));
+    } else {
+        a.StateIndex = Num::toInt32(state);
+    }
+    SetStatePassword();
+
+    // 6: the settings window's hidden load leaves CHECK at "0" unless it is exactly 1. The window
+    // itself is not built here; only that effect is applied.
+    if (Num::val(setting("CHECK")) != 1.0)
+        saveSetting("CHECK", QStringLiteral("0"));
+
+    // 7: counters.
+    if (setting("PASSPUCC").isEmpty())
+        saveSetting("PASSPUCC", QStringLiteral("000001"));
+    if (setting("FAILPUCC").isEmpty())
+        saveSetting("FAILPUCC", QStringLiteral("000001"));
+
+    // 8: port.
+    const QString port = setting("PORT");
+    if (port.isEmpty()) {
+        a.PortIndex = 0;
+        saveSetting("PORT", QStringLiteral("0"));
+    } else {
+        a.PortIndex = Num::toInt32(port);
+    }
+
+    // 9: baud.
+    const QString baud = setting("BAUD");
+    if (baud.isEmpty()) {
+        a.BaudText = QStringLiteral("9600");
+        saveSetting("BAUD", a.BaudText);
+    } else {
+        a.BaudText = baud;
+    }
+
+    // 10: print type. A value that is neither "True"/"False" nor a number reads as false.
+    const QString withLabel = setting("WITHLABEL");
+    if (withLabel.isEmpty()) {
+        a.WithLabel = false;
+        saveSetting("WITHLABEL", QStringLiteral("False"));
+    } else {
+        a.WithLabel = Num::toBool(withLabel).value_or(false);
+    }
+
+    // 11: guest password, kept hashed. A stored clear text (older installations) still works and
+    // is stored again as a hash.
+    const QString guest = setting("GUESTPASSWORD");
+    if (guest.isEmpty()) {
+        Security::ResetGuestPassword();
+    } else if (!Passwords::isHash(guest)) {
+        saveSetting("GUESTPASSWORD", Passwords::hash(guest));
+        a.GuestPassword = setting("GUESTPASSWORD");
+    } else {
+        a.GuestPassword = guest;
+    }
+
+    // 12: centre details.
+    loadCentre();
+
+    // 13: the main window.
+    ShowMainWindow();
+
+    // 14: photograph folder.
+    ensurePictureFolder();
+}
+
+bool StartUp()
+{
+    try {
+        Database::open();
+
+        App& a = app();
+        a.InstrumentKey = setting("KEY").toUpper();
+        const QString port = setting("PORT");
+        a.BaudText = setting("BAUD");
+        const QString state = setting("STATE");
+        a.InstrumentVersion = setting("VERSION");
+        a.CoCorrector = Num::val(setting("CHECK")) != 0.0;
+
+        if (state.isEmpty() || a.BaudText.isEmpty() || port.isEmpty() || a.InstrumentKey.isEmpty()
+            || a.InstrumentKey.size() != 9) {
+            Dialogs::message(QString::fromLatin1(WelcomeText), QString::fromLatin1(WelcomeTitle));
+            ShowInstallationWizard();
+            return true;
+        }
+
+        a.AnalyserModel = AnalyserModelFor(hex_dec(a.InstrumentKey.left(4)).toInt(), Num::val(state) == 13.0);
+
+        LoadSettings();
+        return true;
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description);
+        return false;
+    }
+}

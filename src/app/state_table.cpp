@@ -1,0 +1,92 @@
+#include "app/state_table.h"
+
+#include "platform/settings_store.h"
+#include "app/app_state.h"
+
+const std::array<StateRow, StateCount> StateTable = {{
+    {"Telangana", "Andhra Pradesh", "Andhra Pradesh", "AP", LayoutFamily::Kerala},
+    {"Arunachal Pradesh", "Arunachal Pradesh", "Arunachal Pradesh", "AR", LayoutFamily::Default},
+    {"Assam", "Assam", "Assam", "AS", LayoutFamily::Default},
+    {"Bihar", "Bihar", "Bihar", "BH", LayoutFamily::WestBengal},
+    {"Chatisgarh", "Chatisgarh", "Chatisgarh", "CT", LayoutFamily::Default},
+    {"Delhi", "Delhi", "Delhi", "DL", LayoutFamily::Default},
+    {"Goa", "Goa", "Goa", "GA", LayoutFamily::Default},
+    {"Gujarat", "Gujarat", "Gujarat", "GJ", LayoutFamily::Gujarat},
+    {"Haryana", "Haryana", "Haryana", "HR", LayoutFamily::Default},
+    {"Himachal Pradesh", "Himachal Pradesh", "Himachal Pradesh", "HP", LayoutFamily::Default},
+    {"Jammu & Kashmir", "Jammu & Kashmir", "Jammu & Kashmir", "JK", LayoutFamily::Default},
+    {"Jarkhand", "Jarkhand", "Jharkhand", "JR", LayoutFamily::Default},
+    {"Karnataka", "Karnataka", "Karnataka", "KA", LayoutFamily::Karnataka},
+    {"Kerala", "Kerala", "Kerala", "KL", LayoutFamily::Kerala},
+    {"Madhya Pradesh", "Madhya Pradesh", "Madhya Pradesh", "MP", LayoutFamily::Default},
+    {"Maharastra", "Maharastra", "Maharastra", "MH", LayoutFamily::Default},
+    {"Manipur", "Manipur", "Manipur", "MN", LayoutFamily::Default},
+    {"Meghalaya", "Meghalaya", "Meghalaya", "MG", LayoutFamily::Default},
+    {"Mizoram", "Mizoram", "Mizoram", "MZ", LayoutFamily::Default},
+    {"Nagaland", "Nagaland", "Nagaland", "NG", LayoutFamily::WestBengal},
+    {"Orissa", "Orissa", "Orissa", "OR", LayoutFamily::WestBengal},
+    {"Punjab", "Punjab", "Punjab", "PB", LayoutFamily::Default},
+    {"Rajasthan", "Rajasthan", "Rajasthan", "RJ", LayoutFamily::Default},
+    {"Tamil Nadu", "Tamil Nadu", "Tamil Nadu", "TN", LayoutFamily::TamilNadu},
+    {"Tripura", "Tripura", "Tripura", "TR", LayoutFamily::WestBengal},
+    {"Uttaranchal", "Uttaranchal", "Uttaranchal", "UR", LayoutFamily::Default},
+    {"Uttar Pradesh", "Uttar Pradesh", "Uttar Pradesh", "UP", LayoutFamily::Default},
+    {"West Bengal", "West Bengal", "West Bengal", "WB", LayoutFamily::WestBengal},
+    {"Sikkim", nullptr, "Sikkim", "SK", LayoutFamily::Default},
+}};
+
+namespace {
+bool inRange(int index)
+{
+    return index >= 0 && index < StateCount;
+}
+}
+
+QString StateCode(int index)
+{
+    return inRange(index) ? QString::fromLatin1(StateTable[index].code) : QString();
+}
+
+QStringList SettingsStateNames()
+{
+    QStringList out;
+    for (const StateRow& r : StateTable)
+        out << QString::fromLatin1(r.settingsName);
+    return out;
+}
+
+QStringList WizardStateNames()
+{
+    QStringList out;
+    for (const StateRow& r : StateTable)
+        if (r.wizardName)
+            out << QString::fromLatin1(r.wizardName);
+    return out;
+}
+
+QString AboutStateName(int index)
+{
+    return inRange(index) ? QString::fromLatin1(StateTable[index].aboutName) : QString();
+}
+
+LayoutFamily StateLayout(int index)
+{
+    return inRange(index) ? StateTable[index].layout : LayoutFamily::Default;
+}
+
+bool UsesLandscapeDailyReport(int index)
+{
+    return index == 3 || index == 19 || index == 20 || index == 24 || index == 27;
+}
+
+void SetStatePassword()
+{
+    App& a = app();
+    if (inRange(a.StateIndex)) {
+        a.StateAdminCode = StateCode(a.StateIndex);
+        return;
+    }
+    a.StateAdminCode = StateCode(DefaultStateIndex);
+    a.StateIndex = DefaultStateIndex;
+    SettingsStore::set(QStringLiteral("STATE"), QStringLiteral("12"));
+}

@@ -1,0 +1,110 @@
+#include "inspection/numbering.h"
+
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/settings_store.h"
+#include "platform/tovix_error.h"
+#include "app/app_state.h"
+
+#include <cmath>
+
+namespace Numbering {
+
+namespace {
+
+constexpr int Karnataka = 12;
+
+const QString AlertTitle = QStringLiteral("Alert message");
+
+void alert(const QString& text, const QString& title)
+{
+    Dialogs::message(text, title, Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
+}
+
+} // namespace
+
+QString nextSerial(const QString& counterText)
+{
+    double n = Num::roundHalfEven(Num::val(counterText)) + 1.0;
+    if (n < 0.0)
+        n = 0.0;
+    const double serial = std::fmod(n, 1000000.0);
+    return Num::zeroPad(qint64(serial), 6);
+}
+
+QString passedNumber(const QString& labelCode, const QString& stationCode, const QString& passCounter)
+{
+    return labelCode + stationCode + nextSerial(passCounter);
+}
+
+QString failedNumber(const QString& labelCode, const QString& stationCode, const QString& failCounter)
+{
+    return QStringLiteral("F") + labelCode + stationCode + nextSerial(failCounter);
+}
+
+QString nextPassedNumber()
+{
+    return passedNumber(app().CentreLabelCode, app().CentreStationCode,
+                        SettingsStore::get(QLatin1String(PassCounterKey)));
+}
+
+QString assignFailedNumber()
+{
+    app().CertificateSerial = 0;
+    return failedNumber(app().CentreLabelCode, app().CentreStationCode,
+                        SettingsStore::get(QLatin1String(FailCounterKey)));
+}
+
+SerialPrompt askCertificateSerial(int stateIndex, const QString& passCounter, double& certificateSerial)
+{
+    SerialPrompt result;
+    for (;;) {
+        result.varTemp = Dialogs::input(QStringLiteral("Enter certificate number."),
+                                        QStringLiteral("Certificate Serial no."));
+        if (result.varTemp.isEmpty())
+            return result;
+        if (!Num::isNumeric(result.varTemp)) {
+            alert(QStringLiteral("should enter numeric certificate number."), AlertTitle);
+            continue;
+        }
+        certificateSerial = Num::val(result.varTemp);
+        if (certificateSerial == 0.0) {
+            alert(QStringLiteral("should enter non-zero certificate number."), AlertTitle);
+            continue;
+        }
+        if (Num::toText(certificateSerial).contains(u'.')) {
+            alert(QStringLiteral("Invalid certificate number."), AlertTitle);
+            continue;
+        }
+        if (!Num::isNumeric(passCounter))
+            throw TovixError(ErrorNo::TypeMismatch, QStringLiteral("Type mismatch"));
+        const double expected = Num::val(passCounter) + 1.0;
+        if (stateIndex == Karnataka && certificateSerial != expected) {
+            alert(QStringLiteral("Please check Certificate no and PUC No."), QStringLiteral("Alert Message"));
+            continue;
+        }
+        result.accepted = true;
+        return result;
+    }
+}
+
+SerialPrompt askCertificateSerial()
+{
+    return askCertificateSerial(app().StateIndex, SettingsStore::get(QLatin1String(PassCounterKey)),
+                                app().CertificateSerial);
+}
+
+CounterWrite counterAfterSave(const QString& resultText, const QString& certificateNumber)
+{
+    const bool passed = resultText.toUpper() == QLatin1String("PASS");
+    return CounterWrite{QLatin1String(passed ? PassCounterKey : FailCounterKey),
+                        Num::trimBlanks(certificateNumber).right(6)};
+}
+
+void saveCounter(const QString& resultText, const QString& certificateNumber)
+{
+    const CounterWrite w = counterAfterSave(resultText, certificateNumber);
+    SettingsStore::set(w.key, w.value);
+}
+
+} // namespace Numbering

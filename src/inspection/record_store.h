@@ -1,0 +1,115 @@
+#pragma once
+
+#include "platform/tovix_error.h"
+#include "inspection/certificate_source.h"
+
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+// Storing and withdrawing a test: the tbl_Details row, its photograph and the certificate counter
+// (setting PASSPUCC or FAILPUCC), without widgets.
+//
+// The row lives in the database and the counter in the settings file, so no single transaction
+// can hold both. The steps are ordered so that an interruption at any point can never hand out a
+// certificate number twice and leaves nothing half stored:
+//
+//   save:     refuse a number already stored -> capture into a pending file -> insert and commit
+//             the row -> move the photograph into place -> write the counter.
+//   rollback: delete the row -> give the counter back if it still names this serial -> delete
+//             the photograph.
+//
+// A save interrupted before the commit leaves no row (its pending photograph is deleted by
+// recover()); one interrupted after the commit leaves the row, and recover() moves its pending
+// photograph into place and brings the counter up to the highest stored serial that follows it,
+// so the next number shown is never one already stored. A rollback interrupted before the
+// counter is given back leaves the counter one ahead (a number skipped, never one reused).
+//
+// Wiring in frmNew:
+//   - window opening and cmdReset_Click, before the next number is shown:
+//       RecordStore::recover(app().CentreLabelCode, app().CentreStationCode)
+//   - cmdSave_Click, after its checks and after building the 90 column values:
+//       try { auto r = RecordStore::saveTest({row, Text1[0]->text(), Text1[28]->text()},
+//                                          [&](const QString& p) { camera->saveFrame(p); });
+//             if (r.afterCommit) RecordStore::showSaveError(*r.afterCommit);   // saved all the same
+//             ... success box, lock, Save disabled, Print enabled, saved-unprinted flag set ...
+//       } catch (const TovixError& e) { RecordStore::showSaveError(e); ... Save stays enabled ... }
+//   - RollbackUnprintedTest: RecordStore::rollbackUnprintedTest(Text1[0]->text(), Text1[28]->text());
+//       a TovixError means the row could not be deleted and nothing changed (Reset stops, a close
+//       is refused); a photoError in the result is shown but the test is withdrawn.
+namespace RecordStore {
+
+inline constexpr int ColumnCount = Details::ColumnCount;
+inline constexpr int PictureColumn = 19;
+
+struct SaveRequest
+{
+    QVariantList row;      // the 90 column values in column order; a null value is not written.
+                           // Column 19 (Picture) is set here. Columns 7 (CerNo), 38 (Fee) and 39
+                           // (Month) must be numbers, numeric text or empty text (stored null).
+    QString certificateNo; // Text1(0) as shown
+    QString result;        // Text1(28): "PASS" or "FAIL"
+};
+
+// Writes the current still to the given path (VideoCapture::saveFrame); throws TovixError 10 when
+// there is no image.
+using Capture = std::function<void(const QString& path)>;
+
+struct SaveResult
+{
+    QString pictureName;                   // the stored Picture value, e.g. "P7.qzp"
+    // A step after the commit failed (moving the photograph into place, writing the counter):
+    // the test is saved all the same, recover() completes it at the next opening or Reset.
+    std::optional<TovixError> afterCommit;
+};
+
+// Throws TovixError with nothing stored and no file left behind: 3022 when the certificate number
+// already has a row (checked before the camera is used), 10 when there is no image, 13 when a
+// numeric column holds text that is not a number, database errors as they come.
+SaveResult saveTest(const SaveRequest& request, const Capture& capture);
+
+// True when a row with this certificate number (compared without regard to case) exists.
+bool certificateStored(const QString& certificateNo);
+
+// The boxes of Save's failure path (critical icon, OK):
+//   10: "without image of the vehicle not possible to save data." titled "Saving Data";
+//   3022: the refusal's own text, titled "Saving Data" + 15 blanks;
+//   others: "Error No : " n "\r\r\r\n" description, titled "Saving Data" + 15 blanks.
+void showSaveError(const TovixError& e);
+inline constexpr const char* SaveErrorTitle = "Saving Data               ";
+inline constexpr const char* NoImageText = "without image of the vehicle not possible to save data.";
+inline constexpr const char* NoImageTitle = "Saving Data";
+
+struct RollbackResult
+{
+    bool rowDeleted = false;       // false: there was no row of that number
+    bool counterGivenBack = false; // false: the counter had moved on (or another serial)
+    bool photoDeleted = false;     // false: the file was already gone
+    std::optional<TovixError> photoError; // the file could not be deleted (the test is withdrawn)
+};
+
+// Withdraws a saved, unprinted test: deletes its row (bound, at most one row, in a transaction),
+// gives its serial back to PASSPUCC / FAILPUCC (as a plain number, serial 123 -> "122") only if
+// the counter still names this serial, and deletes its photograph. Throws TovixError when the row
+// cannot be deleted; nothing else is changed then.
+RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString& result);
+
+struct RecoveryResult
+{
+    int photosMoved = 0;     // pending photographs of stored tests moved into place
+    int photosDiscarded = 0; // pending photographs of tests never stored, deleted
+    bool passCounterAdvanced = false;
+    bool failCounterAdvanced = false;
+};
+
+// Completes or undoes a save that was interrupted (see above). Cheap when there is nothing to do:
+// one listing of a (normally empty) work folder and one indexed look-up per counter.
+RecoveryResult recover(const QString& labelCode, const QString& stationCode);
+
+// Tests: called after each step of a save; may throw to abort the save there, or end the process
+// to interrupt it.
+enum class Step { Captured, Inserted, Committed, PhotoInPlace, CounterWritten };
+void setStepHook(std::function<void(Step)> hook);
+
+} // namespace RecordStore

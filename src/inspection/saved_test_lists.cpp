@@ -1,0 +1,243 @@
+#include "inspection/saved_test_lists.h"
+
+#include "platform/database.h"
+#include "platform/tovix_error.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+
+QString foldNoCase(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return out;
+}
+
+namespace {
+
+// Above every character a number can hold: "prefix" + this bounds the index range of the numbers
+// that begin with prefix.
+QString highestCharacter()
+{
+    return QString::fromUcs4(U"\U0010FFFF");
+}
+
+} // namespace
+
+SavedTestListModel::SavedTestListModel(Column column, QObject* parent)
+    : QAbstractListModel(parent), m_column(column)
+{
+    m_entries = readPage();
+    m_atEnd = m_entries.size() < PageSize;
+}
+
+QString SavedTestListModel::firstEntry() const
+{
+    return m_column == Column::PuccNo ? QStringLiteral("Select PUCC No.") : QStringLiteral("Select Vehicle No.");
+}
+
+QString SavedTestListModel::columnName() const
+{
+    return m_column == Column::PuccNo ? QStringLiteral("PUCCNo") : QStringLiteral("VehicleNo");
+}
+
+int SavedTestListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size()) + 1;
+}
+
+QVariant SavedTestListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return textAt(index.row());
+    if (role == Qt::UserRole) // the test's rowid, for the stored rows
+        return index.row() == 0 ? QVariant() : QVariant(m_entries[index.row() - 1].rowId);
+    return {};
+}
+
+QString SavedTestListModel::textAt(int row) const
+{
+    if (row == 0)
+        return firstEntry();
+    if (row < 1 || row > m_entries.size())
+        return {};
+    return m_entries[row - 1].text;
+}
+
+bool SavedTestListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_atEnd;
+}
+
+void SavedTestListModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || m_atEnd)
+        return;
+    QVector<Entry> page;
+    try {
+        page = readPage();
+    } catch (const TovixError&) {
+        m_atEnd = true;
+        return;
+    }
+    m_atEnd = page.size() < PageSize;
+    if (page.isEmpty())
+        return;
+    const int first = rowCount();
+    beginInsertRows({}, first, first + int(page.size()) - 1);
+    m_entries += page;
+    endInsertRows();
+}
+
+// One page after the last entry read. Only tests with a certificate number are listed
+// ("PUCCNo <> ''" also leaves out a null); a null vehicle number reads as empty text, so the two
+// full lists stay entry for entry alike.
+QVector<SavedTestListModel::Entry> SavedTestListModel::readPage() const
+{
+    const QString col = columnName();
+    QSqlQuery q;
+    if (m_prefix.isEmpty()) {
+        qint64 after = m_anchorRowId >= 0 ? m_anchorRowId - 1 : -1;
+        if (!m_entries.isEmpty())
+            after = m_entries.last().rowId;
+        q = sqlExec(QStringLiteral("select rowid, \"%1\" from tbl_Details where rowid > ? and PUCCNo <> '' "
+                                   "order by rowid limit ?").arg(col),
+                    {after, PageSize});
+    } else {
+        // The numbers that begin with the prefix form one range of the column's index (NOCASE);
+        // the page goes on after the last (number, rowid) read.
+        const QString low = foldNoCase(m_prefix);
+        const QString high = low + highestCharacter();
+        QVariant lastText = low;
+        qint64 lastRowId = -1;
+        if (!m_entries.isEmpty()) {
+            lastText = m_entries.last().text;
+            lastRowId = m_entries.last().rowId;
+        }
+        q = sqlExec(QStringLiteral("select rowid, \"%1\" from tbl_Details where \"%1\" >= ? and \"%1\" < ? "
+                                   "and (\"%1\", rowid) > (?, ?) and PUCCNo <> '' "
+                                   "order by \"%1\", rowid limit ?").arg(col),
+                    {low, high, lastText, lastRowId, PageSize});
+    }
+    QVector<Entry> page;
+    page.reserve(PageSize);
+    while (q.next())
+        page.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+    return page;
+}
+
+void SavedTestListModel::resetTo(const QString& prefix, qint64 anchorRowId)
+{
+    // Read first, so that a failure leaves the list as it was.
+    const QString oldPrefix = m_prefix;
+    const qint64 oldAnchor = m_anchorRowId;
+    QVector<Entry> oldEntries;
+    oldEntries.swap(m_entries);
+    m_prefix = prefix;
+    m_anchorRowId = anchorRowId;
+    QVector<Entry> page;
+    try {
+        page = readPage();
+    } catch (...) {
+        m_prefix = oldPrefix;
+        m_anchorRowId = oldAnchor;
+        m_entries.swap(oldEntries);
+        throw;
+    }
+    m_entries.swap(oldEntries);
+    beginResetModel();
+    m_entries = std::move(page);
+    m_atEnd = m_entries.size() < PageSize;
+    endResetModel();
+}
+
+void SavedTestListModel::setPrefix(const QString& prefix)
+{
+    resetTo(prefix, -1);
+}
+
+void SavedTestListModel::reload()
+{
+    resetTo(QString(), -1);
+}
+
+int SavedTestListModel::findFetched(const QString& value) const
+{
+    const QString key = foldNoCase(value);
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (foldNoCase(m_entries[i].text) == key)
+            return i + 1;
+    return -1;
+}
+
+int SavedTestListModel::revealValue(const QString& value)
+{
+    const int fetched = findFetched(value);
+    if (fetched >= 0)
+        return fetched;
+    QSqlQuery q = sqlExec(QStringLiteral("select min(rowid) from tbl_Details where \"%1\" = ? and PUCCNo <> ''")
+                              .arg(columnName()),
+                          {value});
+    if (!q.next() || q.value(0).isNull())
+        return -1;
+    resetTo(QString(), q.value(0).toLongLong());
+    return findFetched(value);
+}
+
+namespace SavedTestLists {
+
+namespace {
+
+SavedTestListModel* listModel(QComboBox* combo)
+{
+    auto* m = qobject_cast<SavedTestListModel*>(combo->model());
+    Q_ASSERT(m);
+    return m;
+}
+
+} // namespace
+
+void narrowToTyped(QComboBox* combo)
+{
+    SavedTestListModel* m = listModel(combo);
+    const QString typed = combo->currentText();
+    const int cursor = combo->lineEdit() ? combo->lineEdit()->cursorPosition() : 0;
+    const QSignalBlocker block(combo);
+    m->setPrefix(typed);
+    combo->setCurrentIndex(0);
+    if (combo->lineEdit()) {
+        combo->setEditText(typed);
+        combo->lineEdit()->setCursorPosition(cursor);
+    }
+}
+
+bool selectValue(QComboBox* combo, const QString& value)
+{
+    SavedTestListModel* m = listModel(combo);
+    const QSignalBlocker block(combo);
+    const int row = m->revealValue(value);
+    if (row >= 0) {
+        combo->setCurrentIndex(row);
+        return true;
+    }
+    if (combo->isEditable())
+        combo->setEditText(value);
+    return false;
+}
+
+void showFullList(QComboBox* combo)
+{
+    SavedTestListModel* m = listModel(combo);
+    const QSignalBlocker block(combo);
+    if (!m->isFullList())
+        m->reload();
+    combo->setCurrentIndex(0);
+}
+
+} // namespace SavedTestLists

@@ -1,0 +1,152 @@
+#include "install/install_page5.h"
+
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/settings_store.h"
+#include "platform/tovix_error.h"
+#include "platform/typing_limit.h"
+#include "app/app_state.h"
+#include "app/startup.h"
+
+#include <QEventLoopLocker>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+
+struct CentreField
+{
+    const char* label; // nullptr: an address line under the first
+    int maxChars;
+    const char* emptyMessage;
+};
+
+// In tbl_Centre's column order.
+constexpr CentreField Fields[9] = {
+    {"Centre Name :", 30, "enter Centre name."},
+    {"Address :", 30, "enter Address1."},
+    {nullptr, 30, "enter Address2."},
+    {nullptr, 30, "enter Address3."},
+    {"Phone No :", 30, "enter Phone No."},
+    {"Label Code :", 3, "enter Label Code."},
+    {"Station Code :", 10, "enter Station Code."},
+    {"License No :", 10, "enter Licence no."},
+    {"License Validity :", 12, "enter Licence validity."},
+};
+
+void saveSetting(const char* key, const QString& value)
+{
+    SettingsStore::set(QString::fromLatin1(key), value);
+}
+
+} // namespace
+
+frmCentreDetails::frmCentreDetails() : WizardPage("frmCentreDetails", "Installation Settings (5 of 5)")
+{
+    Frame1 = makeFrame(" PUC Centre Details ");
+    auto* grid = new QGridLayout(Frame1);
+    for (int i = 0; i < 9; ++i) {
+        Text1[i] = new QLineEdit(Frame1);
+        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        limitTyping(Text1[i], Fields[i].maxChars);
+        if (Fields[i].label) {
+            auto* label = new QLabel(QString::fromLatin1(Fields[i].label), Frame1);
+            label->setBuddy(Text1[i]);
+            grid->addWidget(label, i, 0);
+        }
+        grid->addWidget(Text1[i], i, 1);
+    }
+    Text1[0]->setMinimumWidth(260);
+
+    // No default button: Enter in a box does nothing.
+    cmdBack = makeButton("cmdBack", "&Back");
+    cmdFinish = makeButton("cmdFinish", "&Finish");
+    layOut(Frame1, {cmdBack, cmdFinish});
+
+    connect(cmdFinish, &QPushButton::clicked, this, &frmCentreDetails::cmdFinish_Click);
+    connect(cmdBack, &QPushButton::clicked, this, &frmCentreDetails::cmdBack_Click);
+
+    Form_Load();
+    fixSizeAndCentre();
+}
+
+void frmCentreDetails::Form_Load()
+{
+    // The stored centre row, each time the page opens; a null column leaves its box empty.
+    try {
+        const QStringList row = ReadCentreRow();
+        for (int i = 0; i < row.size(); ++i)
+            Text1[i]->setText(row[i]);
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description,
+                       QString::fromLatin1(InstallWizard::MessageTitle));
+    }
+}
+
+void frmCentreDetails::cmdFinish_Click()
+{
+    // 1. Every field is required; the first empty one in box order is reported.
+    QVariantList values;
+    for (int i = 0; i < 9; ++i) {
+        const QString value = Num::trimBlanks(Text1[i]->text());
+        if (value.isEmpty()) {
+            Dialogs::message(QString::fromLatin1(Fields[i].emptyMessage),
+                             QString::fromLatin1(InstallWizard::MessageTitle), Dialogs::Icon::Critical);
+            Text1[i]->setFocus();
+            return;
+        }
+        values << value;
+    }
+
+    // 2. The centre row (the first row; no row is added). A row that cannot be written stops here
+    // with nothing stored and the page open.
+    try {
+        QSqlQuery q = sqlExec(QStringLiteral("update tbl_Centre set \"Name\" = ?, \"Address1\" = ?, \"Address2\" = ?, "
+                                             "\"Address3\" = ?, \"PhoneNo\" = ?, \"LabelCode\" = ?, \"StationCode\" = ?, "
+                                             "\"LicenceNo\" = ?, \"LicenceValidity\" = ? "
+                                             "where rowid = (select min(rowid) from tbl_Centre)"),
+                              values);
+        if (q.numRowsAffected() < 1)
+            throw TovixError(ErrorNo::NoCurrentRecord,
+                             QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                            "Requested operation requires a current record."));
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description,
+                       QString::fromLatin1(InstallWizard::MessageTitle));
+        return;
+    }
+
+    // 3. The settings gathered on all pages, in this order.
+    const App& a = app();
+    saveSetting("PORT", QString::number(a.PortIndex));
+    saveSetting("BAUD", a.BaudText);
+    saveSetting("STATE", QString::number(a.StateIndex));
+    saveSetting("KEY", a.InstrumentKey.toUpper());
+    saveSetting("VERSION", a.InstrumentVersion.toUpper());
+    saveSetting("DUEDATE", a.DueDateText);
+    saveSetting("CHECK", QStringLiteral("0"));
+
+    // 4. The wizard is over: close the page, then start the program proper. The event loop must
+    // not end in the moment between the page closing and the main window showing.
+    const QEventLoopLocker keepRunning;
+    closeByProgram();
+    try {
+        LoadSettings();
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description);
+        InstallWizard::endProgram();
+    }
+}
+
+void frmCentreDetails::cmdBack_Click()
+{
+    // The instrument page fills its version box and due-date picker from InstrumentVersion and
+    // DueDateText when it opens; what was typed here is not kept.
+    ShowInstalSettings4();
+    closeByProgram();
+}

@@ -1,0 +1,328 @@
+#include "dialog_script.h"
+#include "platform/database.h"
+#include "platform/passwords.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "app/app_state.h"
+#include "app/security.h"
+#include "app/startup.h"
+#include "test_env.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+QMap<QString, QString> allSettings(const QString& file)
+{
+    QMap<QString, QString> out;
+    QSettings s(file, QSettings::IniFormat);
+    for (const QString& k : s.allKeys())
+        out.insert(k, s.value(k).toString());
+    return out;
+}
+
+} // namespace
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void emptyStoreGoesToWizardWritingNothing()
+    {
+        TestEnv env;
+        DialogScript script;
+        script.answerOk();
+        QVERIFY(StartUp());
+        QCOMPARE(script.shown().size(), 1);
+        const auto& box = script.last();
+        QCOMPARE(box.title, QStringLiteral("Welcome to KORVA products"));
+        QCOMPARE(box.text, QStringLiteral("Thank you for your interest in our products,\r For further proceedings connect instrument to PC."));
+        QCOMPARE(box.icon, Dialogs::Icon::None);
+        QCOMPARE(box.buttons, Dialogs::Buttons::Ok);
+        QVERIFY(TestEnv::visibleWindow("frmInstalSettings1"));
+        QVERIFY(!app().MainWindow);
+        QVERIFY(!QFile::exists(env.settingsFile()));
+        QVERIFY(Database::isOpen());
+    }
+
+    void incompleteInstallation_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("wizard");
+        QTest::newRow("complete") << "00CD-0102" << "0" << "9600" << "12" << "0000-0000" << false;
+        QTest::newRow("empty version is enough") << "00CD-0102" << "0" << "9600" << "12" << "" << false;
+        QTest::newRow("key of 8") << "00CD-010" << "0" << "9600" << "12" << "0000-0000" << true;
+        QTest::newRow("key of 10") << "00CD-01023" << "0" << "9600" << "12" << "0000-0000" << true;
+        QTest::newRow("no key") << "" << "0" << "9600" << "12" << "0000-0000" << true;
+        QTest::newRow("no port") << "00CD-0102" << "" << "9600" << "12" << "0000-0000" << true;
+        QTest::newRow("no baud") << "00CD-0102" << "0" << "" << "12" << "0000-0000" << true;
+        QTest::newRow("no state") << "00CD-0102" << "0" << "9600" << "" << "0000-0000" << true;
+    }
+    void incompleteInstallation()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, port);
+        QFETCH(QString, baud);
+        QFETCH(QString, state);
+        QFETCH(QString, version);
+        QFETCH(bool, wizard);
+        TestEnv env;
+        const std::pair<const char*, QString> values[] = {
+            {"KEY", key}, {"PORT", port}, {"BAUD", baud}, {"STATE", state}, {"VERSION", version}};
+        for (const auto& [k, v] : values)
+            if (!v.isEmpty())
+                SettingsStore::set(k, v);
+        DialogScript script;
+        if (wizard)
+            script.answerOk();
+        QVERIFY(StartUp());
+        QCOMPARE(bool(TestEnv::visibleWindow("frmInstalSettings1")), wizard);
+        QCOMPARE(bool(app().MainWindow), !wizard);
+        if (!wizard) {
+            QVERIFY(app().MainWindow->isVisible());
+            QCOMPARE(app().MainWindow->windowTitle(), QStringLiteral("KORVA Tovix"));
+        }
+    }
+
+    void completeStoreWritesOnlyTheDefaults()
+    {
+        TestEnv env;
+        env.setCompleteInstallation("00cd-0102", "12");
+        const auto before = allSettings(env.settingsFile());
+        DialogScript script;
+        QVERIFY(StartUp());
+        const auto after = allSettings(env.settingsFile());
+
+        QMap<QString, QString> expected = before;
+        expected.insert("Non-Delhi/PASSPUCC", "000001");
+        expected.insert("Non-Delhi/FAILPUCC", "000001");
+        expected.insert("Non-Delhi/WITHLABEL", "False");
+        expected.insert("Non-Delhi/CHECK", "0"); // the settings window's load leaves CHECK at "0"
+        const QString guest = after.value("Non-Delhi/GUESTPASSWORD");
+        QVERIFY(Passwords::isHash(guest));
+        QVERIFY(Passwords::verify("TOBYN", guest));
+        expected.insert("Non-Delhi/GUESTPASSWORD", guest);
+        QCOMPARE(after, expected);
+
+        // The key is upper-cased in memory only.
+        QCOMPARE(app().InstrumentKey, QStringLiteral("00CD-0102"));
+        QCOMPARE(SettingsStore::get("KEY"), QStringLiteral("00cd-0102"));
+        QCOMPARE(app().BaudText, QStringLiteral("9600"));
+        QCOMPARE(app().PortIndex, 0);
+        QVERIFY(!app().WithLabel);
+        QCOMPARE(app().TemperatureUnit, QString(QChar(176)) + " C");
+        QVERIFY(QDir(ProgramFolder::picturePath()).exists());
+    }
+
+    void existingValuesAreKept()
+    {
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.setSettings({{"PASSPUCC", "41"}, {"FAILPUCC", "000007"}, {"WITHLABEL", "True"}, {"CHECK", "1"},
+                         {"PORT", "2"}, {"BAUD", "19200"}, {"Valid", "3 Months"}});
+        Security::SetGuestPassword("DESK");
+        const auto before = allSettings(env.settingsFile());
+        DialogScript script;
+        QVERIFY(StartUp());
+        QCOMPARE(allSettings(env.settingsFile()), before);
+        QCOMPARE(app().PortIndex, 2);
+        QCOMPARE(app().BaudText, QStringLiteral("19200"));
+        QVERIFY(app().WithLabel);
+        QVERIFY(app().CoCorrector);
+        QVERIFY(Security::IsGuestPassword("DESK"));
+    }
+
+    void checkIsZeroUnlessExactlyOne_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("coCorrector");
+        QTest::newRow("one") << "1" << "1" << true;
+        QTest::newRow("one with text") << "1abc" << "1" << true;
+        QTest::newRow("two") << "2" << "0" << true;
+        QTest::newRow("zero") << "0" << "0" << false;
+        QTest::newRow("text") << "yes" << "0" << false;
+    }
+    void checkIsZeroUnlessExactlyOne()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, stored);
+        QFETCH(bool, coCorrector);
+        TestEnv env;
+        env.setCompleteInstallation();
+        SettingsStore::set("CHECK", check);
+        DialogScript script;
+        QVERIFY(StartUp());
+        QCOMPARE(SettingsStore::get("CHECK"), check == "1abc" ? check : stored);
+        QCOMPARE(app().CoCorrector, coCorrector);
+    }
+
+    void derivedState_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("serial");
+        QTest::addColumn<int>("stateIndex");
+        QTest::addColumn<QString>("statePassword");
+        QTest::addColumn<QString>("savedState");
+        QTest::newRow("201 Karnataka") << "00C9-0001" << "12" << 0 << 1 << 12 << "WQEBKA" << "12";
+        QTest::newRow("201 Kerala: printout mode") << "00C9-0001" << "13" << 4 << 1 << 13 << "WQEBKL" << "13";
+        QTest::newRow("201 lower case") << "00c9-00ff" << "13.0" << 4 << 255 << 13 << "WQEBKL" << "13.0";
+        QTest::newRow("202") << "00CA-0102" << "27" << 1 << 258 << 27 << "WQEBWB" << "27";
+        QTest::newRow("205") << "00CD-0102" << "0" << 2 << 258 << 0 << "WQEBAP" << "0";
+        QTest::newRow("unknown model code kept") << "0001-0002" << "5" << 1 << 2 << 5 << "WQEBDL" << "5";
+        QTest::newRow("serial above 7FFF") << "00CD-8001" << "12" << 2 << 32769 << 12 << "WQEBKA" << "12";
+        QTest::newRow("serial FFFF") << "00CD-FFFF" << "12" << 2 << 65535 << 12 << "WQEBKA" << "12";
+        QTest::newRow("state 99999") << "00CD-0102" << "99999" << 2 << 258 << 12 << "WQEBKA" << "12";
+        QTest::newRow("state 30") << "00CD-0102" << "30" << 2 << 258 << 12 << "WQEBKA" << "12";
+        QTest::newRow("state 12.5 rounds to even") << "00CD-0102" << "12.5" << 2 << 258 << 12 << "WQEBKA" << "12.5";
+        QTest::newRow("state text reads 0") << "00CD-0102" << "KA" << 2 << 258 << 0 << "WQEBAP" << "KA";
+    }
+    void derivedState()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, state);
+        QFETCH(int, model);
+        QFETCH(int, serial);
+        QFETCH(int, stateIndex);
+        QFETCH(QString, statePassword);
+        QFETCH(QString, savedState);
+        TestEnv env;
+        env.setCompleteInstallation(key, state);
+        SettingsStore::set("VERSION", "0001-0007");
+        DialogScript script;
+        QVERIFY(StartUp());
+        QCOMPARE(app().AnalyserModel, model);
+        QCOMPARE(app().InstrumentSerial, serial);
+        QCOMPARE(app().StateIndex, stateIndex);
+        QVERIFY(Security::IsStateAdminPassword(statePassword));
+        QCOMPARE(SettingsStore::get("STATE"), savedState);
+        QCOMPARE(app().IdentificationString, QStringLiteral("KORVA Tovix 2.3/0001-0007/") + QString::number(serial));
+    }
+
+    void identificationStringVersion_data()
+    {
+        QTest::addColumn<QStringList>("versions"); // "<null>" for a null value
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("last non-empty in ascending order") << QStringList{"1.0", "", "1.1"} << "KORVA Tovix 1.1/0000-0000/258";
+        QTest::newRow("null skipped") << QStringList{"<null>", "1.0"} << "KORVA Tovix 1.0/0000-0000/258";
+        QTest::newRow("text order") << QStringList{"1.10", "1.9"} << "KORVA Tovix 1.9/0000-0000/258";
+        QTest::newRow("empty table") << QStringList{} << "KORVA Tovix /0000-0000/258";
+    }
+    void identificationStringVersion()
+    {
+        QFETCH(QStringList, versions);
+        QFETCH(QString, expected);
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.openDatabase();
+        sqlExec("delete from tbl_Version");
+        for (const QString& v : versions)
+            sqlExec("insert into tbl_Version (Version) values (?)", {v == "<null>" ? QVariant() : QVariant(v)});
+        DialogScript script;
+        QVERIFY(StartUp());
+        QCOMPARE(app().IdentificationString, expected);
+    }
+
+    void centreDetails()
+    {
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.openDatabase();
+        sqlExec("update tbl_Centre set Name = ?, Address1 = ?, Address2 = ?, Address3 = ?, PhoneNo = ?, LabelCode = ?, "
+                "StationCode = ?, LicenceNo = ?, LicenceValidity = ?",
+                {"Sri Ganesh Emission Test Centre", "12, MG Road", "Shivajinagar", "Bengaluru", QVariant(), "KA01",
+                 "0042", "PUC/1234", QVariant()});
+        DialogScript script;
+        QVERIFY(StartUp());
+        QCOMPARE(app().CentreName, QStringLiteral("Sri Ganesh Emission Test Centre"));
+        QCOMPARE(app().CentreAddress3, QStringLiteral("Bengaluru"));
+        QCOMPARE(app().CentreLabelCode, QStringLiteral("KA01"));
+        QCOMPARE(app().CentreStationCode, QStringLiteral("0042"));
+        QCOMPARE(app().CentreLicenceNo, QStringLiteral("PUC/1234"));
+        QCOMPARE(app().CentrePhone, QString());
+        QCOMPARE(app().CentreLicenceValidity, QString());
+    }
+
+    void failuresEndStartUpWithABox_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("no centre row") << "centre";
+        QTest::newRow("not a database") << "file";
+    }
+    void failuresEndStartUpWithABox()
+    {
+        QFETCH(QString, damage);
+        TestEnv env;
+        env.setCompleteInstallation();
+        if (damage == "centre") {
+            env.openDatabase();
+            sqlExec("delete from tbl_Centre");
+            Database::close();
+        } else {
+            QFile f(Database::filePath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("this is not a database file, it is a note left by somebody");
+        }
+        DialogScript script;
+        script.answerOk();
+        QVERIFY(!StartUp());
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(script.last().text.startsWith("Error No : "));
+        QVERIFY(script.last().text.split('\n').value(1).size() > 0);
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(script.last().title, QStringLiteral("Tovix"));
+        QVERIFY(!app().MainWindow);
+    }
+
+    void legacyGuestPasswordIsRehashed()
+    {
+        TestEnv env;
+        env.setCompleteInstallation();
+        SettingsStore::set("GUESTPASSWORD", "COUNTER1");
+        DialogScript script;
+        QVERIFY(StartUp());
+        const QString stored = SettingsStore::get("GUESTPASSWORD");
+        QVERIFY(Passwords::isHash(stored));
+        QVERIFY(Security::IsGuestPassword("COUNTER1"));
+        QVERIFY(!Security::IsGuestPassword("TOBYN"));
+    }
+
+    void garbledPrintTypeReadsFalse()
+    {
+        TestEnv env;
+        env.setCompleteInstallation();
+        SettingsStore::set("WITHLABEL", "Yes please");
+        DialogScript script;
+        QVERIFY(StartUp());
+        QVERIFY(!app().WithLabel);
+        QCOMPARE(SettingsStore::get("WITHLABEL"), QStringLiteral("Yes please"));
+    }
+
+    void pictureFolderLeftAloneWhenPresent()
+    {
+        TestEnv env;
+        env.setCompleteInstallation();
+        QDir().mkpath(ProgramFolder::picturePath());
+        QFile photo(ProgramFolder::picturePath() + "/P41.qzp");
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.write("jpeg");
+        photo.close();
+        DialogScript script;
+        QVERIFY(StartUp());
+        QVERIFY(QFile::exists(ProgramFolder::picturePath() + "/P41.qzp"));
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"

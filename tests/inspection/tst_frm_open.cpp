@@ -1,0 +1,662 @@
+// The saved-test window under the main window: its lists, showing a stored test by either list,
+// the photograph, the error boxes, the clearing and closing, and what it hands to printing.
+#include "main_window_fixture.h"
+#include "stored_tests.h"
+
+#include "certificates/common/certificate_reports.h"
+#include "platform/database.h"
+#include "platform/program_folder.h"
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/toolbar.h"
+#include "inspection/certificate_source.h"
+#include "inspection/frm_open.h"
+#include "inspection/saved_test_lists.h"
+#include "inspection/saved_tests.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+using namespace SavedTests;
+
+namespace {
+
+QString photoPath(const QString& name)
+{
+    return ProgramFolder::picturePath() + u'/' + name;
+}
+
+// A photograph as the save leaves it: JPEG data under its ".qzp" name.
+void writePhoto(const QString& name, const QColor& colour = Qt::darkGreen, const QSize& size = QSize(64, 48))
+{
+    QDir().mkpath(ProgramFolder::picturePath());
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    QVERIFY(img.save(photoPath(name), "JPG"));
+}
+
+// A stored test with its photograph.
+void storeTest(const QMap<int, QVariant>& overrides = {}, const QColor& colour = Qt::darkGreen)
+{
+    const QVariantList row = storedTestRow(overrides);
+    insertStoredRow(row);
+    if (!row[Col::Picture].isNull())
+        writePhoto(row[Col::Picture].toString(), colour);
+}
+
+QMap<int, QVariant> test(const char* pucc, const char* vehicle, const char* picture, const char* name = "RINA DAS")
+{
+    return {{Col::PUCCNo, pucc}, {Col::VehicleNo, vehicle}, {Col::Picture, picture}, {Col::Name, name}};
+}
+
+// The operator chooses the entry with this text from the list.
+void choose(QComboBox* list, const QString& text)
+{
+    auto* m = qobject_cast<SavedTestListModel*>(list->model());
+    const int row = text == list->itemText(0) ? 0 : (m ? m->findFetched(text) : -1);
+    QVERIFY2(row >= 0, qPrintable(text));
+    list->setCurrentIndex(row);
+    emit list->activated(row);
+}
+
+bool photoShown(const frmOpen* w)
+{
+    return !w->Image1->pixmap().isNull();
+}
+
+QStringList clearedBoxes()
+{
+    QStringList names;
+    for (int i = 0; i <= 31; ++i)
+        names << QStringLiteral("Text2_%1").arg(i);
+    names << "txtRegCO_1" << "txtRegHC_1" << "txtRegRHC_1" << "txtRegCO2_1" << "txtRegO2_1" << "txtRegNOx_1";
+    return names;
+}
+
+QString boxText(const frmOpen* w, const QString& name)
+{
+    auto* box = w->findChild<QLineEdit*>(name);
+    return box ? box->text() : QStringLiteral("<no box %1>").arg(name);
+}
+
+} // namespace
+
+class TstFrmOpen : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture fx;
+
+    frmOpen* openWindow()
+    {
+        fx.click("btnOpen");
+        return frmOpen::loaded();
+    }
+    bool printEnabled() const { return MainToolbar::isEnabled(TbButton::Print); }
+
+private slots:
+    void init()
+    {
+        frmMainMdi::setProgramEnd([] {});
+        QVERIFY(fx.start());
+    }
+    void cleanup() { QVERIFY(fx.finish()); }
+
+    // --- Loading ----------------------------------------------------------------------------
+
+    void listsAtLoad()
+    {
+        app().TemperatureUnit = QStringLiteral("\u00B0C");
+        storeTest(test("AB017000001", "WB01A0001", "P1.qzp"));
+        storeTest(test("", "WB01A0002", "P2.qzp"));  // no certificate number: not listed
+        storeTest(test("FAB017000001", "WB01A0001", "F1.qzp"));
+        storeTest(test("AB017000002", "KA05B0003", "P2.qzp"));
+
+        frmOpen* w = openWindow();
+        QVERIFY(w && w->isVisible());
+        QVERIFY(w->parentWidget()->isMaximized());
+        QCOMPARE(w->cboPuccNo->objectName(), QStringLiteral("cboPuccNo"));
+        QVERIFY(!w->cboPuccNo->isEditable());
+        QVERIFY(w->cboVehNo->isEditable());
+        const QStringList pucc = {"Select PUCC No.", "AB017000001", "FAB017000001", "AB017000002"};
+        const QStringList vehicles = {"Select Vehicle No.", "WB01A0001", "WB01A0001", "KA05B0003"};
+        QStringList gotPucc, gotVehicles;
+        for (int i = 0; i < w->cboPuccNo->count(); ++i)
+            gotPucc << w->cboPuccNo->itemText(i);
+        for (int i = 0; i < w->cboVehNo->count(); ++i)
+            gotVehicles << w->cboVehNo->itemText(i);
+        QCOMPARE(gotPucc, pucc);
+        QCOMPARE(gotVehicles, vehicles);
+        QCOMPARE(w->cboPuccNo->currentIndex(), 0);
+        QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("Select Vehicle No."));
+
+        QCOMPARE(w->Label2[32]->text(), QStringLiteral("\u00B0C"));
+        QCOMPARE(w->Label2[12]->text(), QStringLiteral("\u00B0C"));
+        QVERIFY(!w->Text2[6]->isVisibleTo(w));
+        QVERIFY(!w->PuccNoChosen && !w->VehNoChosen);
+        for (const QString& name : clearedBoxes())
+            QCOMPARE(boxText(w, name), QString());
+        QVERIFY(!printEnabled());
+        QVERIFY(fx.script->shown().isEmpty());
+    }
+
+    // A database that cannot be read: the window still opens (so it can be closed normally), with
+    // nothing to choose and the reason in a box.
+    void listsOfAFailingDatabase()
+    {
+        Database::close();
+        fx.script->answerOk();
+        frmOpen* w = openWindow();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(fx.script->shown().size(), 1);
+        QCOMPARE(fx.script->last().text, QStringLiteral("Error Number : -2147467259\r\rThe database is not open."));
+        QCOMPARE(fx.script->last().title, QStringLiteral("Fetching data "));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(w->cboPuccNo->count(), 1);
+        QCOMPARE(w->cboVehNo->count(), 1);
+        choose(w->cboPuccNo, QStringLiteral("Select PUCC No."));
+        QTest::keyClicks(w->cboVehNo->lineEdit(), QStringLiteral("WB"));
+        QCOMPARE(fx.script->shown().size(), 1);
+        QVERIFY(app().Flags.OpenFlagOpen);
+        fx.click("btnExit");
+        QVERIFY(!frmOpen::loaded());
+        QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Exit"));
+    }
+
+    // --- Showing a test ---------------------------------------------------------------------
+
+    void showsAStoredTestInEveryBox_data()
+    {
+        QTest::addColumn<bool>("byVehicle");
+        QTest::newRow("by certificate number") << false;
+        QTest::newRow("by vehicle number") << true;
+    }
+
+    void showsAStoredTestInEveryBox()
+    {
+        QFETCH(bool, byVehicle);
+        storeTest(test("AB017000041", "KA01X0001", "P41.qzp", "SOMEONE ELSE"), Qt::red);
+        storeTest({}, QColor(0, 0, 200)); // AB017000042, WB02AB1234, P42.qzp
+        frmOpen* w = openWindow();
+
+        if (byVehicle)
+            choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
+        else
+            choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+
+        const QMap<QString, QString> expected = {
+            {"Text2_0", "RINA DAS"}, {"Text2_1", "12, PARK STREET"}, {"Text2_2", "KOLKATA"}, {"Text2_3", "-"},
+            {"Text2_4", "05/Mar/16"}, {"Text2_5", "10:15 AM"}, {"Text2_6", "WB02AB1234"}, {"Text2_7", "2011"},
+            {"Text2_8", "4 Stroke"}, {"Text2_9", "2W Mfg After 31st Mar 2000"}, {"Text2_10", "HONDA"},
+            {"Text2_11", "ACTIVA"}, {"Text2_12", "Petrol"}, {"Text2_13", "E123"}, {"Text2_14", "C456"},
+            {"Text2_15", "12345"}, {"txtRegCO_1", "3.5"}, {"txtRegHC_1", "4500"}, {"txtRegRHC_1", "  -"},
+            {"txtRegCO2_1", ""}, {"txtRegO2_1", ""}, {"txtRegNOx_1", ""},
+            {"Text2_22", "0.45"}, {"Text2_16", "----"}, {"Text2_17", "1200"}, {"Text2_18", "--"},
+            {"Text2_19", "12.50"}, {"Text2_20", "1.20"}, {"Text2_21", "--"}, {"Text2_23", "900"},
+            {"Text2_24", "70"}, {"Text2_25", "--"}, {"Text2_26", "--"}, {"Text2_27", "1.010"},
+            {"Text2_28", "14.70"}, {"Text2_29", "0.5"}, {"Text2_30", "PASS"}, {"Text2_31", "60"},
+            {"Text2_32", "Mar"}, {"Text2_33", "+919876543210"}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(boxText(w, it.key()), it.value());
+        QCOMPARE(w->findChildren<QLineEdit*>(QRegularExpression("^(Text2|txtReg)")).size(), expected.size());
+        QVERIFY(w->chkCatalyst[1]->isChecked());
+        QCOMPARE(w->Label2[17]->text(), QStringLiteral("CO Act :"));
+        QCOMPARE(w->Label2[23]->text(), QStringLiteral("CO Corr :"));
+        QCOMPARE(w->Co_Correct_Val1, QStringLiteral("False"));
+        QCOMPARE(w->Text2[30]->alignment(), Qt::AlignCenter);
+
+        // Both lists show the test, whichever was chosen.
+        QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000042"));
+        QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("WB02AB1234"));
+        QVERIFY(!w->PuccNoChosen && !w->VehNoChosen);
+
+        // The photograph of this test, read in place: nothing renamed.
+        QVERIFY(photoShown(w));
+        QCOMPARE(w->Image1->pixmap().size(), QSize(64, 48));
+        const QColor c = w->Image1->pixmap().toImage().pixelColor(32, 24);
+        QVERIFY2(c.blue() > 150 && c.red() < 60, qPrintable(c.name()));
+        QVERIFY(QFile::exists(photoPath("P42.qzp")));
+        QVERIFY(!QFile::exists(photoPath("P42.jpg")));
+
+        // Handed to printing.
+        QCOMPARE(app().CertificateSerial, 123456.0);
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("Petrol"));
+        QVERIFY(printEnabled());
+        QVERIFY(fx.script->shown().isEmpty());
+    }
+
+    void coRowsFollowTheStoredFlag_data()
+    {
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<QString>("coCorrectVal1");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("upperCaption");
+        QTest::addColumn<QString>("lowerCaption");
+        // COCorrect "0.30", CO "0.45".
+        QTest::newRow("corrector on") << QVariant("True") << "True" << "0.30" << "0.45" << "CO Corr :" << "CO Act :";
+        QTest::newRow("corrector off") << QVariant("False") << "False" << "0.45" << "0.30" << "CO Act :" << "CO Corr :";
+        QTest::newRow("no flag stored") << QVariant() << "False" << "0.45" << "0.30" << "CO Act :" << "CO Corr :";
+        QTest::newRow("true in lower case") << QVariant("true") << "true" << "0.45" << "0.30" << "CO Act :" << "CO Corr :";
+    }
+
+    void coRowsFollowTheStoredFlag()
+    {
+        QFETCH(QVariant, flag);
+        QFETCH(QString, coCorrectVal1);
+        QFETCH(QString, upper);
+        QFETCH(QString, lower);
+        QFETCH(QString, upperCaption);
+        QFETCH(QString, lowerCaption);
+        storeTest({{Col::COCorrectFlag, flag}, {Col::COCorrect, "0.30"}, {Col::CO, "0.45"}});
+        frmOpen* w = openWindow();
+        choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+
+        QCOMPARE(w->Co_Correct_Val1, coCorrectVal1);
+        QCOMPARE(w->Text2[22]->text(), upper);
+        QCOMPARE(w->Label2[17]->text(), upperCaption);
+        QCOMPARE(w->Text2[16]->text(), lower);
+        QCOMPARE(w->Label2[23]->text(), lowerCaption);
+        const CertificateSource s = w->certificateSource();
+        QCOMPARE(s.coTop, upper);
+        QCOMPARE(s.coTopCaption, upperCaption);
+        QCOMPARE(s.coLower, lower);
+        QCOMPARE(s.coLowerCaption, lowerCaption);
+        QCOMPARE(s.coCorrector, coCorrectVal1 == u"True");
+    }
+
+    // Every column but the photograph's name null: the test still shows. Limits and readings show
+    // "  -", everything else empty.
+    void nullColumnsStillShow()
+    {
+        QVariantList row(Col::Count);
+        row[Col::PUCCNo] = "AB017000050";
+        row[Col::Picture] = "P50.qzp";
+        insertStoredRow(row);
+        writePhoto("P50.qzp");
+        app().CertificateSerial = 77;
+        frmOpen* w = openWindow();
+        choose(w->cboPuccNo, QStringLiteral("AB017000050"));
+
+        QVERIFY(fx.script->shown().isEmpty());
+        QVERIFY(printEnabled());
+        for (int i = 0; i <= 33; ++i) {
+            const bool nullRule = i >= 16 && i <= 30;
+            QCOMPARE(w->Text2[i]->text(), nullRule ? QStringLiteral("  -") : QString());
+        }
+        QCOMPARE(w->txtRegCO[1]->text(), QStringLiteral("  -"));
+        QCOMPARE(w->txtRegHC[1]->text(), QStringLiteral("  -"));
+        QCOMPARE(w->txtRegRHC[1]->text(), QStringLiteral("  -"));
+        QCOMPARE(w->txtRegNOx[1]->text(), QString());
+        QCOMPARE(w->Co_Correct_Val1, QStringLiteral("False"));
+        QVERIFY(!w->chkCatalyst[1]->isChecked());
+        QCOMPARE(app().CertificateSerial, 0.0);
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QString());
+        QVERIFY(photoShown(w));
+    }
+
+    void monthAndCatalyst_data()
+    {
+        QTest::addColumn<QVariant>("month");
+        QTest::addColumn<QString>("monthBox");
+        QTest::addColumn<QVariant>("catalyst");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("Jan, YES") << QVariant(1) << "Jan" << QVariant("YES") << true;
+        QTest::newRow("Dec, NO") << QVariant(12) << "Dec" << QVariant("NO") << false;
+        QTest::newRow("0, yes") << QVariant(0) << "" << QVariant("yes") << false;
+        QTest::newRow("null, null") << QVariant() << "" << QVariant() << false;
+        QTest::newRow("13 names no month") << QVariant(13) << "" << QVariant("YES") << true;
+    }
+
+    void monthAndCatalyst()
+    {
+        QFETCH(QVariant, month);
+        QFETCH(QString, monthBox);
+        QFETCH(QVariant, catalyst);
+        QFETCH(bool, ticked);
+        storeTest({{Col::Month, month}, {Col::Catalyst, catalyst}});
+        frmOpen* w = openWindow();
+        choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
+        QCOMPARE(w->Text2[32]->text(), monthBox);
+        QCOMPARE(w->chkCatalyst[1]->isChecked(), ticked);
+        QCOMPARE(w->certificateSource().monthIndex, monthBox.isEmpty() ? 0 : month.toInt());
+        QVERIFY(fx.script->shown().isEmpty());
+    }
+
+    // --- Errors -----------------------------------------------------------------------------
+
+    void errorBoxes_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("byVehicle");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        const QString photo = QStringLiteral("Photo of the vehicle not available.");
+        const QString program = QString::fromLatin1(Dialogs::ProgramTitle);
+        const QString fetching = QStringLiteral("Fetching data ");
+        const QString noRow = QStringLiteral("Error Number : 3021\r\r") + noRecordDescription();
+        const QString closed = QStringLiteral("Error Number : -2147467259\r\rThe database is not open.");
+        for (bool byVehicle : {false, true}) {
+            const char* by = byVehicle ? " (by vehicle)" : " (by certificate)";
+            QTest::addRow("photograph missing%s", by) << "missing photo" << byVehicle << photo << program;
+            QTest::addRow("no photograph named%s", by) << "null picture" << byVehicle << photo << program;
+            QTest::addRow("photograph unreadable%s", by)
+                << "bad photo" << byVehicle << QStringLiteral("Error Number : 481\r\rInvalid picture") << fetching;
+            QTest::addRow("test deleted since the lists were read%s", by) << "deleted" << byVehicle << noRow << fetching;
+            QTest::addRow("database failing%s", by) << "closed" << byVehicle << closed << fetching;
+        }
+    }
+
+    // A failed show empties the boxes and the photograph and withdraws Print; the flag of the
+    // list chosen is not left set, so the other list still works afterwards.
+    void errorBoxes()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, byVehicle);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+
+        storeTest(test("AB017000041", "KA01X0001", "P41.qzp", "FIRST OWNER"));
+        QMap<int, QVariant> bad = test("AB017000042", "WB02AB1234", "P42.qzp");
+        if (fault == u"null picture")
+            bad[Col::Picture] = QVariant();
+        storeTest(bad);
+        if (fault == u"missing photo")
+            QVERIFY(QFile::remove(photoPath("P42.qzp")));
+        if (fault == u"bad photo") {
+            QFile f(photoPath("P42.qzp"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("not a picture");
+        }
+
+        frmOpen* w = openWindow();
+        choose(w->cboPuccNo, QStringLiteral("AB017000041")); // a test shown before
+        QVERIFY(printEnabled());
+        QVERIFY(photoShown(w));
+
+        if (fault == u"deleted")
+            sqlExec(QStringLiteral("delete from tbl_Details where PUCCNo = ?"), {QStringLiteral("AB017000042")});
+        if (fault == u"closed")
+            Database::close();
+
+        fx.script->answerOk();
+        if (byVehicle)
+            choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
+        else
+            choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+
+        QCOMPARE(fx.script->shown().size(), 1);
+        QCOMPARE(fx.script->last().text, text);
+        QCOMPARE(fx.script->last().title, title);
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(fx.script->last().buttons, Dialogs::Buttons::Ok);
+        for (const QString& name : clearedBoxes())
+            QCOMPARE(boxText(w, name), QString());
+        QVERIFY(!photoShown(w));
+        QVERIFY(!printEnabled());
+        QVERIFY(!w->PuccNoChosen && !w->VehNoChosen);
+        // The list chosen still shows the choice.
+        if (byVehicle)
+            QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("WB02AB1234"));
+        else
+            QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000042"));
+
+        // The other list shows a test again at once.
+        if (fault == u"closed")
+            Database::open();
+        if (byVehicle)
+            choose(w->cboPuccNo, QStringLiteral("AB017000041"));
+        else
+            choose(w->cboVehNo, QStringLiteral("KA01X0001"));
+        QCOMPARE(fx.script->shown().size(), 1);
+        QCOMPARE(w->Text2[0]->text(), QStringLiteral("FIRST OWNER"));
+        QVERIFY(printEnabled());
+    }
+
+    // --- The two lists together ---------------------------------------------------------------
+
+    // A vehicle tested twice: choosing its second test by certificate number shows that test and
+    // sets the vehicle list without showing the vehicle's first test; choosing by vehicle number
+    // shows the vehicle's first test and sets the certificate list to it.
+    void listsFollowEachOther()
+    {
+        storeTest(test("AB017000010", "WB02AB1234", "P10.qzp", "FIRST TEST"));
+        storeTest(test("AB017000011", "KA01X0001", "P11.qzp", "OTHER VEHICLE"));
+        storeTest(test("AB017000012", "wb02ab1234", "P12.qzp", "SECOND TEST"));
+        frmOpen* w = openWindow();
+
+        choose(w->cboPuccNo, QStringLiteral("AB017000012"));
+        QCOMPARE(w->Text2[0]->text(), QStringLiteral("SECOND TEST"));
+        QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000012"));
+        // The vehicle list's first entry of the number, which the database matches without
+        // regard to case; the hidden box holds the number as this test stored it.
+        QCOMPARE(w->cboVehNo->currentIndex(), 1);
+        QCOMPARE(w->Text2[6]->text(), QStringLiteral("wb02ab1234"));
+        QCOMPARE(w->certificateSource().puccNo, QStringLiteral("AB017000012"));
+        QCOMPARE(w->certificateSource().vehicleNo, QStringLiteral("wb02ab1234"));
+
+        // The vehicle's later entry, as the operator picks it: the first test of the number
+        // (without regard to case) is shown.
+        w->cboVehNo->setCurrentIndex(3);
+        emit w->cboVehNo->activated(3);
+        QCOMPARE(w->Text2[0]->text(), QStringLiteral("FIRST TEST"));
+        QCOMPARE(w->Text2[6]->text(), QStringLiteral("WB02AB1234"));
+        QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000010"));
+        QCOMPARE(w->cboVehNo->currentIndex(), 3);
+        QCOMPARE(w->certificateSource().vehicleNo, QStringLiteral("WB02AB1234"));
+
+        // The keyboard chooses too.
+        w->cboPuccNo->setFocus();
+        QTest::keyClick(w->cboPuccNo, Qt::Key_Down);
+        QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000011"));
+        QCOMPARE(w->Text2[0]->text(), QStringLiteral("OTHER VEHICLE"));
+        QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("KA01X0001"));
+        QVERIFY(!w->PuccNoChosen && !w->VehNoChosen);
+        QVERIFY(fx.script->shown().isEmpty());
+    }
+
+    // Typing into the vehicle list narrows it and shows nothing until an entry is chosen.
+    void typingShowsNothingUntilChosen()
+    {
+        storeTest(test("AB017000010", "WB02AB1234", "P10.qzp", "FIRST"));
+        storeTest(test("AB017000011", "KA01X0001", "P11.qzp", "SECOND"));
+        storeTest(test("AB017000012", "WB09ZZ0001", "P12.qzp", "THIRD"));
+        frmOpen* w = openWindow();
+        choose(w->cboPuccNo, QStringLiteral("AB017000011"));
+
+        w->cboVehNo->lineEdit()->clear();
+        QTest::keyClicks(w->cboVehNo->lineEdit(), QStringLiteral("wb0"));
+        QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("wb0"));
+        QCOMPARE(w->cboVehNo->count(), 3);
+        QCOMPARE(w->cboVehNo->itemText(1), QStringLiteral("WB02AB1234"));
+        QCOMPARE(w->cboVehNo->itemText(2), QStringLiteral("WB09ZZ0001"));
+        QCOMPARE(w->Text2[0]->text(), QStringLiteral("SECOND"));
+        QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000011"));
+
+        choose(w->cboVehNo, QStringLiteral("WB09ZZ0001"));
+        QCOMPARE(w->Text2[0]->text(), QStringLiteral("THIRD"));
+        QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000012"));
+        QVERIFY(printEnabled());
+        QVERIFY(fx.script->shown().isEmpty());
+    }
+
+    void firstEntryClearsTheWindow_data()
+    {
+        QTest::addColumn<bool>("vehicleList");
+        QTest::newRow("Select PUCC No.") << false;
+        QTest::newRow("Select Vehicle No.") << true;
+    }
+
+    // The boxes, limits and photograph are emptied (the month and the mobile number stay), both
+    // lists go back to their first entry, and Print is withdrawn.
+    void firstEntryClearsTheWindow()
+    {
+        QFETCH(bool, vehicleList);
+        storeTest();
+        frmOpen* w = openWindow();
+        choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        QVERIFY(printEnabled());
+
+        choose(vehicleList ? w->cboVehNo : w->cboPuccNo,
+               vehicleList ? QStringLiteral("Select Vehicle No.") : QStringLiteral("Select PUCC No."));
+        for (const QString& name : clearedBoxes())
+            QCOMPARE(boxText(w, name), QString());
+        QCOMPARE(w->Text2[32]->text(), QStringLiteral("Mar"));
+        QCOMPARE(w->Text2[33]->text(), QStringLiteral("+919876543210"));
+        QVERIFY(!photoShown(w));
+        QCOMPARE(w->cboPuccNo->currentIndex(), 0);
+        QCOMPARE(w->cboVehNo->currentIndex(), 0);
+        QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("Select Vehicle No."));
+        QVERIFY(!printEnabled());
+        QVERIFY(fx.script->shown().isEmpty());
+    }
+
+    // A mouse button on a box sends the focus to the certificate list and changes nothing.
+    void mouseOnABoxFocusesTheCertificateList()
+    {
+        storeTest();
+        frmOpen* w = openWindow();
+        fx.mw->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.mw));
+        choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        w->Text2[0]->setFocus();
+        QTest::mouseClick(w->chkCatalyst[1], Qt::LeftButton);
+        QVERIFY(w->chkCatalyst[1]->isChecked());
+        QVERIFY(w->cboPuccNo->hasFocus());
+        w->Text2[0]->setFocus();
+        QTest::mouseDClick(w->txtRegHC[1], Qt::LeftButton);
+        QVERIFY(w->cboPuccNo->hasFocus());
+        QCOMPARE(w->txtRegHC[1]->selectedText(), QString());
+    }
+
+    // --- Printing and closing ---------------------------------------------------------------
+
+    void certificateSourceMatchesTheStoredRow_data()
+    {
+        QTest::addColumn<QVariant>("fuel");
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<int>("fuelIndex");
+        QTest::addColumn<bool>("biFuel");
+        QTest::addColumn<QString>("rhcCaption");
+        QTest::addColumn<QString>("cce");
+        // Limit "3.5"; compared CO "0.45" with the corrector off, "0.30" with it on.
+        QTest::newRow("petrol, corrector off")
+            << QVariant("Petrol") << QVariant("False") << 0 << false << "RHC :" << "87.1428571428571";
+        QTest::newRow("LPG, corrector on")
+            << QVariant("LPG") << QVariant("True") << 1 << false << "RHC :" << "91.4285714285714";
+        QTest::newRow("bi-fuel petrol and CNG")
+            << QVariant("PET - CNG") << QVariant("False") << 2 << true << "NMHC :" << "87.1428571428571";
+        QTest::newRow("CNG, no CO limit stored")
+            << QVariant("CNG") << QVariant("False") << 2 << false << "NMHC :" << "";
+    }
+
+    // What the window hands to the certificate builders is the stored test: made into a row
+    // again, it gives the row back.
+    void certificateSourceMatchesTheStoredRow()
+    {
+        QFETCH(QVariant, fuel);
+        QFETCH(QVariant, flag);
+        QFETCH(int, fuelIndex);
+        QFETCH(bool, biFuel);
+        QFETCH(QString, rhcCaption);
+        QFETCH(QString, cce);
+        QMap<int, QVariant> o = {{Col::Fuel, fuel}, {Col::COCorrectFlag, flag}, {Col::COCorrect, "0.30"},
+                                 {Col::RegRHC, "6000"}};
+        if (cce.isEmpty())
+            o[Col::RegCO] = "";
+        if (fuelIndex == 0)
+            o[25] = "--"; // NM/RHC of a petrol test
+        else if (!biFuel)
+            o[24] = "--"; // HC of a gas test
+        else
+            o[25] = "80";
+        storeTest(o);
+        const QVariantList stored = storedTestRow(o);
+        frmOpen* w = openWindow();
+        choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
+
+        const CertificateSource s = w->certificateSource();
+        QCOMPARE(s.fuelIndex, fuelIndex);
+        QCOMPARE(s.biFuel, biFuel);
+        QCOMPARE(s.printTag, fuel.toString());
+        QCOMPARE(s.certificateSerial, 123456.0);
+        QCOMPARE(s.temperatureUnit, app().TemperatureUnit);
+        // What the test window shows beside the stored values.
+        QCOMPARE(s.rhcCaption, rhcCaption);
+        QCOMPARE(s.cce, cce);
+        const QVariantList again = Details::detailsRow(s, s.coCorrector, stored[Col::Picture].toString());
+        for (int i : QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 89}) {
+            QVERIFY2(again[i].toString() == stored[i].toString(),
+                     qPrintable(QStringLiteral("column %1: %2 / %3").arg(i).arg(again[i].toString(), stored[i].toString())));
+        }
+    }
+
+    // Print takes the fuel from the tag the window set: West Bengal's LPG captions.
+    void printUsesTheShownTest()
+    {
+        app().StateIndex = 27;
+        storeTest({{Col::Fuel, "LPG"}});
+        frmOpen* w = openWindow();
+        QCOMPARE(app().ActiveRecordForm, 2);
+        choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        QVERIFY(printEnabled());
+        fx.click("btnPrint");
+        QVERIFY(dsrWBPrint::loaded());
+        QCOMPARE(dsrWBPrint::loaded()->Label59->text(), QStringLiteral("LPG"));
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QString());
+    }
+
+    void closingRestoresTheToolbar_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("toolbar Close") << "btnExit";
+        QTest::newRow("toolbar New") << "btnNew";
+    }
+
+    void closingRestoresTheToolbar()
+    {
+        QFETCH(QString, how);
+        storeTest();
+        frmOpen* w = openWindow();
+        choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        QVERIFY(printEnabled());
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Open));
+
+        if (how == u"close box")
+            w->parentWidget()->close();
+        else
+            fx.click(qPrintable(how));
+        QVERIFY(!frmOpen::loaded());
+        QVERIFY(!app().Flags.OpenFlagOpen);
+        QVERIFY(!printEnabled());
+        QVERIFY(MainToolbar::isEnabled(TbButton::Open));
+        if (how == u"btnNew") {
+            QCOMPARE(app().ActiveRecordForm, 1);
+            QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Close"));
+        } else {
+            QCOMPARE(app().ActiveRecordForm, 0);
+            QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Exit"));
+        }
+
+        // Opened again, the window reads its lists afresh.
+        if (how == u"btnNew")
+            return;
+        storeTest(test("AB017000043", "KA01X0009", "P43.qzp"));
+        w = openWindow();
+        QCOMPARE(w->cboPuccNo->count(), 3);
+        QCOMPARE(w->cboPuccNo->currentIndex(), 0);
+        QCOMPARE(w->Text2[0]->text(), QString());
+    }
+};
+
+QTEST_MAIN(TstFrmOpen)
+#include "tst_frm_open.moc"

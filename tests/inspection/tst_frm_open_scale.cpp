@@ -1,0 +1,117 @@
+// The saved-test window on a centre's years of tests: opening it from the toolbar and showing a
+// test by its vehicle number (typed, then chosen) each stay well under a second. The database is
+// generated once (200,000 tests; TOVIX_SCALE_ROWS sets another count, e.g. 1000000 for a
+// measurement by hand).
+#include "main_window_fixture.h"
+#include "stored_tests.h"
+#include "tests_db_generator.h"
+
+#include "platform/database.h"
+#include "platform/program_folder.h"
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/toolbar.h"
+#include "inspection/frm_open.h"
+#include "inspection/saved_test_lists.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+constexpr double BudgetMs = ScaleBudgetMs;
+
+template <typename F>
+double timed(const char* what, F&& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    qInfo("%s: %.2f ms", what, ms);
+    return ms;
+}
+
+} // namespace
+
+class TstFrmOpenScale : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture fx;
+
+private slots:
+    void initTestCase()
+    {
+        frmMainMdi::setProgramEnd([] {});
+        fx.env = std::make_unique<TestEnv>();
+        fx.env->setCompleteInstallation();
+        TestsDbOptions opts;
+        opts.rows = scaleTestRows();
+        const TestsDbResult r = generateTestsDatabase(Database::filePath(), opts);
+        qInfo("generated %lld tests in %lld ms", r.rows, r.milliseconds);
+        fx.env->openDatabase();
+        fx.script = std::make_unique<DialogScript>();
+        ShowMainWindow();
+        fx.mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
+        QVERIFY(fx.mw);
+    }
+    void cleanupTestCase() { QVERIFY(fx.finish()); }
+
+    void openAndShowByVehicleNumber()
+    {
+        // The vehicle of the newest test, furthest from where the lists begin; choosing it shows
+        // the vehicle's first test, whose photograph is put in place.
+        QSqlQuery q = sqlExec(QStringLiteral("select VehicleNo from tbl_Details order by rowid desc limit 1"));
+        QVERIFY(q.next());
+        const QString vehicle = q.value(0).toString();
+        q = sqlExec(QStringLiteral("select PUCCNo, Picture from tbl_Details where VehicleNo = ? order by rowid limit 1"), {vehicle});
+        QVERIFY(q.next());
+        const QString pucc = q.value(0).toString(), picture = q.value(1).toString();
+        QDir().mkpath(ProgramFolder::picturePath());
+        QImage photo(640, 480, QImage::Format_RGB32);
+        photo.fill(Qt::gray);
+        QVERIFY(photo.save(ProgramFolder::picturePath() + u'/' + picture, "JPG"));
+
+        frmOpen* w = nullptr;
+        const double openMs = timed("opening the saved-test window", [&] {
+            fx.click("btnOpen");
+            w = frmOpen::loaded();
+            QCoreApplication::processEvents();
+        });
+        QVERIFY(w && w->isVisible());
+        QVERIFY2(openMs < BudgetMs, qPrintable(QString::number(openMs)));
+        QCOMPARE(w->cboPuccNo->count(), SavedTestListModel::PageSize + 1);
+
+        // Typed key by key over the list's text, then chosen.
+        w->cboVehNo->lineEdit()->selectAll();
+        for (int n = 1; n <= vehicle.size(); ++n) {
+            const double ms = timed(qPrintable(QStringLiteral("typing \"%1\"").arg(vehicle.left(n))),
+                                    [&] { QTest::keyClick(w->cboVehNo->lineEdit(), vehicle.at(n - 1).toLatin1()); });
+            QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        }
+        auto* list = qobject_cast<SavedTestListModel*>(w->cboVehNo->model());
+        const int row = list->findFetched(vehicle);
+        QVERIFY(row >= 1);
+
+        const double showMs = timed("showing the test by vehicle number", [&] {
+            w->cboVehNo->setCurrentIndex(row);
+            emit w->cboVehNo->activated(row);
+        });
+        QVERIFY2(showMs < BudgetMs, qPrintable(QString::number(showMs)));
+        QVERIFY(fx.script->shown().isEmpty());
+        QCOMPARE(w->Text2[6]->text(), vehicle);
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        QVERIFY(!w->Image1->pixmap().isNull());
+        // The certificate list follows to the test shown.
+        QCOMPARE(w->cboPuccNo->currentText(), pucc);
+    }
+};
+
+QTEST_MAIN(TstFrmOpenScale)
+#include "tst_frm_open_scale.moc"

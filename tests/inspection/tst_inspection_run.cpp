@@ -1,0 +1,870 @@
+// The test window run end to end against the simulated analyser on a pseudo-terminal: details
+// entered, Start, readings in the boxes, Stop, Save (row, photograph, counter), Reset, closing and
+// Karnataka's withdrawal of a saved, unprinted test.
+#include "main_window_fixture.h"
+
+#include "analyser_simulator.h"
+#include "platform/clock.h"
+#include "platform/database.h"
+#include "platform/program_folder.h"
+#include "platform/serial_port.h"
+#include "platform/settings_store.h"
+#include "platform/video_capture.h"
+#include "certificates/common/print_prom.h"
+#include "platform/tovix_error.h"
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/toolbar.h"
+#include "inspection/frm_new.h"
+#include "inspection/photo_files.h"
+#include "inspection/record_store.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QTimer>
+
+using Answer = Dialogs::Answer;
+using Readings = AnalyserSimulator::Readings;
+
+namespace {
+
+void choose(QComboBox* list, const QString& text)
+{
+    const int index = list->findText(text, Qt::MatchFixedString);
+    QVERIFY2(index >= 0, qPrintable(text));
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+QString setting(const char* key)
+{
+    return SettingsStore::get(QString::fromLatin1(key));
+}
+
+QString str(const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+QImage fakeFrame()
+{
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(QColor(200, 30, 30));
+    return img;
+}
+
+// One stored row by certificate number, every column as text ("<null>" for null); empty when
+// there is none.
+QStringList storedRow(const QString& pucc)
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Details where PUCCNo = ?"), {pucc});
+    QStringList out;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            out << str(q.value(i));
+    return out;
+}
+
+int rowCount()
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select count(*) from tbl_Details"));
+    q.next();
+    return q.value(0).toInt();
+}
+
+QStringList pictureFiles()
+{
+    return QDir(ProgramFolder::picturePath()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// The measured columns a case expects (23 to 36 and 40), the others being common to every case.
+struct Measured
+{
+    QString coCorrect, hc, nmRhc, co2, o2, nox, co, rpm, oil, sensor, pressure, lambda, afr, pef, flag;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Readings)
+Q_DECLARE_METATYPE(Measured)
+
+class TestInspectionRun : public QObject
+{
+    Q_OBJECT
+    MainWindowFixture fx;
+    std::unique_ptr<AnalyserSimulator> sim;
+    QPointer<frmNew> w;
+
+    QLineEdit* box(int i) const { return w->Text1[i]; }
+    DialogScript& script() { return *fx.script; }
+
+    // Configures the analyser and the centre, then opens the test window from the toolbar.
+    void openWindow(int simModel, int analyserModel, int state)
+    {
+        app().AnalyserModel = analyserModel;
+        app().StateIndex = state;
+        sim->setModel(simModel);
+        app().InstrumentKey = sim->key();
+        fx.click("btnNew");
+        w = frmNew::loaded();
+        QVERIFY(w);
+        QTRY_VERIFY(!box(6)->text().isEmpty()); // the clock has ticked
+    }
+
+    // The owner's and the vehicle's details of a petrol four-wheeler (CO limit 0.5, HC 750).
+    void enterDetails(const QString& fuel = QStringLiteral("Petrol"))
+    {
+        box(1)->setText(QStringLiteral("RAVI KUMAR"));
+        box(2)->setText(QStringLiteral("12 MG ROAD"));
+        box(7)->setText(QStringLiteral("KA 01 AB 1234"));
+        box(12)->setText(QStringLiteral("CH-9"));
+        box(13)->setText(QStringLiteral("12345"));
+        box(29)->setText(QStringLiteral("50"));
+        box(31)->setText(QStringLiteral("9876543210"));
+        choose(w->cboEngTyp, QStringLiteral("4 Stroke"));
+        choose(w->cboVehTyp, QStringLiteral("4W B S | | & Above"));
+        box(8)->setText(QStringLiteral("2012"));
+        choose(w->cboMake, QStringLiteral("TATA"));
+        choose(w->cboModel, QStringLiteral("NEXON"));
+        choose(w->cboFuel, fuel);
+        QCOMPARE(w->txtRegCO[0]->text(), QStringLiteral("0.5"));
+        QCOMPARE(w->txtRegHC[0]->text(), QStringLiteral("750"));
+    }
+
+    void start()
+    {
+        w->cmdStart->click();
+        QVERIFY(w->MSComm1->isOpen());
+        QVERIFY(w->cmdStop->isEnabled());
+        QVERIFY(!w->cmdStart->isEnabled());
+    }
+
+    // One set from the analyser, received in the compared CO box.
+    void receive(const Readings& r, const QString& expectedCo)
+    {
+        sim->setReadings(r);
+        sim->sendSet();
+        QTRY_COMPARE(box(20)->text(), expectedCo);
+    }
+
+    // Stop; a passed test is given the stationery serial 42 at the prompt.
+    void stop(bool pass)
+    {
+        if (pass)
+            script().answerInput(QStringLiteral("42"));
+        w->cmdStop->click();
+    }
+
+    void save()
+    {
+        script().answerOk();
+        w->cmdSave->click();
+        QCOMPARE(script().last().text, QStringLiteral("data has been saved successfully."));
+        QCOMPARE(script().last().title, QStringLiteral("Saving test result            "));
+        QCOMPARE(script().last().icon, Dialogs::Icon::None);
+        QCOMPARE(script().last().buttons, Dialogs::Buttons::Ok);
+    }
+
+    // A petrol test on a model 205 with its first set of readings in the boxes.
+    void measuring(int state = 5)
+    {
+        openWindow(205, 2, state);
+        enterDetails();
+        start();
+        receive(Readings{}, QStringLiteral(" 0.05"));
+    }
+
+    // A passed petrol test on a model 205, saved.
+    void savedPassedTest(int state)
+    {
+        measuring(state);
+        stop(true);
+        save();
+        QVERIFY(w->savedUnprinted());
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(fx.start());
+        fx.env->setSettings({{"CHECK", "0"}, {"PASSPUCC", "000041"}, {"FAILPUCC", "000007"}});
+        app().CentreLabelCode = QStringLiteral("AB");
+        app().CentreStationCode = QStringLiteral("017");
+        app().PortIndex = 0;
+        app().BaudText = QStringLiteral("9600");
+        app().TemperatureUnit = QStringLiteral("C");
+        Clock::setFake(QDateTime(QDate(2026, 3, 5), QTime(13, 5, 20)));
+        VideoCapture::useFakeFrame(fakeFrame());
+        sim = std::make_unique<AnalyserSimulator>();
+        QVERIFY(sim->start());
+        qputenv("TOVIX_COM1", sim->devicePath().toLocal8Bit());
+    }
+
+    void cleanup()
+    {
+        if (w)
+            w->RefuseClose = false;
+        w.clear();
+        sim.reset();
+        qunsetenv("TOVIX_COM1");
+        qunsetenv("TOVIX_COM3");
+        RecordStore::setStepHook({});
+        QVERIFY2(fx.finish(), "answers left unused");
+    }
+
+    // --- Start, receive, Stop, Save --------------------------------------------------------------
+
+    void testRunsEndToEnd_data()
+    {
+        QTest::addColumn<int>("simModel");
+        QTest::addColumn<int>("analyserModel");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<Readings>("readings");
+        QTest::addColumn<QString>("comparedCo"); // Text1(20) once the set has arrived
+        QTest::addColumn<bool>("pass");
+        QTest::addColumn<Measured>("measured");
+
+        const Readings plain;
+        Readings highHc;
+        highHc.hc = QStringLiteral("  900");
+        Readings highCo;
+        highCo.co = QStringLiteral(" 0.80");
+
+        QTest::newRow("205, corrector off, PASS")
+            << 205 << 2 << 5 << "0" << plain << " 0.05" << true
+            << Measured{" 0.06", "  120", "--", "14.20", " 0.50", "   35", " 0.05", "  800", "   65", "   40",
+                        "101.3", "1.000", "14.70", "0.520", "False"};
+        QTest::newRow("205, corrector on, HC too high: FAIL")
+            << 205 << 2 << 5 << "1" << highHc << " 0.06" << false
+            << Measured{" 0.06", "  900", "--", "14.20", " 0.50", "   35", " 0.05", "  800", "   65", "   40",
+                        "101.3", "1.000", "14.70", "0.520", "True"};
+        QTest::newRow("202, PASS")
+            << 202 << 1 << 5 << "0" << plain << " 0.05" << true
+            << Measured{"----", "  120", "--", "--", "--", "--", " 0.05", "  800", "   65", "   40", "101.3", "--", "--",
+                        "0.520", "False"};
+        QTest::newRow("202, CO too high: FAIL")
+            << 202 << 1 << 5 << "0" << highCo << " 0.80" << false
+            << Measured{"----", "  120", "--", "--", "--", "--", " 0.80", "  800", "   65", "   40", "101.3", "--", "--",
+                        "0.520", "False"};
+        QTest::newRow("Kerala printout, PASS")
+            << 201 << 4 << 13 << "0" << plain << "   0.05" << true
+            << Measured{"----", "    120", "--", "--", "--", "--", "   0.05", "   800", "    65", "--", "--", "--", "--",
+                        "--", "False"};
+    }
+    void testRunsEndToEnd()
+    {
+        QFETCH(int, simModel);
+        QFETCH(int, analyserModel);
+        QFETCH(int, state);
+        QFETCH(QString, check);
+        QFETCH(Readings, readings);
+        QFETCH(QString, comparedCo);
+        QFETCH(bool, pass);
+        QFETCH(Measured, measured);
+        SettingsStore::set(QStringLiteral("CHECK"), check);
+
+        openWindow(simModel, analyserModel, state);
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        enterDetails();
+        start();
+        receive(readings, comparedCo);
+        QCOMPARE(box(15)->text(), measured.hc);
+        QCOMPARE(box(21)->text(), measured.rpm);
+
+        stop(pass);
+        const QString pucc = pass ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000008");
+        QCOMPARE(box(28)->text(), pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+        QCOMPARE(box(28)->palette().color(QPalette::Base), pass ? QColor(0, 192, 0) : QColor(255, 0, 0));
+        QCOMPARE(box(0)->text(), pucc);
+        QCOMPARE(app().CertificateSerial, pass ? 42.0 : 0.0);
+        QVERIFY(!w->MSComm1->isOpen());
+        QVERIFY(!w->cmdStop->isEnabled());
+        QVERIFY(!w->cmdStart->isEnabled());
+        QVERIFY(w->cmdSave->isEnabled());
+        QVERIFY(!w->Timer1->isActive());
+        const QString time = box(6)->text();
+        QCOMPARE(time, QStringLiteral("01:05 PM"));
+
+        save();
+        const QString picture = pass ? QStringLiteral("P42.qzp") : QStringLiteral("F8.qzp");
+        QStringList expected{pucc, "RAVI KUMAR", "12 MG ROAD", "-", "-", "2026-03-05", time, pass ? "42" : "0",
+                             "KA 01 AB 1234", "2012", "4 Stroke", "4W B S | | & Above", "TATA", "NEXON", "Petrol", "NO",
+                             "-", "CH-9", "12345", picture, "0.5", "750", "<null>", measured.coCorrect, measured.hc,
+                             measured.nmRhc, measured.co2, measured.o2, measured.nox, measured.co, measured.rpm,
+                             measured.oil, measured.sensor, measured.pressure, measured.lambda, measured.afr,
+                             measured.pef, pass ? "PASS" : "FAIL", "50", "0", measured.flag};
+        for (int i = 41; i <= 88; ++i)
+            expected << QStringLiteral("<null>");
+        expected << QStringLiteral("+919876543210");
+        const QStringList row = storedRow(pucc);
+        QCOMPARE(row.size(), 90);
+        for (int i = 0; i < 90; ++i)
+            QVERIFY2(row[i] == expected[i], qPrintable(QStringLiteral("column %1: \"%2\", expected \"%3\"")
+                                                           .arg(i).arg(row[i], expected[i])));
+
+        // The photograph is the camera's still, in place under its name.
+        QCOMPARE(pictureFiles(), QStringList{picture});
+        QCOMPARE(PhotoFiles::load(PhotoFiles::path(picture)).size(), fakeFrame().size());
+        // The counter names this test; the other is untouched.
+        QCOMPARE(setting(pass ? "PASSPUCC" : "FAILPUCC"), pass ? QStringLiteral("000042") : QStringLiteral("000008"));
+        QCOMPARE(setting(pass ? "FAILPUCC" : "PASSPUCC"), pass ? QStringLiteral("000007") : QStringLiteral("000041"));
+
+        // Locked, Save off, Print on with the fuel.
+        QVERIFY(frmNew::isLocked(box(1)));
+        QVERIFY(frmNew::isLocked(w->cboFuel));
+        QVERIFY(!w->cmdSave->isEnabled());
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("Petrol"));
+        QCOMPARE(app().CoCorrector, check == QLatin1String("1"));
+    }
+
+    void runButtonsAtOpening_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("Start") << "cmdStart" << "St&art" << "Start testing" << true;
+        QTest::newRow("Stop") << "cmdStop" << "S&top" << "Stop testing" << false;
+        QTest::newRow("Save") << "cmdSave" << "&Save" << "save data" << false;
+        QTest::newRow("Reset") << "cmdReset" << "&Reset" << "clear the fields" << true;
+    }
+    void runButtonsAtOpening()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, toolTip);
+        QFETCH(bool, enabled);
+        openWindow(205, 2, 5);
+        auto* b = w->findChild<QPushButton*>(name);
+        QVERIFY(b);
+        QCOMPARE(b->text(), caption);
+        QCOMPARE(b->toolTip(), toolTip);
+        QCOMPARE(b->isEnabled(), enabled);
+    }
+
+    // --- Start's port messages, the line lost, the identity rule ---------------------------------
+
+    void startOnAMissingPort()
+    {
+        openWindow(205, 2, 5);
+        qputenv("TOVIX_COM1", "/dev/does-not-exist-tovix");
+        script().answerOk();
+        w->cmdStart->click();
+        QCOMPARE(script().last().text, QStringLiteral("System doesn't having comport : 1"));
+        QCOMPARE(script().last().title, QStringLiteral("Commport selection"));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Critical);
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdStop->isEnabled());
+    }
+
+    void startOnABusyPort()
+    {
+        app().PortIndex = 2;
+        qputenv("TOVIX_COM3", sim->devicePath().toLocal8Bit());
+        SerialPort other;
+        other.open(3, 9600);
+        openWindow(205, 2, 5);
+        script().answerOk();
+        w->cmdStart->click();
+        QCOMPARE(script().last().text, QStringLiteral("comport : 3 is already opened."));
+        QCOMPARE(script().last().title, QStringLiteral("Commport selection"));
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->MSComm1->isOpen());
+    }
+
+    void lineLostMidTest()
+    {
+        measuring();
+        script().answerOk();
+        sim->stop();
+        QTRY_COMPARE(script().shown().size(), 1);
+        QCOMPARE(script().last().title, QStringLiteral("Commport selection"));
+        QVERIFY(!w->MSComm1->isOpen());
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdStop->isEnabled());
+        QCOMPARE(box(20)->text(), QStringLiteral(" 0.05"));
+    }
+
+    void analyserWithoutKeyIsCutOffAtTheSeventhSet()
+    {
+        openWindow(205, 2, 5);
+        enterDetails();
+        sim->setIdentity(QStringLiteral("0000-0000"));
+        start();
+        script().answerOk();
+        for (int i = 0; i < 7; ++i)
+            sim->sendSet();
+        QTRY_COMPARE(script().shown().size(), 1);
+        QCOMPARE(script().last().text, QStringLiteral("Instrument Synchronization error."));
+        QCOMPARE(script().last().title, QStringLiteral("Alert message             "));
+        QVERIFY(!w->MSComm1->isOpen());
+        QVERIFY(box(20)->text().isEmpty());
+        QVERIFY(!w->cmdStart->isEnabled());
+        QVERIFY(w->cmdStop->isEnabled());
+
+        // Stop clears the count (the readings are missing, so back to Start): a keyed analyser
+        // is heard again.
+        w->cmdStop->click();
+        QVERIFY(w->cmdStart->isEnabled());
+        sim->setIdentity(sim->key());
+        start();
+        receive(Readings{}, QStringLiteral(" 0.05"));
+    }
+
+    // --- Stop's branches --------------------------------------------------------------------------
+
+    void stopWithoutVehicleTypeOrReadings()
+    {
+        openWindow(205, 2, 5);
+        start();
+        script().answerOk();
+        w->cmdStop->click();
+        QCOMPARE(script().last().text, QStringLiteral("Select vehicle type before stopping."));
+        QVERIFY(w->MSComm1->isOpen());
+        QVERIFY(w->cmdStop->isEnabled());
+
+        // A model 205 petrol test whose NOx has not come: back to Start, port open, no message.
+        enterDetails();
+        Readings noNox;
+        noNox.nox = QString();
+        receive(noNox, QStringLiteral(" 0.05"));
+        w->cmdStop->click();
+        QCOMPARE(script().shown().size(), 1);
+        QVERIFY(w->MSComm1->isOpen());
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdStop->isEnabled());
+        QVERIFY(!w->cmdSave->isEnabled());
+        // Start keeps the open port; the readings complete and Stop judges.
+        start();
+        Readings complete;
+        complete.co = QStringLiteral(" 0.04");
+        receive(complete, QStringLiteral(" 0.04"));
+        QCOMPARE(box(19)->text(), QStringLiteral("   35"));
+        stop(true);
+        QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
+    }
+
+    void biFuelRunsBothFuelsOnOnePort()
+    {
+        openWindow(205, 2, 5);
+        enterDetails();
+        script().answerOk(); // "Select First fuel for test."
+        w->chkBiFuel->setChecked(true);
+        start();
+        receive(Readings{}, QStringLiteral(" 0.05"));
+        script().answerOk();
+        w->cmdStop->click();
+        QCOMPARE(script().last().text, QStringLiteral("Test over for first fuel, Select second fuel."));
+        QVERIFY(w->MSComm1->isOpen());
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(w->cboFuel->isEnabled());
+
+        choose(w->cboFuel, QStringLiteral("LPG"));
+        start();
+        Readings gas;
+        gas.co = QStringLiteral(" 0.04");
+        gas.hc = QStringLiteral("   60");
+        w->txtRegRHC[0]->setText(QStringLiteral("2250"));
+        receive(gas, QStringLiteral(" 0.04"));
+        QCOMPARE(box(15)->text(), QStringLiteral("  120"));
+        QCOMPARE(box(16)->text(), QStringLiteral("   60"));
+        stop(true);
+        QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
+        QCOMPARE(w->cboFuel->property("Tag").toString(), QStringLiteral("PET - LPG"));
+        save();
+        const QStringList row = storedRow(QStringLiteral("AB017000042"));
+        QCOMPARE(row[14], QStringLiteral("PET - LPG"));
+        QCOMPARE(row[24], QStringLiteral("  120"));
+        QCOMPARE(row[25], QStringLiteral("   60"));
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("LPG"));
+    }
+
+    void passWithoutSerialLeavesStopToAskAgain()
+    {
+        measuring();
+        script().answerInput(QString());
+        w->cmdStop->click();
+        QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
+        QVERIFY(!w->MSComm1->isOpen());
+        QVERIFY(w->cmdStop->isEnabled());
+        QVERIFY(!w->cmdSave->isEnabled());
+        stop(true);
+        QCOMPARE(script().shown().size(), 2);
+        QCOMPARE(script().last().text, QStringLiteral("Enter certificate number."));
+        QVERIFY(w->cmdSave->isEnabled());
+    }
+
+    void unreadableCounterEndsStopWithItsError()
+    {
+        measuring();
+        SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("abc"));
+        script().answerInput(QStringLiteral("42")).answerOk();
+        w->cmdStop->click();
+        QCOMPARE(script().last().title, QStringLiteral("Stopping Communication"));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Critical);
+        QVERIFY(script().last().text.startsWith(QStringLiteral("Error Number : 13\r\r\n")));
+        // What was done stays: the verdict shown, the port closed; Save is not offered.
+        QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
+        QVERIFY(!w->MSComm1->isOpen());
+        QVERIFY(!w->cmdSave->isEnabled());
+    }
+
+    // --- Save's refusals ------------------------------------------------------------------------
+
+    void checkFailureStoresNothing()
+    {
+        measuring();
+        stop(true);
+        box(13)->clear();
+        script().answerOk();
+        w->cmdSave->click();
+        QCOMPARE(script().last().text, QStringLiteral("Enter speedo mtr reading."));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Critical);
+        QVERIFY(box(13)->hasFocus() || !w->isActiveWindow());
+        QCOMPARE(rowCount(), 0);
+        QVERIFY(w->cmdSave->isEnabled());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void duplicateNumberKeepsTheEarlierPhotograph()
+    {
+        measuring();
+        stop(true);
+        // Meanwhile the number has been stored (a restore, another copy of the program).
+        sqlExec(QStringLiteral("insert into tbl_Details (PUCCNo, Picture) values (?, ?)"),
+                {QStringLiteral("AB017000042"), QStringLiteral("P42.qzp")});
+        QDir().mkpath(ProgramFolder::picturePath());
+        QFile earlier(PhotoFiles::path(QStringLiteral("P42.qzp")));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier photograph");
+        earlier.close();
+
+        script().answerOk();
+        w->cmdSave->click();
+        QCOMPARE(script().last().title, QStringLiteral("Saving Data               "));
+        QVERIFY(script().last().text.contains(QStringLiteral("AB017000042")));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier photograph"));
+        QCOMPARE(pictureFiles(), QStringList{QStringLiteral("P42.qzp")});
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
+        QVERIFY(w->cmdSave->isEnabled());
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+        QVERIFY(!w->savedUnprinted());
+
+        // Reset finds the stored number and shows the next one.
+        w->cmdReset->click();
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
+    }
+
+    void savingWithoutACamera()
+    {
+        VideoCapture::useFakeFrame(QImage());
+        measuring();
+        stop(true);
+        script().answerOk();
+        w->cmdSave->click();
+        QCOMPARE(script().last().text, QStringLiteral("without image of the vehicle not possible to save data."));
+        QCOMPARE(script().last().title, QStringLiteral("Saving Data"));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(pictureFiles(), QStringList{});
+        QVERIFY(QDir(PhotoFiles::pendingFolder()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
+        QVERIFY(w->cmdSave->isEnabled());
+        QVERIFY(!frmNew::isLocked(box(1)));
+    }
+
+    void errorAfterTheCommitStillLocksTheWindow()
+    {
+        RecordStore::setStepHook([](RecordStore::Step step) {
+            if (step == RecordStore::Step::PhotoInPlace)
+                throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("The settings file is read-only."));
+        });
+        measuring();
+        stop(true);
+        script().answerOk();
+        w->cmdSave->click();
+        RecordStore::setStepHook({});
+        QCOMPARE(script().last().title, QStringLiteral("Saving Data               "));
+        QCOMPARE(script().last().text, QStringLiteral("Error No : 75\r\r\r\nThe settings file is read-only."));
+        QCOMPARE(rowCount(), 1);
+        QVERIFY(frmNew::isLocked(box(1)));
+        QVERIFY(!w->cmdSave->isEnabled());
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        QVERIFY(w->savedUnprinted());
+        // Reset (recovery) brings the counter up to the stored test.
+        w->cmdReset->click();
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
+    }
+
+    // --- Reset and closing ----------------------------------------------------------------------
+
+    void resetClearsForTheNextVehicle()
+    {
+        savedPassedTest(5);
+        box(30)->setText(QStringLiteral("12.5"));
+        w->cmdReset->click();
+        QCOMPARE(script().shown().size(), 2); // serial prompt and the saved box only: no question
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
+        QCOMPARE(box(5)->text(), QStringLiteral("05/Mar/26"));
+        for (int i : {1, 2, 7, 8, 12, 13, 14, 15, 20, 21, 28, 29})
+            QVERIFY2(box(i)->text().isEmpty(), qPrintable(QString::number(i)));
+        QCOMPARE(box(31)->text(), QStringLiteral("9876543210"));
+        QCOMPARE(box(32)->text(), QStringLiteral("+91"));
+        QVERIFY(w->txtRegCO[0]->text().isEmpty());
+        QCOMPARE(w->cboFuel->currentIndex(), -1);
+        QCOMPARE(w->cboEngTyp->currentIndex(), 0);
+        QCOMPARE(w->cboVehTyp->currentIndex(), -1);
+        QVERIFY(!frmNew::isLocked(box(1)));
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdStop->isEnabled());
+        QVERIFY(!w->cmdSave->isEnabled());
+        QVERIFY(w->Timer1->isActive());
+        // Outside Karnataka too, Print has nothing left to print.
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+        QVERIFY(!w->savedUnprinted());
+        // The saved test stays.
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
+    }
+
+    // Every list, row, caption and tick a test changes is back as a new window has it.
+    void resetRestoresListsRowsAndCaptions()
+    {
+        openWindow(205, 2, 5);
+        enterDetails(QStringLiteral("CNG"));
+        choose(w->cboMake, QStringLiteral("Others"));
+        QVERIFY(!box(9)->isHidden());
+        QVERIFY(w->txtRegHC[0]->isHidden());
+        QCOMPARE(w->Label1[19]->text(), QStringLiteral("NMHC :"));
+        script().answerOk(); // "Select First fuel for test."
+        w->chkBiFuel->setChecked(true);
+        QVERIFY(w->blnFuelSelflg);
+        w->chkCatalyst[0]->setChecked(true);
+        w->CBO_Month->setCurrentIndex(3);
+        w->CBO_Month->setEnabled(true);
+        QPalette red = box(28)->palette();
+        red.setColor(QPalette::Base, Qt::red);
+        box(28)->setPalette(red);
+        app().ActiveRecordForm = 2;
+        SettingsStore::set(QStringLiteral("CHECK"), QStringLiteral("1"));
+
+        w->cmdReset->click();
+        QCOMPARE(script().shown().size(), 1);
+
+        QVERIFY(!w->blnFuelSelflg);
+        QCOMPARE(box(28)->palette().color(QPalette::Base), QApplication::palette().color(QPalette::HighlightedText));
+        QCOMPARE(w->cboVehTyp->currentIndex(), -1);
+        QCOMPARE(w->cboMake->count(), 0);
+        QVERIFY(!w->cboMake->isEnabled());
+        QCOMPARE(w->cboModel->count(), 0);
+        QVERIFY(!w->cboModel->isEnabled());
+        QCOMPARE(w->cboFuel->currentIndex(), -1);
+        QVERIFY(!w->cboFuel->isEnabled());
+        QCOMPARE(w->CBO_Month->currentIndex(), 0);
+        QVERIFY(!w->CBO_Month->isEnabled());
+        // The HC and RHC rows are shown again under their design captions.
+        for (QWidget* c : std::initializer_list<QWidget*>{w->Label2[1], w->Label2[2], w->Label2[7], w->Label2[8],
+                                                          w->Label1[18], w->txtRegHC[0], box(15), w->Label1[19],
+                                                          w->txtRegRHC[0], box(16)})
+            QVERIFY2(!c->isHidden(), qPrintable(c->objectName()));
+        QCOMPARE(w->Label1[19]->text(), QStringLiteral("RHC :"));
+        QVERIFY(!w->chkBiFuel->isChecked());
+        QVERIFY(w->chkBiFuel->isEnabled());
+        QVERIFY(!w->chkCatalyst[0]->isChecked());
+        QCOMPARE(app().ActiveRecordForm, 1);
+        // The make and model lists instead of the typed boxes.
+        for (QWidget* c : std::initializer_list<QWidget*>{w->cboMake, w->cboModel, w->Label1[9], w->Label1[10]})
+            QVERIFY2(!c->isHidden(), qPrintable(c->objectName()));
+        for (QWidget* c : std::initializer_list<QWidget*>{w->Label1[11], w->Label1[12], box(9), box(10)})
+            QVERIFY2(c->isHidden(), qPrintable(c->objectName()));
+        // The CO rows follow the setting as it is now.
+        QVERIFY(app().CoCorrector);
+        QCOMPARE(w->Label1[17]->text(), QStringLiteral("CO Corr :"));
+        QCOMPARE(w->Label1[23]->text(), QStringLiteral("CO Act :"));
+    }
+
+    void resetAndClosingEndARunningMeasurement()
+    {
+        measuring();
+        w->cmdReset->click();
+        QVERIFY(!w->MSComm1->isOpen());
+        QVERIFY(box(20)->text().isEmpty());
+        sim->sendSet();
+        QTest::qWait(100);
+        QVERIFY(box(20)->text().isEmpty());
+
+        enterDetails();
+        start();
+        QVERIFY(w->requestClose());
+        QVERIFY(!app().Flags.OpenFlagNew);
+        // The port is free again.
+        SerialPort again;
+        again.open(1, 9600);
+        QVERIFY(again.isOpen());
+    }
+
+    void closingOutsideKarnatakaNeverAsks()
+    {
+        savedPassedTest(5);
+        QVERIFY(w->requestClose());
+        QVERIFY(!app().Flags.OpenFlagNew);
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+        QCOMPARE(rowCount(), 1);
+    }
+
+    // --- Karnataka's saved, unprinted test --------------------------------------------------------
+
+    void karnatakaWithdrawal_data()
+    {
+        QTest::addColumn<bool>("viaClose");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("counterMeanwhile"); // empty: unchanged since the save
+        QTest::newRow("reset, no") << false << false << "";
+        QTest::newRow("reset, yes") << false << true << "";
+        QTest::newRow("reset, yes, counter moved on") << false << true << "000050";
+        QTest::newRow("close, no") << true << false << "";
+        QTest::newRow("close, yes") << true << true << "";
+    }
+    void karnatakaWithdrawal()
+    {
+        QFETCH(bool, viaClose);
+        QFETCH(bool, yes);
+        QFETCH(QString, counterMeanwhile);
+        savedPassedTest(12);
+        if (!counterMeanwhile.isEmpty())
+            SettingsStore::set(QStringLiteral("PASSPUCC"), counterMeanwhile);
+        const QString counter = setting("PASSPUCC");
+        const QString fee = box(29)->text();
+
+        script().answer(yes ? Answer::Yes : Answer::No);
+        const bool closed = viaClose ? w->requestClose() : (w->cmdReset->click(), false);
+        QCOMPARE(script().last().text, QStringLiteral("Are you sure you want cancel test result ?"));
+        QCOMPARE(script().last().title, QStringLiteral("Information"));
+        QCOMPARE(script().last().icon, Dialogs::Icon::None);
+        QCOMPARE(script().last().buttons, Dialogs::Buttons::YesNo);
+
+        if (!yes) {
+            // Nothing changes; asking again asks again.
+            QVERIFY(!closed);
+            QVERIFY(w);
+            QVERIFY(w->savedUnprinted());
+            QVERIFY(app().Flags.OpenFlagNew);
+            QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+            QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+            QCOMPARE(box(29)->text(), fee);
+            QCOMPARE(rowCount(), 1);
+            QCOMPARE(pictureFiles(), QStringList{QStringLiteral("P42.qzp")});
+            QCOMPARE(setting("PASSPUCC"), counter);
+            script().answer(Answer::No);
+            QVERIFY(viaClose ? !w->requestClose() : (w->cmdReset->click(), true));
+            QCOMPARE(script().last().text, QStringLiteral("Are you sure you want cancel test result ?"));
+            return;
+        }
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(pictureFiles(), QStringList{});
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+        // The serial goes back only while the counter still names it.
+        QCOMPARE(setting("PASSPUCC"), counterMeanwhile.isEmpty() ? QStringLiteral("41") : counterMeanwhile);
+        if (viaClose) {
+            QVERIFY(closed);
+            QVERIFY(!app().Flags.OpenFlagNew);
+        } else {
+            QVERIFY(!w->savedUnprinted());
+            QCOMPARE(box(0)->text(),
+                     counterMeanwhile.isEmpty() ? QStringLiteral("AB017000042") : QStringLiteral("AB017000051"));
+        }
+    }
+
+    // A failed test goes back by its "F" photograph and FAILPUCC; the PASS number shown next is
+    // the one it was before.
+    void karnatakaWithdrawalOfAFailedTest()
+    {
+        openWindow(205, 2, 12);
+        enterDetails();
+        start();
+        Readings highCo;
+        highCo.co = QStringLiteral(" 0.80");
+        receive(highCo, QStringLiteral(" 0.80"));
+        stop(false);
+        QCOMPARE(box(0)->text(), QStringLiteral("FAB017000008"));
+        save();
+        QCOMPARE(pictureFiles(), QStringList{QStringLiteral("F8.qzp")});
+        QCOMPARE(setting("FAILPUCC"), QStringLiteral("000008"));
+
+        script().answer(Answer::Yes);
+        w->cmdReset->click();
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(pictureFiles(), QStringList{});
+        QCOMPARE(setting("FAILPUCC"), QStringLiteral("7"));
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+    }
+
+    void karnatakaRowThatCannotBeDeleted()
+    {
+        savedPassedTest(12);
+        sqlExec(QStringLiteral("create trigger keep_tests before delete on tbl_Details "
+                               "begin select raise(abort, 'tests are kept'); end"));
+        script().answer(Answer::Yes).answerOk();
+        QVERIFY(!w->requestClose());
+        QCOMPARE(script().last().title, QStringLiteral("Info"));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Critical);
+        QVERIFY(script().last().text.contains(QStringLiteral("tests are kept")));
+        // Nothing else changed, and the window stays with its test.
+        QVERIFY(w);
+        QVERIFY(w->savedUnprinted());
+        QVERIFY(app().Flags.OpenFlagNew);
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(pictureFiles(), QStringList{QStringLiteral("P42.qzp")});
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
+
+        // Reset stops there too.
+        script().answer(Answer::Yes).answerOk();
+        w->cmdReset->click();
+        QCOMPARE(script().last().title, QStringLiteral("Info"));
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        QVERIFY(frmNew::isLocked(box(1)));
+
+        sqlExec(QStringLiteral("drop trigger keep_tests"));
+        script().answer(Answer::Yes);
+        QVERIFY(w->requestClose());
+        QCOMPARE(rowCount(), 0);
+    }
+
+    void karnatakaPrintedTestIsNotAskedAbout()
+    {
+        savedPassedTest(12);
+        // The toolbar's Print, then the print prompt's Print.
+        QAction* print = app().MainWindow->findChild<QAction*>(QStringLiteral("btnPrint"));
+        QVERIFY(print && print->isEnabled());
+        print->trigger();
+        QTRY_VERIFY(Print_Prom::loaded());
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!w->savedUnprinted());
+        w->cmdReset->click();
+        QCOMPARE(script().shown().size(), 2);
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
+    }
+};
+
+QTEST_MAIN(TestInspectionRun)
+#include "tst_inspection_run.moc"

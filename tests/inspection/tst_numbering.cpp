@@ -1,0 +1,225 @@
+#include "dialog_script.h"
+#include "test_env.h"
+
+#include "platform/settings_store.h"
+#include "platform/tovix_error.h"
+#include "app/app_state.h"
+#include "inspection/numbering.h"
+
+#include <QTest>
+
+using Dialogs::Icon;
+
+class TestNumbering : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nextSerial_data()
+    {
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("empty") << "" << "000001";
+        QTest::newRow("fresh installation") << "000001" << "000002";
+        QTest::newRow("with zeros") << "000041" << "000042";
+        QTest::newRow("written by a rollback") << "41" << "000042";
+        QTest::newRow("blanks around") << " 41 " << "000042";
+        QTest::newRow("not a number") << "abc" << "000001";
+        QTest::newRow("last before the wrap") << "999998" << "999999";
+        QTest::newRow("wrap") << "999999" << "000000";
+        QTest::newRow("below zero") << "-1" << "000000";
+    }
+    void nextSerial()
+    {
+        QFETCH(QString, counter);
+        QFETCH(QString, serial);
+        QCOMPARE(Numbering::nextSerial(counter), serial);
+    }
+
+    void numbersShownAndAssigned()
+    {
+        TestEnv env;
+        app().CentreLabelCode = QStringLiteral("AB");
+        app().CentreStationCode = QStringLiteral("017");
+        env.setSettings({{"PASSPUCC", "000001"}, {"FAILPUCC", "000001"}});
+        QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000002"));
+
+        app().CertificateSerial = 42;
+        QCOMPARE(Numbering::assignFailedNumber(), QStringLiteral("FAB017000002"));
+        QCOMPARE(app().CertificateSerial, 0.0);
+
+        env.setSettings({{"PASSPUCC", ""}});
+        QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000001"));
+        // Only shown: nothing is written.
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QString());
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000001"));
+    }
+
+    void counterAfterSave_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("passed") << "PASS" << "AB017000042" << "PASSPUCC" << "000042";
+        QTest::newRow("pass in small letters") << "pass" << "AB017000042" << "PASSPUCC" << "000042";
+        QTest::newRow("failed") << "FAIL" << "FAB017000008" << "FAILPUCC" << "000008";
+        QTest::newRow("anything else counts as failed") << "" << "FAB017000008" << "FAILPUCC" << "000008";
+        QTest::newRow("blanks around the number") << "PASS" << " AB017000042  " << "PASSPUCC" << "000042";
+    }
+    void counterAfterSave()
+    {
+        QFETCH(QString, result);
+        QFETCH(QString, number);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        const Numbering::CounterWrite w = Numbering::counterAfterSave(result, number);
+        QCOMPARE(w.key, key);
+        QCOMPARE(w.value, value);
+    }
+
+    void countersMoveOnByOnePerSave()
+    {
+        TestEnv env;
+        app().CentreLabelCode = QStringLiteral("AB");
+        app().CentreStationCode = QStringLiteral("017");
+        env.setSettings({{"PASSPUCC", "41"}, {"FAILPUCC", "000007"}});
+
+        // A counter written without leading zeros: next is 000042, and Save writes it back padded.
+        const QString passed = Numbering::nextPassedNumber();
+        QCOMPARE(passed, QStringLiteral("AB017000042"));
+        Numbering::saveCounter(QStringLiteral("PASS"), passed);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
+
+        // Two failed tests one after the other; the passed counter is untouched.
+        const QString first = Numbering::assignFailedNumber();
+        QCOMPARE(first, QStringLiteral("FAB017000008"));
+        Numbering::saveCounter(QStringLiteral("FAIL"), first);
+        const QString second = Numbering::assignFailedNumber();
+        QCOMPARE(second, QStringLiteral("FAB017000009"));
+        Numbering::saveCounter(QStringLiteral("FAIL"), second);
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000009"));
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
+        QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000043"));
+    }
+
+    // Answers typed at the prompt in turn; each refused one names the message it must give.
+    void serialPrompt_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("messages"); // "text|title" per refused answer
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("serial");
+
+        const QString numeric = "should enter numeric certificate number.|Alert message";
+        const QString nonZero = "should enter non-zero certificate number.|Alert message";
+        const QString fraction = "Invalid certificate number.|Alert message";
+        const QString karnataka = "Please check Certificate no and PUC No.|Alert Message";
+
+        QTest::newRow("Karnataka, expected serial") << 12 << "000041" << QStringList{"42"} << QStringList{} << true << 42.0;
+        QTest::newRow("Karnataka, leading zero") << 12 << "000041" << QStringList{"042"} << QStringList{} << true << 42.0;
+        QTest::newRow("Karnataka, decimal point without fraction") << 12 << "000041" << QStringList{"42.0"} << QStringList{} << true << 42.0;
+        QTest::newRow("Karnataka, counter without zeros") << 12 << "41" << QStringList{"42"} << QStringList{} << true << 42.0;
+        QTest::newRow("Karnataka, other serial then the right one")
+            << 12 << "000041" << QStringList{"43", "42"} << QStringList{karnataka} << true << 42.0;
+        QTest::newRow("Karnataka, other serial then nothing")
+            << 12 << "000041" << QStringList{"43", ""} << QStringList{karnataka} << false << 43.0;
+        QTest::newRow("elsewhere, any whole number") << 5 << "000041" << QStringList{"43"} << QStringList{} << true << 43.0;
+        QTest::newRow("elsewhere, blanks around") << 23 << "000041" << QStringList{" 7 "} << QStringList{} << true << 7.0;
+        QTest::newRow("every refusal, then accepted")
+            << 5 << "000041" << QStringList{"abc", "0", "42.5", "42"} << QStringList{numeric, nonZero, fraction} << true << 42.0;
+        QTest::newRow("refused fraction keeps its value, then cancel")
+            << 5 << "000041" << QStringList{"42.5", ""} << QStringList{fraction} << false << 42.5;
+        QTest::newRow("Karnataka checks the fraction first")
+            << 12 << "000041" << QStringList{"42.5", "42"} << QStringList{fraction} << true << 42.0;
+        QTest::newRow("nothing entered") << 12 << "000041" << QStringList{""} << QStringList{} << false << 99.0;
+        QTest::newRow("infinity is not a number")
+            << 5 << "000041" << QStringList{"inf", "nan", "42"} << QStringList{numeric, numeric} << true << 42.0;
+        QTest::newRow("not numeric, then cancel") << 5 << "000041" << QStringList{"abc", ""} << QStringList{numeric} << false << 99.0;
+    }
+    void serialPrompt()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, counter);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, accepted);
+        QFETCH(double, serial);
+
+        DialogScript script;
+        for (int i = 0; i < answers.size(); ++i) {
+            script.answerInput(answers[i]);
+            if (i + 1 < answers.size())
+                script.answerOk(); // the refusal message
+        }
+
+        double certificateSerial = 99;
+        const Numbering::SerialPrompt r = Numbering::askCertificateSerial(state, counter, certificateSerial);
+        QCOMPARE(r.accepted, accepted);
+        QCOMPARE(r.varTemp, answers.last());
+        QCOMPARE(certificateSerial, serial);
+        QCOMPARE(script.pending(), 0);
+        QCOMPARE(script.unexpected(), 0);
+
+        // Prompt, message, prompt, message, ..., prompt.
+        const auto& shown = script.shown();
+        QCOMPARE(shown.size(), answers.size() + messages.size());
+        for (int i = 0; i < shown.size(); ++i) {
+            if (i % 2 == 0) {
+                QCOMPARE(shown[i].kind, DialogScript::Kind::Input);
+                QCOMPARE(shown[i].text, QStringLiteral("Enter certificate number."));
+                QCOMPARE(shown[i].title, QStringLiteral("Certificate Serial no."));
+                QCOMPARE(shown[i].defaultText, QString());
+            } else {
+                const QStringList m = messages[i / 2].split(u'|');
+                QCOMPARE(shown[i].kind, DialogScript::Kind::Message);
+                QCOMPARE(shown[i].text, m[0]);
+                QCOMPARE(shown[i].title, m[1]);
+                QCOMPARE(shown[i].icon, Icon::Critical);
+                QCOMPARE(shown[i].buttons, Dialogs::Buttons::Ok);
+            }
+        }
+    }
+
+    void serialPromptNeedsANumericCounter_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("empty, Karnataka") << 12 << "";
+        QTest::newRow("empty, elsewhere") << 5 << "";
+        QTest::newRow("not a number") << 5 << "12x";
+    }
+    void serialPromptNeedsANumericCounter()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, counter);
+        DialogScript script;
+        script.answerInput("42");
+        double serial = 0;
+        try {
+            Numbering::askCertificateSerial(state, counter, serial);
+            QFAIL("no error raised");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, ErrorNo::TypeMismatch);
+        }
+        QCOMPARE(serial, 42.0);
+        QCOMPARE(script.shown().size(), 1);
+    }
+
+    void serialPromptReadsAppState()
+    {
+        TestEnv env;
+        env.setSettings({{"PASSPUCC", "000041"}});
+        app().StateIndex = 12;
+        DialogScript script;
+        script.answerInput("41").answerOk().answerInput("42");
+        const Numbering::SerialPrompt r = Numbering::askCertificateSerial();
+        QVERIFY(r.accepted);
+        QCOMPARE(app().CertificateSerial, 42.0);
+        QCOMPARE(script.shown()[1].text, QStringLiteral("Please check Certificate no and PUC No."));
+    }
+};
+
+QTEST_MAIN(TestNumbering)
+#include "tst_numbering.moc"

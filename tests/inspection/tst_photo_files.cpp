@@ -1,0 +1,165 @@
+#include "test_env.h"
+
+#include "platform/program_folder.h"
+#include "platform/tovix_error.h"
+#include "platform/video_capture.h"
+#include "inspection/photo_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+
+QImage generatedFrame(QColor colour = QColor(200, 40, 40))
+{
+    QImage img(64, 48, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+QStringList pictureFiles()
+{
+    return QDir(ProgramFolder::picturePath()).entryList(QDir::Files | QDir::Hidden);
+}
+
+int thrownNumber(const std::function<void()>& f, QString* description = nullptr)
+{
+    try {
+        f();
+    } catch (const TovixError& e) {
+        if (description)
+            *description = e.description;
+        return e.number;
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestPhotoFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fileName_data()
+    {
+        QTest::addColumn<QString>("certificate");
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("passed, leading zeros dropped") << "AB017000007" << true << "P7.qzp";
+        QTest::newRow("failed, F in front") << "FAB017000120" << false << "F120.qzp";
+        QTest::newRow("failed serial 7") << "FAB017000007" << false << "F7.qzp";
+        QTest::newRow("codes take no part") << "KA01000123" << true << "P123.qzp";
+        QTest::newRow("surrounding blanks") << "  KA01000123  " << true << "P123.qzp";
+        QTest::newRow("serial 000000") << "AB017000000" << true << "P0.qzp";
+        QTest::newRow("serial 999999") << "AB017999999" << false << "F999999.qzp";
+    }
+    void fileName()
+    {
+        QFETCH(QString, certificate);
+        QFETCH(bool, passed);
+        QFETCH(QString, name);
+        TestEnv env;
+        QCOMPARE(PhotoFiles::fileName(certificate, passed), name);
+        QCOMPARE(PhotoFiles::pathFor(certificate, passed), env.programFolder() + "/Picture/" + name);
+    }
+
+    // JPEG data under the .qzp name, loaded where it lies; nothing is renamed.
+    void loadsInPlace()
+    {
+        TestEnv env;
+        QDir().mkpath(ProgramFolder::picturePath());
+        const QString path = PhotoFiles::pathFor("AB017000042", true);
+        VideoCapture::writeJpeg(generatedFrame(), path);
+        const QStringList before = pictureFiles();
+
+        const QImage img = PhotoFiles::load(path);
+        QCOMPARE(img.size(), QSize(64, 48));
+        const QColor c = img.pixelColor(32, 24);
+        QVERIFY(qAbs(c.red() - 200) < 8 && qAbs(c.green() - 40) < 8 && qAbs(c.blue() - 40) < 8);
+        QCOMPARE(pictureFiles(), before);
+        QCOMPARE(before, QStringList{"P42.qzp"});
+        // Loading twice works just the same.
+        QCOMPARE(PhotoFiles::load(path).size(), QSize(64, 48));
+    }
+
+    void loadErrors()
+    {
+        TestEnv env;
+        QDir().mkpath(ProgramFolder::picturePath());
+        QString description;
+        QCOMPARE(thrownNumber([] { PhotoFiles::load(PhotoFiles::path("P1.qzp")); }, &description), ErrorNo::FileNotFound);
+        QCOMPARE(description, QStringLiteral("File not found"));
+
+        QFile f(PhotoFiles::path("P2.qzp"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+        f.close();
+        QCOMPARE(thrownNumber([] { PhotoFiles::load(PhotoFiles::path("P2.qzp")); }), ErrorNo::InvalidPicture);
+
+        // A PNG under the .qzp name is not what the photograph's readers take.
+        generatedFrame().save(PhotoFiles::path("P3.qzp"), "png");
+        QCOMPARE(thrownNumber([] { PhotoFiles::load(PhotoFiles::path("P3.qzp")); }), ErrorNo::InvalidPicture);
+    }
+
+    // A pending photograph stays out of the Picture folder until committed; an uncommitted one
+    // leaves nothing; commit replaces a file of the same name.
+    void pendingPhoto()
+    {
+        TestEnv env;
+        QDir().mkpath(ProgramFolder::picturePath());
+        {
+            PhotoFiles::PendingPhoto p("AB017000005", true);
+            VideoCapture::writeJpeg(generatedFrame(), p.pendingPath());
+            QCOMPARE(QFileInfo(p.pendingPath()).absolutePath(), PhotoFiles::pendingFolder());
+            QVERIFY(pictureFiles().isEmpty());
+        }
+        QVERIFY(pictureFiles().isEmpty());
+        QVERIFY(QDir(PhotoFiles::pendingFolder()).isEmpty());
+
+        VideoCapture::writeJpeg(generatedFrame(Qt::blue), PhotoFiles::path("P5.qzp"));
+        {
+            PhotoFiles::PendingPhoto p("AB017000005", true);
+            QCOMPARE(thrownNumber([&] { p.checkWritten(); }), ErrorNo::NoImage);
+            VideoCapture::writeJpeg(generatedFrame(Qt::green), p.pendingPath());
+            p.checkWritten();
+            p.commit();
+            QCOMPARE(p.finalPath(), PhotoFiles::path("P5.qzp"));
+        }
+        QCOMPARE(pictureFiles(), QStringList{"P5.qzp"});
+        QVERIFY(QDir(PhotoFiles::pendingFolder()).isEmpty());
+        QVERIFY(PhotoFiles::load(PhotoFiles::path("P5.qzp")).pixelColor(1, 1).green() > 200);
+    }
+
+    // Leftovers carry the certificate number they were taken for, whatever its characters.
+    void leftoversNameTheirTest()
+    {
+        TestEnv env;
+        QDir().mkpath(ProgramFolder::picturePath());
+        PhotoFiles::PendingPhoto p("FA/B 017_000045", false);
+        VideoCapture::writeJpeg(generatedFrame(), p.pendingPath());
+        p.keep();
+        const auto left = PhotoFiles::leftovers();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].certificateNo, QStringLiteral("FA/B 017_000045"));
+        QCOMPARE(left[0].fileName, QStringLiteral("F45.qzp"));
+        QCOMPARE(left[0].pendingPath, p.pendingPath());
+    }
+
+    void remove()
+    {
+        TestEnv env;
+        QDir().mkpath(ProgramFolder::picturePath());
+        QVERIFY(!PhotoFiles::remove(PhotoFiles::path("P9.qzp")));
+        VideoCapture::writeJpeg(generatedFrame(), PhotoFiles::path("P9.qzp"));
+        QVERIFY(PhotoFiles::remove(PhotoFiles::path("P9.qzp")));
+        QVERIFY(pictureFiles().isEmpty());
+        // Something that cannot be deleted is an error.
+        QDir().mkpath(PhotoFiles::path("P8.qzp") + "/inside");
+        QCOMPARE(thrownNumber([] { PhotoFiles::remove(PhotoFiles::path("P8.qzp")); }), ErrorNo::PathFileAccess);
+    }
+};
+
+QTEST_MAIN(TestPhotoFiles)
+#include "tst_photo_files.moc"

@@ -1,0 +1,622 @@
+#include "dialog_script.h"
+#include "test_env.h"
+
+#include "platform/database.h"
+#include "platform/numbers.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "platform/video_capture.h"
+#include "inspection/photo_files.h"
+#include "inspection/record_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <unistd.h>
+
+using RecordStore::Step;
+Q_DECLARE_METATYPE(RecordStore::Step)
+
+namespace {
+
+const QString Label = QStringLiteral("KA");
+const QString Station = QStringLiteral("01");
+
+QImage frame()
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(QColor(30, 160, 90));
+    return img;
+}
+
+// A test record as the test window builds it: 90 values in column order.
+QVariantList makeRow(const QString& pucc, const QString& result)
+{
+    QVariantList row;
+    for (int i = 0; i < RecordStore::ColumnCount; ++i)
+        row << QVariant();
+    const QStringList texts = {pucc, "Owner", "-", "-", "-", "2016-03-05", "10:15 AM"};
+    for (int i = 0; i < texts.size(); ++i)
+        row[i] = texts[i];
+    row[7] = result == "PASS" ? QVariant(4711.0) : QVariant(0.0);
+    row[8] = "KA 01 AB 1234";
+    row[9] = "2012";
+    row[10] = "4 Stroke";
+    row[11] = "4 Wheeler";
+    row[12] = "MAKE";
+    row[13] = "MODEL";
+    row[14] = "Petrol";
+    row[15] = "NO";
+    row[16] = "-";
+    row[17] = "-";
+    row[18] = "12345";
+    row[20] = "4.5";
+    row[21] = "1500";
+    row[23] = "--";
+    row[24] = "120";
+    row[25] = "--";
+    for (int i = 26; i <= 36; ++i)
+        row[i] = QStringLiteral("v%1").arg(i);
+    row[37] = result;
+    row[38] = "50";
+    row[39] = 3;
+    row[40] = "False";
+    row[89] = "+919876543210";
+    return row;
+}
+
+QString number(bool pass, int serial)
+{
+    return (pass ? QString() : QStringLiteral("F")) + Label + Station + Num::zeroPad(serial, 6);
+}
+
+RecordStore::SaveResult save(const QString& pucc, const QString& result, QVariantList row = {})
+{
+    if (row.isEmpty())
+        row = makeRow(pucc, result);
+    VideoCapture camera;
+    return RecordStore::saveTest({row, pucc, result}, [&](const QString& p) { camera.saveFrame(p); });
+}
+
+int rowCount()
+{
+    QSqlQuery q = sqlExec("select count(*) from tbl_Details");
+    q.next();
+    return q.value(0).toInt();
+}
+
+QStringList files(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+QStringList everyFile()
+{
+    return files(ProgramFolder::picturePath()) + files(PhotoFiles::pendingFolder());
+}
+
+int thrownNumber(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const TovixError& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+// After recovery: every row has its photograph, every photograph its row, no pending file, and
+// each counter names the highest serial stored under it.
+void checkConsistent()
+{
+    RecordStore::recover(Label, Station);
+    QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
+
+    QSqlQuery q = sqlExec("select PUCCNo, Picture, Result from tbl_Details");
+    QSet<QString> pictures;
+    qint64 maxPass = -1, maxFail = -1;
+    while (q.next()) {
+        const QString pucc = q.value(0).toString();
+        const QString picture = q.value(1).toString();
+        pictures.insert(picture);
+        QVERIFY2(!PhotoFiles::load(PhotoFiles::path(picture)).isNull(), qPrintable(picture));
+        const qint64 serial = qint64(Num::val(pucc.right(6)));
+        (q.value(2).toString() == "PASS" ? maxPass : maxFail) = std::max(q.value(2).toString() == "PASS" ? maxPass : maxFail, serial);
+    }
+    for (const QString& f : files(ProgramFolder::picturePath()))
+        QVERIFY2(pictures.contains(f), qPrintable("orphan photograph " + f));
+    if (maxPass >= 0)
+        QCOMPARE(qint64(Num::val(SettingsStore::get("PASSPUCC"))), maxPass);
+    if (maxFail >= 0)
+        QCOMPARE(qint64(Num::val(SettingsStore::get("FAILPUCC"))), maxFail);
+}
+
+// The child process: saves tests one after another as the test window would (recovery at each
+// opening, the next number from the counter), until it is killed or its hook ends it.
+int runChild(const QString& setup)
+{
+    const QStringList p = setup.split(u'|');
+    ProgramFolder::setPath(p.value(0));
+    SettingsStore::setFilePath(p.value(1));
+    const QString mode = p.value(2);
+    VideoCapture::useFakeFrame(frame());
+    Database::open();
+    int saves = 0;
+    if (mode.startsWith("exit:")) {
+        const int step = mode.mid(5).toInt();
+        RecordStore::setStepHook([step, &saves](Step s) {
+            if (int(s) == step && saves == 2)
+                ::_exit(0); // ends the process on the spot, as a power cut would
+        });
+    }
+    for (int i = 0;; ++i) {
+        RecordStore::recover(Label, Station);
+        const bool pass = i % 3 != 2;
+        const int serial = int(Num::val(SettingsStore::get(pass ? "PASSPUCC" : "FAILPUCC"))) + 1;
+        ++saves;
+        save(number(pass, serial), pass ? "PASS" : "FAIL");
+        if (mode.startsWith("exit:") && saves > 3)
+            return 3; // the hook never fired
+    }
+}
+
+// killAfterMs < 0: wait for the child to end by itself.
+void runChildProcess(const TestEnv& env, const QString& mode, int killAfterMs)
+{
+    QProcess child;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("TOVIX_STORE_CHILD", env.programFolder() + '|' + env.settingsFile() + '|' + mode);
+    child.setProcessEnvironment(e);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted());
+    if (killAfterMs >= 0) {
+        // Once the child has stored something, let it run on a little, then kill it.
+        const int before = rowCount();
+        QTRY_VERIFY_WITH_TIMEOUT(rowCount() > before, 20000);
+        QTest::qWait(killAfterMs);
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+    } else {
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+    }
+}
+
+} // namespace
+
+class TestTestStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        RecordStore::setStepHook({});
+    }
+
+    void savesRowPhotographAndCounter_data()
+    {
+        QTest::addColumn<QString>("pucc");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("passed") << "KA01000042" << "PASS" << "P42.qzp" << "PASSPUCC";
+        QTest::newRow("failed") << "FKA01000007" << "FAIL" << "F7.qzp" << "FAILPUCC";
+        QTest::newRow("quote in the codes is only data") << "K'A01000042" << "PASS" << "P42.qzp" << "PASSPUCC";
+    }
+    void savesRowPhotographAndCounter()
+    {
+        QFETCH(QString, pucc);
+        QFETCH(QString, result);
+        QFETCH(QString, picture);
+        QFETCH(QString, counter);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        SettingsStore::set("PASSPUCC", "000041");
+        SettingsStore::set("FAILPUCC", "000006");
+
+        const QVariantList row = makeRow(pucc, result);
+        const RecordStore::SaveResult r = save(pucc, result, row);
+        QVERIFY(!r.afterCommit);
+        QCOMPARE(r.pictureName, picture);
+
+        QSqlQuery q = sqlExec("select * from tbl_Details where PUCCNo = ?", {pucc});
+        QVERIFY(q.next());
+        QCOMPARE(q.record().count(), 90);
+        for (int i = 0; i < 90; ++i) {
+            QVariant expected = row[i];
+            if (i == RecordStore::PictureColumn)
+                expected = picture;
+            else if (i == 38)
+                expected = 50.0;
+            QVERIFY2(q.value(i).isNull() == expected.isNull(), qPrintable(QString::number(i)));
+            if (!expected.isNull())
+                QVERIFY2(q.value(i).toString() == expected.toString(), qPrintable(QString::number(i)));
+        }
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(files(ProgramFolder::picturePath()), QStringList{picture});
+        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
+        QCOMPARE(PhotoFiles::load(PhotoFiles::path(picture)).size(), QSize(40, 30));
+        QCOMPARE(SettingsStore::get(counter), pucc.right(6));
+        QCOMPARE(SettingsStore::get(counter == "PASSPUCC" ? "FAILPUCC" : "PASSPUCC"),
+                 counter == "PASSPUCC" ? QString("000006") : QString("000041"));
+    }
+
+    // A number already stored is refused before the camera is used: the earlier test's
+    // photograph and the counter stay as they were.
+    void refusesAStoredNumberBeforeCapture_data()
+    {
+        QTest::addColumn<QString>("again");
+        QTest::newRow("same text") << "KA01000042";
+        QTest::newRow("other letter case") << "ka01000042";
+    }
+    void refusesAStoredNumberBeforeCapture()
+    {
+        QFETCH(QString, again);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        save("KA01000042", "PASS");
+        QFile f(PhotoFiles::path("P42.qzp"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray photo = f.readAll();
+        f.close();
+        SettingsStore::set("PASSPUCC", "000041");
+
+        int captures = 0;
+        try {
+            RecordStore::saveTest({makeRow(again, "PASS"), again, "PASS"}, [&](const QString&) { ++captures; });
+            QFAIL("saved twice");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, ErrorNo::DuplicateKey);
+            QVERIFY(e.description.contains("KA01000042", Qt::CaseInsensitive));
+        }
+        QCOMPARE(captures, 0);
+        QCOMPARE(rowCount(), 1);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), photo);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
+        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
+    }
+
+    // A save that fails before its row is committed stores nothing and leaves no file.
+    void failedSaveLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("error");
+        QTest::newRow("no image") << "no image" << 10;
+        QTest::newRow("capture wrote nothing") << "empty file" << 10;
+        QTest::newRow("fee is not a number") << "fee" << 13;
+        QTest::newRow("aborted after capture") << "step 0" << 99;
+        QTest::newRow("aborted with the row inserted, uncommitted") << "step 1" << 99;
+        QTest::newRow("row of the wrong size") << "short row" << ErrorNo::DatabaseFailure;
+        QTest::newRow("database refuses the row") << "trigger" << ErrorNo::DatabaseFailure;
+    }
+    void failedSaveLeavesNothing()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, error);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(fault == "no image" ? QImage() : frame());
+        SettingsStore::set("PASSPUCC", "000041");
+        QVariantList row = makeRow("KA01000042", "PASS");
+        RecordStore::Capture capture = [](const QString& p) { VideoCapture().saveFrame(p); };
+        if (fault == "empty file")
+            capture = [](const QString& p) { QFile f(p); f.open(QIODevice::WriteOnly); };
+        if (fault == "fee")
+            row[38] = "5O";
+        if (fault.startsWith("step"))
+            RecordStore::setStepHook([n = fault.mid(5).toInt()](Step s) {
+                if (int(s) == n)
+                    throw TovixError(99, "aborted");
+            });
+        if (fault == "short row")
+            row.removeLast();
+        if (fault == "trigger")
+            sqlExec("create trigger refuse before insert on tbl_Details begin select raise(abort, 'refused'); end");
+
+        QCOMPARE(thrownNumber([&] { RecordStore::saveTest({row, "KA01000042", "PASS"}, capture); }), error);
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(everyFile(), QStringList());
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
+        // The same number saves once the fault is gone.
+        RecordStore::setStepHook({});
+        if (fault == "trigger")
+            sqlExec("drop trigger refuse");
+        VideoCapture::useFakeFrame(frame());
+        QVERIFY(!save("KA01000042", "PASS").afterCommit);
+        QCOMPARE(rowCount(), 1);
+    }
+
+    // Once the row is committed the test is saved, whatever fails after; recovery completes it.
+    void failureAfterCommitIsCompletedByRecovery_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::newRow("before the photograph is moved") << Step::Committed;
+        QTest::newRow("before the counter is written") << Step::PhotoInPlace;
+    }
+    void failureAfterCommitIsCompletedByRecovery()
+    {
+        QFETCH(Step, step);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        SettingsStore::set("PASSPUCC", "000041");
+        RecordStore::setStepHook([step](Step s) {
+            if (s == step)
+                throw TovixError(99, "aborted");
+        });
+        const RecordStore::SaveResult r = save(number(true, 42), "PASS");
+        QVERIFY(r.afterCommit);
+        QCOMPARE(r.afterCommit->number, 99);
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
+
+        RecordStore::setStepHook({});
+        const RecordStore::RecoveryResult rec = RecordStore::recover(Label, Station);
+        QCOMPARE(rec.photosMoved, step == Step::Committed ? 1 : 0);
+        QVERIFY(rec.passCounterAdvanced);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
+        QCOMPARE(files(ProgramFolder::picturePath()), QStringList{"P42.qzp"});
+        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
+
+        const RecordStore::RecoveryResult again = RecordStore::recover(Label, Station);
+        QCOMPARE(again.photosMoved + again.photosDiscarded, 0);
+        QVERIFY(!again.passCounterAdvanced && !again.failCounterAdvanced);
+    }
+
+    void numericColumns_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QVariant>("given");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("fee as text") << 38 << QVariant("75") << QVariant(75.0);
+        QTest::newRow("empty fee is null") << 38 << QVariant("") << QVariant();
+        QTest::newRow("blank fee is null") << 38 << QVariant("   ") << QVariant();
+        QTest::newRow("month number") << 39 << QVariant(12) << QVariant(12);
+        QTest::newRow("certificate serial") << 7 << QVariant(4711.0) << QVariant(4711.0);
+    }
+    void numericColumns()
+    {
+        QFETCH(int, column);
+        QFETCH(QVariant, given);
+        QFETCH(QVariant, stored);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        QVariantList row = makeRow("KA01000001", "PASS");
+        row[column] = given;
+        save("KA01000001", "PASS", row);
+        QSqlQuery q = sqlExec("select * from tbl_Details");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(column).isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(q.value(column).toDouble(), stored.toDouble());
+    }
+
+    void saveErrorBoxes_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        const QString saving = "Saving Data" + QString(15, ' ');
+        QTest::newRow("no image") << 10 << "whatever" << "without image of the vehicle not possible to save data."
+                                  << "Saving Data";
+        QTest::newRow("number already stored") << 3022 << "Certificate number X is already saved." << "Certificate number X is already saved."
+                                               << saving;
+        QTest::newRow("other error") << 13 << "Type mismatch" << "Error No : 13\r\r\r\nType mismatch" << saving;
+    }
+    void saveErrorBoxes()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        TestEnv env;
+        DialogScript script;
+        script.answerOk();
+        RecordStore::showSaveError(TovixError(number, description));
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text, text);
+        QCOMPARE(script.last().title, title);
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(script.last().buttons, Dialogs::Buttons::Ok);
+    }
+
+    void rollback_data()
+    {
+        QTest::addColumn<QString>("pucc");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("counterBefore"); // empty: as the save left it
+        QTest::addColumn<bool>("photoThere");
+        QTest::addColumn<QString>("counterAfter");
+        QTest::newRow("passed test") << "KA01000123" << "PASS" << "" << true << "122";
+        QTest::newRow("failed test") << "FKA01000045" << "FAIL" << "" << true << "44";
+        QTest::newRow("serial 1 gives 0") << "KA01000001" << "PASS" << "" << true << "0";
+        QTest::newRow("photograph already gone") << "KA01000123" << "PASS" << "" << false << "122";
+        QTest::newRow("counter moved on: kept") << "KA01000123" << "PASS" << "000124" << true << "000124";
+        QTest::newRow("counter without zeros still names it") << "KA01000123" << "PASS" << "123" << true << "122";
+        QTest::newRow("quote in the number") << "K'A01000123" << "PASS" << "" << true << "122";
+    }
+    void rollback()
+    {
+        QFETCH(QString, pucc);
+        QFETCH(QString, result);
+        QFETCH(QString, counterBefore);
+        QFETCH(bool, photoThere);
+        QFETCH(QString, counterAfter);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        save("KA01000999", "PASS"); // another test, which must survive
+        save(pucc, result);
+        const QString key = result == "PASS" ? "PASSPUCC" : "FAILPUCC";
+        if (!counterBefore.isEmpty())
+            SettingsStore::set(key, counterBefore);
+        const QString photo = PhotoFiles::pathFor(pucc, result == "PASS");
+        if (!photoThere)
+            QFile::remove(photo);
+
+        const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest(pucc, result);
+        QVERIFY(r.rowDeleted);
+        QCOMPARE(r.photoDeleted, photoThere);
+        QVERIFY(!r.photoError);
+        QCOMPARE(r.counterGivenBack, counterAfter != counterBefore);
+        QVERIFY(!RecordStore::certificateStored(pucc));
+        QVERIFY(RecordStore::certificateStored("KA01000999"));
+        QVERIFY(!QFileInfo::exists(photo));
+        QVERIFY(QFileInfo::exists(PhotoFiles::path("P999.qzp")));
+        QCOMPARE(SettingsStore::get(key), counterAfter);
+    }
+
+    // The row first: when it cannot be deleted nothing else changes.
+    void rollbackStopsWhenTheRowStays()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        save("KA01000123", "PASS");
+        sqlExec("create trigger keep before delete on tbl_Details begin select raise(abort, 'row is locked'); end");
+        QVERIFY(thrownNumber([] { RecordStore::rollbackUnprintedTest("KA01000123", "PASS"); }) != 0);
+        QVERIFY(RecordStore::certificateStored("KA01000123"));
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000123"));
+        QVERIFY(QFileInfo::exists(PhotoFiles::path("P123.qzp")));
+    }
+
+    void rollbackReportsAPhotographThatStays()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        save("KA01000123", "PASS");
+        QFile::remove(PhotoFiles::path("P123.qzp"));
+        QDir().mkpath(PhotoFiles::path("P123.qzp") + "/x");
+        const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest("KA01000123", "PASS");
+        QVERIFY(r.rowDeleted);
+        QVERIFY(r.counterGivenBack);
+        QVERIFY(r.photoError);
+        QVERIFY(!RecordStore::certificateStored("KA01000123"));
+    }
+
+    void rollbackOfATestNoLongerStored()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        save("KA01000123", "PASS");
+        sqlExec("delete from tbl_Details");
+        const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest("KA01000123", "PASS");
+        QVERIFY(!r.rowDeleted);
+        QVERIFY(r.counterGivenBack);
+        QVERIFY(r.photoDeleted);
+        QCOMPARE(everyFile(), QStringList());
+    }
+
+    // Recovery keeps pending photographs only for stored tests and brings a counter that is
+    // behind up to the stored serials that follow it.
+    void recovery()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        SettingsStore::set("PASSPUCC", "000010");
+        SettingsStore::set("FAILPUCC", "000003");
+        for (int s : {11, 12, 13, 15})
+            save(number(true, s), "PASS");
+        save(number(false, 4), "FAIL");
+        SettingsStore::set("PASSPUCC", "10"); // as if three saves had not got to their counter
+        SettingsStore::set("FAILPUCC", "000003");
+
+        // Pending files: one of a stored test, one of a test never stored, one of a stored
+        // number whose row names another photograph.
+        auto pending = [](const QString& pucc, bool pass) {
+            PhotoFiles::PendingPhoto p(pucc, pass);
+            VideoCapture::writeJpeg(frame(), p.pendingPath());
+            p.keep();
+        };
+        QFile::remove(PhotoFiles::path("P12.qzp"));
+        pending(number(true, 12), true);
+        pending(number(true, 16), true);
+        pending(number(true, 11), false);
+
+        const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
+        QCOMPARE(r.photosMoved, 1);
+        QCOMPARE(r.photosDiscarded, 2);
+        QVERIFY(r.passCounterAdvanced);
+        QVERIFY(r.failCounterAdvanced);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000013")); // 15 stands apart
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000004"));
+        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
+        QVERIFY(QFileInfo::exists(PhotoFiles::path("P12.qzp")));
+        QVERIFY(!QFileInfo::exists(PhotoFiles::path("F11.qzp")));
+        QVERIFY(!QFileInfo::exists(PhotoFiles::path("P16.qzp")));
+    }
+
+    // The process ends at each step of the second save; after recovery nothing is half stored.
+    void processEndsAtEachStep_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::newRow("after capture") << Step::Captured;
+        QTest::newRow("row inserted, not committed") << Step::Inserted;
+        QTest::newRow("row committed") << Step::Committed;
+        QTest::newRow("photograph in place") << Step::PhotoInPlace;
+        QTest::newRow("counter written") << Step::CounterWritten;
+    }
+    void processEndsAtEachStep()
+    {
+        QFETCH(Step, step);
+        TestEnv env;
+        env.openDatabase();
+        QDir().mkpath(ProgramFolder::picturePath());
+        SettingsStore::set("PASSPUCC", "000001");
+        SettingsStore::set("FAILPUCC", "000001");
+        runChildProcess(env, "exit:" + QString::number(int(step)), -1);
+        QCOMPARE(rowCount(), step >= Step::Committed ? 2 : 1);
+        checkConsistent();
+    }
+
+    // Many saves, killed at random moments; after each kill recovery leaves everything whole
+    // and the next process goes on numbering without a gap or a repeat.
+    void killedInTheMiddleOfManySaves()
+    {
+        TestEnv env;
+        env.openDatabase();
+        QDir().mkpath(ProgramFolder::picturePath());
+        SettingsStore::set("PASSPUCC", "000001");
+        SettingsStore::set("FAILPUCC", "000001");
+        QRandomGenerator rng(42);
+        for (int round = 0; round < 8; ++round) {
+            runChildProcess(env, "loop", rng.bounded(120));
+            checkConsistent();
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QVERIFY(rowCount() >= 8);
+        // Numbers are consecutive: no gap, no repeat.
+        QSqlQuery q = sqlExec("select count(*), max(cast(substr(PUCCNo, -6) as integer)) from tbl_Details where Result = 'PASS'");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt() + 1, q.value(1).toInt());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString child = qEnvironmentVariable("TOVIX_STORE_CHILD");
+    if (!child.isEmpty())
+        return runChild(child);
+    TestTestStore tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_record_store.moc"

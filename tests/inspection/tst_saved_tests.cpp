@@ -1,0 +1,595 @@
+// Reading stored tests back: the saved-test window's look-up and fields, its two lists, and the
+// old-vehicle lookup's copy steps.
+#include "stored_tests.h"
+#include "test_env.h"
+
+#include "platform/database.h"
+#include "platform/program_folder.h"
+#include "platform/tovix_error.h"
+#include "inspection/saved_test_lists.h"
+#include "inspection/saved_tests.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SavedTests;
+
+namespace {
+
+void insertTest(const QString& pucc, const QString& vehicle, const QMap<int, QVariant>& more = {})
+{
+    QMap<int, QVariant> o = more;
+    o[Col::PUCCNo] = pucc;
+    o[Col::VehicleNo] = vehicle;
+    insertStoredRow(storedTestRow(o));
+}
+
+QStringList fetchedTexts(const SavedTestListModel& m)
+{
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.textAt(r);
+    return out;
+}
+
+void fetchAll(SavedTestListModel& m)
+{
+    while (m.canFetchMore({}))
+        m.fetchMore({});
+}
+
+const CopyStep* stepNo(const QList<CopyStep>& steps, int n)
+{
+    for (const CopyStep& s : steps)
+        if (s.number == n)
+            return &s;
+    return nullptr;
+}
+
+} // namespace
+
+class TstSavedTests : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->openDatabase();
+    }
+    void cleanup() { env.reset(); }
+
+    // --- Showing a stored test ------------------------------------------------------------
+
+    void showsEveryFieldOfAStoredTest()
+    {
+        insertStoredRow(storedTestRow());
+        const SavedTest t = loadSavedTest(ChosenBy::CertificateNo, QStringLiteral("AB017000042"));
+
+        QCOMPARE(t.columns.size(), Col::Count);
+        const QMap<QString, QString> expected = {
+            {"cboPuccNo", "AB017000042"}, {"cboVehNo", "WB02AB1234"},
+            {"Text2_0", "RINA DAS"}, {"Text2_1", "12, PARK STREET"}, {"Text2_2", "KOLKATA"}, {"Text2_3", "-"},
+            {"Text2_4", "05/Mar/16"}, {"Text2_5", "10:15 AM"}, {"Text2_6", "WB02AB1234"}, {"Text2_7", "2011"},
+            {"Text2_8", "4 Stroke"}, {"Text2_9", "2W Mfg After 31st Mar 2000"}, {"Text2_10", "HONDA"},
+            {"Text2_11", "ACTIVA"}, {"Text2_12", "Petrol"}, {"Text2_13", "E123"}, {"Text2_14", "C456"},
+            {"Text2_15", "12345"},
+            {"txtRegCO_1", "3.5"}, {"txtRegHC_1", "4500"}, {"txtRegRHC_1", "  -"},
+            {"txtRegCO2_1", ""}, {"txtRegO2_1", ""}, {"txtRegNOx_1", ""},
+            // CO corrector off: the measured CO on top, the stored "----" below.
+            {"Label2_17", "CO Act :"}, {"Text2_22", "0.45"}, {"Label2_23", "CO Corr :"}, {"Text2_16", "----"},
+            {"Text2_17", "1200"}, {"Text2_18", "--"}, {"Text2_19", "12.50"}, {"Text2_20", "1.20"},
+            {"Text2_21", "--"}, {"Text2_23", "900"}, {"Text2_24", "70"}, {"Text2_25", "--"}, {"Text2_26", "--"},
+            {"Text2_27", "1.010"}, {"Text2_28", "14.70"}, {"Text2_29", "0.5"}, {"Text2_30", "PASS"},
+            {"Text2_31", "60"}, {"Text2_32", "Mar"}, {"Text2_33", "+919876543210"}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QVERIFY2(t.fields.contains(it.key()), qPrintable(it.key()));
+            QCOMPARE(t.fields.value(it.key()), it.value());
+        }
+        for (int i = 0; i <= 33; ++i)
+            QVERIFY2(t.fields.contains(QStringLiteral("Text2_%1").arg(i)), qPrintable(QString::number(i)));
+        QCOMPARE(t.fields.size(), expected.size());
+
+        QVERIFY(t.catalyst);
+        QCOMPARE(t.certificateSerial, 123456.0);
+        QCOMPARE(t.coCorrectVal1, QStringLiteral("False"));
+        QCOMPARE(t.printTag, QStringLiteral("Petrol"));
+        QCOMPARE(t.monthName, QStringLiteral("Mar"));
+        // Read in place from the program's "Picture" folder.
+        QCOMPARE(t.photoPath, ProgramFolder::picturePath() + QStringLiteral("/P42.qzp"));
+    }
+
+    void coRowsFollowTheStoredCorrectorFlag_data()
+    {
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<QString>("coCorrectVal1");
+        QTest::addColumn<QString>("upperCaption");
+        QTest::addColumn<QString>("upperValue");
+        QTest::addColumn<QString>("lowerCaption");
+        QTest::addColumn<QString>("lowerValue");
+        // Stored COCorrect = "0.30" (corrected), CO = "0.45" (actual).
+        QTest::newRow("on") << QVariant("True") << "True" << "CO Corr :" << "0.30" << "CO Act :" << "0.45";
+        QTest::newRow("off") << QVariant("False") << "False" << "CO Act :" << "0.45" << "CO Corr :" << "0.30";
+        QTest::newRow("null reads as off") << QVariant() << "False" << "CO Act :" << "0.45" << "CO Corr :" << "0.30";
+        QTest::newRow("only exactly True") << QVariant("true") << "true" << "CO Act :" << "0.45" << "CO Corr :" << "0.30";
+    }
+    void coRowsFollowTheStoredCorrectorFlag()
+    {
+        QFETCH(QVariant, flag);
+        insertStoredRow(storedTestRow({{Col::COCorrectFlag, flag}, {Col::COCorrect, "0.30"}, {Col::CO, "0.45"}}));
+        const SavedTest t = loadSavedTest(ChosenBy::CertificateNo, QStringLiteral("AB017000042"));
+        QTEST(t.coCorrectVal1, "coCorrectVal1");
+        QTEST(t.fields.value("Label2_17"), "upperCaption");
+        QTEST(t.fields.value("Text2_22"), "upperValue");
+        QTEST(t.fields.value("Label2_23"), "lowerCaption");
+        QTEST(t.fields.value("Text2_16"), "lowerValue");
+    }
+
+    // Limits and readings show "  -" for a null; every other column reads a null as empty text,
+    // so a row with nothing but its certificate number can still be shown.
+    void nullsShowAsDashOrEmpty()
+    {
+        QVariantList v(Col::Count);
+        v[Col::PUCCNo] = "AB017000001";
+        insertStoredRow(v);
+        const SavedTest t = loadSavedTest(ChosenBy::CertificateNo, QStringLiteral("AB017000001"));
+        for (const char* c : {"txtRegCO_1", "txtRegHC_1", "txtRegRHC_1"})
+            QCOMPARE(t.fields.value(c), QStringLiteral("  -"));
+        for (int i = 16; i <= 30; ++i)
+            QCOMPARE(t.fields.value(QStringLiteral("Text2_%1").arg(i)), QStringLiteral("  -"));
+        for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 31, 32, 33})
+            QCOMPARE(t.fields.value(QStringLiteral("Text2_%1").arg(i)), QString());
+        QCOMPARE(t.certificateSerial, 0.0);
+        QCOMPARE(t.coCorrectVal1, QStringLiteral("False"));
+        QVERIFY(!t.catalyst);
+        QCOMPARE(t.photoPath, QString()); // no photograph named: the window reports it missing
+    }
+
+    void monthNames_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("1") << QVariant(1) << "Jan";
+        QTest::newRow("9") << QVariant(9) << "Sep";
+        QTest::newRow("12") << QVariant(12) << "Dec";
+        QTest::newRow("0") << QVariant(0) << "";
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("13 names no month") << QVariant(13) << "";
+        QTest::newRow("negative") << QVariant(-2) << "";
+        QTest::newRow("text") << QVariant("5") << "May";
+    }
+    void monthNames()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(monthName(stored), shown);
+        insertStoredRow(storedTestRow({{Col::Month, stored}}));
+        QCOMPARE(loadSavedTest(ChosenBy::CertificateNo, "AB017000042").fields.value("Text2_32"), shown);
+    }
+
+    void catalystTickedOnlyForExactlyYes_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("YES") << QVariant("YES") << true;
+        QTest::newRow("NO") << QVariant("NO") << false;
+        QTest::newRow("yes") << QVariant("yes") << false;
+        QTest::newRow("null") << QVariant() << false;
+    }
+    void catalystTickedOnlyForExactlyYes()
+    {
+        QFETCH(QVariant, stored);
+        insertStoredRow(storedTestRow({{Col::Catalyst, stored}}));
+        QTEST(loadSavedTest(ChosenBy::CertificateNo, "AB017000042").catalyst, "ticked");
+    }
+
+    void storedValuesShownAsText()
+    {
+        // A date that is not ISO is shown as stored; a whole fee without ".0"; a picture name that
+        // points out of the folder names no photograph.
+        insertStoredRow(storedTestRow({{Col::TestDate, "05/03/2016"}, {Col::Fee, 62.5}, {Col::CerNo, 7.0},
+                             {Col::Picture, "../Tovix_Database.sqlite"}}));
+        const SavedTest t = loadSavedTest(ChosenBy::CertificateNo, "AB017000042");
+        QCOMPARE(t.fields.value("Text2_4"), QStringLiteral("05/03/2016"));
+        QCOMPARE(t.fields.value("Text2_31"), QStringLiteral("62.5"));
+        QCOMPARE(t.certificateSerial, 7.0);
+        QCOMPARE(t.photoPath, QString());
+    }
+
+    void looksUpWithoutRegardToCase()
+    {
+        insertTest("AB017000042", "WB02AB1234");
+        QCOMPARE(loadSavedTest(ChosenBy::CertificateNo, "ab017000042").fields.value("cboVehNo"), QStringLiteral("WB02AB1234"));
+        QCOMPARE(loadSavedTest(ChosenBy::VehicleNo, "wb02ab1234").fields.value("cboPuccNo"), QStringLiteral("AB017000042"));
+    }
+
+    // A vehicle tested several times: whichever of its entries is chosen, the first stored test
+    // is shown, and the certificate list is set to its number.
+    void vehicleTestedSeveralTimesShowsItsFirstTest()
+    {
+        insertTest("AB017000001", "WB01X0001", {{Col::Name, "FIRST"}});
+        insertTest("AB017000002", "WB09Z0009");
+        insertTest("FAB017000001", "WB01X0001", {{Col::Name, "SECOND"}});
+        insertTest("AB017000003", "wb01x0001", {{Col::Name, "THIRD"}});
+        const SavedTest t = loadSavedTest(ChosenBy::VehicleNo, "WB01X0001");
+        QCOMPARE(t.fields.value("Text2_0"), QStringLiteral("FIRST"));
+        QCOMPARE(t.fields.value("cboPuccNo"), QStringLiteral("AB017000001"));
+    }
+
+    void lookupThatFindsNothingRaisesNoCurrentRecord_data()
+    {
+        QTest::addColumn<int>("by");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown certificate") << int(ChosenBy::CertificateNo) << "AB017999999";
+        QTest::newRow("unknown vehicle") << int(ChosenBy::VehicleNo) << "WB99ZZ9999";
+        QTest::newRow("extra blank") << int(ChosenBy::VehicleNo) << "WB02AB1234 ";
+        // Bound: an apostrophe is only a character of the number.
+        QTest::newRow("apostrophe") << int(ChosenBy::VehicleNo) << "WB02'AB1234";
+        QTest::newRow("operator text") << int(ChosenBy::CertificateNo) << "x' or '1'='1";
+    }
+    void lookupThatFindsNothingRaisesNoCurrentRecord()
+    {
+        QFETCH(int, by);
+        QFETCH(QString, text);
+        insertTest("AB017000042", "WB02AB1234");
+        try {
+            loadSavedTest(ChosenBy(by), text);
+            QFAIL("no error");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, 3021);
+            QCOMPARE(e.description, noRecordDescription());
+        }
+    }
+
+    void failingDatabaseRaisesItsError()
+    {
+        Database::close();
+        QVERIFY_THROWS_EXCEPTION(TovixError, loadSavedTest(ChosenBy::CertificateNo, "AB017000042"));
+    }
+
+    // --- The two lists ------------------------------------------------------------------
+
+    void listsHoldOneEntryPerTestInStoringOrder()
+    {
+        insertTest("AB017000002", "WB02B0002");
+        insertTest("AB017000001", "WB01A0001");
+        insertTest("", "WB77EMPTY");    // no certificate number: not listed
+        insertTest(QString(), "WB88NULL"); // null counts as empty
+        insertStoredRow(storedTestRow({{Col::PUCCNo, "FAB017000001"}, {Col::VehicleNo, QVariant()}}));
+        insertTest("AB017000003", "WB02B0002"); // tested again: listed again
+
+        SavedTestListModel pucc(SavedTestListModel::Column::PuccNo);
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        QCOMPARE(fetchedTexts(pucc), (QStringList{"Select PUCC No.", "AB017000002", "AB017000001", "FAB017000001", "AB017000003"}));
+        QCOMPARE(fetchedTexts(veh), (QStringList{"Select Vehicle No.", "WB02B0002", "WB01A0001", "", "WB02B0002"}));
+        QVERIFY(!pucc.canFetchMore({}));
+        QVERIFY(pucc.isFullList());
+        QCOMPARE(pucc.firstEntry(), QStringLiteral("Select PUCC No."));
+        QCOMPARE(veh.firstEntry(), QStringLiteral("Select Vehicle No."));
+        // Entry k of both lists comes from the same test.
+        for (int r = 1; r < pucc.rowCount(); ++r)
+            QCOMPARE(pucc.index(r).data(Qt::UserRole), veh.index(r).data(Qt::UserRole));
+        QVERIFY(!pucc.index(0).data(Qt::UserRole).isValid());
+    }
+
+    void listsReadPageByPage()
+    {
+        const int n = SavedTestListModel::PageSize * 2 + 7;
+        Database::connection().transaction();
+        for (int i = 1; i <= n; ++i)
+            insertTest(QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("WB%1").arg(i % 50));
+        Database::connection().commit();
+
+        SavedTestListModel m(SavedTestListModel::Column::PuccNo);
+        QCOMPARE(m.rowCount(), SavedTestListModel::PageSize + 1);
+        QVERIFY(m.canFetchMore({}));
+        QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+        m.fetchMore({});
+        QCOMPARE(m.rowCount(), 2 * SavedTestListModel::PageSize + 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted[0][1].toInt(), SavedTestListModel::PageSize + 1);
+        m.fetchMore({});
+        QCOMPARE(m.rowCount(), n + 1);
+        QVERIFY(!m.canFetchMore({}));
+        for (int r = 1; r <= n; ++r)
+            QCOMPARE(m.textAt(r), QStringLiteral("AB017%1").arg(r, 6, 10, QLatin1Char('0')));
+        QCOMPARE(m.textAt(n + 1), QString());
+    }
+
+    // The combo box's drop-down reads the next page when scrolled to its end.
+    void comboBoxPopupFetchesMoreWhenScrolled()
+    {
+        Database::connection().transaction();
+        for (int i = 1; i <= SavedTestListModel::PageSize * 3; ++i)
+            insertTest(QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("WB%1").arg(i));
+        Database::connection().commit();
+        QComboBox combo;
+        auto* model = new SavedTestListModel(SavedTestListModel::Column::PuccNo, &combo);
+        combo.setModel(model);
+        QCOMPARE(combo.currentText(), QStringLiteral("Select PUCC No."));
+        QCOMPARE(combo.count(), SavedTestListModel::PageSize + 1);
+        combo.show();
+        combo.showPopup();
+        combo.view()->scrollToBottom();
+        QTRY_VERIFY(combo.count() > SavedTestListModel::PageSize + 1);
+        combo.hidePopup();
+    }
+
+    void prefixNarrowsTheList()
+    {
+        insertTest("AB017000001", "WB02B0002");
+        insertTest("AB017000002", "wb02a0001");
+        insertTest("AB017000003", "WB03C0003");
+        insertTest("AB017000004", "WB02A0001");
+        insertTest("AB017000005", "WB0");
+        insertTest("AB017000006", "W%02");
+        insertTest("AB017000007", "W_02");
+
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        veh.setPrefix("wb02");
+        // In the order of the number (then of storing), without regard to case.
+        QCOMPARE(fetchedTexts(veh), (QStringList{"Select Vehicle No.", "wb02a0001", "WB02A0001", "WB02B0002"}));
+        QVERIFY(!veh.isFullList());
+        veh.setPrefix("W%");
+        QCOMPARE(fetchedTexts(veh), (QStringList{"Select Vehicle No.", "W%02"}));
+        veh.setPrefix("W_");
+        QCOMPARE(fetchedTexts(veh), (QStringList{"Select Vehicle No.", "W_02"}));
+        veh.setPrefix("XX");
+        QCOMPARE(fetchedTexts(veh), (QStringList{"Select Vehicle No."}));
+        veh.setPrefix("");
+        QCOMPARE(veh.rowCount(), 8);
+        QVERIFY(veh.isFullList());
+
+        SavedTestListModel pucc(SavedTestListModel::Column::PuccNo);
+        pucc.setPrefix("ab01700000");
+        QCOMPARE(pucc.rowCount(), 8);
+        pucc.setPrefix("AB0170000071");
+        QCOMPARE(pucc.rowCount(), 1);
+    }
+
+    void prefixPagesThroughManyMatches()
+    {
+        const int n = SavedTestListModel::PageSize * 2 + 60;
+        Database::connection().transaction();
+        for (int i = 0; i < n; ++i) // one vehicle tested many times, and others around it
+            insertTest(QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0')), i % 2 ? "WB05SAME" : QStringLiteral("WB06%1").arg(i));
+        Database::connection().commit();
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        veh.setPrefix("WB05");
+        fetchAll(veh);
+        QCOMPARE(veh.rowCount(), n / 2 + 1);
+        qint64 lastRowId = 0;
+        for (int r = 1; r < veh.rowCount(); ++r) {
+            QCOMPARE(veh.textAt(r), QStringLiteral("WB05SAME"));
+            const qint64 id = veh.index(r).data(Qt::UserRole).toLongLong();
+            QVERIFY(id > lastRowId); // each test once, in storing order
+            lastRowId = id;
+        }
+    }
+
+    // Showing a test by one list sets the other list's text: the entry is found among the rows
+    // read, or the list is anchored at it, without reading the list up to it.
+    void revealValueSelectsTheEntryForTheOtherList()
+    {
+        const int n = SavedTestListModel::PageSize * 4;
+        Database::connection().transaction();
+        for (int i = 1; i <= n; ++i)
+            insertTest(QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("WB%1").arg(i % 300));
+        Database::connection().commit();
+
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        SavedTestListModel pucc(SavedTestListModel::Column::PuccNo);
+        // Among the rows read: the first entry with the number, the list unchanged.
+        QSignalSpy reset(&veh, &QAbstractItemModel::modelReset);
+        QCOMPARE(veh.revealValue("wb5"), 5);
+        QCOMPARE(veh.textAt(5), QStringLiteral("WB5"));
+        QCOMPARE(reset.size(), 0);
+
+        // Far down the list: anchored there, one page read.
+        const int row = pucc.revealValue("ab017000750");
+        QCOMPARE(row, 1);
+        QCOMPARE(pucc.textAt(1), QStringLiteral("AB017000750"));
+        QCOMPARE(pucc.textAt(2), QStringLiteral("AB017000751"));
+        QCOMPARE(pucc.textAt(0), QStringLiteral("Select PUCC No."));
+        QCOMPARE(pucc.rowCount(), n - 750 + 2);
+        QVERIFY(!pucc.isFullList());
+        fetchAll(pucc);
+        QCOMPARE(pucc.textAt(pucc.rowCount() - 1), QStringLiteral("AB017%1").arg(n, 6, 10, QLatin1Char('0')));
+
+        // A vehicle number not yet read: anchored at its first test.
+        veh.setPrefix("WB29");
+        QCOMPARE(veh.revealValue("WB7"), 1);
+        QCOMPARE(veh.index(1).data(Qt::UserRole).toLongLong(), 7);
+        QVERIFY(veh.prefix().isEmpty());
+
+        // Unknown: -1, the list as it was.
+        const int before = pucc.rowCount();
+        QCOMPARE(pucc.revealValue("AB017999999"), -1);
+        QCOMPARE(pucc.rowCount(), before);
+        QCOMPARE(pucc.textAt(1), QStringLiteral("AB017000750"));
+
+        pucc.reload();
+        QVERIFY(pucc.isFullList());
+        QCOMPARE(pucc.textAt(1), QStringLiteral("AB017000001"));
+    }
+
+    // The window's combo boxes: typing narrows the vehicle list and keeps the typed text; a show
+    // selects the other list's entry; choosing the first entry brings the full list back. None
+    // of it raises a signal of the combo box.
+    void comboBoxesKeepWhatTheOperatorSees()
+    {
+        Database::connection().transaction();
+        for (int i = 1; i <= SavedTestListModel::PageSize * 2; ++i)
+            insertTest(QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("WB%1").arg(i % 150));
+        Database::connection().commit();
+
+        QComboBox cboPuccNo, cboVehNo;
+        cboPuccNo.setModel(new SavedTestListModel(SavedTestListModel::Column::PuccNo, &cboPuccNo));
+        cboVehNo.setEditable(true);
+        cboVehNo.setCompleter(nullptr);
+        auto* vehModel = new SavedTestListModel(SavedTestListModel::Column::VehicleNo, &cboVehNo);
+        cboVehNo.setModel(vehModel);
+        QSignalSpy pIndex(&cboPuccNo, &QComboBox::currentIndexChanged);
+        QSignalSpy vIndex(&cboVehNo, &QComboBox::currentIndexChanged);
+        connect(&cboVehNo, &QComboBox::editTextChanged, this, [&] { SavedTestLists::narrowToTyped(&cboVehNo); });
+
+        cboVehNo.lineEdit()->selectAll(); // the operator types over "Select Vehicle No."
+        QTest::keyClicks(cboVehNo.lineEdit(), "wb12");
+        QCOMPARE(cboVehNo.currentText(), QStringLiteral("wb12"));
+        QCOMPARE(cboVehNo.lineEdit()->cursorPosition(), 4);
+        QCOMPARE(vehModel->prefix(), QStringLiteral("wb12"));
+        QCOMPARE(cboVehNo.currentIndex(), 0);
+        QCOMPARE(cboVehNo.itemText(1), QStringLiteral("WB12"));
+        QCOMPARE(cboVehNo.count(), 1 + 3 + 2 * 10); // WB12 tested three times, WB120..WB129 twice
+
+        // Chosen by vehicle number: the certificate list goes to the shown test's number.
+        QVERIFY(SavedTestLists::selectValue(&cboPuccNo, "AB017000312"));
+        QCOMPARE(cboPuccNo.currentText(), QStringLiteral("AB017000312"));
+        // Chosen by certificate number: the vehicle list goes to that test's vehicle.
+        QVERIFY(SavedTestLists::selectValue(&cboVehNo, "WB7"));
+        QCOMPARE(cboVehNo.currentText(), QStringLiteral("WB7"));
+        QCOMPARE(cboVehNo.itemText(cboVehNo.currentIndex()), QStringLiteral("WB7"));
+        // A number no listed test holds: shown as typed text in the vehicle box only.
+        QVERIFY(!SavedTestLists::selectValue(&cboVehNo, "WB999"));
+        QCOMPARE(cboVehNo.currentText(), QStringLiteral("WB999"));
+        QVERIFY(!SavedTestLists::selectValue(&cboPuccNo, "AB017999999"));
+        QCOMPARE(cboPuccNo.currentText(), QStringLiteral("AB017000312"));
+
+        SavedTestLists::showFullList(&cboPuccNo);
+        SavedTestLists::showFullList(&cboVehNo);
+        QCOMPARE(cboPuccNo.currentIndex(), 0);
+        QCOMPARE(cboVehNo.currentText(), QStringLiteral("Select Vehicle No."));
+        QCOMPARE(cboVehNo.itemText(1), QStringLiteral("WB1"));
+        QCOMPARE(pIndex.size(), 0);
+        QCOMPARE(vIndex.size(), 0);
+    }
+
+    void listOfAFailingDatabase()
+    {
+        SavedTestListModel m(SavedTestListModel::Column::PuccNo);
+        Database::close();
+        QVERIFY_THROWS_EXCEPTION(TovixError, m.setPrefix("A"));
+        QCOMPARE(m.rowCount(), 1); // unchanged
+        QVERIFY_THROWS_EXCEPTION(TovixError, [] { SavedTestListModel other(SavedTestListModel::Column::VehicleNo); }());
+    }
+
+    // --- Old-vehicle lookup -----------------------------------------------------------------
+
+    void copiesTheSixteenStepsInOrder()
+    {
+        insertStoredRow(storedTestRow({{Col::Month, 0}, {Col::DateOfMfg, "2000"}}));
+        insertTest("AB017000043", "WB02AB1234", {{Col::Name, "LATER OWNER"}});
+        const OldVehicleCopy c = lookupOldVehicle("wb02ab1234");
+        QVERIFY(c.found);
+        QCOMPARE(c.steps.size(), 16);
+
+        using A = CopyStep::Action;
+        struct Want { const char* control; A action; const char* value; };
+        const QList<Want> want = {
+            {"Text1_1", A::SetText, "RINA DAS"}, {"Text1_2", A::SetText, "12, PARK STREET"},
+            {"Text1_3", A::SetText, "KOLKATA"}, {"Text1_4", A::SetText, "-"},
+            {"Text1_31", A::SetText, "9876543210"}, {"Text1_7", A::SetText, "WB02AB1234"},
+            {"cboEngTyp", A::SelectEntry, "4 Stroke"}, {"chkCatalyst_0", A::SetChecked, ""},
+            {"cboVehTyp", A::SelectEntry, "2W Mfg After 31st Mar 2000"}, {"Text1_8", A::SetText, "2000"},
+            {"CBO_Month", A::SelectEntry, "Select"}, {"cboMake", A::Enable, ""},
+            {"cboMake", A::SelectEntry, "HONDA"}, {"cboModel", A::SelectEntry, "ACTIVA"},
+            {"Text1_11", A::SetText, "E123"}, {"Text1_12", A::SetText, "C456"}};
+        for (int i = 0; i < 16; ++i) {
+            const CopyStep& s = c.steps[i];
+            QCOMPARE(s.number, i + 1);
+            QCOMPARE(s.control, QString::fromLatin1(want[i].control));
+            QCOMPARE(s.action, want[i].action);
+            QCOMPARE(s.value, QString::fromLatin1(want[i].value));
+            QVERIFY2(!s.skip, qPrintable(s.control));
+        }
+        QVERIFY(c.steps[7].checked);
+        // No month stored: "Select", unless the year box then holds "2000".
+        QCOMPARE(c.steps[10].whenControl, QStringLiteral("Text1_8"));
+        QCOMPARE(c.steps[10].whenText, QStringLiteral("2000"));
+        QCOMPARE(c.steps[10].altValue, QStringLiteral("200"));
+        for (int i = 0; i < 16; ++i)
+            if (i != 10)
+                QVERIFY(c.steps[i].whenControl.isEmpty());
+    }
+
+    void copyStepRules_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("mobile +91 only") << Col::MobileNo << QVariant("+91") << 5 << false << "" << false;
+        QTest::newRow("mobile without prefix") << Col::MobileNo << QVariant("9876500000") << 5 << false << "9876500000" << false;
+        QTest::newRow("catalyst NO") << Col::Catalyst << QVariant("NO") << 8 << false << "" << false;
+        QTest::newRow("catalyst no") << Col::Catalyst << QVariant("no") << 8 << false << "" << true;
+        QTest::newRow("catalyst null") << Col::Catalyst << QVariant() << 8 << false << "" << true;
+        QTest::newRow("year not numeric") << Col::DateOfMfg << QVariant("20X1") << 10 << true << "20X1" << false;
+        QTest::newRow("year null") << Col::DateOfMfg << QVariant() << 10 << true << "" << false;
+        QTest::newRow("month 3") << Col::Month << QVariant(3) << 11 << false << "Mar" << false;
+        QTest::newRow("month 13") << Col::Month << QVariant(13) << 11 << true << "" << false;
+        QTest::newRow("month null") << Col::Month << QVariant() << 11 << false << "Select" << false;
+        QTest::newRow("name null") << Col::Name << QVariant() << 1 << true << "" << false;
+        QTest::newRow("make null") << Col::Make << QVariant() << 13 << true << "" << false;
+        QTest::newRow("chassis") << Col::ChassisNo << QVariant("-") << 16 << false << "-" << false;
+    }
+    void copyStepRules()
+    {
+        QFETCH(int, column);
+        QFETCH(QVariant, stored);
+        QFETCH(int, step);
+        const QList<CopyStep> steps = copyStepsFromColumns(storedTestRow({{column, stored}}));
+        QCOMPARE(steps.size(), 16);
+        const CopyStep* s = stepNo(steps, step);
+        QVERIFY(s);
+        QTEST(s->skip, "skip");
+        QTEST(s->value, "value");
+        if (s->action == CopyStep::Action::SetChecked)
+            QTEST(s->checked, "checked");
+    }
+
+    void unknownNumbersCopyNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("unknown") << "WB99ZZ9999";
+        QTest::newRow("extra blank") << " WB02AB1234";
+        QTest::newRow("empty") << "";
+        QTest::newRow("apostrophe") << "WB02'AB1234";
+        QTest::newRow("operator text") << "x' or vehicleno like '%";
+    }
+    void unknownNumbersCopyNothing()
+    {
+        QFETCH(QString, typed);
+        insertTest("AB017000042", "WB02AB1234");
+        insertTest("AB017000043", "WB02'AB1234"); // even a stored apostrophe is not looked for
+        const OldVehicleCopy c = lookupOldVehicle(typed);
+        QVERIFY(!c.found);
+        QCOMPARE(c.steps.size(), 1);
+        QCOMPARE(c.steps[0].number, 12);
+        QCOMPARE(c.steps[0].control, QStringLiteral("cboMake"));
+        QCOMPARE(c.steps[0].action, CopyStep::Action::Enable);
+    }
+
+    void lookupOnAFailingDatabaseCopiesNothing()
+    {
+        Database::close();
+        OldVehicleCopy c;
+        try {
+            c = lookupOldVehicle("WB02AB1234");
+        } catch (...) {
+            QFAIL("the lookup never throws");
+        }
+        QVERIFY(!c.found);
+        QCOMPARE(c.steps.size(), 1);
+    }
+};
+
+QTEST_MAIN(TstSavedTests)
+#include "tst_saved_tests.moc"
