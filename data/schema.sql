@@ -1,4 +1,5 @@
--- The shipped database: tables, columns in their fixed order, indexes.
+-- The shipped database, schema version 1 (never edited once shipped: later changes are
+-- numbered scripts in data/migrations/): tables, columns in their fixed order, indexes.
 -- Rows are read by ordinal, so the column order below is part of each table's definition.
 -- Dates are ISO text (yyyy-MM-dd).
 

@@ -181,8 +181,6 @@ void LoadSettings()
 bool StartUp()
 {
     try {
-        Database::open();
-
         App& a = app();
         a.InstrumentKey = setting("KEY").toUpper();
         const QString port = setting("PORT");
@@ -193,11 +191,16 @@ bool StartUp()
 
         if (state.isEmpty() || a.BaudText.isEmpty() || port.isEmpty() || a.InstrumentKey.isEmpty()
             || a.InstrumentKey.size() != 9) {
+            // Only a first installation makes a new, empty database. An installed centre whose
+            // database is missing must not carry on with an empty one: its tests and its
+            // centre's codes would silently vanish.
+            Database::openOrCreate();
             Dialogs::message(QString::fromLatin1(WelcomeText), QString::fromLatin1(WelcomeTitle));
             ShowInstallationWizard();
             return true;
         }
 
+        Database::open();
         a.AnalyserModel = AnalyserModelFor(hex_dec(a.InstrumentKey.left(4)).toInt(), Num::val(state) == 13.0);
 
         LoadSettings();

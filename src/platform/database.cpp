@@ -4,9 +4,14 @@
 #include "platform/tovix_error.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +38,121 @@ void applyPragmas(QSqlDatabase db)
     sqlExec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     sqlExec(db, QStringLiteral("PRAGMA synchronous=FULL"));
     sqlExec(db, QStringLiteral("PRAGMA foreign_keys=ON"));
+}
+
+QList<Database::Migration> g_migrations; // empty: the shipped ones
+std::function<void(Database::CreateStep)> g_createHook;
+
+void createStep(Database::CreateStep step)
+{
+    if (g_createHook)
+        g_createHook(step);
+}
+
+// Flushes a file or a folder to the disk; a failure to sync is a failure to create.
+void syncPath(const QString& path, bool folder)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), folder ? (O_RDONLY | O_DIRECTORY) : O_RDWR);
+    if (fd < 0)
+        throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+    const int rc = ::fsync(fd);
+    ::close(fd);
+    if (rc != 0)
+        throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+}
+
+void removeWithCompanions(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QString::fromLatin1(suffix));
+}
+
+// The temporary name a new database is built under, beside the final one.
+QString creationPath(const QString& path)
+{
+    return path + QStringLiteral(".new");
+}
+
+// Brings the database from version `from` up to date: every later migration in order, each with
+// its version bump, all in one transaction, so that a failure at any step leaves the file as it
+// was before. Throws TovixError naming the migration that failed.
+void migrate(QSqlDatabase db, int from)
+{
+    QList<Database::Migration> pending;
+    for (const Database::Migration& m : g_migrations.isEmpty() ? Database::shippedMigrations() : g_migrations)
+        if (m.version > from && m.version <= Database::currentVersion())
+            pending << m;
+    if (pending.isEmpty())
+        return;
+    if (!db.transaction())
+        throw sqlFailure(db.lastError(), QStringLiteral("begin"));
+    const Database::Migration* current = nullptr;
+    try {
+        for (const Database::Migration& m : pending) {
+            current = &m;
+            for (const QString& stmt : splitSqlScript(m.script))
+                sqlExec(db, stmt);
+            // The version is ours, never outside text.
+            sqlExec(db, QStringLiteral("PRAGMA user_version = %1").arg(m.version));
+        }
+        current = nullptr;
+        if (!db.commit())
+            throw sqlFailure(db.lastError(), QStringLiteral("commit"));
+    } catch (const TovixError& e) {
+        db.rollback();
+        const QString step = current ? QStringLiteral(" (step %1, %2)").arg(current->version).arg(current->name) : QString();
+        throw TovixError(ErrorNo::DatabaseFailure,
+                         QStringLiteral("The database could not be brought up to date%1: %2 It has been left as it was.")
+                             .arg(step, e.description));
+    }
+}
+
+TovixError notOurs(const QString& path, const QString& why)
+{
+    return TovixError(ErrorNo::DatabaseFailure,
+                      QStringLiteral("'") + QDir::toNativeSeparators(path) + QStringLiteral("' is not a Tovix database (")
+                          + why + QStringLiteral(")."));
+}
+
+// Checks, reading only, that the open file is a Tovix database of a version this program knows;
+// returns its version (a file made before versions were kept counts as 1).
+int checkOurs(QSqlDatabase db, const QString& path)
+{
+    QStringList tables;
+    try {
+        QSqlQuery q = sqlExec(db, QStringLiteral("select name from sqlite_master where type = 'table'"));
+        while (q.next())
+            tables << q.value(0).toString();
+    } catch (const TovixError&) {
+        throw notOurs(path, QStringLiteral("it is not an SQLite database file"));
+    }
+    QStringList missing;
+    for (const QString& t : Database::requiredTables())
+        if (!tables.contains(t, Qt::CaseInsensitive))
+            missing << t;
+    if (missing.size() == Database::requiredTables().size())
+        throw notOurs(path, tables.isEmpty() ? QStringLiteral("it holds no tables") : QStringLiteral("it holds none of Tovix's tables"));
+    if (!missing.isEmpty())
+        throw notOurs(path, QStringLiteral("table ") + missing.join(QStringLiteral(", ")) + QStringLiteral(" is missing"));
+
+    const int version = std::max(1, Database::versionOf(db));
+    if (version > Database::currentVersion())
+        throw TovixError(ErrorNo::DatabaseFailure,
+                         QStringLiteral("The database '%1' was written by a newer version of Tovix (schema %2; this "
+                                        "program knows up to %3). Install the newer program; the database has been "
+                                        "left unchanged.")
+                             .arg(QDir::toNativeSeparators(path))
+                             .arg(version)
+                             .arg(Database::currentVersion()));
+    return version;
+}
+
+void dropConnection(QSqlDatabase& db, const QString& name)
+{
+    if (db.isOpen())
+        db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -84,46 +204,123 @@ QString Database::filePath()
     return ProgramFolder::filePath(QString::fromLatin1(FileName));
 }
 
+const QStringList& Database::requiredTables()
+{
+    static const QStringList tables{QStringLiteral("tbl_Details"), QStringLiteral("tbl_Centre"),
+                                    QStringLiteral("tbl_Version"), QStringLiteral("tbl_DropList"),
+                                    QStringLiteral("tbl_Models")};
+    return tables;
+}
+
+QList<Database::Migration> Database::shippedMigrations()
+{
+    static const QList<Migration> shipped = [] {
+        QList<Migration> out;
+        const QString folder = QStringLiteral(":/data/migrations");
+        QStringList files = QDir(folder).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        static const QRegularExpression name(QStringLiteral("^(\\d{3})_(.+)\\.sql$"));
+        for (const QString& file : files) {
+            const QRegularExpressionMatch m = name.match(file);
+            if (!m.hasMatch())
+                continue;
+            QFile f(folder + u'/' + file);
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            out.append({m.captured(1).toInt(), m.captured(2), QString::fromUtf8(f.readAll())});
+        }
+        return out;
+    }();
+    return shipped;
+}
+
+int Database::currentVersion()
+{
+    const QList<Migration>& list = g_migrations.isEmpty() ? shippedMigrations() : g_migrations;
+    // Versions follow on from 1 without gaps; a gap stops what counts.
+    int version = 1;
+    for (const Migration& m : list)
+        if (m.version == version + 1)
+            version = m.version;
+    return version;
+}
+
+int Database::versionOf(QSqlDatabase db)
+{
+    QSqlQuery q = sqlExec(db, QStringLiteral("PRAGMA user_version"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void Database::useMigrations(const QList<Migration>& migrations)
+{
+    g_migrations = migrations;
+}
+
+void Database::setCreateStepHook(std::function<void(CreateStep)> hook)
+{
+    g_createHook = std::move(hook);
+}
+
 void Database::createFromShipped(const QString& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    if (QFileInfo::exists(path))
+        throw TovixError(ErrorNo::FileAlreadyExists, QStringLiteral("File already exists: ") + path);
+
+    // A try that was cut short leaves its temporary file: it was never a database in use.
+    const QString temporary = creationPath(path);
+    removeWithCompanions(temporary);
     {
-        QFile f(path);
+        QFile f(temporary);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Cannot create database file ") + path);
+            throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Cannot create database file ") + temporary);
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     const QString name = QStringLiteral("tovix-create-") + path;
-    bool ok = false;
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
+        db.setDatabaseName(temporary);
         if (!db.open()) {
             failure = db.lastError().text();
         } else {
             try {
-                applyPragmas(db);
-                db.transaction();
-                for (const QString& file : {QStringLiteral("schema.sql"), QStringLiteral("rows.sql")})
-                    for (const QString& stmt : splitSqlScript(readResource(file)))
-                        sqlExec(db, stmt);
+                // Built with a plain rollback journal: when closed, the file alone is the database.
+                sqlExec(db, QStringLiteral("PRAGMA synchronous=FULL"));
+                createStep(CreateStep::TemporaryOpened);
+                if (!db.transaction())
+                    throw sqlFailure(db.lastError(), QStringLiteral("begin"));
+                for (const QString& stmt : splitSqlScript(readResource(QStringLiteral("schema.sql"))))
+                    sqlExec(db, stmt);
+                createStep(CreateStep::SchemaWritten);
+                for (const QString& stmt : splitSqlScript(readResource(QStringLiteral("rows.sql"))))
+                    sqlExec(db, stmt);
+                sqlExec(db, QStringLiteral("PRAGMA user_version = 1"));
                 if (!db.commit())
                     throw sqlFailure(db.lastError(), QStringLiteral("commit"));
-                ok = true;
+                createStep(CreateStep::RowsWritten);
+                migrate(db, 1);
+                createStep(CreateStep::Migrated);
             } catch (const TovixError& e) {
                 db.rollback();
-                failure = e.description;
+                failure = e.description.isEmpty() ? QStringLiteral("Cannot create ") + path : e.description;
             }
-            db.close();
         }
+        dropConnection(db, name);
     }
-    QSqlDatabase::removeDatabase(name);
-    if (!ok) {
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral("-wal"));
-        QFile::remove(path + QStringLiteral("-shm"));
-        throw TovixError(ErrorNo::DatabaseFailure, failure);
+    try {
+        if (!failure.isEmpty())
+            throw TovixError(ErrorNo::DatabaseFailure, failure);
+        syncPath(temporary, false);
+        createStep(CreateStep::Synced);
+        // QFile::rename never replaces an existing file.
+        if (!QFile::rename(temporary, path))
+            throw TovixError(ErrorNo::FileAlreadyExists, QStringLiteral("Cannot put the new database in place: ") + path);
+        syncPath(folder, true);
+        createStep(CreateStep::Renamed);
+    } catch (const TovixError&) {
+        removeWithCompanions(temporary);
+        throw;
     }
 }
 
@@ -132,28 +329,35 @@ void Database::open()
     close();
     const QString path = filePath();
     if (!QFileInfo::exists(path))
-        createFromShipped(path);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(ConnectionName));
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            const QString text = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QString::fromLatin1(ConnectionName));
-            throw TovixError(ErrorNo::DatabaseFailure, text.isEmpty() ? QStringLiteral("Cannot open ") + path : text);
-        }
-        try {
-            applyPragmas(db);
-            // Reading the schema proves the file is a database of ours.
-            sqlExec(db, QStringLiteral("select count(*) from sqlite_master"));
-        } catch (const TovixError&) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QString::fromLatin1(ConnectionName));
-            throw TovixError(ErrorNo::DatabaseFailure,
-                             QStringLiteral("Unrecognized database format '") + path + QStringLiteral("'."));
-        }
+        throw TovixError(ErrorNo::FileNotFound,
+                         QStringLiteral("The database file '%1' was not found. Put the centre's database back "
+                                        "(from a backup) and start Tovix again.")
+                             .arg(QDir::toNativeSeparators(path)));
+    const QString name = QString::fromLatin1(ConnectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        const QString text = db.lastError().text();
+        dropConnection(db, name);
+        throw TovixError(ErrorNo::DatabaseFailure, text.isEmpty() ? QStringLiteral("Cannot open ") + path : text);
     }
+    try {
+        // Nothing is written before the file is known to be ours and of a version we know.
+        const int version = checkOurs(db, path);
+        applyPragmas(db);
+        migrate(db, version);
+    } catch (const TovixError&) {
+        dropConnection(db, name);
+        throw;
+    }
+}
+
+void Database::openOrCreate()
+{
+    close();
+    if (!QFileInfo::exists(filePath()))
+        createFromShipped(filePath());
+    open();
 }
 
 void Database::close()

@@ -1,28 +1,72 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 // The one database connection (DbConnection): the SQLite file "Tovix_Database.sqlite" in the
-// program's folder, created from the shipped schema and rows (data/*.sql) when missing, WAL
-// journal, synchronous=FULL. Opened at start-up and kept for the run.
+// program's folder, WAL journal, synchronous=FULL, opened at start-up and kept for the run.
+//
+// Schema versions. The shipped schema and rows (data/schema.sql, data/rows.sql) are version 1;
+// each later change is a script data/migrations/NNN_<what>.sql that brings a database to version
+// NNN. The version lives in PRAGMA user_version (a file made before versions were kept reads 0
+// and counts as version 1 when it holds our tables). Opening a database of an older version
+// applies the missing scripts in order, each with its user_version bump, all in one transaction:
+// a script that fails leaves the file exactly as it was before the update began. A database of a newer version than
+// this program knows is refused and left untouched: an older program must not write into a
+// newer centre's data.
+//
+// Creation. Only the first installation creates the file (openOrCreate). It is built complete
+// (schema, rows, every migration, version) under a temporary name beside the final one, synced,
+// and renamed into place with a rename that never replaces: a start killed at any moment leaves
+// either no database or a complete one. A leftover temporary file is removed by the next try.
 class Database
 {
 public:
     static constexpr const char* FileName = "Tovix_Database.sqlite";
 
-    // Throws TovixError when the file cannot be created, opened or read as a database.
+    // The tables every Tovix database has; a file without them is not ours.
+    static const QStringList& requiredTables();
+
+    // Opens the existing database, migrating it to the current version. Throws TovixError when
+    // the file is missing (FileNotFound, the message names the file), is not a Tovix database,
+    // is of a newer version, or a migration fails (the file is then unchanged).
     static void open();
+    // First installation: creates the database when the file is missing, then opens it.
+    static void openOrCreate();
     static void close();
     static bool isOpen();
     static QSqlDatabase connection();
     static QString filePath();
 
-    // Creates a database file at path from the shipped schema and rows (mode 0600). Throws
-    // TovixError; a half-made file is removed.
+    // Creates a complete database file at path from the shipped schema, rows and migrations
+    // (mode 0600), atomically: built under a temporary name and renamed into place. Throws
+    // TovixError; nothing is left at path on failure, and an existing file is never replaced.
     static void createFromShipped(const QString& path);
+
+    // The schema version this program writes and understands (the last migration's number).
+    static int currentVersion();
+    // The version recorded in an open connection (0 for a file made before versions were kept).
+    static int versionOf(QSqlDatabase db);
+
+    struct Migration
+    {
+        int version = 0;  // the version the script brings a database to
+        QString name;     // for messages
+        QString script;   // statements as splitSqlScript reads them
+    };
+    // The shipped migrations in order (versions 2, 3, ... without gaps).
+    static QList<Migration> shippedMigrations();
+
+    // Tests: replace the migrations (empty list: back to the shipped ones), and a hook called
+    // after each step of a creation that may end the process there.
+    enum class CreateStep { TemporaryOpened, SchemaWritten, RowsWritten, Migrated, Synced, Renamed };
+    static void useMigrations(const QList<Migration>& migrations);
+    static void setCreateStepHook(std::function<void(CreateStep)> hook);
 };
 
 // Runs one statement on the connection with bound values ("?"); throws TovixError on failure.

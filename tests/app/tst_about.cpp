@@ -130,14 +130,14 @@ private slots:
         QCOMPARE(cell(0, 0), QStringLiteral("Version"));
         QCOMPARE(cell(0, 1), QStringLiteral("Released Date"));
         QCOMPARE(cell(0, 2), QStringLiteral(" Description"));
-        QCOMPARE(cell(1, 0), QStringLiteral("1.0"));
+        QCOMPARE(cell(1, 0), QStringLiteral("1.0.00"));
         QCOMPARE(cell(1, 2), QStringLiteral("First release"));
         QCOMPARE(grid->item(1, 0)->textAlignment(), int(Qt::AlignCenter));
         QCOMPARE(cell(3, 0), QStringLiteral("1.7"));
         QCOMPARE(cell(3, 1), QStringLiteral("2017-02-01"));
         QCOMPARE(cell(3, 2), QString());
-        QCOMPARE(cell(4, 0), QStringLiteral("2.0"));
-        QCOMPARE(cell(5, 0), QStringLiteral("2.3"));
+        QCOMPARE(cell(4, 0), QStringLiteral("2.0.00"));
+        QCOMPARE(cell(5, 0), QStringLiteral("2.3.00"));
         // 51 versions: none is dropped.
         QCOMPARE(grid->rowCount(), 52);
         QCOMPARE(cell(51, 0), QStringLiteral("3.55"));

@@ -81,6 +81,8 @@ private slots:
         for (const auto& [k, v] : values)
             if (!v.isEmpty())
                 SettingsStore::set(k, v);
+        if (!wizard)
+            env.createDatabase();
         DialogScript script;
         if (wizard)
             script.answerOk();
@@ -207,7 +209,9 @@ private slots:
         QCOMPARE(app().StateIndex, stateIndex);
         QVERIFY(Security::IsStateAdminPassword(statePassword));
         QCOMPARE(SettingsStore::get("STATE"), savedState);
-        QCOMPARE(app().IdentificationString, QStringLiteral("KORVA Tovix 2.3/0001-0007/") + QString::number(serial));
+        QCOMPARE(app().IdentificationString, QStringLiteral("KORVA Tovix 2.3.00/0001-0007/") + QString::number(serial));
+        // The about box's product line is the string's first 18 characters.
+        QCOMPARE(app().IdentificationString.left(18), QStringLiteral("KORVA Tovix 2.3.00"));
     }
 
     void identificationStringVersion_data()
@@ -257,22 +261,43 @@ private slots:
     void failuresEndStartUpWithABox_data()
     {
         QTest::addColumn<QString>("damage");
-        QTest::newRow("no centre row") << "centre";
-        QTest::newRow("not a database") << "file";
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no centre row") << "centre" << "current record";
+        QTest::newRow("not a database") << "file" << "is not a Tovix database";
+        QTest::newRow("empty file") << "empty" << "is not a Tovix database";
+        QTest::newRow("another program's database") << "foreign" << "is not a Tovix database";
+        QTest::newRow("database missing") << "missing" << "was not found";
+        QTest::newRow("newer database") << "newer" << "newer version of Tovix";
     }
     void failuresEndStartUpWithABox()
     {
         QFETCH(QString, damage);
+        QFETCH(QString, says);
         TestEnv env;
         env.setCompleteInstallation();
-        if (damage == "centre") {
+        if (damage == "centre" || damage == "newer") {
             env.openDatabase();
-            sqlExec("delete from tbl_Centre");
+            if (damage == "centre")
+                sqlExec("delete from tbl_Centre");
+            else
+                sqlExec(QStringLiteral("PRAGMA user_version = %1").arg(Database::currentVersion() + 1));
             Database::close();
+        } else if (damage == "missing") {
+            QVERIFY(QFile::remove(Database::filePath()));
+        } else if (damage == "foreign") {
+            QVERIFY(QFile::remove(Database::filePath()));
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(Database::filePath());
+            QVERIFY(db.open());
+            sqlExec(db, "create table notes (body text)");
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("foreign");
         } else {
             QFile f(Database::filePath());
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("this is not a database file, it is a note left by somebody");
+            if (damage == "file")
+                f.write("this is not a database file, it is a note left by somebody");
         }
         DialogScript script;
         script.answerOk();
@@ -282,7 +307,12 @@ private slots:
         QVERIFY(script.last().text.split('\n').value(1).size() > 0);
         QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
         QCOMPARE(script.last().title, QStringLiteral("Tovix"));
+        QVERIFY2(script.last().text.contains(says), qPrintable(script.last().text));
+        if (damage != "centre")
+            QVERIFY2(script.last().text.contains(QDir::toNativeSeparators(Database::filePath())), qPrintable(script.last().text));
         QVERIFY(!app().MainWindow);
+        // A missing database is never replaced by an empty one.
+        QCOMPARE(QFile::exists(Database::filePath()), damage != "missing");
     }
 
     void legacyGuestPasswordIsRehashed()

@@ -2,11 +2,62 @@
 #include "platform/tovix_error.h"
 #include "test_env.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlRecord>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
+using Step = Database::CreateStep;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Copies the database a centre made before schema versions were kept into the program folder.
+void placeVersionOneFixture()
+{
+    const QString fixture = QFINDTESTDATA("fixtures/tovix_v1.sqlite");
+    QVERIFY(!fixture.isEmpty());
+    QVERIFY(QFile::copy(fixture, Database::filePath()));
+    QFile::setPermissions(Database::filePath(), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A database file made by the shipped data, then closed, with its version set to `version`.
+void makeDatabaseOfVersion(int version)
+{
+    Database::createFromShipped(Database::filePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "versioned");
+        db.setDatabaseName(Database::filePath());
+        QVERIFY(db.open());
+        sqlExec(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("versioned");
+}
+
+// The child process of the creation crash test: creates the database and ends itself on the spot
+// after the given step, as a power cut would.
+int runCreateChild(const QString& setup)
+{
+    const QStringList p = setup.split(u'|');
+    const int step = p.value(1).toInt();
+    Database::setCreateStepHook([step](Step s) {
+        if (int(s) == step)
+            ::_exit(0);
+    });
+    Database::createFromShipped(p.value(0));
+    return 3; // the hook never fired
+}
+
 QStringList column(const QString& sql)
 {
     QStringList out;
@@ -21,27 +72,227 @@ class TestDatabase : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup()
+    {
+        Database::useMigrations({});
+        Database::setCreateStepHook({});
+    }
+
     void createdFromShippedDataWhenMissing()
     {
         TestEnv env;
         QVERIFY(!QFile::exists(Database::filePath()));
-        Database::open();
+        Database::openOrCreate();
         QVERIFY(Database::isOpen());
         QVERIFY(QFile::exists(Database::filePath()));
         QCOMPARE(QFile::permissions(Database::filePath()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
         QCOMPARE(column("PRAGMA journal_mode"), QStringList{"wal"});
+        QCOMPARE(Database::versionOf(Database::connection()), Database::currentVersion());
+        QVERIFY(Database::currentVersion() >= 2);
+        // Nothing of the build is left beside it.
+        QCOMPARE(QDir(env.programFolder()).entryList({"*.new*"}, QDir::Files), QStringList());
 
         // A second open keeps what is there.
         sqlExec("update tbl_Centre set Name = ?", {"Kept"});
+        Database::openOrCreate();
+        QCOMPARE(column("select Name from tbl_Centre"), QStringList{"Kept"});
         Database::open();
         QCOMPARE(column("select Name from tbl_Centre"), QStringList{"Kept"});
+    }
+
+    void missingFileIsNotCreatedByOpen()
+    {
+        TestEnv env;
+        try {
+            Database::open();
+            QFAIL("a missing database was opened");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, ErrorNo::FileNotFound);
+            QVERIFY2(e.description.contains(QDir::toNativeSeparators(Database::filePath())), qPrintable(e.description));
+        }
+        QVERIFY(!Database::isOpen());
+        QVERIFY(!QFile::exists(Database::filePath()));
+    }
+
+    void createNeverReplacesAFile()
+    {
+        TestEnv env;
+        QFile f(Database::filePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(TovixError, Database::createFromShipped(Database::filePath()));
+        QCOMPARE(fileBytes(Database::filePath()), QByteArray("kept"));
+    }
+
+    void versionOneDatabaseIsMigratedWithItsRows()
+    {
+        TestEnv env;
+        placeVersionOneFixture();
+        Database::open();
+        QCOMPARE(Database::versionOf(Database::connection()), Database::currentVersion());
+        QCOMPARE(column("select PUCCNo || ' ' || Name || ' ' || VehicleNo || ' ' || Result from tbl_Details order by rowid"),
+                 (QStringList{"KA010042000001 R. Kumar KA01AB1234 PASS", "FKA010042000001 S. Iyer KA05MN0007 FAIL"}));
+        QCOMPARE(column("select Name || '/' || LabelCode || '/' || StationCode from tbl_Centre"),
+                 QStringList{"Sri Ganesh Emission Test Centre/KA01/0042"});
+        // The shipped version texts take the form the product line is built for.
+        QCOMPARE(column("select Version from tbl_Version order by Version asc").last(), QStringLiteral("2.3.00"));
+        // Opened again: nothing more to do, nothing changes.
+        Database::open();
+        QCOMPARE(column("select count(*) from tbl_Details"), QStringList{"2"});
+    }
+
+    void newerVersionIsRefusedUntouched()
+    {
+        TestEnv env;
+        makeDatabaseOfVersion(Database::currentVersion() + 1);
+        const QByteArray before = fileBytes(Database::filePath());
+        try {
+            Database::open();
+            QFAIL("a database of a newer version was opened");
+        } catch (const TovixError& e) {
+            QVERIFY2(e.description.contains("newer version of Tovix"), qPrintable(e.description));
+            QVERIFY2(e.description.contains(QDir::toNativeSeparators(Database::filePath())), qPrintable(e.description));
+        }
+        QVERIFY(!Database::isOpen());
+        QCOMPARE(fileBytes(Database::filePath()), before);
+    }
+
+    void failedMigrationLeavesTheFileAsItWas()
+    {
+        TestEnv env;
+        placeVersionOneFixture();
+        const QList<Database::Migration> shipped = Database::shippedMigrations();
+        QList<Database::Migration> broken = shipped;
+        const int next = Database::currentVersion() + 1;
+        broken.append({next, "adds a table", "CREATE TABLE tbl_Added (x TEXT);\nINSERT INTO tbl_Details (PUCCNo) VALUES ('NEW1');\n"});
+        broken.append({next + 1, "fails", "CREATE TABLE tbl_Other (y TEXT);\nINSERT INTO tbl_NoSuchTable VALUES (1);\n"});
+        Database::useMigrations(broken);
+        try {
+            Database::open();
+            QFAIL("a failing migration was reported as success");
+        } catch (const TovixError& e) {
+            QVERIFY2(e.description.contains("could not be brought up to date"), qPrintable(e.description));
+            QVERIFY2(e.description.contains("fails"), qPrintable(e.description));
+        }
+        QVERIFY(!Database::isOpen());
+
+        // The file reads exactly as before: version, tables and rows.
+        Database::useMigrations({});
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "inspect");
+        db.setDatabaseName(Database::filePath());
+        QVERIFY(db.open());
+        QCOMPARE(Database::versionOf(db), 0);
+        QSqlQuery t = sqlExec(db, "select count(*) from sqlite_master where name in ('tbl_Added', 'tbl_Other')");
+        QVERIFY(t.next());
+        QCOMPARE(t.value(0).toInt(), 0);
+        QSqlQuery r = sqlExec(db, "select count(*) from tbl_Details");
+        QVERIFY(r.next());
+        QCOMPARE(r.value(0).toInt(), 2);
+        QSqlQuery v = sqlExec(db, "select max(Version) from tbl_Version");
+        QVERIFY(v.next());
+        QCOMPARE(v.value(0).toString(), QStringLiteral("2.3"));
+        t = QSqlQuery(); r = QSqlQuery(); v = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("inspect");
+
+        // With the program's own migrations it opens and updates.
+        Database::open();
+        QCOMPARE(Database::versionOf(Database::connection()), Database::currentVersion());
+    }
+
+    void notATovixDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("text file") << "text";
+        QTest::newRow("another program's SQLite file") << "foreign";
+        QTest::newRow("our tables, one missing") << "missing";
+    }
+    void notATovixDatabase()
+    {
+        QFETCH(QString, kind);
+        TestEnv env;
+        const QString path = Database::filePath();
+        if (kind == "empty" || kind == "text") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind == "text")
+                f.write(QByteArray(4096, 'x'));
+        } else {
+            if (kind == "missing")
+                Database::createFromShipped(path);
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            if (kind == "foreign")
+                sqlExec(db, "create table recipes (name text, minutes integer)");
+            else
+                sqlExec(db, "drop table tbl_Version");
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("foreign");
+        }
+        const QByteArray before = fileBytes(path);
+        try {
+            Database::open();
+            QFAIL("a file that is not a Tovix database was opened");
+        } catch (const TovixError& e) {
+            QVERIFY2(e.description.contains("is not a Tovix database"), qPrintable(e.description));
+            QVERIFY2(e.description.contains(QDir::toNativeSeparators(path)), qPrintable(e.description));
+            QVERIFY2(!e.description.contains("no such table"), qPrintable(e.description));
+            if (kind == "missing")
+                QVERIFY2(e.description.contains("tbl_Version"), qPrintable(e.description));
+        }
+        QVERIFY(!Database::isOpen());
+        QCOMPARE(fileBytes(path), before);
+    }
+
+    void creationEndedAtEachStepLeavesAStartableProgram_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("temporary file opened") << int(Step::TemporaryOpened);
+        QTest::newRow("schema written, not committed") << int(Step::SchemaWritten);
+        QTest::newRow("rows written") << int(Step::RowsWritten);
+        QTest::newRow("migrated") << int(Step::Migrated);
+        QTest::newRow("synced, not renamed") << int(Step::Synced);
+        QTest::newRow("renamed") << int(Step::Renamed);
+    }
+    void creationEndedAtEachStepLeavesAStartableProgram()
+    {
+        QFETCH(int, step);
+        TestEnv env;
+        QProcess child;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("TOVIX_CREATE_CHILD", Database::filePath() + '|' + QString::number(step));
+        child.setProcessEnvironment(e);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitCode(), 0);
+
+        // Either no database or a complete one; never a half-made file at the database's name.
+        const bool complete = step == int(Step::Renamed);
+        QCOMPARE(QFile::exists(Database::filePath()), complete);
+        if (complete) {
+            Database::open();
+            QCOMPARE(Database::versionOf(Database::connection()), Database::currentVersion());
+            Database::close();
+        }
+        // The next first start gets a complete database and nothing is left over.
+        Database::openOrCreate();
+        QCOMPARE(Database::versionOf(Database::connection()), Database::currentVersion());
+        QCOMPARE(column("select count(*) from tbl_Centre"), QStringList{"1"});
+        QVERIFY(column("select count(*) from tbl_Models").value(0).toInt() > 0);
+        QCOMPARE(QDir(env.programFolder()).entryList({"*.new*"}, QDir::Files), QStringList());
     }
 
     void detailsHasNinetyColumnsInOrder()
     {
         TestEnv env;
-        Database::open();
+        Database::openOrCreate();
         const QSqlRecord r = Database::connection().record("tbl_Details");
         QCOMPARE(r.count(), 90);
         const QStringList firstColumns{"PUCCNo", "Name", "Address1", "Address2", "Address3", "TestDate", "TestTime",
@@ -71,13 +322,13 @@ private slots:
     void shippedRows()
     {
         TestEnv env;
-        Database::open();
+        Database::openOrCreate();
         QCOMPARE(column("select count(*) from tbl_Centre"), QStringList{"1"});
         QCOMPARE(column("select Name || PhoneNo || LicenceValidity from tbl_Centre"), QStringList{""});
 
         const QStringList versions = column("select Version from tbl_Version order by Version asc");
         QVERIFY(!versions.isEmpty());
-        QCOMPARE(versions.last(), QStringLiteral("2.3"));
+        QCOMPARE(versions.last(), QStringLiteral("2.3.00"));
 
         QCOMPARE(column("select EngineType from tbl_DropList where EngineType is not null order by Seq"),
                  (QStringList{"2 Stroke", "4 Stroke"}));
@@ -98,23 +349,6 @@ private slots:
         }
     }
 
-    void unreadableFileIsAnError()
-    {
-        TestEnv env;
-        QFile f(Database::filePath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-        f.close();
-        try {
-            Database::open();
-            QFAIL("a file that is not a database was opened");
-        } catch (const TovixError& e) {
-            QVERIFY(e.number != 0);
-            QVERIFY(!e.description.isEmpty());
-        }
-        QVERIFY(!Database::isOpen());
-    }
-
     void scriptSplitting()
     {
         const QStringList s = splitSqlScript("-- comment\nCREATE TABLE a (x TEXT);\nINSERT INTO a VALUES ('a;b');\n\nINSERT INTO a\n  VALUES ('c');\n");
@@ -124,5 +358,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabase)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString child = qEnvironmentVariable("TOVIX_CREATE_CHILD");
+    if (!child.isEmpty())
+        return runCreateChild(child);
+    TestDatabase tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_database.moc"

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QWidget>
 
@@ -59,11 +60,18 @@ void TestEnv::setCompleteInstallation(const QString& key, const QString& state)
     SettingsStore::set(QStringLiteral("BAUD"), QStringLiteral("9600"));
     SettingsStore::set(QStringLiteral("STATE"), state);
     SettingsStore::set(QStringLiteral("VERSION"), QStringLiteral("0000-0000"));
+    createDatabase();
+}
+
+void TestEnv::createDatabase()
+{
+    if (!QFile::exists(Database::filePath()))
+        Database::createFromShipped(Database::filePath());
 }
 
 void TestEnv::openDatabase()
 {
-    Database::open();
+    Database::openOrCreate();
 }
 
 void TestEnv::closeAllWindows()

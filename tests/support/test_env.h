@@ -24,6 +24,8 @@ public:
     void setCompleteInstallation(const QString& key = QStringLiteral("00CD-0102"), const QString& state = QStringLiteral("12"));
     // Opens the database (creating it from the shipped data).
     void openDatabase();
+    // The database file an installed centre has (created from the shipped data when missing).
+    void createDatabase();
 
     // Closes and deletes every top-level window left over.
     static void closeAllWindows();
