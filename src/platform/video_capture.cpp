@@ -238,7 +238,7 @@ VideoCapture::Still VideoCapture::readStandIn() const
 
 VideoCapture::Still VideoCapture::cameraFrame(const QImage& image, qint64 arrivedMs) const
 {
-    if (arrivedMs < m_testBeganMs)
+    if (arrivedMs <= m_testBeganMs)
         return {{}, {}, QStringLiteral("The camera has sent no picture since this test was started.")};
     if (Clock::monotonicMs() - arrivedMs > MaxFrameAgeMs)
         return {{}, {}, QStringLiteral("The camera has sent no picture for more than %1 seconds.").arg(MaxFrameAgeMs / 1000)};

@@ -124,14 +124,14 @@ private slots:
     // arrived after the test began and is no older than MaxFrameAgeMs.
     void staleFrameIsNoImage_data()
     {
-        QTest::addColumn<qint64>("arrivedAfterBegin"); // ms; negative: before the test began
+        QTest::addColumn<qint64>("arrivedAfterBegin"); // ms after beginTest()
         QTest::addColumn<qint64>("ageAtSave");
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QString>("reason");
 
         const qint64 max = VideoCapture::MaxFrameAgeMs;
         QTest::newRow("fresh frame") << qint64(5) << qint64(0) << true << QString();
-        QTest::newRow("at the age limit") << qint64(5) << max << true << QString();
+        QTest::newRow("at the age limit") << qint64(1) << max << true << QString();
         QTest::newRow("stalled past the limit")
             << qint64(5) << max + 1 << false << QStringLiteral("The camera has sent no picture for more than 3 seconds.");
         QTest::newRow("frame of the previous test")
@@ -165,6 +165,7 @@ private slots:
         QCOMPARE(statusText(window), reason);
 
         // The camera sends again: the next save takes the new frame.
+        Clock::advance(40);
         VideoCapture::useFakeFrame(colouredFrame(Qt::green), Clock::monotonicMs());
         QCOMPARE(saveError(camera, path), 0);
         QCOMPARE(statusText(window), QString());
