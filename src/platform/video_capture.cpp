@@ -60,6 +60,15 @@ QCameraDevice namedCamera(const QString& name)
     return {};
 }
 
+// The cameras there are, by description and id, to name one in the settings; empty when none.
+QString presentCameras()
+{
+    QStringList names;
+    for (const QCameraDevice& d : QMediaDevices::videoInputs())
+        names << QStringLiteral("\"%1\" (%2)").arg(d.description(), QString::fromUtf8(d.id()));
+    return names.isEmpty() ? QString() : QStringLiteral(" Cameras found: ") + names.join(QStringLiteral(", ")) + u'.';
+}
+
 // Writes a file through write, flushed to the disk before returning; a partial file is removed.
 void writeSynced(const QString& path, const std::function<bool(QFile&)>& write)
 {
@@ -146,7 +155,7 @@ void VideoCapture::startPreview(QWidget* frame)
         const QCameraDevice device =
             m_source.kind == Source::Kind::Camera ? namedCamera(m_source.name) : QMediaDevices::defaultVideoInput();
         if (device.isNull()) {
-            m_cameraError = notFound(m_source);
+            m_cameraError = notFound(m_source) + presentCameras();
         } else {
             m_view = new QVideoWidget(frame);
             m_view->setAspectRatioMode(Qt::IgnoreAspectRatio); // stretched preview
