@@ -11,6 +11,7 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "platform/video_capture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,8 @@ using VehicleValidation::Box;
 void frmNew::cmdStart_Click()
 {
     cmdStart->setEnabled(false);
+    // The probe is in this vehicle's exhaust: its photograph is a frame that arrives from now on.
+    camera->beginTest();
     const int com = app().PortIndex + 1;
     try {
         // After the first fuel of a bi-fuel test the port is still open and stays so.

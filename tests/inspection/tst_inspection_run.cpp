@@ -588,6 +588,91 @@ private slots:
         QVERIFY(!frmNew::isLocked(box(1)));
     }
 
+    // A camera that stops sending keeps showing its last frame. That frame is never this
+    // vehicle's photograph when it came before Start (the previous vehicle) or is older than the
+    // allowed age; once the camera sends again, Save stores the test.
+    void stalledCameraGivesNoImage_data()
+    {
+        QTest::addColumn<bool>("stallBeforeReset");
+        QTest::newRow("last frame shows the previous vehicle") << true;
+        QTest::newRow("stalled during the test") << false;
+    }
+
+    void stalledCameraGivesNoImage()
+    {
+        QFETCH(bool, stallBeforeReset);
+        savedPassedTest(5);
+        Clock::advance(20000);
+        if (stallBeforeReset)
+            VideoCapture::useFakeFrame(fakeFrame(), Clock::monotonicMs());
+        Clock::advance(20000);
+        w->cmdReset->click();
+        QTRY_VERIFY(!box(6)->text().isEmpty()); // the clock has ticked
+        enterDetails();
+        start();
+        Clock::advance(1000);
+        if (!stallBeforeReset)
+            VideoCapture::useFakeFrame(fakeFrame(), Clock::monotonicMs());
+        receive(Readings{}, QStringLiteral(" 0.05"));
+        stop(true);
+        if (!stallBeforeReset)
+            Clock::advance(VideoCapture::MaxFrameAgeMs + 1);
+
+        script().answerOk();
+        w->cmdSave->click();
+        QCOMPARE(script().last().text, QStringLiteral("without image of the vehicle not possible to save data."));
+        QCOMPARE(script().last().title, QStringLiteral("Saving Data"));
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(pictureFiles(), QStringList{QStringLiteral("P42.qzp")});
+        QVERIFY(w->cmdSave->isEnabled());
+        const auto* status = w->ezVidCap1->findChild<QLabel*>(QStringLiteral("lblCameraStatus"));
+        QVERIFY(status && !status->isHidden());
+        QVERIFY(status->text().startsWith(QStringLiteral("The camera has sent no picture")));
+
+        VideoCapture::useFakeFrame(fakeFrame()); // sending again
+        save();
+        QCOMPARE(rowCount(), 2);
+        QVERIFY(status->isHidden());
+    }
+
+    // A machine without a camera saves with a still image standing in, named in the settings or
+    // for one run in the environment: the preview shows it and the photograph is that file.
+    void standInImageSavesTheTest_data()
+    {
+        QTest::addColumn<bool>("fromEnvironment");
+        QTest::newRow("[Camera] IMAGE") << false;
+        QTest::newRow("TOVIX_CAMERA_IMAGE") << true;
+    }
+
+    void standInImageSavesTheTest()
+    {
+        QFETCH(bool, fromEnvironment);
+        VideoCapture::useFakeFrame(QImage()); // no camera on this machine
+        const QString image = fx.env->programFolder() + QStringLiteral("/yard.jpg");
+        QImage yard(120, 90, QImage::Format_RGB32);
+        yard.fill(QColor(30, 160, 60));
+        QVERIFY(yard.save(image, "jpg"));
+        if (fromEnvironment)
+            qputenv("TOVIX_CAMERA_IMAGE", image.toLocal8Bit());
+        else
+            SettingsStore::save(QStringLiteral("Tovix"), QStringLiteral("Camera"), QStringLiteral("IMAGE"), image);
+
+        measuring();
+        const auto* shown = w->ezVidCap1->findChild<QLabel*>(QStringLiteral("lblStandInImage"));
+        QVERIFY(shown);
+        QCOMPARE(shown->pixmap().size(), QSize(120, 90));
+        stop(true);
+        save();
+
+        const QString picture = storedRow(box(0)->text()).value(19);
+        QCOMPARE(picture, QStringLiteral("P42.qzp"));
+        QFile stored(PhotoFiles::path(picture));
+        QFile original(image);
+        QVERIFY(stored.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), original.readAll());
+        qunsetenv("TOVIX_CAMERA_IMAGE");
+    }
+
     void errorAfterTheCommitStillLocksTheWindow()
     {
         RecordStore::setStepHook([](RecordStore::Step step) {

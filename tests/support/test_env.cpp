@@ -21,8 +21,11 @@ TestEnv::TestEnv() : m_dir(std::make_unique<QTemporaryDir>())
     SettingsStore::setFilePath(settingsFile());
     Database::close();
     Clock::useSystem();
-    // No test ever reaches a real camera: "no image" unless the test gives a frame.
+    // No test ever reaches a real camera, nor a camera or stand-in image named in the caller's
+    // environment: "no image" unless the test gives a frame or configures an image.
     VideoCapture::useFakeFrame(QImage());
+    qunsetenv("TOVIX_CAMERA");
+    qunsetenv("TOVIX_CAMERA_IMAGE");
     resetApp();
 }
 
