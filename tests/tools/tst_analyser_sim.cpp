@@ -165,7 +165,8 @@ private slots:
         QCOMPARE(sim.frames(), (QStringList{"*B$", "*C$", "*b0100-0001$", "*c01-Feb-28$", "*B$", "*C$"}));
     }
 
-    // The command prints its device and answers there as the chosen model.
+    // The command prints its device and answers there as the chosen model; with stream rate 0
+    // it sends nothing of its own.
     void command()
     {
         const QString program = qEnvironmentVariable("TOVIX_SIM");
@@ -173,7 +174,7 @@ private slots:
             QSKIP("TOVIX_SIM not set (run under CTest)");
         QProcess sim;
         sim.start(program, {QStringLiteral("--model"), QStringLiteral("201"), QStringLiteral("--key"), QStringLiteral("00c9-0042"),
-                            QStringLiteral("--no-due-date")});
+                            QStringLiteral("--no-due-date"), QStringLiteral("--stream-rate"), QStringLiteral("0")});
         QVERIFY(sim.waitForStarted());
         QVERIFY(sim.waitForReadyRead(5000));
         const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
@@ -189,6 +190,56 @@ private slots:
         QCOMPARE(got, QByteArray("#*#A#$*00C9-0042$"));
         QTRY_VERIFY(sim.canReadLine() || sim.waitForReadyRead(100));
         QCOMPARE(QString::fromLocal8Bit(sim.readLine()).trimmed(), QStringLiteral("frame *A$"));
+        QCOMPARE(collect(port, 1, 1500), QByteArray());
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+
+    // Started as a newcomer starts it (no stream option), the command streams readings; a
+    // configuration exchange gets clean answers, the stream resting until the line has been
+    // quiet for a while and then going on.
+    void commandStreamsByDefault()
+    {
+        const QString program = qEnvironmentVariable("TOVIX_SIM");
+        if (program.isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QProcess sim;
+        sim.start(program, {QStringLiteral("--model"), QStringLiteral("205"), QStringLiteral("--key"), QStringLiteral("00CD-0102"),
+                            QStringLiteral("--quiet")});
+        QVERIFY(sim.waitForStarted());
+        QVERIFY(sim.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        SerialPort port;
+        port.openDevice(device, 9600);
+
+        // A whole set ends at the "$" of its "*Y" field.
+        const auto untilSetEnd = [&port](int timeoutMs) {
+            QByteArray got;
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < timeoutMs) {
+                got += port.readAll();
+                const qsizetype y = got.lastIndexOf("*Y");
+                if (y >= 0 && got.indexOf('$', y) > y)
+                    return got;
+                QTest::qWait(10);
+            }
+            return got;
+        };
+        const QByteArray first = untilSetEnd(2500);
+        QVERIFY2(first.contains("*A=00CD-0102") && first.contains("*M"), first.constData());
+
+        // Right after a set, so that the next one would be due within the exchange's rest.
+        QByteArray got;
+        for (char c : QByteArray("*B$")) {
+            port.write(QByteArray(1, c));
+            got += collect(port, 2);
+        }
+        got += collect(port, 11);
+        QCOMPARE(got, QByteArray("#*#B#$*0203-000B$"));
+        QCOMPARE(collect(port, 1, 2000), QByteArray());
+        const QByteArray resumed = untilSetEnd(5000);
+        QVERIFY2(resumed.contains("*A=00CD-0102"), resumed.constData());
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
     }
