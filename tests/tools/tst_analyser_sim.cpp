@@ -31,6 +31,29 @@ QByteArray collect(SerialPort& port, int minBytes, int timeoutMs = 3000)
     return got;
 }
 
+// Sends a frame one character at a time, each after the previous one's answer, and returns
+// everything that came back, a reply of replyLength characters included.
+QByteArray exchange(SerialPort& port, const QByteArray& frame, int replyLength)
+{
+    QByteArray got;
+    for (char c : frame) {
+        port.write(QByteArray(1, c));
+        got += collect(port, 2);
+    }
+    if (replyLength)
+        got += collect(port, replyLength);
+    return got;
+}
+
+// Starts the simulator command (TOVIX_SIM) and returns the device it printed, or empty text.
+QString startCommand(QProcess& sim, const QStringList& arguments)
+{
+    sim.start(qEnvironmentVariable("TOVIX_SIM"), arguments);
+    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000))
+        return {};
+    return QString::fromLocal8Bit(sim.readLine()).trimmed();
+}
+
 } // namespace
 
 class TestAnalyserSim : public QObject
@@ -146,49 +169,69 @@ private slots:
         sim.setNoDueDate(true);
         SerialPort port;
         port.openDevice(sim.devicePath(), 9600);
-        auto exchange = [&](const QByteArray& frame, int replyLength) {
-            QByteArray got;
-            for (char c : frame) {
-                port.write(QByteArray(1, c));
-                got += collect(port, 2);
-            }
-            if (replyLength)
-                got += collect(port, replyLength);
-            return got;
-        };
-        QCOMPARE(exchange("*B$", 11), QByteArray("#*#B#$*\xff\xff\xff\xff\xff\xff\xff\xff\xff$"));
-        QCOMPARE(exchange("*C$", 3), QByteArray("#*#C#$*_$"));
-        exchange("*b0100-0001$", 0);
-        exchange("*c01-Feb-28$", 0);
-        QCOMPARE(exchange("*B$", 11), QByteArray("#*#B#$*0100-0001$"));
-        QCOMPARE(exchange("*C$", 11), QByteArray("#*#C#$*01-Feb-28$"));
+        QCOMPARE(exchange(port, "*B$", 11), QByteArray("#*#B#$*\xff\xff\xff\xff\xff\xff\xff\xff\xff$"));
+        QCOMPARE(exchange(port, "*C$", 3), QByteArray("#*#C#$*_$"));
+        exchange(port, "*b0100-0001$", 0);
+        exchange(port, "*c01-Feb-28$", 0);
+        QCOMPARE(exchange(port, "*B$", 11), QByteArray("#*#B#$*0100-0001$"));
+        QCOMPARE(exchange(port, "*C$", 11), QByteArray("#*#C#$*01-Feb-28$"));
         QCOMPARE(sim.frames(), (QStringList{"*B$", "*C$", "*b0100-0001$", "*c01-Feb-28$", "*B$", "*C$"}));
     }
 
-    // The command prints its device and answers there as the chosen model.
+    // The command prints its device and answers there as the chosen model; with stream rate 0
+    // it sends nothing of its own.
     void command()
     {
-        const QString program = qEnvironmentVariable("TOVIX_SIM");
-        if (program.isEmpty())
+        if (qEnvironmentVariable("TOVIX_SIM").isEmpty())
             QSKIP("TOVIX_SIM not set (run under CTest)");
         QProcess sim;
-        sim.start(program, {QStringLiteral("--model"), QStringLiteral("201"), QStringLiteral("--key"), QStringLiteral("00c9-0042"),
-                            QStringLiteral("--no-due-date")});
-        QVERIFY(sim.waitForStarted());
-        QVERIFY(sim.waitForReadyRead(5000));
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        const QString device = startCommand(sim, {"--model", "201", "--key", "00c9-0042", "--no-due-date", "--stream-rate", "0"});
         QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
         SerialPort port;
         port.openDevice(device, 9600);
-        QByteArray got;
-        for (char c : QByteArray("*A$")) {
-            port.write(QByteArray(1, c));
-            got += collect(port, 2);
-        }
-        got += collect(port, 11);
-        QCOMPARE(got, QByteArray("#*#A#$*00C9-0042$"));
+        QCOMPARE(exchange(port, "*A$", 11), QByteArray("#*#A#$*00C9-0042$"));
         QTRY_VERIFY(sim.canReadLine() || sim.waitForReadyRead(100));
         QCOMPARE(QString::fromLocal8Bit(sim.readLine()).trimmed(), QStringLiteral("frame *A$"));
+        QCOMPARE(collect(port, 1, 1500), QByteArray());
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+
+    // Started as a newcomer starts it (no stream option), the command streams readings; a
+    // configuration exchange gets clean answers, the stream resting until the line has been
+    // quiet for a while and then going on.
+    void commandStreamsByDefault()
+    {
+        if (qEnvironmentVariable("TOVIX_SIM").isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QProcess sim;
+        const QString device = startCommand(sim, {"--model", "205", "--key", "00CD-0102", "--quiet"});
+        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
+        SerialPort port;
+        port.openDevice(device, 9600);
+
+        // A whole set ends at the "$" of its "*Y" field.
+        const auto untilSetEnd = [&port](int timeoutMs) {
+            QByteArray got;
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < timeoutMs) {
+                got += port.readAll();
+                const qsizetype y = got.lastIndexOf("*Y");
+                if (y >= 0 && got.indexOf('$', y) > y)
+                    return got;
+                QTest::qWait(10);
+            }
+            return got;
+        };
+        const QByteArray first = untilSetEnd(2500);
+        QVERIFY2(first.contains("*A=00CD-0102") && first.contains("*M"), first.constData());
+
+        // Right after a set, so that the next one would be due within the exchange's rest.
+        QCOMPARE(exchange(port, "*B$", 11), QByteArray("#*#B#$*0203-000B$"));
+        QCOMPARE(collect(port, 1, 2000), QByteArray());
+        const QByteArray resumed = untilSetEnd(5000);
+        QVERIFY2(resumed.contains("*A=00CD-0102"), resumed.constData());
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
     }
@@ -196,16 +239,12 @@ private slots:
     // Started with a stream rate, the command streams its model's sets with the readings given.
     void commandStreams()
     {
-        const QString program = qEnvironmentVariable("TOVIX_SIM");
-        if (program.isEmpty())
+        if (qEnvironmentVariable("TOVIX_SIM").isEmpty())
             QSKIP("TOVIX_SIM not set (run under CTest)");
         QProcess sim;
-        sim.start(program, {QStringLiteral("--model"), QStringLiteral("205"), QStringLiteral("--stream-rate"), QStringLiteral("20"),
-                            QStringLiteral("--reading"), QStringLiteral("co=0.42"), QStringLiteral("--identity"),
-                            QStringLiteral("0000-0000"), QStringLiteral("--quiet")});
-        QVERIFY(sim.waitForStarted());
-        QVERIFY(sim.waitForReadyRead(5000));
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        const QString device = startCommand(
+            sim, {"--model", "205", "--stream-rate", "20", "--reading", "co=0.42", "--identity", "0000-0000", "--quiet"});
+        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
         SerialPort port;
         port.openDevice(device, 9600);
         port.readAll();
