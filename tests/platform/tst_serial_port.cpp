@@ -1,11 +1,35 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "denied_device.h"
 #include "pseudo_terminal.h"
 #include "test_env.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+QString currentUser()
+{
+    return QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+}
+
+// Opens and expects a TovixError; returns it (number 0 when the open succeeded).
+TovixError openFails(SerialPort& port, int com, qint32 baud)
+{
+    try {
+        port.open(com, baud);
+    } catch (const TovixError& e) {
+        return e;
+    }
+    return TovixError(0, QString());
+}
+
+} // namespace
 
 class TestSerialPort : public QObject
 {
@@ -65,6 +89,78 @@ private slots:
         port.close();
         QVERIFY(!port.isOpen());
         port.open(3, 9600);
+        QVERIFY(port.isOpen());
+        qunsetenv("TOVIX_COM3");
+    }
+
+    // A device this user may not open is not "already open": its own error, and a message that
+    // names the port, the device, the user and the remedy.
+    void deniedDeviceIsPermissionDenied_data()
+    {
+        QTest::addColumn<unsigned>("mode");
+        QTest::addColumn<QByteArray>("group");
+        QTest::addColumn<QString>("remedy");
+        QTest::newRow("group may use it") << 0060u << QByteArray("dialout")
+                                          << "Add the user to group dialout (as administrator: adduser %1 dialout), "
+                                             "then log out and log in again.";
+        QTest::newRow("nobody may use it") << 0000u << QByteArray()
+                                           << "Ask the administrator to give user %1 read and write access to %2.";
+    }
+    void deniedDeviceIsPermissionDenied()
+    {
+        QFETCH(unsigned, mode);
+        QFETCH(QByteArray, group);
+        QFETCH(QString, remedy);
+        TestEnv env;
+        const QString user = currentUser();
+        DeniedDevice device(mode, group.isEmpty() ? nullptr : group.constData());
+        if (!device.failure().isEmpty())
+            QSKIP(qPrintable(device.failure()));
+        qputenv("TOVIX_COM5", device.path().toLocal8Bit());
+        SerialPort port;
+        const TovixError e = openFails(port, 5, 9600);
+        qunsetenv("TOVIX_COM5");
+        QCOMPARE(e.number, ErrorNo::PermissionDenied);
+        QCOMPARE(e.description, QStringLiteral("comport : 5 (%1) cannot be opened: permission denied.\n"
+                                               "User %2 may not use this serial device. ")
+                                        .arg(device.path(), user)
+                                    + remedy.arg(user, device.path()));
+        QVERIFY(!port.isOpen());
+    }
+
+    // Another holder of the device (its lock file) keeps the error of a busy port.
+    void deviceHeldElsewhereIsAlreadyOpen()
+    {
+        TestEnv env;
+        PseudoTerminal pty;
+        QVERIFY(pty.open());
+        qputenv("TOVIX_COM3", pty.slavePath().toLocal8Bit());
+        SerialPort holder;
+        holder.open(3, 9600);
+        SerialPort port;
+        const TovixError e = openFails(port, 3, 9600);
+        qunsetenv("TOVIX_COM3");
+        QCOMPARE(e.number, ErrorNo::PortAlreadyOpen);
+        QCOMPARE(e.description, QStringLiteral("Port already open"));
+        QVERIFY(!port.isOpen());
+    }
+
+    // A baud rate the device refuses is an error, and the port is not left open at another speed.
+    void refusedBaudRate()
+    {
+        TestEnv env;
+        PseudoTerminal pty;
+        QVERIFY(pty.open());
+        qputenv("TOVIX_COM3", pty.slavePath().toLocal8Bit());
+        SerialPort port;
+        const TovixError e = openFails(port, 3, 0);
+        QCOMPARE(e.number, ErrorNo::SetCommStateFailed);
+        QVERIFY2(e.description.startsWith(QStringLiteral("Could not set comm state: %1 refused the baud rate 0")
+                                              .arg(pty.slavePath())),
+                 qPrintable(e.description));
+        QVERIFY(!port.isOpen());
+        // Nothing is left held: the next open at a rate the device takes works.
+        port.open(3, 19200);
         QVERIFY(port.isOpen());
         qunsetenv("TOVIX_COM3");
     }
