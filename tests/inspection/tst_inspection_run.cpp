@@ -35,8 +35,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <pwd.h>
-#include <unistd.h>
 
 using Answer = Dialogs::Answer;
 using Readings = AnalyserSimulator::Readings;
@@ -400,7 +398,7 @@ private slots:
         if (!device.failure().isEmpty())
             QSKIP(qPrintable(device.failure()));
         qputenv("TOVIX_COM3", device.path().toLocal8Bit());
-        const QString user = QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+        const QString user = DeniedDevice::user();
         script().answerOk();
         w->cmdStart->click();
         QCOMPARE(script().shown().size(), 1);

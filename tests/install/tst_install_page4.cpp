@@ -26,8 +26,6 @@
 #include <QTest>
 #include <memory>
 
-#include <pwd.h>
-#include <unistd.h>
 
 using Answer = Dialogs::Answer;
 using Icon = Dialogs::Icon;
@@ -729,7 +727,7 @@ private slots:
             if (!device->failure().isEmpty())
                 QSKIP(qPrintable(device->failure()));
             qputenv("TOVIX_COM1", device->path().toLocal8Bit());
-            message = message.arg(device->path(), QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+            message = message.arg(device->path(), DeniedDevice::user());
         }
         frmInstalSettings4* page = openPage();
         page->MaskEdBox1->setText(QStringLiteral("1234-00A5"));

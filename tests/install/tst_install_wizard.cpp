@@ -42,8 +42,6 @@
 
 #include <memory>
 
-#include <pwd.h>
-#include <unistd.h>
 
 using Dialogs::Icon;
 
@@ -502,7 +500,7 @@ void TestInstallWizard::portTestFailures()
         if (!device->failure().isEmpty())
             QSKIP(qPrintable(device->failure()));
         qputenv("TOVIX_COM5", device->path().toLocal8Bit());
-        message = message.arg(device->path(), QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+        message = message.arg(device->path(), DeniedDevice::user());
     }
 
     ShowInstalSettings2();

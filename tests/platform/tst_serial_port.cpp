@@ -7,16 +7,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
-
-#include <pwd.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
-
-QString currentUser()
-{
-    return QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
-}
 
 // Opens and expects a TovixError; returns it (number 0 when the open succeeded).
 TovixError openFails(SerialPort& port, int com, qint32 baud)
@@ -34,10 +27,29 @@ TovixError openFails(SerialPort& port, int com, qint32 baud)
 class TestSerialPort : public QObject
 {
     Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<PseudoTerminal> pty; // COM 3
+
 private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        pty = std::make_unique<PseudoTerminal>();
+        QVERIFY(pty->open());
+        qputenv("TOVIX_COM3", pty->slavePath().toLocal8Bit());
+    }
+
+    void cleanup()
+    {
+        for (const char* name : {"TOVIX_COM3", "TOVIX_COM4", "TOVIX_COM5", "TOVIX_COM9"})
+            qunsetenv(name);
+        pty.reset();
+        env.reset();
+    }
+
     void comMapping()
     {
-        TestEnv env;
         qunsetenv("TOVIX_COM4");
         QCOMPARE(SerialPort::deviceForCom(1), QStringLiteral("/dev/ttyS0"));
         QCOMPARE(SerialPort::deviceForCom(15), QStringLiteral("/dev/ttyS14"));
@@ -48,49 +60,37 @@ private slots:
         // The environment wins over the settings file.
         qputenv("TOVIX_COM4", "/dev/pts/77");
         QCOMPARE(SerialPort::deviceForCom(4), QStringLiteral("/dev/pts/77"));
-        qunsetenv("TOVIX_COM4");
     }
 
     void exchangesBytesWithPseudoTerminal()
     {
-        TestEnv env;
-        PseudoTerminal pty;
-        QVERIFY(pty.open());
-        qputenv("TOVIX_COM3", pty.slavePath().toLocal8Bit());
-
         SerialPort port;
         port.open(3, 9600);
         QVERIFY(port.isOpen());
         QCOMPARE(port.comNumber(), 3);
 
         // Program to analyser.
-        QSignalSpy ptyReady(&pty, &PseudoTerminal::readyRead);
+        QSignalSpy ptyReady(pty.get(), &PseudoTerminal::readyRead);
         port.write("*A$");
         QByteArray got;
-        QTRY_VERIFY_WITH_TIMEOUT((got += pty.readAll()).size() >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT((got += pty->readAll()).size() >= 3, 3000);
         QCOMPARE(got, QByteArray("*A$"));
 
         // Analyser to program, in two chunks.
         QSignalSpy ready(&port, &SerialPort::readyRead);
-        pty.write("#*");
-        pty.write("#A");
+        pty->write("#*");
+        pty->write("#A");
         QByteArray back;
         QTRY_VERIFY_WITH_TIMEOUT((back += port.readAll()).size() >= 4, 3000);
         QCOMPARE(back, QByteArray("#*#A"));
         QVERIFY(ready.count() >= 1);
 
         // Opening twice is refused; closing and reopening works.
-        try {
-            port.open(3, 9600);
-            QFAIL("second open accepted");
-        } catch (const TovixError& e) {
-            QCOMPARE(e.number, ErrorNo::PortAlreadyOpen);
-        }
+        QCOMPARE(openFails(port, 3, 9600).number, ErrorNo::PortAlreadyOpen);
         port.close();
         QVERIFY(!port.isOpen());
         port.open(3, 9600);
         QVERIFY(port.isOpen());
-        qunsetenv("TOVIX_COM3");
     }
 
     // A device this user may not open is not "already open": its own error, and a message that
@@ -111,15 +111,13 @@ private slots:
         QFETCH(unsigned, mode);
         QFETCH(QByteArray, group);
         QFETCH(QString, remedy);
-        TestEnv env;
-        const QString user = currentUser();
+        const QString user = DeniedDevice::user();
         DeniedDevice device(mode, group.isEmpty() ? nullptr : group.constData());
         if (!device.failure().isEmpty())
             QSKIP(qPrintable(device.failure()));
         qputenv("TOVIX_COM5", device.path().toLocal8Bit());
         SerialPort port;
         const TovixError e = openFails(port, 5, 9600);
-        qunsetenv("TOVIX_COM5");
         QCOMPARE(e.number, ErrorNo::PermissionDenied);
         QCOMPARE(e.description, QStringLiteral("comport : 5 (%1) cannot be opened: permission denied.\n"
                                                "User %2 may not use this serial device. ")
@@ -131,15 +129,10 @@ private slots:
     // Another holder of the device (its lock file) keeps the error of a busy port.
     void deviceHeldElsewhereIsAlreadyOpen()
     {
-        TestEnv env;
-        PseudoTerminal pty;
-        QVERIFY(pty.open());
-        qputenv("TOVIX_COM3", pty.slavePath().toLocal8Bit());
         SerialPort holder;
         holder.open(3, 9600);
         SerialPort port;
         const TovixError e = openFails(port, 3, 9600);
-        qunsetenv("TOVIX_COM3");
         QCOMPARE(e.number, ErrorNo::PortAlreadyOpen);
         QCOMPARE(e.description, QStringLiteral("Port already open"));
         QVERIFY(!port.isOpen());
@@ -148,36 +141,24 @@ private slots:
     // A baud rate the device refuses is an error, and the port is not left open at another speed.
     void refusedBaudRate()
     {
-        TestEnv env;
-        PseudoTerminal pty;
-        QVERIFY(pty.open());
-        qputenv("TOVIX_COM3", pty.slavePath().toLocal8Bit());
         SerialPort port;
         const TovixError e = openFails(port, 3, 0);
         QCOMPARE(e.number, ErrorNo::SetCommStateFailed);
         QVERIFY2(e.description.startsWith(QStringLiteral("Could not set comm state: %1 refused the baud rate 0")
-                                              .arg(pty.slavePath())),
+                                              .arg(pty->slavePath())),
                  qPrintable(e.description));
         QVERIFY(!port.isOpen());
         // Nothing is left held: the next open at a rate the device takes works.
         port.open(3, 19200);
         QVERIFY(port.isOpen());
-        qunsetenv("TOVIX_COM3");
     }
 
     void missingDeviceIsInvalidPort()
     {
-        TestEnv env;
         qputenv("TOVIX_COM9", "/dev/does-not-exist-tovix");
         SerialPort port;
-        try {
-            port.open(9, 9600);
-            QFAIL("opened a missing device");
-        } catch (const TovixError& e) {
-            QCOMPARE(e.number, ErrorNo::InvalidPortNumber);
-        }
+        QCOMPARE(openFails(port, 9, 9600).number, ErrorNo::InvalidPortNumber);
         QVERIFY(!port.isOpen());
-        qunsetenv("TOVIX_COM9");
     }
 };
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -70,4 +71,9 @@ DeniedDevice::~DeniedDevice()
 QString DeniedDevice::path() const
 {
     return m_pty->slavePath();
+}
+
+QString DeniedDevice::user()
+{
+    return QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
 }

@@ -21,6 +21,8 @@ public:
     // Empty when the device is ready; otherwise why not (the test skips).
     QString failure() const { return m_failure; }
     QString path() const;
+    // The name of the user this process runs as, as the serial layer's message names it.
+    static QString user();
 
 private:
     std::unique_ptr<PseudoTerminal> m_pty;
