@@ -129,6 +129,8 @@ void frmInstalSettings2::cboPort_Click()
             Dialogs::message(QStringLiteral("Comport ") + QString::number(a.PortIndex + 1)
                                  + QStringLiteral(" already open, select right comport."),
                              title, Dialogs::Icon::Critical);
+        } else if (e.number == ErrorNo::PermissionDenied) {
+            Dialogs::message(e.description, title, Dialogs::Icon::Critical);
         } else {
             Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description, title);
             return;

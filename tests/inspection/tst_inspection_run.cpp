@@ -3,6 +3,8 @@
 // Karnataka's withdrawal of a saved, unprinted test.
 #include "main_window_fixture.h"
 
+#include "denied_device.h"
+
 #include "analyser_simulator.h"
 #include "platform/clock.h"
 #include "platform/database.h"
@@ -32,6 +34,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
+
 
 using Answer = Dialogs::Answer;
 using Readings = AnalyserSimulator::Readings;
@@ -382,6 +385,50 @@ private slots:
         QCOMPARE(script().last().text, QStringLiteral("comport : 3 is already opened."));
         QCOMPARE(script().last().title, QStringLiteral("Commport selection"));
         QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->MSComm1->isOpen());
+    }
+
+    // A user who may not open the device learns which device it is and what to do, not that the
+    // port is in use; Start stays available for a second try.
+    void startOnADeniedPort()
+    {
+        app().PortIndex = 2;
+        openWindow(205, 2, 5);
+        DeniedDevice device(0060, "dialout");
+        if (!device.failure().isEmpty())
+            QSKIP(qPrintable(device.failure()));
+        qputenv("TOVIX_COM3", device.path().toLocal8Bit());
+        const QString user = DeniedDevice::user();
+        script().answerOk();
+        w->cmdStart->click();
+        QCOMPARE(script().shown().size(), 1);
+        QCOMPARE(script().last().text,
+                 QStringLiteral("comport : 3 (%1) cannot be opened: permission denied.\nUser %2 may not use this "
+                                "serial device. Add the user to group dialout (as administrator: adduser %2 "
+                                "dialout), then log out and log in again.")
+                     .arg(device.path(), user));
+        QCOMPARE(script().last().title, QStringLiteral("Commport selection"));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Critical);
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdStop->isEnabled());
+        QVERIFY(!w->MSComm1->isOpen());
+    }
+
+    // A baud rate the device refuses ends Start with the error's number and description.
+    void startWithARefusedBaudRate()
+    {
+        app().BaudText = QStringLiteral("0");
+        openWindow(205, 2, 5);
+        script().answerOk();
+        w->cmdStart->click();
+        QCOMPARE(script().shown().size(), 1);
+        QVERIFY2(script().last().text.startsWith(
+                     QStringLiteral("Error Number : 8015\r\r\n,Could not set comm state: %1 refused the baud rate 0")
+                         .arg(sim->devicePath())),
+                 qPrintable(script().last().text));
+        QCOMPARE(script().last().title, QStringLiteral("Communication starting"));
+        QVERIFY(!w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdStop->isEnabled());
         QVERIFY(!w->MSComm1->isOpen());
     }
 
