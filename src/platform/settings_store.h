@@ -9,7 +9,8 @@
 //
 // File: $XDG_CONFIG_HOME/Tovix/Tovix.ini (tests point it at a temporary folder with setFilePath).
 // Sections used by the program: [Non-Delhi] (the twelve operating keys), [Security] (password
-// hashes) and [Ports] (COM<n> = device path).
+// hashes), [Ports] (COM<n> = device path) and [Window] (where the main window was last: Left,
+// Top, Width, Height of its normal geometry, Maximised "1" or "0").
 class SettingsStore
 {
 public:
@@ -17,6 +18,7 @@ public:
     static constexpr const char* Section = "Non-Delhi";
     static constexpr const char* SecuritySection = "Security";
     static constexpr const char* PortsSection = "Ports";
+    static constexpr const char* WindowSection = "Window";
 
     // Read: the stored text, or empty text when none is stored.
     static QString read(const QString& app, const QString& section, const QString& key);
