@@ -63,7 +63,12 @@ frmMainMdi::frmMainMdi(QWidget* parent) : QMainWindow(parent)
     // screen the area scrolls, and the control that takes the focus is scrolled into view.
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { ensureVisible(now); });
+    // A click moves the focus where the operator is looking already (or, on a read-only box of
+    // the saved-test window, away on purpose): only the keyboard's focus moves the view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            ensureVisible(now);
+    });
     setCentralWidget(MdiArea);
 
     // 11880 x 8985 twips at 15 twips to the pixel.

@@ -22,7 +22,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -824,6 +826,24 @@ private slots:
         QVERIFY(mw->close());
         QCOMPARE(ended, 1);
         QVERIFY(!app().Flags.OpenFlagNew);
+    }
+
+    // A click that moves the focus elsewhere (a read-only box of the saved-test window sends it
+    // to the certificate list) leaves the view where the operator is looking.
+    void clickedFocusLeavesTheViewAlone()
+    {
+        mw->showNormal();
+        mw->resize(640, 420);
+        click("btnOpen");
+        frmOpen* w = frmOpen::loaded();
+        mw->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mw));
+        QScrollBar* bar = mw->MdiArea->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTest::mouseClick(w->Text2[31], Qt::LeftButton);
+        QVERIFY(w->cboPuccNo->hasFocus());
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     // Writes the main window's picture when TOVIX_SCREENSHOT names a file.
