@@ -66,6 +66,15 @@ void choose(QComboBox* list, const QString& text)
     emit list->activated(row);
 }
 
+// The operator chooses the test that storeTest() stores by default, by either list.
+void chooseDefaultTest(frmOpen* w, bool byVehicle)
+{
+    if (byVehicle)
+        choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
+    else
+        choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+}
+
 bool photoShown(const frmOpen* w)
 {
     return !w->Image1->pixmap().isNull();
@@ -210,10 +219,7 @@ private slots:
         storeTest({}, QColor(0, 0, 200)); // AB017000042, WB02AB1234, P42.qzp
         frmOpen* w = openWindow();
 
-        if (byVehicle)
-            choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
-        else
-            choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        chooseDefaultTest(w, byVehicle);
 
         showsTheStoredTest(w);
         if (QTest::currentTestFailed())
@@ -386,10 +392,7 @@ private slots:
             Database::close();
 
         fx.script->answerOk();
-        if (byVehicle)
-            choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
-        else
-            choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        chooseDefaultTest(w, byVehicle);
 
         QCOMPARE(fx.script->shown().size(), 1);
         QCOMPARE(fx.script->last().text, text);
@@ -454,10 +457,7 @@ private slots:
         app().CertificateSerial = 41;
 
         fx.script->answerOk();
-        if (byVehicle)
-            choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
-        else
-            choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        chooseDefaultTest(w, byVehicle);
 
         QCOMPARE(fx.script->shown().size(), 1);
         QCOMPARE(fx.script->last().text, QStringLiteral("Photo of the vehicle not available."));
