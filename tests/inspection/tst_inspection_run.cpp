@@ -756,7 +756,7 @@ private slots:
         QCOMPARE(box(5)->text(), QStringLiteral("05/Mar/26"));
         for (int i : {1, 2, 7, 8, 12, 13, 14, 15, 20, 21, 28, 29})
             QVERIFY2(box(i)->text().isEmpty(), qPrintable(QString::number(i)));
-        QCOMPARE(box(31)->text(), QStringLiteral("9876543210"));
+        QCOMPARE(box(31)->text(), QString()); // the previous owner's number goes with the test
         QCOMPARE(box(32)->text(), QStringLiteral("+91"));
         QVERIFY(w->txtRegCO[0]->text().isEmpty());
         QCOMPARE(w->cboFuel->currentIndex(), -1);
