@@ -78,7 +78,9 @@ bool identityAccepted(const QString& identity, const QString& instrumentKey);
 // "$" of the field itself when the value has five characters or more, or of a field that follows
 // when the value is shorter. When a tag is still missing at that "$", the set stays open until
 // the next "*Y" / "*V", so a reception that began in the middle of a set falls into step at the
-// end of the next whole set instead of closing every later set part-way through it. Printout:
+// end of the next whole set instead of closing every later set part-way through it. After a
+// short last value the set text also holds the field that closed it (normally the next set's
+// first field, whose value is then the newest and is taken with the rest). Printout:
 // the five markers occur and the last CO, HC, RPM and TEMP markers are followed by their full
 // value width, so a value is never cut short by where a chunk of the stream happened to end.
 bool isComplete(const QString& text, int analyserModel);
