@@ -444,6 +444,35 @@ private slots:
         QCOMPARE(veh.revealValue("WB01FIRST"), -1);
     }
 
+    // A kept statement holds no read open between look-ups: another connection's writes can be
+    // checkpointed into the file completely (a reader left open would let the journal grow for
+    // as long as the window stays open).
+    void lookupsLeaveNoReadOpen()
+    {
+        for (int i = 1; i <= 5; ++i)
+            insertTest(QStringLiteral("AB01700000%1").arg(i), "WB01SAME");
+        QCOMPARE(loadSavedTest(ChosenBy::VehicleNo, "WB01SAME").fields.value("cboPuccNo"), QStringLiteral("AB017000001"));
+        QVERIFY(lookupOldVehicle("WB01SAME").found);
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        veh.setPrefix("WB");
+        QCOMPARE(veh.revealValue("WB01SAME"), 1);
+
+        const QString name = QStringLiteral("other-writer");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            other.setDatabaseName(Database::filePath());
+            QVERIFY(other.open());
+            sqlExec(other, "update tbl_Details set Name = ? where PUCCNo = ?", {"CHANGED", "AB017000002"});
+            QSqlQuery q = sqlExec(other, "PRAGMA wal_checkpoint(TRUNCATE)");
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 0); // not blocked by a reader
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(loadSavedTest(ChosenBy::CertificateNo, "AB017000002").fields.value("Text2_0"), QStringLiteral("CHANGED"));
+    }
+
     // Showing a test by one list sets the other list's text: the entry is found among the rows
     // read, or the list is anchored at it, without reading the list up to it.
     void revealValueSelectsTheEntryForTheOtherList()

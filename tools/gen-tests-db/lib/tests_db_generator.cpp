@@ -331,8 +331,9 @@ QString genTestsDbUsage()
         "when missing, and prints how long it took. SEED (default 1) picks another set of tests.\n"
         "A centre row without label and station codes is filled with a made-up centre whose\n"
         "codes (AB, 017) begin the certificate numbers; codes already there are used instead.\n"
-        "  --photos  also write a small photograph (JPEG, about 2 KB) for every generated test\n"
-        "            into the folder Picture beside PATH, so that the tests open complete\n"
+        "  --photos  also write a small photograph (JPEG, about 2 KB; 4 KB on disk) for every\n"
+        "            generated test into the folder Picture beside PATH, so that the tests\n"
+        "            open complete\n"
         "  --help    print this and exit\n");
 }
 
