@@ -56,7 +56,7 @@ QString photoPathFor(const QString& picture)
 
 QVariantList readFirstRow(QSqlQuery& q)
 {
-    // The first row only: the caller lets the statement go of the others.
+    // The first row only: the caller resets the statement.
     if (!q.next())
         throw TovixError(ErrorNo::NoCurrentRecord, noRecordDescription());
     const int n = q.record().count();

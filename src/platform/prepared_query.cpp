@@ -44,8 +44,8 @@ QSqlQuery& PreparedQuery::exec(const QVariantList& binds)
     }
     if (bindAndRun(binds))
         return *m_query;
-    // A kept statement may have been let go of by the driver (the same connection closed and
-    // opened again): prepare it once more before calling the failure the database's.
+    // The driver may have finalised a kept statement (the same connection closed and opened
+    // again): prepare it once more before calling the failure the database's.
     if (kept && prepareOn(db) && bindAndRun(binds))
         return *m_query;
     const TovixError e = failure(*m_query, m_sql);

@@ -12,9 +12,9 @@
 //
 // The statement belongs to the connection it was prepared on. When that connection is gone (the
 // database was closed, and perhaps opened again: a restore, a test's next case), the next run
-// prepares it afresh on the open connection; a statement the driver let go of while the connection
-// was closed and reopened is prepared again too. After reading, done() lets the statement go of
-// its rows, so no read stays open between look-ups.
+// prepares it afresh on the open connection; a statement the driver finalised while the connection
+// was closed and reopened is prepared again too. After reading, done() resets the statement, so
+// no read stays open between look-ups.
 class PreparedQuery
 {
 public:
@@ -37,8 +37,7 @@ private:
     std::optional<QSqlQuery> m_query;
 };
 
-// Runs a prepared query, hands it to read and lets it go of its rows whether read returns or
-// throws.
+// Runs a prepared query, hands it to read and resets it whether read returns or throws.
 template <typename Read>
 auto withPrepared(PreparedQuery& query, const QVariantList& binds, Read&& read)
 {
