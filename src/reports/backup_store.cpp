@@ -23,7 +23,6 @@ namespace {
 
 const QString Table = QStringLiteral("tbl_Details");
 const QString SourceSchema = QStringLiteral("restore_source");
-const QString WorkingSchema = QStringLiteral("working");
 constexpr int RestoreChunk = 2000;
 
 std::function<void(qint64)> g_chunkHook;
@@ -143,7 +142,8 @@ QString quotedList(const QStringList& names)
     return quoted.join(QStringLiteral(", "));
 }
 
-// The source's test columns as the working table spells them; refuses unknown ones.
+// The source's test columns as the working table spells them (so that only our own column names
+// ever go into a statement); refuses unknown ones.
 QStringList restoredColumns(const QString& path, const QStringList& source, const QStringList& working)
 {
     QStringList out, unknown;
@@ -222,7 +222,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
             sqlExec(db, tableSql.constFirst());
             // The version is ours, never outside text.
             sqlExec(db, QStringLiteral("PRAGMA main.user_version = %1").arg(version));
-            sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(WorkingSchema), {workingPath()});
+            sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS working"), {workingPath()});
             bool cancelled = false;
             if (!db.transaction())
                 throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
@@ -230,8 +230,10 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                 // One day at a time; the last day's bound is inclusive, the others exclusive,
                 // so the days together are exactly "between from and to".
                 QSqlQuery day(db), lastDay(db);
-                const QString insert = QStringLiteral("insert into main.tbl_Details select * from %1.tbl_Details where TestDate >= ? and TestDate %2 ? order by TestDate, rowid");
-                if (!day.prepare(insert.arg(WorkingSchema, QStringLiteral("<"))) || !lastDay.prepare(insert.arg(WorkingSchema, QStringLiteral("<="))))
+                if (!day.prepare(QStringLiteral("insert into main.tbl_Details select * from working.tbl_Details "
+                                                "where TestDate >= ? and TestDate < ? order by TestDate, rowid"))
+                    || !lastDay.prepare(QStringLiteral("insert into main.tbl_Details select * from working.tbl_Details "
+                                                       "where TestDate >= ? and TestDate <= ? order by TestDate, rowid")))
                     throw TovixError(ErrorNo::DatabaseFailure, day.lastError().text() + lastDay.lastError().text());
                 for (QDate d = from; d <= to && !cancelled; d = d.addDays(1)) {
                     QSqlQuery& q = d == to ? lastDay : day;
@@ -262,7 +264,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                 removeWithJournal(temporary);
                 return std::nullopt;
             }
-            sqlExec(db, QStringLiteral("DETACH DATABASE %1").arg(WorkingSchema));
+            sqlExec(db, QStringLiteral("DETACH DATABASE working"));
         }
 
         flushToDisk(temporary, false);
