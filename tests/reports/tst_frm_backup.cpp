@@ -47,7 +47,15 @@ private slots:
         out = fx.env->programFolder() + QStringLiteral("/backups");
         QDir().mkpath(out);
     }
-    void cleanup() { QVERIFY(fx.finish()); }
+    void cleanup()
+    {
+        // The window goes while the main window is whole, as it does in use.
+        if (frmBackup* w = frmBackup::loaded())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmBackup::loaded());
+        QVERIFY(fx.finish());
+    }
 
     void opensOnTheBackupTabAndClosesWithTheToolbarRestored()
     {
