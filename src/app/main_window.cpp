@@ -65,7 +65,7 @@ frmMainMdi::frmMainMdi(QWidget* parent) : QMainWindow(parent)
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A click moves the focus where the operator is looking already (or, on a read-only box of
     // the saved-test window, away on purpose): only the keyboard's focus moves the view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_followFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (QGuiApplication::mouseButtons() == Qt::NoButton)
             ensureVisible(now);
     });
@@ -76,6 +76,13 @@ frmMainMdi::frmMainMdi(QWidget* parent) : QMainWindow(parent)
     // The test window's New button beside the make opens the settings window over this one.
     frmNew::openMakeModelSettings = ShowSettingsMakeAndModelOnly;
     MDIForm_Load();
+}
+
+// The windows inside go before the main window itself and move the focus as they go: the view
+// must not follow it into a main window that is being taken apart.
+frmMainMdi::~frmMainMdi()
+{
+    disconnect(m_followFocus);
 }
 
 void frmMainMdi::MDIForm_Load()

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/up_down.h"
 #include "reports/list_reports.h"
+#include "reports/month_export.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -276,8 +277,11 @@ void frmReports::cmeReports_Click()
     StartReport(report, r);
 }
 
-// The month export of a Tamil Nadu centre comes with the export itself.
-void frmReports::Export_Click() {}
+// Tamil Nadu: the tests of the month of the chosen day, to a text file.
+void frmReports::Export_Click()
+{
+    MonthExport::ExportMonth(DTPicker5->date(), this);
+}
 
 void frmReports::StartReport(Report report, const ReportPeriod::Request& period)
 {

@@ -846,6 +846,19 @@ private slots:
         QCOMPARE(bar->value(), bar->maximum());
     }
 
+    // Taking the main window apart moves the focus out of the windows inside it; the view must not
+    // try to follow it into the parts already gone.
+    void deletedWithWindowsOpen()
+    {
+        click("btnNew");
+        frmBackup::load()->showModal();
+        QVERIFY(QTest::qWaitForWindowActive(frmBackup::loaded()));
+        QVERIFY(QApplication::focusWidget());
+        delete mw;
+        mw = nullptr;
+        QVERIFY(!frmBackup::loaded());
+    }
+
     // Writes the main window's picture when TOVIX_SCREENSHOT names a file.
     void screenshot()
     {
