@@ -51,14 +51,18 @@ qint64 AnalyserLink::now() const
     return Clock::monotonicMs();
 }
 
-void AnalyserLink::request(const QByteArray& request)
+bool AnalyserLink::request(const QByteArray& request)
 {
+    // Nothing to acknowledge and no last character to find the reply after.
+    if (request.isEmpty())
+        return false;
     cancel();
     m_out = request;
     m_pos = 0;
     m_phase = Phase::RequestAck;
     m_port->discardInput();
     sendCurrent();
+    return true;
 }
 
 void AnalyserLink::writeFrames(const QList<QByteArray>& frames)

@@ -51,8 +51,9 @@ public:
     ~AnalyserLink() override;
 
     // Closes the port if it is open and opens COM comNumber at the given baud rate (8 data bits,
-    // no parity, 1 stop bit). Throws TovixError (8002 no such port, 8005 in use). The port stays
-    // open until the next openPort(), closePort() or the link's end.
+    // no parity, 1 stop bit). Throws TovixError (8002 no such port, 8005 in use, 70 this user may
+    // not open the device, 8015 baud rate refused; see SerialPort::open). The port stays open
+    // until the next openPort(), closePort() or the link's end.
     void openPort(int comNumber, qint32 baud);
     void closePort();
     bool isPortOpen() const;
@@ -64,8 +65,9 @@ public:
     bool isBusy() const { return m_phase != Phase::Idle; }
 
     // Sends a read request; ends with replyReceived(value) or failed(). requestAcknowledged() tells
-    // when its last character has been acknowledged.
-    void request(const QByteArray& request);
+    // when its last character has been acknowledged. An empty request is refused: it returns
+    // false, sends nothing, emits nothing and leaves a running exchange as it was.
+    bool request(const QByteArray& request);
     // Writes the frames in order, pausing between them; ends with writeFinished() or failed().
     // A failed frame ends the write: the later frames are not sent.
     void writeFrames(const QList<QByteArray>& frames);

@@ -3,6 +3,8 @@
 #include "certificates/common/page_setup.h"
 #include "certificates/common/print_certificate.h"
 #include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "reports/frm_backup.h"
 #include "reports/frm_reports.h"
@@ -17,12 +19,15 @@
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +58,16 @@ frmMainMdi::frmMainMdi(QWidget* parent) : QMainWindow(parent)
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(palette().button());
+    // A record window is shown maximised but never smaller than its controls need: on a small
+    // screen the area scrolls, and the control that takes the focus is scrolled into view.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A click moves the focus where the operator is looking already (or, on a read-only box of
+    // the saved-test window, away on purpose): only the keyboard's focus moves the view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton)
+            ensureVisible(now);
+    });
     setCentralWidget(MdiArea);
 
     // 11880 x 8985 twips at 15 twips to the pixel.
@@ -62,20 +77,83 @@ frmMainMdi::frmMainMdi(QWidget* parent) : QMainWindow(parent)
     MDIForm_Load();
 }
 
-bool frmMainMdi::opensMaximised(double screenWidthPixels)
-{
-    return screenWidthPixels == 1024.0;
-}
-
 void frmMainMdi::MDIForm_Load()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    const std::optional<Placement> last = rememberedPlacement();
+    if (last && fitsAScreen(last->normal, areas)) {
+        setGeometry(last->normal);
+        if (last->maximised)
+            setWindowState(Qt::WindowMaximized);
         return;
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-    if (opensMaximised(double(screen->geometry().width())))
-        setWindowState(Qt::WindowMaximized);
+    }
+    // The design size, centred, is what the window returns to from maximised.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    setWindowState(Qt::WindowMaximized);
+}
+
+namespace {
+const char* const PlacementKeys[] = {"Left", "Top", "Width", "Height"};
+}
+
+std::optional<frmMainMdi::Placement> frmMainMdi::rememberedPlacement()
+{
+    const QString section = QString::fromLatin1(SettingsStore::WindowSection);
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        const QString text = SettingsStore::read(SettingsStore::App, section, QString::fromLatin1(PlacementKeys[i]));
+        if (!Num::isNumeric(text))
+            return std::nullopt;
+        v[i] = Num::toInt32(text);
+    }
+    if (v[2] <= 0 || v[3] <= 0)
+        return std::nullopt;
+    Placement p;
+    p.normal = QRect(v[0], v[1], v[2], v[3]);
+    p.maximised = Num::toBool(SettingsStore::read(SettingsStore::App, section, QStringLiteral("Maximised"))).value_or(false);
+    return p;
+}
+
+void frmMainMdi::rememberPlacement(const Placement& p)
+{
+    const QString section = QString::fromLatin1(SettingsStore::WindowSection);
+    const int v[4] = {p.normal.x(), p.normal.y(), p.normal.width(), p.normal.height()};
+    for (int i = 0; i < 4; ++i)
+        SettingsStore::save(SettingsStore::App, section, QString::fromLatin1(PlacementKeys[i]), QString::number(v[i]));
+    SettingsStore::save(SettingsStore::App, section, QStringLiteral("Maximised"),
+                        p.maximised ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool frmMainMdi::fitsAScreen(const QRect& normal, const QList<QRect>& screenAreas)
+{
+    return normal.isValid()
+           && std::any_of(screenAreas.cbegin(), screenAreas.cend(), [&](const QRect& a) { return a.contains(normal); });
+}
+
+void frmMainMdi::ensureVisible(QWidget* control)
+{
+    QWidget* viewport = MdiArea->viewport();
+    if (!control || !viewport->isAncestorOf(control))
+        return;
+    constexpr int Margin = 8;
+    // How far to scroll so that [start, end) is in view with a margin: wholly if it fits, else
+    // from its start.
+    const auto delta = [](int start, int end, int extent) {
+        int d = 0;
+        if (end + Margin > extent)
+            d = end + Margin - extent;
+        if (start - Margin < d)
+            d = start - Margin;
+        return d;
+    };
+    const QRect r(control->mapTo(viewport, QPoint(0, 0)), control->size());
+    QScrollBar* h = MdiArea->horizontalScrollBar();
+    QScrollBar* v = MdiArea->verticalScrollBar();
+    h->setValue(h->value() + delta(r.left(), r.left() + r.width(), viewport->width()));
+    v->setValue(v->value() + delta(r.top(), r.top() + r.height(), viewport->height()));
 }
 
 void frmMainMdi::setProgramEnd(std::function<void()> end)
@@ -235,6 +313,8 @@ void frmMainMdi::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    const bool maximised = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    rememberPlacement({maximised || isMinimized() ? normalGeometry() : geometry(), maximised});
     emit programEnding();
     if (programEnd())
         programEnd()();

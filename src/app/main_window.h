@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QRect>
 #include <functional>
+#include <optional>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -38,8 +41,23 @@ public:
     // Closes a record window through its MDI frame; false when the window refused to close.
     bool closeMdiChild(QWidget* child);
 
-    // Whether the window opens maximised on a screen of this width in pixels.
-    static bool opensMaximised(double screenWidthPixels);
+    // Scrolls the MDI area so that a control of a record window is in view (a record window
+    // larger than the area scrolls instead of being cut off). The keyboard focus entering a
+    // record window does this by itself.
+    void ensureVisible(QWidget* control);
+
+    // Where the window was when it last closed, kept in section [Window] of the settings file:
+    // its normal (not maximised) geometry and whether it was maximised. The first start, or a
+    // remembered geometry that fits no screen now, opens maximised.
+    struct Placement
+    {
+        QRect normal;
+        bool maximised = false;
+    };
+    static std::optional<Placement> rememberedPlacement();
+    static void rememberPlacement(const Placement& p);
+    // Whether a normal geometry lies wholly on one of these screen areas.
+    static bool fitsAScreen(const QRect& normal, const QList<QRect>& screenAreas);
 
     // What ending the program does (by default QCoreApplication::quit()). Tests replace it.
     static void setProgramEnd(std::function<void()> end);
@@ -52,6 +70,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Opens where the window was last time (maximised on the first start).
     void MDIForm_Load();
     void Toolbar1_ButtonClick(int index);
     void runButton(const QString& key);

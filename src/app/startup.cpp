@@ -47,19 +47,8 @@ void loadCentre()
 {
     const QStringList row = ReadCentreRow();
     if (row.isEmpty())
-        throw TovixError(ErrorNo::NoCurrentRecord,
-                         QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                        "Requested operation requires a current record."));
-    App& a = app();
-    a.CentreName = row[0];
-    a.CentreAddress1 = row[1];
-    a.CentreAddress2 = row[2];
-    a.CentreAddress3 = row[3];
-    a.CentrePhone = row[4];
-    a.CentreLabelCode = row[5];
-    a.CentreStationCode = row[6];
-    a.CentreLicenceNo = row[7];
-    a.CentreLicenceValidity = row[8];
+        throw TovixError(ErrorNo::NoCurrentRecord, QString::fromLatin1(NoCentreRowText));
+    ApplyCentreRow(row);
 }
 
 void ensurePictureFolder()
@@ -94,6 +83,34 @@ QStringList ReadCentreRow()
         row << (v.isNull() ? QString() : v.toString());
     }
     return row;
+}
+
+void WriteCentreRow(const QStringList& values)
+{
+    QVariantList binds;
+    for (int i = 0; i < 9; ++i)
+        binds << values.value(i);
+    QSqlQuery q = sqlExec(QStringLiteral("update tbl_Centre set \"Name\" = ?, \"Address1\" = ?, \"Address2\" = ?, "
+                                         "\"Address3\" = ?, \"PhoneNo\" = ?, \"LabelCode\" = ?, \"StationCode\" = ?, "
+                                         "\"LicenceNo\" = ?, \"LicenceValidity\" = ? "
+                                         "where rowid = (select min(rowid) from tbl_Centre)"),
+                          binds);
+    if (q.numRowsAffected() < 1)
+        throw TovixError(ErrorNo::NoCurrentRecord, QString::fromLatin1(NoCentreRowText));
+}
+
+void ApplyCentreRow(const QStringList& row)
+{
+    App& a = app();
+    a.CentreName = row.value(0);
+    a.CentreAddress1 = row.value(1);
+    a.CentreAddress2 = row.value(2);
+    a.CentreAddress3 = row.value(3);
+    a.CentrePhone = row.value(4);
+    a.CentreLabelCode = row.value(5);
+    a.CentreStationCode = row.value(6);
+    a.CentreLicenceNo = row.value(7);
+    a.CentreLicenceValidity = row.value(8);
 }
 
 void LoadSettings()

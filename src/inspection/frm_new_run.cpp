@@ -45,6 +45,10 @@ void frmNew::cmdStart_Click()
             Dialogs::message(QStringLiteral("comport : ") + QString::number(com) + QStringLiteral(" is already opened."),
                              title, Dialogs::Icon::Critical);
             break;
+        case ErrorNo::PermissionDenied:
+            // The description names the device, the user and what to do.
+            Dialogs::message(e.description, title, Dialogs::Icon::Critical);
+            break;
         default:
             // Start and Stop stay disabled; Reset makes the window ready again.
             Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r\r\n,"), e.description,

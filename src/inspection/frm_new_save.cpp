@@ -139,6 +139,8 @@ void frmNew::resetWindow()
     MSComm1->close();
     for (int i = 0; i <= Box::Fee; ++i)
         Text1[i]->clear();
+    // The mobile number is the owner's, not the centre's: it goes with the vehicle ("+91" stays).
+    Text1[Box::Mobile]->clear();
     blnFuelSelflg = false;
     setBoxColour(Box::Result, QApplication::palette().color(QPalette::HighlightedText));
 

@@ -410,17 +410,14 @@ void frmOpen::ShowSavedTest(const QString& text)
         PuccNoChosen = false;
         VehNoChosen = false;
         clearBoxes();
-        if (e.number == ErrorNo::FileNotFound)
-            Dialogs::message(QStringLiteral("Photo of the vehicle not available."), {}, Dialogs::Icon::Critical);
-        else
-            showError(e.number, e.description);
+        showError(e.number, e.description);
         MainToolbar::setEnabled(TbButton::Print, false);
     }
 }
 
-// Fills the window from the test found, in the order in which a failure (a missing photograph)
-// leaves the certificate serial, the Print tag, the catalyst tick and the mobile number of this
-// test but the CO captions, Co_Correct_Val1 and the month of the test shown before.
+// Fills the window from the test found: every box, the values printing reads, Print enabled;
+// the photograph last. A photograph that is missing leaves only the picture empty and says so:
+// the test is still shown and can be reprinted. One that cannot be read fails the show.
 void frmOpen::fillWindow(const SavedTest& t)
 {
     const auto field = [&](const QString& name) { return t.fields.value(name); };
@@ -436,11 +433,6 @@ void frmOpen::fillWindow(const SavedTest& t)
     for (int i = 13; i <= 15; ++i)
         Text2[i]->setText(field(text2Name(i)));
 
-    // The photograph, read in place under its stored name.
-    if (t.photoPath.isEmpty())
-        throw TovixError(ErrorNo::FileNotFound, QStringLiteral("File not found"));
-    Image1->setPixmap(QPixmap::fromImage(PhotoFiles::load(t.photoPath)));
-
     txtRegCO[1]->setText(field(QStringLiteral("txtRegCO_1")));
     txtRegHC[1]->setText(field(QStringLiteral("txtRegHC_1")));
     txtRegRHC[1]->setText(field(QStringLiteral("txtRegRHC_1")));
@@ -451,7 +443,23 @@ void frmOpen::fillWindow(const SavedTest& t)
     Label2[23]->setText(field(QStringLiteral("Label2_23")));
     Text2[31]->setText(field(text2Name(31)));
     Text2[32]->setText(t.monthName);
+
+    // The photograph, read in place under its stored name.
+    QImage photo;
+    if (!t.photoPath.isEmpty()) {
+        try {
+            photo = PhotoFiles::load(t.photoPath);
+        } catch (const TovixError& e) {
+            if (e.number != ErrorNo::FileNotFound)
+                throw;
+        }
+    }
     MainToolbar::setEnabled(TbButton::Print, true);
+    if (photo.isNull()) {
+        Dialogs::message(QStringLiteral("Photo of the vehicle not available."), {}, Dialogs::Icon::Critical);
+        return;
+    }
+    Image1->setPixmap(QPixmap::fromImage(photo));
 }
 
 // Text2(0) to Text2(31), the six limit boxes and the photograph; the month and the mobile

@@ -31,7 +31,8 @@ struct SavedTest;
 //
 // A successful show hands the test to certificate printing: app().CertificateSerial (the stored
 // serial), Co_Correct_Val1, the toolbar Print button's tag (the fuel), Print enabled, and
-// certificateSource().
+// certificateSource(). A test whose photograph is missing is shown all the same, with the
+// picture left empty and "Photo of the vehicle not available." said once the boxes are filled.
 class frmOpen : public QWidget, public DefaultInstance<frmOpen>
 {
     Q_OBJECT

@@ -46,6 +46,7 @@ public:
     }
     QString input(const Dialogs::Input&) override { return {}; }
     QString file(const Dialogs::FileRequest&) override { return {}; }
+    QString choose(const Dialogs::Choice&) override { return {}; }
 
 private:
     Dialogs::Handler* m_previous;

@@ -12,14 +12,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include "analyser/line_settings.h"
+
 #include <QSignalBlocker>
 #include <QStatusBar>
 
 namespace {
 constexpr const char* PortTitle = "Commport Selection";
-
-const char* const BaudRates[] = {"110",   "300",   "600",   "1200",  "2400",   "4800",   "9600",   "14400",
-                                 "19200", "28800", "38400", "56000", "57600",  "115200", "128000", "256000"};
 }
 
 frmInstalSettings2::frmInstalSettings2() : WizardPage("frmInstalSettings2", "Installation Settings (2 of 5)")
@@ -32,10 +31,8 @@ frmInstalSettings2::frmInstalSettings2() : WizardPage("frmInstalSettings2", "Ins
     {
         const QSignalBlocker blockPort(cboPort);
         const QSignalBlocker blockBaud(cboBaud);
-        for (int n = 1; n <= 15; ++n)
-            cboPort->addItem(QStringLiteral("Com %1").arg(n));
-        for (const char* rate : BaudRates)
-            cboBaud->addItem(QString::fromLatin1(rate));
+        cboPort->addItems(LineSettings::portEntries());
+        cboBaud->addItems(LineSettings::baudRates());
         cboPort->setCurrentIndex(-1);
         cboBaud->setCurrentIndex(-1);
     }
@@ -129,6 +126,8 @@ void frmInstalSettings2::cboPort_Click()
             Dialogs::message(QStringLiteral("Comport ") + QString::number(a.PortIndex + 1)
                                  + QStringLiteral(" already open, select right comport."),
                              title, Dialogs::Icon::Critical);
+        } else if (e.number == ErrorNo::PermissionDenied) {
+            Dialogs::message(e.description, title, Dialogs::Icon::Critical);
         } else {
             Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description, title);
             return;

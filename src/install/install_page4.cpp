@@ -250,8 +250,8 @@ void frmInstalSettings4::startRead(bool fromRead)
 
 // Opens the page's port on the fixed line. A failure ends the exchange; Read reports it without
 // an icon under the program's title, the write (and its read-back) with the error icon under the
-// page's title. After "no such port" and "in use" the button that started the exchange is given
-// back; after any other failure it stays off.
+// page's title. After "no such port", "in use" and "permission denied" the button that started
+// the exchange is given back; after any other failure it stays off.
 bool frmInstalSettings4::openPort(bool forRead)
 {
     try {
@@ -267,12 +267,15 @@ bool frmInstalSettings4::openPort(bool forRead)
 void frmInstalSettings4::reportPortFailure(const TovixError& e, bool forRead)
 {
     const QString n = QString::number(app().PortIndex + 1);
-    const bool named = e.number == ErrorNo::InvalidPortNumber || e.number == ErrorNo::PortAlreadyOpen;
+    const bool named = e.number == ErrorNo::InvalidPortNumber || e.number == ErrorNo::PortAlreadyOpen
+                       || e.number == ErrorNo::PermissionDenied;
     QString text;
     if (e.number == ErrorNo::InvalidPortNumber)
         text = QStringLiteral("System doesn't having comport : ") + n;
     else if (e.number == ErrorNo::PortAlreadyOpen)
         text = QStringLiteral("comport : ") + n + QStringLiteral(" is already opened.");
+    else if (e.number == ErrorNo::PermissionDenied)
+        text = e.description; // names the device, the user and what to do
     else
         text = QStringLiteral("Error Number : ") + QString::number(e.number) + QStringLiteral("\r,") + e.description;
     Dialogs::message(text, forRead ? QString() : title(), forRead ? Dialogs::Icon::None : Dialogs::Icon::Critical);

@@ -91,7 +91,7 @@ void frmCentreDetails::Form_Load()
 void frmCentreDetails::cmdFinish_Click()
 {
     // 1. Every field is required; the first empty one in box order is reported.
-    QVariantList values;
+    QStringList values;
     for (int i = 0; i < 9; ++i) {
         const QString value = Num::trimBlanks(Text1[i]->text());
         if (value.isEmpty()) {
@@ -106,15 +106,7 @@ void frmCentreDetails::cmdFinish_Click()
     // 2. The centre row (the first row; no row is added). A row that cannot be written stops here
     // with nothing stored and the page open.
     try {
-        QSqlQuery q = sqlExec(QStringLiteral("update tbl_Centre set \"Name\" = ?, \"Address1\" = ?, \"Address2\" = ?, "
-                                             "\"Address3\" = ?, \"PhoneNo\" = ?, \"LabelCode\" = ?, \"StationCode\" = ?, "
-                                             "\"LicenceNo\" = ?, \"LicenceValidity\" = ? "
-                                             "where rowid = (select min(rowid) from tbl_Centre)"),
-                              values);
-        if (q.numRowsAffected() < 1)
-            throw TovixError(ErrorNo::NoCurrentRecord,
-                             QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                            "Requested operation requires a current record."));
+        WriteCentreRow(values);
     } catch (const TovixError& e) {
         Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description,
                        QString::fromLatin1(InstallWizard::MessageTitle));

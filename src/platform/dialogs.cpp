@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -60,6 +62,14 @@ public:
         bool ok = false;
         const QString t = QInputDialog::getText(activeParent(), in.title, in.prompt, QLineEdit::Normal,
                                                 in.defaultText, &ok);
+        return ok ? t : QString();
+    }
+
+    QString choose(const Choice& c) override
+    {
+        bool ok = false;
+        const QString t = QInputDialog::getItem(activeParent(), c.title, c.prompt, c.items,
+                                                std::max(0, int(c.items.indexOf(c.current))), false, &ok);
         return ok ? t : QString();
     }
 
@@ -124,6 +134,11 @@ QString openFile(const QString& title, const QString& directory, const QString& 
 QString saveFile(const QString& title, const QString& directory, const QString& filter)
 {
     return handler()->file(FileRequest{true, title, directory, filter});
+}
+
+QString choose(const QString& prompt, const QString& title, const QStringList& items, const QString& current)
+{
+    return handler()->choose(Choice{prompt, titleOrDefault(title), items, current});
 }
 
 } // namespace Dialogs

@@ -40,6 +40,15 @@ struct FileRequest
     QString filter;
 };
 
+// A choice of one entry from a list (the printer choice).
+struct Choice
+{
+    QString prompt;
+    QString title;
+    QStringList items;
+    QString current;
+};
+
 class Handler
 {
 public:
@@ -49,6 +58,8 @@ public:
     virtual QString input(const Input& in) = 0;
     // Returns the chosen path, or empty text when cancelled.
     virtual QString file(const FileRequest& f) = 0;
+    // Returns the chosen entry, or empty text when cancelled.
+    virtual QString choose(const Choice& c) = 0;
 };
 
 // An empty title gives the program's default title.
@@ -62,6 +73,8 @@ void error(const QString& prefix, int number, const QString& separator, const QS
 QString input(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 QString openFile(const QString& title, const QString& directory, const QString& filter);
 QString saveFile(const QString& title, const QString& directory, const QString& filter);
+// One entry of items (current chosen first); empty text when cancelled.
+QString choose(const QString& prompt, const QString& title, const QStringList& items, const QString& current);
 
 // Replaces the handler (nullptr restores the standard one). Not owned.
 void setHandler(Handler* handler);

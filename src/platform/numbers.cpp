@@ -124,8 +124,9 @@ QString trimBlanks(const QString& text)
 
 QString zeroPad(qint64 v, int width)
 {
+    // The magnitude in unsigned arithmetic: -v overflows for the most negative value.
     if (v < 0)
-        return QStringLiteral("-") + QString::number(-v).rightJustified(width - 1, u'0');
+        return QStringLiteral("-") + QString::number(0ULL - quint64(v)).rightJustified(width - 1, u'0');
     return QString::number(v).rightJustified(width, u'0');
 }
 

@@ -31,7 +31,8 @@ QString toText(double v);
 // Removes spaces (only spaces) at both ends, as the original's Trim did.
 QString trimBlanks(const QString& text);
 
-// Pads a whole number with leading zeros to the given width ("000001").
+// Pads a whole number with leading zeros to the given width ("000001"); a negative number
+// keeps its sign in front, within the width ("-00041"). Defined for every 64-bit value.
 QString zeroPad(qint64 v, int width);
 
 } // namespace Num

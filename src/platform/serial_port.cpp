@@ -3,8 +3,15 @@
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 SerialPort::SerialPort(QObject* parent) : QObject(parent), m_port(new QSerialPort(this))
 {
@@ -35,15 +42,68 @@ QString SerialPort::deviceForCom(int comNumber)
     return QStringLiteral("/dev/ttyS%1").arg(comNumber - 1);
 }
 
+namespace {
+
+// A busy port and a forbidden one both come back from QSerialPort as PermissionError (the lock
+// file of another holder, EBUSY, EACCES). Whether this process may read and write the device
+// at all tells them apart; the check uses the effective ids and capabilities, as open() does.
+bool mayReadAndWrite(const QString& device)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(device).constData(), R_OK | W_OK, AT_EACCESS) == 0;
+}
+
+QString userName()
+{
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return QStringLiteral("uid %1").arg(::geteuid());
+}
+
+// The group that grants read and write access to the device, if any other than root's
+// (on Debian the serial devices belong to group dialout, mode 0660).
+QString accessGroup(const QString& device)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(device).constData(), &st) != 0 || st.st_gid == 0
+        || (st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+        return {};
+    if (const group* gr = ::getgrgid(st.st_gid); gr && gr->gr_name && *gr->gr_name)
+        return QString::fromLocal8Bit(gr->gr_name);
+    return {};
+}
+
+TovixError permissionDenied(const QString& device, int comNumber)
+{
+    const QString port = comNumber > 0 ? QStringLiteral("comport : %1 (%2)").arg(comNumber).arg(device) : device;
+    const QString user = userName();
+    const QString group = accessGroup(device);
+    QString remedy;
+    if (group.isEmpty())
+        remedy = QStringLiteral("Ask the administrator to give user %1 read and write access to %2.").arg(user, device);
+    else
+        remedy = QStringLiteral("Add the user to group %1 (as administrator: adduser %2 %1), then log out and log in again.")
+                     .arg(group, user);
+    return TovixError(ErrorNo::PermissionDenied,
+                      port + QStringLiteral(" cannot be opened: permission denied.\nUser ") + user
+                          + QStringLiteral(" may not use this serial device. ") + remedy);
+}
+
+} // namespace
+
 void SerialPort::open(int comNumber, qint32 baud)
 {
     if (comNumber < 1)
         throw TovixError(ErrorNo::InvalidPortNumber, QStringLiteral("Invalid port number"));
-    openDevice(deviceForCom(comNumber), baud);
+    openAs(deviceForCom(comNumber), baud, comNumber);
     m_com = comNumber;
 }
 
 void SerialPort::openDevice(const QString& device, qint32 baud)
+{
+    openAs(device, baud, 0);
+}
+
+void SerialPort::openAs(const QString& device, qint32 baud, int comNumber)
 {
     if (m_port->isOpen())
         throw TovixError(ErrorNo::PortAlreadyOpen, QStringLiteral("Port already open"));
@@ -54,13 +114,26 @@ void SerialPort::openDevice(const QString& device, qint32 baud)
     if (!m_port->open(QIODevice::ReadWrite)) {
         const auto err = m_port->error();
         m_port->clearError();
-        if (err == QSerialPort::PermissionError)
+        if (err == QSerialPort::PermissionError) {
+            if (!mayReadAndWrite(device))
+                throw permissionDenied(device, comNumber);
             throw TovixError(ErrorNo::PortAlreadyOpen, QStringLiteral("Port already open"));
+        }
         throw TovixError(ErrorNo::InvalidPortNumber, QStringLiteral("Invalid port number"));
     }
-    // Line settings. Pseudo-terminals may refuse some of these with UnsupportedOperationError;
-    // that is not fatal.
-    m_port->setBaudRate(baud);
+    // A baud rate the device refuses leaves the line at another speed: the port is not used so.
+    if (!m_port->setBaudRate(baud)) {
+        const QString why = m_port->errorString();
+        m_port->close();
+        m_port->clearError();
+        throw TovixError(ErrorNo::SetCommStateFailed,
+                         QStringLiteral("Could not set comm state: %1 refused the baud rate %2 (%3).")
+                             .arg(device)
+                             .arg(baud)
+                             .arg(why));
+    }
+    // The other line settings. Pseudo-terminals may refuse some of these with
+    // UnsupportedOperationError; that is not fatal.
     m_port->setDataBits(QSerialPort::Data8);
     m_port->setParity(QSerialPort::NoParity);
     m_port->setStopBits(QSerialPort::OneStop);

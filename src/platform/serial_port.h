@@ -19,9 +19,13 @@ public:
 
     static QString deviceForCom(int comNumber);
 
-    // Opens COM comNumber (1-based). Throws TovixError: 8002 "Invalid port number" when the
-    // device does not exist or cannot be opened, 8005 "Port already open" when this object or
-    // another process holds it.
+    // Opens COM comNumber (1-based). Throws TovixError:
+    //  - 8002 "Invalid port number" when the device does not exist or cannot be opened;
+    //  - 8005 "Port already open" when this object or another process holds it;
+    //  - 70 (permission denied) when this user may not read and write the device; the
+    //    description is the whole message for the operator: the port, the device, the user and
+    //    what to do about it;
+    //  - 8015 when the device refuses the baud rate; the port is left closed.
     void open(int comNumber, qint32 baud);
     void openDevice(const QString& device, qint32 baud);
     void close();
@@ -42,6 +46,8 @@ signals:
     void lineLost();
 
 private:
+    void openAs(const QString& device, qint32 baud, int comNumber);
+
     QSerialPort* m_port;
     int m_com = 0;
 };

@@ -9,7 +9,9 @@
 //
 // File: $XDG_CONFIG_HOME/Tovix/Tovix.ini (tests point it at a temporary folder with setFilePath).
 // Sections used by the program: [Non-Delhi] (the twelve operating keys), [Security] (password
-// hashes), [Ports] (COM<n> = device path) and [Camera] (DEVICE = camera, IMAGE = stand-in image).
+// hashes), [Ports] (COM<n> = device path), [Camera] (DEVICE = camera, IMAGE = stand-in image),
+// [Window] (where the main window was last: Left, Top, Width, Height of its normal geometry,
+// Maximised "1" or "0") and [Printer] (NAME = the printer certificates and reports print on).
 class SettingsStore
 {
 public:
@@ -18,6 +20,7 @@ public:
     static constexpr const char* SecuritySection = "Security";
     static constexpr const char* PortsSection = "Ports";
     static constexpr const char* CameraSection = "Camera";
+    static constexpr const char* WindowSection = "Window";
 
     // Read: the stored text, or empty text when none is stored.
     static QString read(const QString& app, const QString& section, const QString& key);

@@ -21,6 +21,7 @@ constexpr int Overflow = 6;
 constexpr int NoImage = 10;        // the camera has no image to save
 constexpr int TypeMismatch = 13;
 constexpr int FileNotFound = 53;
+constexpr int PermissionDenied = 70; // this user may not open the device (the serial port)
 constexpr int FileAlreadyExists = 58;
 constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
@@ -30,5 +31,6 @@ constexpr int DuplicateKey = 3022; // a second row with the same unique value
 constexpr int DatabaseFailure = -2147467259;
 constexpr int InvalidPortNumber = 8002;
 constexpr int PortAlreadyOpen = 8005;
+constexpr int SetCommStateFailed = 8015; // the device refused a line setting (the baud rate)
 constexpr int PortNotOpen = 8018;
 }

@@ -2,17 +2,39 @@
 
 #include "app/window_protocol.h"
 
+#include <QString>
+
 #include <array>
 
+class MaskedEdit;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTableWidget;
 
-// The settings window, caption "Settings": a fixed dialog with six pages on SSTab1 and the
-// button cmdClose "Cl&ose" (also Esc). load() gives the loaded window or builds one; building it
-// runs its opening, which makes page 1 ("Ce&ntre Details") the current page. The login and the
-// test window's New button show it modally over the main window (showModal(), or exec() for a
-// caller that waits). A page is made usable or unusable with SSTab1->setTabEnabled(); an
-// unusable page cannot be chosen and its contents cannot be seen.
+// The settings window, caption "Settings": a fixed dialog with six pages on SSTab1, the button
+// cmdClose "Cl&ose" (also Esc) and the progress bar ProgressBar1 below them.
+//
+// load() gives the loaded window or builds one; building it runs Form_Load, which shows the stored
+// settings (it writes nothing but CHECK's "0" when CHECK is not exactly 1) and makes page 1
+// (Centre Details) current. The login shows it for the administrator (pages 0 and 3 usable, page
+// 0 current) or the guest (pages 0 and 3 unusable, Centre Details on show); the test window's New
+// button shows it with only the Make and Model page usable. A page is made usable or unusable
+// with SSTab1->setTabEnabled(); an unusable page cannot be chosen and its contents cannot be seen.
+//
+// Making a page current runs SSTab1_Click, which prepares that page (see frm_settings.cpp); the
+// pages' own handlers live beside it: settings_centre.cpp (centre details), settings_state.cpp
+// (state, validity, CO corrector), settings_counters.cpp (certificate-number counters),
+// settings_guest.cpp (guest password), settings_printer.cpp (printer), settings_models.cpp
+// (makes and models).
 //
 // Closing, however it closes: clears OpenFlagSettings; "Exit" when none of OpenFlagOpen,
 // OpenFlagNew and OpenFlagCalReport is set; releases toolbar Settings. The window is then
@@ -22,18 +44,142 @@ class frmSettings : public ProtocolDialog, public DefaultInstance<frmSettings>
     Q_OBJECT
 public:
     frmSettings();
+    ~frmSettings() override;
+
     enum Page { AdminSettings = 0, CentreDetails = 1, SystemSettings = 2, Calibration = 3, MakeAndModel = 4,
                 Miscellaneous = 5 };
 
     QTabWidget* SSTab1 = nullptr;
     std::array<QWidget*, 6> Pages{};
     QPushButton* cmdClose = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+
+    // Page 0, Admin Settings.
+    std::array<QGroupBox*, 1> Frame3{};
+    QComboBox* cboState = nullptr;
+    QComboBox* cbovalid = nullptr;
+    QCheckBox* Check1 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    MaskedEdit* MaskEdBox1 = nullptr;
+    MaskedEdit* MaskEdBox2 = nullptr;
+    QDateEdit* DTPicker1 = nullptr;
+    QPushButton* cmdAdminClear = nullptr;
+    QPushButton* cmdAdminRead = nullptr;
+    QPushButton* cmdAdminWrite = nullptr;
+    QPushButton* cmdAdminEdit = nullptr;
+    QPushButton* cmdAdminSave = nullptr;
+
+    // Page 1, Centre Details.
+    QLabel* Label4 = nullptr;
+    std::array<QLineEdit*, 9> Text2{};
+    std::array<QFrame*, 2> Frame4{};
+    QPushButton* cmdEdit = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+    // Page 2, System Settings.
+    QGroupBox* Frame10 = nullptr;
+    QLineEdit *Text7 = nullptr, *Text8 = nullptr, *Text9 = nullptr, *Text10 = nullptr, *Text11 = nullptr,
+              *Text12 = nullptr, *Text13 = nullptr, *Text14 = nullptr;
+    QGroupBox* Frame9 = nullptr;
+    std::array<QLineEdit*, 3> Text6{};
+    QGroupBox* Frame5 = nullptr;
+    QLineEdit *Text3 = nullptr, *Text4 = nullptr, *Text5 = nullptr;
+    QGroupBox *Frame6 = nullptr, *Frame7 = nullptr, *Frame8 = nullptr;
+    QComboBox* cboBaud = nullptr;
+    QComboBox* cboPort = nullptr;
+    QPushButton* cmdComTest = nullptr;
+    QPushButton* cmdSystemRead = nullptr;
+    QPushButton* cmdCustWrite = nullptr;
+    QPushButton* cmdSystemClear = nullptr;
+    QPushButton* cmdGuestPassword = nullptr;
+
+    // Page 3, Calibration.
+    QGroupBox *Frame2 = nullptr, *Frame11 = nullptr, *Frame12 = nullptr, *Frame13 = nullptr, *Frame18 = nullptr;
+    std::array<QLineEdit*, 13> Text1{};
+    QTableWidget* MSFlexGrid1 = nullptr;
+    QDateEdit* DTPicker2 = nullptr;
+    QComboBox* cboDate = nullptr;
+    QLineEdit* Text15 = nullptr;
+    QPushButton* cmdCalibStart = nullptr;
+    QPushButton* cmdCalSave = nullptr;
+    QPushButton* cmdCalUpdate = nullptr;
+    QPushButton* cmdCalReport = nullptr;
+
+    // Page 4, Make and Model.
+    QGroupBox *Frame15 = nullptr, *Frame16 = nullptr;
+    QComboBox* cboType = nullptr;
+    QLineEdit* txtMake = nullptr;
+    QLineEdit* txtModel = nullptr;
+    QListWidget* lstMake = nullptr;
+    QListWidget* lstModel = nullptr;
+    QPushButton* cmdAddMake = nullptr;
+    QPushButton* cmdAddModel = nullptr;
+    QPushButton* cmdRemoveMake = nullptr;
+    QPushButton* cmdRemoveModel = nullptr;
+
+    // Page 5, Miscellaneous.
+    QGroupBox *Frame14 = nullptr, *Frame17 = nullptr;
+    QLineEdit *Text16 = nullptr, *Text17 = nullptr, *Text18 = nullptr, *Text19 = nullptr, *Text20 = nullptr,
+              *Text21 = nullptr, *Text22 = nullptr;
+    QPushButton* cmdSetPuccno = nullptr;
+    QPushButton* cmdFailPucc = nullptr;
+    QPushButton* Command1 = nullptr;
+
+    // The page switch (runs whenever the current page changes, by the operator or by code).
+    void SSTab1_Click();
+
+    // Centre details.
+    void cmdEdit_Click();
+    void cmdSave_Click();
+    // State, validity, CO corrector.
+    void cboState_Click();
+    void cbovalid_Click();
+    void Check1_Click();
+    // Counters.
+    void Text16_Change();
+    void Text17_Change();
+    void Text16_LostFocus();
+    void Text18_LostFocus();
+    void cmdSetPuccno_Click();
+    void cmdFailPucc_Click();
+    // Guest password.
+    void Text4_Change();
+    void cmdGuestPassword_Click();
+    // Printer.
+    void Command1_Click();
+    // Makes and models.
+    void cboType_Click();
+    void lstMake_Click();
+    void cmdAddMake_Click();
+    void cmdAddModel_Click();
+    void cmdRemoveMake_Click();
+    void cmdRemoveModel_Click();
+
+    // The texts the heading boxes hold when the window is built and whenever page 2 is chosen:
+    // the maker's name and the two lines of its address.
+    static const std::array<const char*, 3> DefaultHeadings;
+    static const std::array<const char*, 6> PageCaptions;
 
 protected:
     void Form_Unload() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildAdminPage();
+    void buildCentrePage();
+    void buildSystemPage();
+    void buildCalibrationPage();
+    void buildModelPage();
+    void buildMiscPage();
+    void connectControls();
+
     void Form_Load();
+    void loadSteps();
+    void preparePage(int page);
+    void setTabStops(int page);
+
+    QString m_text16Accepted; // the digit filter's memory
+    int m_lastPage = -1;
 };
 
 // The test window's New button beside the make: the settings window with only its Make and

@@ -177,6 +177,27 @@ private slots:
         QVERIFY(!link->isBusy());
     }
 
+    // An empty request has no character to acknowledge and no last character to find its reply
+    // after: it is refused at once, sends nothing, and leaves a running exchange alone.
+    void emptyRequestIsRefused()
+    {
+        QSignalSpy acked(link.get(), &AnalyserLink::requestAcknowledged);
+        QSignalSpy reply(link.get(), &AnalyserLink::replyReceived);
+        QSignalSpy failed(link.get(), &AnalyserLink::failed);
+        QVERIFY(!link->request(QByteArray()));
+        QVERIFY(!link->isBusy());
+        settle();
+        QCOMPARE(sim->received(), QByteArray());
+        QCOMPARE(acked.count() + reply.count() + failed.count(), 0);
+
+        QVERIFY(link->request("*B$"));
+        QVERIFY(!link->request(""));
+        QVERIFY(link->isBusy());
+        QTRY_COMPARE_WITH_TIMEOUT(reply.count(), 1, Wait);
+        QCOMPARE(reply.at(0).at(0).toByteArray(), QByteArray("0203-000B"));
+        QCOMPARE(failed.count(), 0);
+    }
+
     // An acknowledged request whose reply never comes ends after 5 s instead of waiting forever.
     void replyTimeout()
     {

@@ -302,7 +302,7 @@ private slots:
         auto* settings = new frmSettings;
         QCOMPARE(settings->windowTitle(), QStringLiteral("Settings"));
         const QStringList captions = {QStringLiteral("&Admin Settings"), QStringLiteral("Ce&ntre Details"),
-                                      QStringLiteral(" Syste&m Settings"), QStringLiteral("Cali&bration"),
+                                      QStringLiteral("Syste&m Settings"), QStringLiteral("Cali&bration"),
                                       QStringLiteral("Make && Model"),   QStringLiteral("Miscellaneous")};
         QCOMPARE(settings->SSTab1->count(), captions.size());
         for (int i = 0; i < captions.size(); ++i)

@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
+#include "platform/settings_store.h"
 #include "reports/frm_backup.h"
 #include "reports/frm_reports.h"
 #include "reports/list_reports.h"
@@ -22,11 +23,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTest>
 
 using Answer = Dialogs::Answer;
@@ -136,24 +140,152 @@ private slots:
         mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
         QVERIFY(mw && mw->isVisible());
         QCOMPARE(toolbarState(), AtStart);
-        QCOMPARE(mw->size(), QSize(792, 599));
+        // The first start: maximised, returning to the design size.
+        QVERIFY(mw->isMaximized());
+        QCOMPARE(mw->normalGeometry().size(), QSize(792, 599));
     }
 
-    void windowState_data()
+    void placementRememberedBetweenRuns_data()
     {
-        QTest::addColumn<double>("screenWidth");
+        QTest::addColumn<QRect>("normal");
         QTest::addColumn<bool>("maximised");
-        QTest::newRow("1024") << 1024.0 << true;
-        QTest::newRow("1280") << 1280.0 << false;
-        QTest::newRow("800") << 800.0 << false;
-        QTest::newRow("1024.5") << 1024.5 << false;
+        QTest::newRow("normal") << QRect(40, 50, 700, 500) << false;
+        QTest::newRow("maximised") << QRect(30, 40, 640, 480) << true;
     }
 
-    void windowState()
+    // Closing the main window keeps its size and position; the next start opens there.
+    void placementRememberedBetweenRuns()
     {
-        QFETCH(double, screenWidth);
+        QFETCH(QRect, normal);
         QFETCH(bool, maximised);
-        QCOMPARE(frmMainMdi::opensMaximised(screenWidth), maximised);
+        mw->showNormal();
+        mw->setGeometry(normal);
+        if (maximised)
+            mw->showMaximized();
+        QTRY_COMPARE(mw->isMaximized(), maximised);
+        QVERIFY(mw->close());
+        QCOMPARE(ended, 1);
+        const QString section = QStringLiteral("Window");
+        QCOMPARE(SettingsStore::read("Tovix", section, "Left"), QString::number(normal.x()));
+        QCOMPARE(SettingsStore::read("Tovix", section, "Top"), QString::number(normal.y()));
+        QCOMPARE(SettingsStore::read("Tovix", section, "Width"), QString::number(normal.width()));
+        QCOMPARE(SettingsStore::read("Tovix", section, "Height"), QString::number(normal.height()));
+        QCOMPARE(SettingsStore::read("Tovix", section, "Maximised"), QString::fromLatin1(maximised ? "1" : "0"));
+
+        QTRY_VERIFY(app().MainWindow.isNull());
+        ShowMainWindow();
+        mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
+        QVERIFY(mw && mw->isVisible());
+        QCOMPARE(mw->isMaximized(), maximised);
+        QCOMPARE(mw->normalGeometry(), normal);
+        if (!maximised)
+            QCOMPARE(mw->geometry(), normal);
+    }
+
+    void placementThatFitsNoScreenOpensMaximised_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // Left, Top, Width, Height, Maximised
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("fits") << QStringList{"20", "30", "600", "400", "0"} << false;
+        QTest::newRow("screen gone (off to the right)") << QStringList{"5000", "30", "600", "400", "0"} << true;
+        QTest::newRow("larger than the screen") << QStringList{"0", "0", "3000", "2000", "0"} << true;
+        QTest::newRow("partly off the screen") << QStringList{"-300", "30", "600", "400", "0"} << true;
+        QTest::newRow("no width") << QStringList{"20", "30", "0", "400", "0"} << true;
+        QTest::newRow("not numbers") << QStringList{"left", "30", "600", "400", "0"} << true;
+        QTest::newRow("height missing") << QStringList{"20", "30", "600", "", "0"} << true;
+    }
+
+    void placementThatFitsNoScreenOpensMaximised()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(bool, maximised);
+        delete mw;
+        const char* keys[] = {"Left", "Top", "Width", "Height", "Maximised"};
+        for (int i = 0; i < 5; ++i)
+            SettingsStore::save("Tovix", "Window", QString::fromLatin1(keys[i]), stored[i]);
+        ShowMainWindow();
+        mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
+        QVERIFY(mw && mw->isVisible());
+        QCOMPARE(mw->isMaximized(), maximised);
+        if (!maximised)
+            QCOMPARE(mw->geometry(), QRect(20, 30, 600, 400));
+    }
+
+    void fitsAScreen_data()
+    {
+        QTest::addColumn<QRect>("normal");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("on the first screen") << QRect(100, 100, 800, 600) << true;
+        QTest::newRow("on the second screen") << QRect(1500, 100, 800, 600) << true;
+        QTest::newRow("across both") << QRect(1000, 100, 800, 600) << false;
+        QTest::newRow("below the first") << QRect(100, 700, 800, 600) << false;
+        QTest::newRow("empty") << QRect() << false;
+    }
+
+    void fitsAScreen()
+    {
+        QFETCH(QRect, normal);
+        QFETCH(bool, fits);
+        // 1366 x 738 beside 1024 x 768 placed to its right.
+        const QList<QRect> screens = {QRect(0, 0, 1366, 738), QRect(1366, 0, 1024, 768)};
+        QCOMPARE(frmMainMdi::fitsAScreen(normal, screens), fits);
+    }
+
+    void recordWindowLargerThanTheAreaScrolls_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<QString>("focusTaker");
+        QTest::newRow("test window") << "btnNew" << QStringList{"cmdStart", "cmdStop", "cmdSave", "cmdReset"}
+                                     << "cmdReset";
+        QTest::newRow("saved-test window") << "btnOpen" << QStringList{"Text2_30", "Image1", "Text2_29", "cboPuccNo"}
+                                           << "cboPuccNo";
+    }
+
+    // A main window smaller than a record window: the area scrolls, every control can be brought
+    // into view, and the control that takes the focus is.
+    void recordWindowLargerThanTheAreaScrolls()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, controls);
+        QFETCH(QString, focusTaker);
+        mw->showNormal();
+        mw->resize(640, 420);
+        click(qPrintable(button));
+        QWidget* child = button == u"btnNew" ? static_cast<QWidget*>(frmNew::loaded()) : frmOpen::loaded();
+        QVERIFY(child);
+        QVERIFY(child->parentWidget()->isMaximized());
+        QWidget* viewport = mw->MdiArea->viewport();
+        const auto inView = [&](QWidget* c) {
+            return viewport->rect().contains(QRect(c->mapTo(viewport, QPoint(0, 0)), c->size()));
+        };
+        QTRY_VERIFY(mw->MdiArea->verticalScrollBar()->isVisible());
+        QVERIFY(mw->MdiArea->horizontalScrollBar()->isVisible());
+        QVERIFY(!inView(child)); // more than fits
+        for (const QString& name : controls) {
+            QWidget* c = child->findChild<QWidget*>(name);
+            QVERIFY2(c && c->isVisible(), qPrintable(name));
+            mw->ensureVisible(c);
+            QVERIFY2(inView(c), qPrintable(name));
+        }
+
+        // The keyboard reaches the control: the area follows the focus.
+        mw->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mw));
+        QWidget* taker = child->findChild<QWidget*>(focusTaker);
+        mw->MdiArea->verticalScrollBar()->setValue(button == u"btnNew" ? mw->MdiArea->verticalScrollBar()->minimum()
+                                                                         : mw->MdiArea->verticalScrollBar()->maximum());
+        mw->MdiArea->horizontalScrollBar()->setValue(mw->MdiArea->horizontalScrollBar()->maximum() / 2);
+        QVERIFY(!inView(taker));
+        taker->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(taker->hasFocus());
+        QVERIFY(inView(taker));
+
+        // Given room, the window fills the area again and nothing scrolls.
+        mw->resize(1300, 900);
+        QTRY_VERIFY(!mw->MdiArea->verticalScrollBar()->isVisible());
+        QVERIFY(!mw->MdiArea->horizontalScrollBar()->isVisible());
+        QCOMPARE(child->parentWidget()->geometry(), viewport->rect());
     }
 
     void newAndOpenCloseEachOther()
@@ -701,6 +833,24 @@ private slots:
         QVERIFY(mw->close());
         QCOMPARE(ended, 1);
         QVERIFY(!app().Flags.OpenFlagNew);
+    }
+
+    // A click that moves the focus elsewhere (a read-only box of the saved-test window sends it
+    // to the certificate list) leaves the view where the operator is looking.
+    void clickedFocusLeavesTheViewAlone()
+    {
+        mw->showNormal();
+        mw->resize(640, 420);
+        click("btnOpen");
+        frmOpen* w = frmOpen::loaded();
+        mw->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mw));
+        QScrollBar* bar = mw->MdiArea->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QTest::mouseClick(w->Text2[31], Qt::LeftButton);
+        QVERIFY(w->cboPuccNo->hasFocus());
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     // Writes the main window's picture when TOVIX_SCREENSHOT names a file.

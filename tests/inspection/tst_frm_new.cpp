@@ -1014,6 +1014,32 @@ private slots:
         QCOMPARE(s.certificateSerial, 42.0);
     }
 
+    // Reset clears what belongs to the vehicle and its owner for the next one; the CCE and the
+    // "+91" prefix keep their text. The owner's mobile number must not reach the next test.
+    void resetClearsTheOwnersBoxes_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("afterReset");
+        QTest::newRow("owner's name") << 1 << "RINA DAS" << "";
+        QTest::newRow("mobile number") << 31 << "9876543210" << "";
+        QTest::newRow("CCE") << 30 << "12.5" << "12.5";
+        QTest::newRow("+91") << 32 << "+91" << "+91";
+    }
+    void resetClearsTheOwnersBoxes()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, entered);
+        QFETCH(QString, afterReset);
+        open();
+        box(w, index)->setText(entered);
+        QCOMPARE(box(w, index)->text(), entered);
+        control<QPushButton>(w, "cmdReset")->click();
+        QVERIFY(script->shown().isEmpty());
+        QCOMPARE(box(w, index)->text(), afterReset);
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
+    }
+
     void closingClearsTheFlags_data()
     {
         QTest::addColumn<int>("activeBefore");

@@ -66,6 +66,15 @@ void choose(QComboBox* list, const QString& text)
     emit list->activated(row);
 }
 
+// The operator chooses the test that storeTest() stores by default, by either list.
+void chooseDefaultTest(frmOpen* w, bool byVehicle)
+{
+    if (byVehicle)
+        choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
+    else
+        choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+}
+
 bool photoShown(const frmOpen* w)
 {
     return !w->Image1->pixmap().isNull();
@@ -84,6 +93,30 @@ QString boxText(const frmOpen* w, const QString& name)
 {
     auto* box = w->findChild<QLineEdit*>(name);
     return box ? box->text() : QStringLiteral("<no box %1>").arg(name);
+}
+
+// Every box of the window holds the test that storeTest() stores by default.
+void showsTheStoredTest(const frmOpen* w)
+{
+    const QMap<QString, QString> expected = {
+        {"Text2_0", "RINA DAS"}, {"Text2_1", "12, PARK STREET"}, {"Text2_2", "KOLKATA"}, {"Text2_3", "-"},
+        {"Text2_4", "05/Mar/16"}, {"Text2_5", "10:15 AM"}, {"Text2_6", "WB02AB1234"}, {"Text2_7", "2011"},
+        {"Text2_8", "4 Stroke"}, {"Text2_9", "2W Mfg After 31st Mar 2000"}, {"Text2_10", "HONDA"},
+        {"Text2_11", "ACTIVA"}, {"Text2_12", "Petrol"}, {"Text2_13", "E123"}, {"Text2_14", "C456"},
+        {"Text2_15", "12345"}, {"txtRegCO_1", "3.5"}, {"txtRegHC_1", "4500"}, {"txtRegRHC_1", "  -"},
+        {"txtRegCO2_1", ""}, {"txtRegO2_1", ""}, {"txtRegNOx_1", ""},
+        {"Text2_22", "0.45"}, {"Text2_16", "----"}, {"Text2_17", "1200"}, {"Text2_18", "--"},
+        {"Text2_19", "12.50"}, {"Text2_20", "1.20"}, {"Text2_21", "--"}, {"Text2_23", "900"},
+        {"Text2_24", "70"}, {"Text2_25", "--"}, {"Text2_26", "--"}, {"Text2_27", "1.010"},
+        {"Text2_28", "14.70"}, {"Text2_29", "0.5"}, {"Text2_30", "PASS"}, {"Text2_31", "60"},
+        {"Text2_32", "Mar"}, {"Text2_33", "+919876543210"}};
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QCOMPARE(boxText(w, it.key()), it.value());
+    QCOMPARE(w->findChildren<QLineEdit*>(QRegularExpression("^(Text2|txtReg)")).size(), expected.size());
+    QVERIFY(w->chkCatalyst[1]->isChecked());
+    QCOMPARE(w->Label2[17]->text(), QStringLiteral("CO Act :"));
+    QCOMPARE(w->Label2[23]->text(), QStringLiteral("CO Corr :"));
+    QCOMPARE(w->Co_Correct_Val1, QStringLiteral("False"));
 }
 
 } // namespace
@@ -186,30 +219,11 @@ private slots:
         storeTest({}, QColor(0, 0, 200)); // AB017000042, WB02AB1234, P42.qzp
         frmOpen* w = openWindow();
 
-        if (byVehicle)
-            choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
-        else
-            choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        chooseDefaultTest(w, byVehicle);
 
-        const QMap<QString, QString> expected = {
-            {"Text2_0", "RINA DAS"}, {"Text2_1", "12, PARK STREET"}, {"Text2_2", "KOLKATA"}, {"Text2_3", "-"},
-            {"Text2_4", "05/Mar/16"}, {"Text2_5", "10:15 AM"}, {"Text2_6", "WB02AB1234"}, {"Text2_7", "2011"},
-            {"Text2_8", "4 Stroke"}, {"Text2_9", "2W Mfg After 31st Mar 2000"}, {"Text2_10", "HONDA"},
-            {"Text2_11", "ACTIVA"}, {"Text2_12", "Petrol"}, {"Text2_13", "E123"}, {"Text2_14", "C456"},
-            {"Text2_15", "12345"}, {"txtRegCO_1", "3.5"}, {"txtRegHC_1", "4500"}, {"txtRegRHC_1", "  -"},
-            {"txtRegCO2_1", ""}, {"txtRegO2_1", ""}, {"txtRegNOx_1", ""},
-            {"Text2_22", "0.45"}, {"Text2_16", "----"}, {"Text2_17", "1200"}, {"Text2_18", "--"},
-            {"Text2_19", "12.50"}, {"Text2_20", "1.20"}, {"Text2_21", "--"}, {"Text2_23", "900"},
-            {"Text2_24", "70"}, {"Text2_25", "--"}, {"Text2_26", "--"}, {"Text2_27", "1.010"},
-            {"Text2_28", "14.70"}, {"Text2_29", "0.5"}, {"Text2_30", "PASS"}, {"Text2_31", "60"},
-            {"Text2_32", "Mar"}, {"Text2_33", "+919876543210"}};
-        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-            QCOMPARE(boxText(w, it.key()), it.value());
-        QCOMPARE(w->findChildren<QLineEdit*>(QRegularExpression("^(Text2|txtReg)")).size(), expected.size());
-        QVERIFY(w->chkCatalyst[1]->isChecked());
-        QCOMPARE(w->Label2[17]->text(), QStringLiteral("CO Act :"));
-        QCOMPARE(w->Label2[23]->text(), QStringLiteral("CO Corr :"));
-        QCOMPARE(w->Co_Correct_Val1, QStringLiteral("False"));
+        showsTheStoredTest(w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(w->Text2[30]->alignment(), Qt::AlignCenter);
 
         // Both lists show the test, whichever was chosen.
@@ -338,15 +352,11 @@ private slots:
         QTest::addColumn<bool>("byVehicle");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
-        const QString photo = QStringLiteral("Photo of the vehicle not available.");
-        const QString program = QString::fromLatin1(Dialogs::ProgramTitle);
         const QString fetching = QStringLiteral("Fetching data ");
         const QString noRow = QStringLiteral("Error Number : 3021\r\r") + noRecordDescription();
         const QString closed = QStringLiteral("Error Number : -2147467259\r\rThe database is not open.");
         for (bool byVehicle : {false, true}) {
             const char* by = byVehicle ? " (by vehicle)" : " (by certificate)";
-            QTest::addRow("photograph missing%s", by) << "missing photo" << byVehicle << photo << program;
-            QTest::addRow("no photograph named%s", by) << "null picture" << byVehicle << photo << program;
             QTest::addRow("photograph unreadable%s", by)
                 << "bad photo" << byVehicle << QStringLiteral("Error Number : 481\r\rInvalid picture") << fetching;
             QTest::addRow("test deleted since the lists were read%s", by) << "deleted" << byVehicle << noRow << fetching;
@@ -364,12 +374,7 @@ private slots:
         QFETCH(QString, title);
 
         storeTest(test("AB017000041", "KA01X0001", "P41.qzp", "FIRST OWNER"));
-        QMap<int, QVariant> bad = test("AB017000042", "WB02AB1234", "P42.qzp");
-        if (fault == u"null picture")
-            bad[Col::Picture] = QVariant();
-        storeTest(bad);
-        if (fault == u"missing photo")
-            QVERIFY(QFile::remove(photoPath("P42.qzp")));
+        storeTest(test("AB017000042", "WB02AB1234", "P42.qzp"));
         if (fault == u"bad photo") {
             QFile f(photoPath("P42.qzp"));
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -387,10 +392,7 @@ private slots:
             Database::close();
 
         fx.script->answerOk();
-        if (byVehicle)
-            choose(w->cboVehNo, QStringLiteral("WB02AB1234"));
-        else
-            choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        chooseDefaultTest(w, byVehicle);
 
         QCOMPARE(fx.script->shown().size(), 1);
         QCOMPARE(fx.script->last().text, text);
@@ -418,6 +420,68 @@ private slots:
         QCOMPARE(fx.script->shown().size(), 1);
         QCOMPARE(w->Text2[0]->text(), QStringLiteral("FIRST OWNER"));
         QVERIFY(printEnabled());
+    }
+
+    void missingPhotographLeavesOnlyThePictureEmpty_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("byVehicle");
+        for (bool byVehicle : {false, true}) {
+            const char* by = byVehicle ? " (by vehicle)" : " (by certificate)";
+            QTest::addRow("file gone%s", by) << "file gone" << byVehicle;
+            QTest::addRow("no photograph named%s", by) << "null picture" << byVehicle;
+            QTest::addRow("name outside the folder%s", by) << "outside" << byVehicle;
+        }
+    }
+
+    // The test is shown in full and can be reprinted; only the picture is empty (also of the
+    // photograph of the test shown before), and the operator is told why.
+    void missingPhotographLeavesOnlyThePictureEmpty()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, byVehicle);
+        app().StateIndex = 27;
+        storeTest(test("AB017000041", "KA01X0001", "P41.qzp", "FIRST OWNER"), Qt::red);
+        QMap<int, QVariant> o;
+        if (fault == u"null picture")
+            o[Col::Picture] = QVariant();
+        if (fault == u"outside")
+            o[Col::Picture] = "../P42.qzp";
+        storeTest(o); // AB017000042, WB02AB1234, P42.qzp
+        if (fault == u"file gone")
+            QVERIFY(QFile::remove(photoPath("P42.qzp")));
+
+        frmOpen* w = openWindow();
+        choose(w->cboPuccNo, QStringLiteral("AB017000041"));
+        QVERIFY(photoShown(w));
+        app().CertificateSerial = 41;
+
+        fx.script->answerOk();
+        chooseDefaultTest(w, byVehicle);
+
+        QCOMPARE(fx.script->shown().size(), 1);
+        QCOMPARE(fx.script->last().text, QStringLiteral("Photo of the vehicle not available."));
+        QCOMPARE(fx.script->last().title, QString::fromLatin1(Dialogs::ProgramTitle));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        showsTheStoredTest(w);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!photoShown(w));
+        QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000042"));
+        QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("WB02AB1234"));
+        QVERIFY(!w->PuccNoChosen && !w->VehNoChosen);
+
+        // Handed to printing as any shown test.
+        QVERIFY(printEnabled());
+        QCOMPARE(app().CertificateSerial, 123456.0);
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("Petrol"));
+        const CertificateSource s = w->certificateSource();
+        QCOMPARE(s.puccNo, QStringLiteral("AB017000042"));
+        QCOMPARE(s.name, QStringLiteral("RINA DAS"));
+        QCOMPARE(s.result, QStringLiteral("PASS"));
+        fx.click("btnPrint");
+        QVERIFY(dsrWBPrint::loaded());
+        QCOMPARE(fx.script->shown().size(), 1);
     }
 
     // --- The two lists together ---------------------------------------------------------------

@@ -3,6 +3,8 @@
 // Karnataka's withdrawal of a saved, unprinted test.
 #include "main_window_fixture.h"
 
+#include "denied_device.h"
+
 #include "analyser_simulator.h"
 #include "platform/clock.h"
 #include "platform/database.h"
@@ -32,6 +34,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
+
 
 using Answer = Dialogs::Answer;
 using Readings = AnalyserSimulator::Readings;
@@ -355,6 +358,52 @@ private slots:
         QCOMPARE(b->isEnabled(), enabled);
     }
 
+    // An analyser that sends its values at their natural width: the last field of each set
+    // ("*Y" of model 205, "*V" of model 202) ends short, and the sets still arrive one after
+    // another, so Stop finds every reading and gives its verdict.
+    void naturalWidthRunReachesAVerdict_data()
+    {
+        QTest::addColumn<int>("simModel");
+        QTest::addColumn<int>("analyserModel");
+        QTest::addColumn<QString>("sensorTemp"); // as given to the simulator
+        QTest::addColumn<QString>("sensorShown");
+        QTest::addColumn<QString>("afrShown");
+        QTest::newRow("205, AFR 14.7") << 205 << 2 << "   40" << "40" << "14.7";
+        QTest::newRow("202, sensor temperature 041") << 202 << 1 << "041" << "041" << "";
+        QTest::newRow("202, sensor temperature 40.2") << 202 << 1 << "40.20" << "40.2" << "";
+    }
+    void naturalWidthRunReachesAVerdict()
+    {
+        QFETCH(int, simModel);
+        QFETCH(int, analyserModel);
+        QFETCH(QString, sensorTemp);
+        QFETCH(QString, sensorShown);
+        QFETCH(QString, afrShown);
+        openWindow(simModel, analyserModel, 5);
+        enterDetails();
+        start();
+        Readings r;
+        r.sensorTemp = sensorTemp;
+        sim->setReadings(r);
+        sim->setNaturalWidth(true);
+        sim->startStream(40);
+        QTRY_COMPARE(box(23)->text(), sensorShown);
+        QCOMPARE(box(26)->text(), afrShown);
+        QCOMPARE(box(20)->text(), QStringLiteral("0.05"));
+        QCOMPARE(box(15)->text(), QStringLiteral("120"));
+        QCOMPARE(box(21)->text(), QStringLiteral("800"));
+
+        stop(true);
+        QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        QVERIFY(!w->MSComm1->isOpen());
+        save();
+        const QStringList row = storedRow(QStringLiteral("AB017000042"));
+        QCOMPARE(row.value(32), sensorShown);
+        QCOMPARE(row.value(35), afrShown.isEmpty() ? QStringLiteral("--") : afrShown);
+        QCOMPARE(row.value(37), QStringLiteral("PASS"));
+    }
+
     // --- Start's port messages, the line lost, the identity rule ---------------------------------
 
     void startOnAMissingPort()
@@ -382,6 +431,50 @@ private slots:
         QCOMPARE(script().last().text, QStringLiteral("comport : 3 is already opened."));
         QCOMPARE(script().last().title, QStringLiteral("Commport selection"));
         QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->MSComm1->isOpen());
+    }
+
+    // A user who may not open the device learns which device it is and what to do, not that the
+    // port is in use; Start stays available for a second try.
+    void startOnADeniedPort()
+    {
+        app().PortIndex = 2;
+        openWindow(205, 2, 5);
+        DeniedDevice device(0060, "dialout");
+        if (!device.failure().isEmpty())
+            QSKIP(qPrintable(device.failure()));
+        qputenv("TOVIX_COM3", device.path().toLocal8Bit());
+        const QString user = DeniedDevice::user();
+        script().answerOk();
+        w->cmdStart->click();
+        QCOMPARE(script().shown().size(), 1);
+        QCOMPARE(script().last().text,
+                 QStringLiteral("comport : 3 (%1) cannot be opened: permission denied.\nUser %2 may not use this "
+                                "serial device. Add the user to group dialout (as administrator: adduser %2 "
+                                "dialout), then log out and log in again.")
+                     .arg(device.path(), user));
+        QCOMPARE(script().last().title, QStringLiteral("Commport selection"));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Critical);
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdStop->isEnabled());
+        QVERIFY(!w->MSComm1->isOpen());
+    }
+
+    // A baud rate the device refuses ends Start with the error's number and description.
+    void startWithARefusedBaudRate()
+    {
+        app().BaudText = QStringLiteral("0");
+        openWindow(205, 2, 5);
+        script().answerOk();
+        w->cmdStart->click();
+        QCOMPARE(script().shown().size(), 1);
+        QVERIFY2(script().last().text.startsWith(
+                     QStringLiteral("Error Number : 8015\r\r\n,Could not set comm state: %1 refused the baud rate 0")
+                         .arg(sim->devicePath())),
+                 qPrintable(script().last().text));
+        QCOMPARE(script().last().title, QStringLiteral("Communication starting"));
+        QVERIFY(!w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdStop->isEnabled());
         QVERIFY(!w->MSComm1->isOpen());
     }
 
@@ -709,7 +802,7 @@ private slots:
         QCOMPARE(box(5)->text(), QStringLiteral("05/Mar/26"));
         for (int i : {1, 2, 7, 8, 12, 13, 14, 15, 20, 21, 28, 29})
             QVERIFY2(box(i)->text().isEmpty(), qPrintable(QString::number(i)));
-        QCOMPARE(box(31)->text(), QStringLiteral("9876543210"));
+        QCOMPARE(box(31)->text(), QString()); // the previous owner's number goes with the test
         QCOMPARE(box(32)->text(), QStringLiteral("+91"));
         QVERIFY(w->txtRegCO[0]->text().isEmpty());
         QCOMPARE(w->cboFuel->currentIndex(), -1);

@@ -1,6 +1,7 @@
 // The installation wizard's instrument page and its password dialog, driven through their
 // controls against the simulated analyser on a pseudo-terminal.
 #include "analyser_simulator.h"
+#include "denied_device.h"
 #include "dialog_script.h"
 #include "platform/clock.h"
 #include "platform/masked_edit.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <memory>
 
+
 using Answer = Dialogs::Answer;
 using Icon = Dialogs::Icon;
 
@@ -37,6 +39,9 @@ const QString Title = QStringLiteral("Installation settings");
 const QDate Today(2026, 12, 14);
 
 } // namespace
+
+// How opening the analyser's port fails in portFailures().
+enum PortFailure { NoSuchPort, InUse, Denied };
 
 class TestInstallPage4 : public QObject
 {
@@ -693,23 +698,37 @@ private slots:
     void portFailures_data()
     {
         QTest::addColumn<bool>("write");
-        QTest::addColumn<bool>("inUse");
+        QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("message");
-        QTest::newRow("read, no such port") << false << false << "System doesn't having comport : 1";
-        QTest::newRow("write, no such port") << true << false << "System doesn't having comport : 1";
-        QTest::newRow("read, port in use") << false << true << "comport : 1 is already opened.";
-        QTest::newRow("write, port in use") << true << true << "comport : 1 is already opened.";
+        // %1 the device, %2 the user.
+        const QString denied = QStringLiteral(
+            "comport : 1 (%1) cannot be opened: permission denied.\nUser %2 may not use this serial device. "
+            "Add the user to group dialout (as administrator: adduser %2 dialout), then log out and log in again.");
+        QTest::newRow("read, no such port") << false << int(NoSuchPort) << "System doesn't having comport : 1";
+        QTest::newRow("write, no such port") << true << int(NoSuchPort) << "System doesn't having comport : 1";
+        QTest::newRow("read, port in use") << false << int(InUse) << "comport : 1 is already opened.";
+        QTest::newRow("write, port in use") << true << int(InUse) << "comport : 1 is already opened.";
+        QTest::newRow("read, permission denied") << false << int(Denied) << denied;
+        QTest::newRow("write, permission denied") << true << int(Denied) << denied;
     }
     void portFailures()
     {
         QFETCH(bool, write);
-        QFETCH(bool, inUse);
+        QFETCH(int, failure);
         QFETCH(QString, message);
         SerialPort other;
-        if (inUse)
+        std::unique_ptr<DeniedDevice> device;
+        if (failure == InUse) {
             other.open(1, 9600);
-        else
+        } else if (failure == NoSuchPort) {
             qputenv("TOVIX_COM1", "/dev/tovix-no-such-port");
+        } else {
+            device = std::make_unique<DeniedDevice>(0060, "dialout");
+            if (!device->failure().isEmpty())
+                QSKIP(qPrintable(device->failure()));
+            qputenv("TOVIX_COM1", device->path().toLocal8Bit());
+            message = message.arg(device->path(), DeniedDevice::user());
+        }
         frmInstalSettings4* page = openPage();
         page->MaskEdBox1->setText(QStringLiteral("1234-00A5"));
         script->answer(Answer::Yes).answerOk();

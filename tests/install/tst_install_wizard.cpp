@@ -4,6 +4,7 @@
 // instrument page's own cases are in tst_install_page4.cpp.
 
 #include "analyser_simulator.h"
+#include "denied_device.h"
 #include "dialog_script.h"
 #include "pseudo_terminal.h"
 #include "test_env.h"
@@ -40,6 +41,7 @@
 #include <QTimer>
 
 #include <memory>
+
 
 using Dialogs::Icon;
 
@@ -468,21 +470,38 @@ void TestInstallWizard::portTestFailures_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("holdPort");
+    QTest::addColumn<bool>("denied"); // COM 5 is a device this user may not open
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no such port") << 6 << false << "Invalid port selection, select right comport.";
-    QTest::newRow("port held by another program") << 2 << true << "Comport 3 already open, select right comport.";
+    QTest::newRow("no such port") << 6 << false << false << "Invalid port selection, select right comport.";
+    QTest::newRow("port held by another program") << 2 << true << false
+                                                  << "Comport 3 already open, select right comport.";
+    // %1 the device, %2 the user.
+    QTest::newRow("port this user may not open")
+        << 4 << false << true
+        << "comport : 5 (%1) cannot be opened: permission denied.\nUser %2 may not use this serial device. "
+           "Add the user to group dialout (as administrator: adduser %2 dialout), then log out and log in again.";
 }
 
 void TestInstallWizard::portTestFailures()
 {
     QFETCH(int, index);
     QFETCH(bool, holdPort);
+    QFETCH(bool, denied);
     QFETCH(QString, message);
 
     SerialPort holder;
     if (holdPort)
         holder.open(3, 9600);
+    std::unique_ptr<DeniedDevice> device;
+    const auto unsetCom5 = qScopeGuard([] { qunsetenv("TOVIX_COM5"); });
+    if (denied) {
+        device = std::make_unique<DeniedDevice>(0060, "dialout");
+        if (!device->failure().isEmpty())
+            QSKIP(qPrintable(device->failure()));
+        qputenv("TOVIX_COM5", device->path().toLocal8Bit());
+        message = message.arg(device->path(), DeniedDevice::user());
+    }
 
     ShowInstalSettings2();
     auto* page = visiblePage<frmInstalSettings2>("frmInstalSettings2");

@@ -1,6 +1,7 @@
 #include "platform/numbers.h"
 
 #include <QTest>
+#include <limits>
 
 class TestNumbers : public QObject
 {
@@ -97,7 +98,28 @@ private slots:
         QCOMPARE(Num::toText(1234567.0), QStringLiteral("1234567"));
         QCOMPARE(Num::toText(-0.0), QStringLiteral("0"));
         QCOMPARE(Num::trimBlanks("  a\t "), QStringLiteral("a\t"));
-        QCOMPARE(Num::zeroPad(41, 6), QStringLiteral("000041"));
+    }
+
+    void zeroPad_data()
+    {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("padded") << qint64(41) << 6 << "000041";
+        QTest::newRow("zero") << qint64(0) << 6 << "000000";
+        QTest::newRow("wider than the width") << qint64(1234567) << 6 << "1234567";
+        QTest::newRow("negative, sign within the width") << qint64(-41) << 6 << "-00041";
+        QTest::newRow("most negative 64-bit value")
+            << std::numeric_limits<qint64>::min() << 6 << "-9223372036854775808";
+        QTest::newRow("most negative, wide") << std::numeric_limits<qint64>::min() << 22 << "-009223372036854775808";
+        QTest::newRow("largest 64-bit value") << std::numeric_limits<qint64>::max() << 6 << "9223372036854775807";
+    }
+    void zeroPad()
+    {
+        QFETCH(qint64, value);
+        QFETCH(int, width);
+        QFETCH(QString, text);
+        QCOMPARE(Num::zeroPad(value, width), text);
     }
 
     void dates()

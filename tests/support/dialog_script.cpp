@@ -106,3 +106,19 @@ QString DialogScript::file(const Dialogs::FileRequest& f)
     fail(QStringLiteral("file dialog \"%1\" where a button answer was queued").arg(f.title));
     return {};
 }
+
+QString DialogScript::choose(const Dialogs::Choice& c)
+{
+    Shown shown{Kind::Choice, c.prompt, c.title, Dialogs::Icon::None, Dialogs::Buttons::OkCancel, c.current};
+    shown.items = c.items;
+    m_shown.append(shown);
+    if (m_queue.isEmpty()) {
+        fail(QStringLiteral("choice \"%1\"").arg(c.prompt));
+        return {};
+    }
+    Entry e = m_queue.dequeue();
+    if (auto* s = std::get_if<QString>(&e))
+        return *s;
+    fail(QStringLiteral("choice \"%1\" where a button answer was queued").arg(c.prompt));
+    return {};
+}

@@ -14,7 +14,7 @@
 class DialogScript : public Dialogs::Handler
 {
 public:
-    enum class Kind { Message, Input, File };
+    enum class Kind { Message, Input, File, Choice };
 
     struct Shown
     {
@@ -24,6 +24,7 @@ public:
         Dialogs::Icon icon = Dialogs::Icon::None;
         Dialogs::Buttons buttons = Dialogs::Buttons::Ok;
         QString defaultText;
+        QStringList items; // a choice's entries
     };
 
     DialogScript();
@@ -34,6 +35,8 @@ public:
     DialogScript& answerOk() { return answer(Dialogs::Answer::Ok); }
     DialogScript& answerInput(const QString& text);
     DialogScript& answerFile(const QString& path);
+    // The entry a choice box returns (empty text: cancelled).
+    DialogScript& answerChoice(const QString& entry) { return answerInput(entry); }
     // Runs when the next box is shown (after recording it), e.g. to act on the program while a
     // modal box would be up; returns the answer.
     DialogScript& answerWith(std::function<Dialogs::Answer(const Shown&)> f);
@@ -47,6 +50,7 @@ public:
     Dialogs::Answer message(const Dialogs::Message& m) override;
     QString input(const Dialogs::Input& in) override;
     QString file(const Dialogs::FileRequest& f) override;
+    QString choose(const Dialogs::Choice& c) override;
 
 private:
     using Entry = std::variant<Dialogs::Answer, QString, std::function<Dialogs::Answer(const Shown&)>>;

@@ -31,6 +31,29 @@ QByteArray collect(SerialPort& port, int minBytes, int timeoutMs = 3000)
     return got;
 }
 
+// Sends a frame one character at a time, each after the previous one's answer, and returns
+// everything that came back, a reply of replyLength characters included.
+QByteArray exchange(SerialPort& port, const QByteArray& frame, int replyLength)
+{
+    QByteArray got;
+    for (char c : frame) {
+        port.write(QByteArray(1, c));
+        got += collect(port, 2);
+    }
+    if (replyLength)
+        got += collect(port, replyLength);
+    return got;
+}
+
+// Starts the simulator command (TOVIX_SIM) and returns the device it printed, or empty text.
+QString startCommand(QProcess& sim, const QStringList& arguments)
+{
+    sim.start(qEnvironmentVariable("TOVIX_SIM"), arguments);
+    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000))
+        return {};
+    return QString::fromLocal8Bit(sim.readLine()).trimmed();
+}
+
 } // namespace
 
 class TestAnalyserSim : public QObject
@@ -76,6 +99,61 @@ private slots:
         const qsizetype y = set.lastIndexOf(last);
         QVERIFY(set.indexOf('$', y) >= y + 8);
         QVERIFY(set.endsWith('$'));
+    }
+
+    // At natural width the padding goes, and so do a fraction's trailing zeros beyond its first
+    // digit; leading zeros and the zeros of a whole number stay.
+    void naturalWidthValues_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("padded whole number") << "   40" << "40";
+        QTest::newRow("whole number ending in zeros") << "  800" << "800";
+        QTest::newRow("leading zero kept") << "041" << "041";
+        QTest::newRow("fraction") << "14.70" << "14.7";
+        QTest::newRow("fraction, one digit stays") << "1.000" << "1.0";
+        QTest::newRow("padded fraction") << " 0.50" << "0.5";
+        QTest::newRow("small fraction") << " 0.05" << "0.05";
+        QTest::newRow("already natural") << "40.2" << "40.2";
+    }
+    void naturalWidthValues()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, sent);
+        AnalyserSimulator::Readings r;
+        r.sensorTemp = given;
+        r.afr = given;
+        const AnalyserSimulator::Readings n = r.atNaturalWidth();
+        QCOMPARE(n.sensorTemp, sent);
+        QCOMPARE(n.afr, sent);
+    }
+
+    // With natural width on, every field carries its natural value and the set's last field
+    // ends short of 8 characters; off, the readings go as given.
+    void naturalWidthSets_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QByteArray>("last");
+        QTest::addColumn<QByteArray>("lastField");
+        QTest::newRow("205") << 205 << QByteArray("*Y") << QByteArray("*Y=14.7$");
+        QTest::newRow("202") << 202 << QByteArray("*V") << QByteArray("*V=40$");
+    }
+    void naturalWidthSets()
+    {
+        QFETCH(int, model);
+        QFETCH(QByteArray, last);
+        QFETCH(QByteArray, lastField);
+        AnalyserSimulator sim;
+        sim.setModel(model);
+        QVERIFY(!sim.measurementSet().endsWith(lastField));
+        sim.setNaturalWidth(true);
+        const QByteArray set = sim.measurementSet();
+        QVERIFY2(set.endsWith(lastField), set.constData());
+        QVERIFY(set.indexOf('$', set.lastIndexOf(last)) < set.lastIndexOf(last) + 8);
+        QCOMPARE(fieldValue(set, "*M", 4), QByteArray("0.05"));
+        QCOMPARE(fieldValue(set, "*N", 4), QByteArray("120"));
+        QCOMPARE(fieldValue(set, "*R", 3), QByteArray("800"));
+        QVERIFY(!set.contains(' '));
     }
 
     // Model 201 sends its printed report; each value sits right after its marker in its width.
@@ -146,49 +224,69 @@ private slots:
         sim.setNoDueDate(true);
         SerialPort port;
         port.openDevice(sim.devicePath(), 9600);
-        auto exchange = [&](const QByteArray& frame, int replyLength) {
-            QByteArray got;
-            for (char c : frame) {
-                port.write(QByteArray(1, c));
-                got += collect(port, 2);
-            }
-            if (replyLength)
-                got += collect(port, replyLength);
-            return got;
-        };
-        QCOMPARE(exchange("*B$", 11), QByteArray("#*#B#$*\xff\xff\xff\xff\xff\xff\xff\xff\xff$"));
-        QCOMPARE(exchange("*C$", 3), QByteArray("#*#C#$*_$"));
-        exchange("*b0100-0001$", 0);
-        exchange("*c01-Feb-28$", 0);
-        QCOMPARE(exchange("*B$", 11), QByteArray("#*#B#$*0100-0001$"));
-        QCOMPARE(exchange("*C$", 11), QByteArray("#*#C#$*01-Feb-28$"));
+        QCOMPARE(exchange(port, "*B$", 11), QByteArray("#*#B#$*\xff\xff\xff\xff\xff\xff\xff\xff\xff$"));
+        QCOMPARE(exchange(port, "*C$", 3), QByteArray("#*#C#$*_$"));
+        exchange(port, "*b0100-0001$", 0);
+        exchange(port, "*c01-Feb-28$", 0);
+        QCOMPARE(exchange(port, "*B$", 11), QByteArray("#*#B#$*0100-0001$"));
+        QCOMPARE(exchange(port, "*C$", 11), QByteArray("#*#C#$*01-Feb-28$"));
         QCOMPARE(sim.frames(), (QStringList{"*B$", "*C$", "*b0100-0001$", "*c01-Feb-28$", "*B$", "*C$"}));
     }
 
-    // The command prints its device and answers there as the chosen model.
+    // The command prints its device and answers there as the chosen model; with stream rate 0
+    // it sends nothing of its own.
     void command()
     {
-        const QString program = qEnvironmentVariable("TOVIX_SIM");
-        if (program.isEmpty())
+        if (qEnvironmentVariable("TOVIX_SIM").isEmpty())
             QSKIP("TOVIX_SIM not set (run under CTest)");
         QProcess sim;
-        sim.start(program, {QStringLiteral("--model"), QStringLiteral("201"), QStringLiteral("--key"), QStringLiteral("00c9-0042"),
-                            QStringLiteral("--no-due-date")});
-        QVERIFY(sim.waitForStarted());
-        QVERIFY(sim.waitForReadyRead(5000));
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        const QString device = startCommand(sim, {"--model", "201", "--key", "00c9-0042", "--no-due-date", "--stream-rate", "0"});
         QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
         SerialPort port;
         port.openDevice(device, 9600);
-        QByteArray got;
-        for (char c : QByteArray("*A$")) {
-            port.write(QByteArray(1, c));
-            got += collect(port, 2);
-        }
-        got += collect(port, 11);
-        QCOMPARE(got, QByteArray("#*#A#$*00C9-0042$"));
+        QCOMPARE(exchange(port, "*A$", 11), QByteArray("#*#A#$*00C9-0042$"));
         QTRY_VERIFY(sim.canReadLine() || sim.waitForReadyRead(100));
         QCOMPARE(QString::fromLocal8Bit(sim.readLine()).trimmed(), QStringLiteral("frame *A$"));
+        QCOMPARE(collect(port, 1, 1500), QByteArray());
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+
+    // Started as a newcomer starts it (no stream option), the command streams readings; a
+    // configuration exchange gets clean answers, the stream resting until the line has been
+    // quiet for a while and then going on.
+    void commandStreamsByDefault()
+    {
+        if (qEnvironmentVariable("TOVIX_SIM").isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QProcess sim;
+        const QString device = startCommand(sim, {"--model", "205", "--key", "00CD-0102", "--quiet"});
+        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
+        SerialPort port;
+        port.openDevice(device, 9600);
+
+        // A whole set ends at the "$" of its "*Y" field.
+        const auto untilSetEnd = [&port](int timeoutMs) {
+            QByteArray got;
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < timeoutMs) {
+                got += port.readAll();
+                const qsizetype y = got.lastIndexOf("*Y");
+                if (y >= 0 && got.indexOf('$', y) > y)
+                    return got;
+                QTest::qWait(10);
+            }
+            return got;
+        };
+        const QByteArray first = untilSetEnd(2500);
+        QVERIFY2(first.contains("*A=00CD-0102") && first.contains("*M"), first.constData());
+
+        // Right after a set, so that the next one would be due within the exchange's rest.
+        QCOMPARE(exchange(port, "*B$", 11), QByteArray("#*#B#$*0203-000B$"));
+        QCOMPARE(collect(port, 1, 2000), QByteArray());
+        const QByteArray resumed = untilSetEnd(5000);
+        QVERIFY2(resumed.contains("*A=00CD-0102"), resumed.constData());
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
     }
@@ -196,16 +294,12 @@ private slots:
     // Started with a stream rate, the command streams its model's sets with the readings given.
     void commandStreams()
     {
-        const QString program = qEnvironmentVariable("TOVIX_SIM");
-        if (program.isEmpty())
+        if (qEnvironmentVariable("TOVIX_SIM").isEmpty())
             QSKIP("TOVIX_SIM not set (run under CTest)");
         QProcess sim;
-        sim.start(program, {QStringLiteral("--model"), QStringLiteral("205"), QStringLiteral("--stream-rate"), QStringLiteral("20"),
-                            QStringLiteral("--reading"), QStringLiteral("co=0.42"), QStringLiteral("--identity"),
-                            QStringLiteral("0000-0000"), QStringLiteral("--quiet")});
-        QVERIFY(sim.waitForStarted());
-        QVERIFY(sim.waitForReadyRead(5000));
-        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        const QString device = startCommand(
+            sim, {"--model", "205", "--stream-rate", "20", "--reading", "co=0.42", "--identity", "0000-0000", "--quiet"});
+        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
         SerialPort port;
         port.openDevice(device, 9600);
         port.readAll();
@@ -213,6 +307,27 @@ private slots:
         QVERIFY2(got.count("*Y") >= 2, got.constData());
         QCOMPARE(fieldValue(got, "*M", 4), QByteArray("0.42"));
         QVERIFY(got.contains("*A=0000-0000"));
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+
+    // Started with --natural-width, the command streams short values.
+    void commandStreamsAtNaturalWidth()
+    {
+        const QString program = qEnvironmentVariable("TOVIX_SIM");
+        if (program.isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QProcess sim;
+        sim.start(program, {QStringLiteral("--model"), QStringLiteral("202"), QStringLiteral("--stream-rate"), QStringLiteral("20"),
+                            QStringLiteral("--reading"), QStringLiteral("sensortemp=40.20"), QStringLiteral("--natural-width"),
+                            QStringLiteral("--quiet")});
+        QVERIFY(sim.waitForStarted());
+        QVERIFY(sim.waitForReadyRead(5000));
+        SerialPort port;
+        port.openDevice(QString::fromLocal8Bit(sim.readLine()).trimmed(), 9600);
+        const QByteArray got = collect(port, 200);
+        QVERIFY2(got.count("*V=40.2$") >= 2, got.constData());
+        QCOMPARE(fieldValue(got, "*U", 3), QByteArray("65"));
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
     }

@@ -1,16 +1,21 @@
 // tovix-analyser-sim: a simulated exhaust-gas analyser on a pseudo-terminal.
 //
 // Prints the device path on its first line of output, then answers configuration frames as an
-// analyser in configuration mode does and, when asked to, streams measurement or calibration
-// sets. Point the program's COM 1 at the printed device: TOVIX_COM1=<device>, or key COM1 in
-// section [Ports] of the settings file.
+// analyser in configuration mode does and streams measurement sets (one a second unless told
+// otherwise, resting while the program talks to it) or calibration sets. Point the program's
+// COM 1 at the printed device: TOVIX_COM1=<device>, or key COM1 in section [Ports] of the
+// settings file.
 #include "analyser_simulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
+
+// How long the line must be quiet before a stream that rested for an exchange goes on.
+constexpr int ConfigurationQuietMs = 3000;
 
 QTextStream& out()
 {
@@ -62,8 +67,9 @@ int main(int argc, char* argv[])
                                       QStringLiteral("Refuse the n-th character received with \"#&\"."), QStringLiteral("n"));
     const QCommandLineOption noReplies(QStringLiteral("no-replies"), QStringLiteral("Acknowledge read requests but never reply."));
     const QCommandLineOption streamRate(QStringLiteral("stream-rate"),
-                                        QStringLiteral("Stream this many sets per second (0: no stream)."), QStringLiteral("sets"),
-                                        QStringLiteral("0"));
+                                        QStringLiteral("Stream this many sets per second (default 1; 0: no stream, configuration "
+                                                       "answers only). The stream rests while the program talks to the analyser."),
+                                        QStringLiteral("sets"), QStringLiteral("1"));
     const QCommandLineOption streamKind(QStringLiteral("stream"), QStringLiteral("What to stream: measurement or calibration."),
                                         QStringLiteral("kind"), QStringLiteral("measurement"));
     const QCommandLineOption identity(QStringLiteral("identity"),
@@ -77,6 +83,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not log the frames received."));
     cli.addOptions({model, key, version, dueDate, heading1, heading2, heading3, sensor, unconfigured, noDueDate, silent,
                     echo, ackDelay, ackMode, rejectAt, noReplies, streamRate, streamKind, identity, reading, quiet});
+    const QCommandLineOption naturalWidth(
+        QStringLiteral("natural-width"),
+        QStringLiteral("Send measurement values at their natural width (e.g. AFR 14.7, sensor temperature 40) instead of "
+                       "padded to five characters, so the last field of a set ends short."));
+    cli.addOption(naturalWidth);
     cli.process(app);
 
     AnalyserSimulator sim;
@@ -145,6 +156,7 @@ int main(int argc, char* argv[])
         *target = value;
     }
     sim.setReadings(r);
+    sim.setNaturalWidth(cli.isSet(naturalWidth));
 
     if (!sim.start())
         return fail(QStringLiteral("cannot open a pseudo-terminal"));
@@ -167,7 +179,21 @@ int main(int argc, char* argv[])
         const auto kind = cli.value(streamKind).toLower() == QLatin1String("calibration")
                               ? AnalyserSimulator::StreamKind::Calibration
                               : AnalyserSimulator::StreamKind::Measurement;
-        sim.startStream(int(1000.0 / rate), kind);
+        const int intervalMs = int(1000.0 / rate);
+        sim.startStream(intervalMs, kind);
+        // An analyser answering configuration frames is in its configuration screen, which sends
+        // no sets: the stream rests from the first character received until the line has been
+        // quiet for a while, so that no set falls into the middle of an exchange.
+        if (sim.answer() == AnalyserSimulator::Answer::Acknowledge) {
+            auto* resume = new QTimer(&app);
+            resume->setSingleShot(true);
+            resume->setInterval(ConfigurationQuietMs);
+            QObject::connect(resume, &QTimer::timeout, &sim, [&sim, intervalMs, kind] { sim.startStream(intervalMs, kind); });
+            QObject::connect(&sim, &AnalyserSimulator::characterReceived, resume, [&sim, resume] {
+                sim.stopStream();
+                resume->start();
+            });
+        }
     }
 
     return app.exec();

@@ -1,0 +1,76 @@
+#include "platform/printer_choice.h"
+
+#include "platform/settings_store.h"
+
+#include <QPrinterInfo>
+
+#include <optional>
+
+namespace {
+
+struct FakePrinters
+{
+    QStringList names;
+    QString defaultName;
+};
+
+std::optional<FakePrinters>& fake()
+{
+    static std::optional<FakePrinters> f;
+    return f;
+}
+
+const QString Section = QStringLiteral("Printer");
+const QString Key = QStringLiteral("NAME");
+
+} // namespace
+
+namespace PrinterChoice {
+
+QStringList installedPrinters()
+{
+    if (fake())
+        return fake()->names;
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString systemDefault()
+{
+    if (fake())
+        return fake()->defaultName;
+    return QPrinterInfo::defaultPrinterName();
+}
+
+QString configuredName()
+{
+    return SettingsStore::read(QString::fromLatin1(SettingsStore::App), Section, Key);
+}
+
+void setConfiguredName(const QString& name)
+{
+    SettingsStore::save(QString::fromLatin1(SettingsStore::App), Section, Key, name);
+}
+
+QString currentName()
+{
+    const QString chosen = configuredName();
+    const QStringList installed = installedPrinters();
+    if (!chosen.isEmpty() && installed.contains(chosen))
+        return chosen;
+    const QString fallback = systemDefault();
+    if (!fallback.isEmpty())
+        return fallback;
+    return installed.value(0);
+}
+
+void useFakePrinters(const QStringList& names, const QString& defaultName)
+{
+    fake() = FakePrinters{names, defaultName};
+}
+
+void useSystemPrinters()
+{
+    fake().reset();
+}
+
+} // namespace PrinterChoice

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Which printer certificates and reports print on: the printer named by key NAME of section
+// [Printer] in the settings file, chosen in the settings window; when none is named, or the named
+// one is no longer installed, the system's default printer.
+namespace PrinterChoice {
+
+// The installed printers by name, in the system's order.
+QStringList installedPrinters();
+QString systemDefault();
+
+// The name stored in the settings (empty: none chosen).
+QString configuredName();
+void setConfiguredName(const QString& name);
+
+// The printer prints go to now: the configured one when it is installed, else the system default
+// (empty when there is no printer at all).
+QString currentName();
+
+// Tests: stand-in printers instead of the system's (an empty list: no printer installed); call
+// useSystemPrinters() to go back.
+void useFakePrinters(const QStringList& names, const QString& defaultName);
+void useSystemPrinters();
+
+} // namespace PrinterChoice

@@ -1,0 +1,57 @@
+// The Centre Details page: the centre row in nine boxes, edited and saved.
+#include "settings/frm_settings.h"
+#include "settings/settings_parts.h"
+
+#include "app/startup.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/tovix_error.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const char* const EmptyMessages[] = {"enter PUC Centre name.", "enter Address1.",   "enter Address2.",
+                                     "enter Address3.",        "enter Phone No.",   "enter Label Code.",
+                                     "enter Station Code.",    "enter Licence no.", "enter Licence validity."};
+}
+
+void frmSettings::cmdEdit_Click()
+{
+    for (QLineEdit* b : Text2)
+        b->setEnabled(true);
+    cmdEdit->setEnabled(false);
+    cmdSave->setEnabled(true);
+}
+
+void frmSettings::cmdSave_Click()
+{
+    QStringList values;
+    for (int i = 0; i < int(Text2.size()); ++i) {
+        const QString value = Num::trimBlanks(Text2[i]->text());
+        if (value.isEmpty()) {
+            Dialogs::message(QString::fromLatin1(EmptyMessages[i]), QStringLiteral("Alert message"),
+                             Dialogs::Icon::Critical);
+            Text2[i]->setFocus();
+            return;
+        }
+        values << value;
+    }
+    // The row first; only a row that was written changes what the program uses. Every centre
+    // variable follows the row, the licence validity too, so that what is printed next in this
+    // run carries what was saved.
+    try {
+        WriteCentreRow(values);
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description,
+                       QStringLiteral("Saving Data"));
+        return;
+    }
+    ApplyCentreRow(values);
+    Dialogs::message(QStringLiteral("Your data has been saved."));
+    for (QLineEdit* b : Text2)
+        b->setEnabled(false);
+    cmdSave->setEnabled(false);
+    cmdEdit->setEnabled(true);
+}

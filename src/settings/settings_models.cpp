@@ -1,0 +1,183 @@
+// The Make and Model page: tbl_Models, the makes and models per vehicle class that the test
+// window offers. Every value is bound, so a make or model with an apostrophe (or text that reads
+// like SQL) is stored and removed as it stands; makes and models are compared without regard to
+// case, as the columns are.
+#include "settings/frm_settings.h"
+#include "settings/settings_parts.h"
+
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/tovix_error.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlQuery>
+
+using namespace SettingsParts;
+
+namespace {
+
+void alert(const char* text, QWidget* focus)
+{
+    Dialogs::message(QString::fromLatin1(text), {}, Dialogs::Icon::Critical);
+    if (focus)
+        focus->setFocus();
+}
+
+void information(const char* text)
+{
+    Dialogs::message(QString::fromLatin1(text), {}, Dialogs::Icon::Information);
+}
+
+void failure(const TovixError& e)
+{
+    Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description);
+}
+
+bool listed(const QListWidget* list, const QString& text)
+{
+    const QString wanted = Num::trimBlanks(text).toUpper();
+    for (int i = 0; i < list->count(); ++i)
+        if (Num::trimBlanks(list->item(i)->text()).toUpper() == wanted)
+            return true;
+    return false;
+}
+
+void selectEntry(QListWidget* list, const QString& text)
+{
+    const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+    if (!found.isEmpty())
+        list->setCurrentItem(found.first());
+}
+
+void appendModelRow(const QString& code, const QString& make, const QString& model)
+{
+    sqlExec(QStringLiteral("insert into tbl_Models (\"Type\", \"Make\", \"Model\") values (?, ?, ?)"), {code, make, model});
+}
+
+} // namespace
+
+void frmSettings::cboType_Click()
+{
+    lstMake->clear();
+    lstModel->clear();
+    const QString code = classCode(cboType->currentIndex());
+    if (code.isEmpty())
+        return;
+    try {
+        QSqlQuery q = sqlExec(QStringLiteral("select distinct Make from tbl_Models where Type = ?"), {code});
+        while (q.next())
+            lstMake->addItem(q.value(0).toString());
+    } catch (const TovixError& e) {
+        failure(e);
+    }
+    lstMake->setCurrentRow(-1);
+    lstMake->clearSelection();
+}
+
+void frmSettings::lstMake_Click()
+{
+    const QListWidgetItem* make = lstMake->currentItem();
+    if (!make || !make->isSelected())
+        return;
+    lstModel->clear();
+    try {
+        QSqlQuery q = sqlExec(QStringLiteral("select Model from tbl_Models where Type = ? and Make = ?"),
+                              {classCode(cboType->currentIndex()), Num::trimBlanks(make->text()).toUpper()});
+        while (q.next())
+            if (!q.value(0).isNull() && !q.value(0).toString().isEmpty())
+                lstModel->addItem(q.value(0).toString());
+    } catch (const TovixError& e) {
+        failure(e);
+    }
+}
+
+void frmSettings::cmdAddMake_Click()
+{
+    if (cboType->currentIndex() < 0)
+        return alert("select vehicle type to add new make or model.", cboType);
+    // Blank-only texts are refused as empty: they would store a make or model nobody can choose.
+    const QString make = Num::trimBlanks(txtMake->text()).toUpper();
+    const QString model = Num::trimBlanks(txtModel->text()).toUpper();
+    if (make.isEmpty())
+        return alert("Type the new vehicle make to add to the list.", txtMake);
+    if (model.isEmpty())
+        return alert("Type the new vehicle model to add to the list.", txtModel);
+    if (listed(lstMake, make))
+        return alert("this make already exist in the list.", nullptr);
+    try {
+        appendModelRow(classCode(cboType->currentIndex()), make, model);
+    } catch (const TovixError& e) {
+        return failure(e);
+    }
+    lstMake->addItem(make);
+    selectEntry(lstMake, make);
+    lstMake_Click();
+    information("new vehicle make has been added to the list");
+}
+
+void frmSettings::cmdAddModel_Click()
+{
+    if (cboType->currentIndex() < 0)
+        return alert("select vehicle type to add new make or model.", cboType);
+    const QListWidgetItem* make = lstMake->currentItem();
+    if (!make || !make->isSelected())
+        return alert("select vahicle make to add new model to the list.", lstMake);
+    const QString model = Num::trimBlanks(txtModel->text());
+    if (listed(lstModel, model))
+        return alert("this model already exist in the list.", nullptr);
+    if (model.isEmpty())
+        return alert("type new model to add to the list.", txtModel);
+    try {
+        appendModelRow(classCode(cboType->currentIndex()), Num::trimBlanks(make->text()).toUpper(), model);
+    } catch (const TovixError& e) {
+        return failure(e);
+    }
+    lstModel->addItem(model);
+    selectEntry(lstModel, model);
+    information("new model has been added to the list");
+    lstModel->setFocus();
+}
+
+void frmSettings::cmdRemoveMake_Click()
+{
+    if (cboType->currentIndex() < 0)
+        return alert("select the vehicle type to remove make the list.", cboType);
+    const QListWidgetItem* make = lstMake->currentItem();
+    if (!make || !make->isSelected())
+        return alert("select the vehicle make to remove make from the list.", lstMake);
+    if (Dialogs::message(QStringLiteral("you will loose related vehicle models also, do you want to continue ?"), {},
+                         Dialogs::Icon::None, Dialogs::Buttons::YesNo)
+        != Dialogs::Answer::Yes)
+        return;
+    try {
+        sqlExec(QStringLiteral("delete from tbl_Models where Type = ? and Make = ?"),
+                {classCode(cboType->currentIndex()), make->text().toUpper()});
+    } catch (const TovixError& e) {
+        return failure(e);
+    }
+    cboType_Click();
+    information("selected make has been removed from the list.");
+}
+
+void frmSettings::cmdRemoveModel_Click()
+{
+    if (cboType->currentIndex() < 0)
+        return alert("select the vehicle type to remove make or model from the list.", cboType);
+    const QListWidgetItem* make = lstMake->currentItem();
+    if (!make || !make->isSelected())
+        return alert("select the vehicle make to remove model from the list.", lstMake);
+    const QListWidgetItem* model = lstModel->currentItem();
+    if (!model || !model->isSelected())
+        return alert("select the vehicle model to remove from the list.", lstModel);
+    try {
+        sqlExec(QStringLiteral("delete from tbl_Models where Type = ? and Make = ? and Model = ?"),
+                {classCode(cboType->currentIndex()), make->text().toUpper(), model->text()});
+    } catch (const TovixError& e) {
+        return failure(e);
+    }
+    lstMake_Click();
+    information("selected model has been removed from the list.");
+}

@@ -1,0 +1,49 @@
+#include "settings/settings_parts.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "platform/numbers.h"
+
+#include <algorithm>
+
+namespace SettingsParts {
+
+QColor restingColour()
+{
+    return QApplication::palette().color(QPalette::Light);
+}
+
+void setBackground(QLineEdit* box, const QColor& colour)
+{
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, colour);
+    box->setPalette(p);
+}
+
+QString nextSerialText(const QString& counter)
+{
+    // The stored counter is six digits; whatever it holds, the next serial stays six digits.
+    const qint64 stored = qint64(Num::roundHalfEven(std::clamp(Num::val(counter), -1.0e9, 1.0e9)));
+    return QString::number(stored + 1000000 + 1).right(6);
+}
+
+QString counterForNext(qint64 next)
+{
+    return (QStringLiteral("000000") + QString::number(next - 1)).right(6);
+}
+
+QStringList ModelClasses()
+{
+    return {QStringLiteral("2 Wheeler"), QStringLiteral("3 Wheeler"), QStringLiteral("4 Wheeler"), QStringLiteral("Bus"),
+            QStringLiteral("Other")};
+}
+
+QString classCode(int position)
+{
+    static const char* const codes[] = {"2W", "3W", "4W", "Bus", "Other"};
+    return position >= 0 && position < 5 ? QString::fromLatin1(codes[position]) : QString();
+}
+
+} // namespace SettingsParts

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QWidget;
+
+// What the settings window's source files share.
+namespace SettingsParts {
+
+constexpr int InvalidPropertyValue = 380;
+
+// Editable boxes: this colour while they have the focus, the system's 3-D highlight after.
+inline const QColor FocusColour{187, 213, 255};
+QColor restingColour();
+// The make and model boxes: light blue while focused, the window background after.
+inline const QColor ModelFocusColour{192, 192, 255};
+void setBackground(QLineEdit* box, const QColor& colour);
+
+// The next serial after a stored counter, six digits: "000041" gives "000042", "999999" gives
+// "000000" (the last six digits of counter + 1000000 + 1).
+QString nextSerialText(const QString& counter);
+// The counter stored for a typed next number: the last six characters of "000000" and v - 1.
+QString counterForNext(qint64 next);
+
+// The vehicle classes of the Make and Model page, in list order, and the code tbl_Models holds
+// for each ("2W", "3W", "4W", "Bus", "Other"); empty for a position out of range.
+QStringList ModelClasses();
+QString classCode(int position);
+
+} // namespace SettingsParts

@@ -1,0 +1,609 @@
+#include "dialog_script.h"
+#include "test_env.h"
+
+#include "app/app_state.h"
+#include "app/security.h"
+#include "app/startup.h"
+#include "inspection/numbering.h"
+#include "platform/database.h"
+#include "platform/masked_edit.h"
+#include "platform/printer_choice.h"
+#include "platform/settings_store.h"
+#include "settings/frm_settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList column(const QString& sql, const QVariantList& binds = {})
+{
+    QStringList out;
+    QSqlQuery q = sqlExec(sql, binds);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList items(const QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void select(QListWidget* list, const QString& text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(text));
+    list->setCurrentItem(found.first());
+}
+
+} // namespace
+
+class TestFrmSettings : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<DialogScript> script;
+
+    // An installed centre with its database open, settings as start-up leaves them.
+    void world()
+    {
+        env = std::make_unique<TestEnv>();
+        env->setCompleteInstallation();
+        env->openDatabase();
+        app().StateIndex = 12;
+        script = std::make_unique<DialogScript>();
+    }
+
+    frmSettings* open(int page = -1)
+    {
+        frmSettings* w = frmSettings::load();
+        w->showModal();
+        if (page >= 0)
+            w->SSTab1->setCurrentIndex(page);
+        return w;
+    }
+
+    void expectBox(const QString& text, const QString& title, Dialogs::Icon icon)
+    {
+        QVERIFY(!script->shown().isEmpty());
+        QCOMPARE(script->last().text, text);
+        QCOMPARE(script->last().title, title);
+        QCOMPARE(script->last().icon, icon);
+    }
+
+private slots:
+    void cleanup()
+    {
+        if (frmSettings* w = frmSettings::loaded())
+            w->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (script)
+            QCOMPARE(script->unexpected(), 0);
+        script.reset();
+        env.reset();
+        PrinterChoice::useSystemPrinters();
+    }
+
+    // --- Load and page switch ------------------------------------------------------------
+
+    void loadShowsStoredValuesAndWritesOnlyCheck_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("CHECK 1") << "1" << true;
+        QTest::newRow("CHECK 0") << "0" << false;
+        QTest::newRow("CHECK empty") << "" << false;
+        QTest::newRow("CHECK 1.0") << "1.0" << true;
+        QTest::newRow("CHECK 2") << "2" << false;
+    }
+    void loadShowsStoredValuesAndWritesOnlyCheck()
+    {
+        QFETCH(QString, check);
+        QFETCH(bool, checked);
+        world();
+        SettingsStore::set("CHECK", check);
+        SettingsStore::set("PORT", "2");
+        SettingsStore::set("BAUD", "19200");
+        sqlExec("update tbl_Centre set Name = ?, LabelCode = ?", {"Sri Ganesh PUC", "KA0"});
+        const QByteArray before = fileBytes(env->settingsFile());
+
+        frmSettings* w = open();
+        QCOMPARE(w->SSTab1->currentIndex(), int(frmSettings::CentreDetails));
+        QCOMPARE(w->Check1->isChecked(), checked);
+        QCOMPARE(w->cboBaud->currentText(), QStringLiteral("9600"));
+        QCOMPARE(w->cboPort->currentText(), QStringLiteral("Com 3"));
+        QCOMPARE(app().PortIndex, 2);
+        QCOMPARE(w->cboState->currentText(), QStringLiteral("Karnataka"));
+        QCOMPARE(w->cbovalid->currentText(), QStringLiteral("6 Months"));
+        QCOMPARE(w->Text2[0]->text(), QStringLiteral("Sri Ganesh PUC"));
+        QCOMPARE(w->Text2[5]->text(), QStringLiteral("KA0"));
+        QVERIFY(!w->Text2[0]->isEnabled());
+        QCOMPARE(w->MSFlexGrid1->item(3, 0)->text(), QStringLiteral("CO (%)"));
+        QCOMPARE(w->MSFlexGrid1->item(0, 2)->text(), QStringLiteral("Observed value"));
+
+        // Nothing is stored by the load but CHECK's "0" for a CHECK that is not exactly 1.
+        QCOMPARE(SettingsStore::get("BAUD"), QStringLiteral("19200"));
+        QCOMPARE(SettingsStore::get("CHECK"), checked ? check : QStringLiteral("0"));
+        if (check == "1")
+            QCOMPARE(fileBytes(env->settingsFile()), before);
+        QVERIFY(script->shown().isEmpty());
+    }
+
+    void loadFailureShowsItsBox()
+    {
+        world();
+        sqlExec("delete from tbl_Centre");
+        script->answerOk();
+        frmSettings* w = open();
+        expectBox(QStringLiteral("Error Number : 3021\r,%1").arg(QString::fromLatin1(NoCentreRowText)),
+                  QStringLiteral("Commport selection"), Dialogs::Icon::Critical);
+        QVERIFY(w->isVisible()); // the window stays usable
+    }
+
+    void adminPageReadsTheSettingsAfresh()
+    {
+        world();
+        SettingsStore::set("KEY", "00CD-0102");
+        SettingsStore::set("VERSION", "");
+        SettingsStore::set("DUEDATE", "15-Jun-27");
+        frmSettings* w = open(frmSettings::AdminSettings);
+        QCOMPARE(w->MaskEdBox1->text(), QStringLiteral("00CD-0102"));
+        QCOMPARE(w->MaskEdBox2->text(), QStringLiteral("0000-0000"));
+        QCOMPARE(w->DTPicker1->date(), QDate(2027, 6, 15));
+
+        // A due date that is not a date: the page's box, the page stays current.
+        SettingsStore::set("DUEDATE", "someday");
+        w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
+        script->answerOk();
+        w->SSTab1->setCurrentIndex(frmSettings::AdminSettings);
+        expectBox(QStringLiteral("Error Number : 13\r\r,Type mismatch"), QStringLiteral("Configure headings"),
+                  Dialogs::Icon::Critical);
+        QCOMPARE(w->SSTab1->currentIndex(), int(frmSettings::AdminSettings));
+    }
+
+    void systemPagePutsTheDefaultHeadingsBack()
+    {
+        world();
+        frmSettings* w = open();
+        QVERIFY(!w->cmdCustWrite->isEnabled());
+        w->SSTab1->setCurrentIndex(frmSettings::SystemSettings);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(w->Text6[i]->text(), QString::fromLatin1(frmSettings::DefaultHeadings[i]));
+        w->Text6[1]->setText("typed");
+        w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
+        w->SSTab1->setCurrentIndex(frmSettings::SystemSettings);
+        QCOMPARE(w->Text6[1]->text(), QString::fromLatin1(frmSettings::DefaultHeadings[1]));
+    }
+
+    void calibrationStartOnlyOnItsPage()
+    {
+        world();
+        frmSettings* w = open(frmSettings::Calibration);
+        QVERIFY(w->cmdCalibStart->isEnabled());
+        QCOMPARE(w->cboDate->itemText(0), QStringLiteral("Select Date for old calibration reports."));
+        w->SSTab1->setCurrentIndex(frmSettings::Miscellaneous);
+        QVERIFY(!w->cmdCalibStart->isEnabled());
+        QCOMPARE(w->Text16->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(w->Text2[0]->focusPolicy(), Qt::ClickFocus);
+    }
+
+    void everyPageFitsTheWindow()
+    {
+        world();
+        frmSettings* w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QSize size = w->size();
+        QVERIFY2(size.width() >= 500 && size.height() >= 400, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        for (int page = 0; page < w->SSTab1->count(); ++page) {
+            w->SSTab1->setCurrentIndex(page);
+            // TOVIX_SCREENSHOT_DIR=folder: each page as the operator sees it, for the documentation.
+            if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+                w->grab().save(QStringLiteral("%1/settings-page%2.png").arg(dir).arg(page));
+            QWidget* p = w->Pages[page];
+            for (QWidget* child : p->findChildren<QWidget*>()) {
+                const bool control = qobject_cast<QPushButton*>(child) || qobject_cast<QLineEdit*>(child)
+                                     || qobject_cast<QComboBox*>(child) || qobject_cast<QCheckBox*>(child);
+                if (!child->isVisibleTo(p) || !control || child->parentWidget()->inherits("QComboBox"))
+                    continue;
+                const QRect r(child->mapTo(p, QPoint(0, 0)), child->size());
+                QVERIFY2(p->rect().contains(r), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(child->objectName())));
+            }
+        }
+    }
+
+    // --- Centre details ------------------------------------------------------------------
+
+    void centreSaveRefusesTheFirstEmptyBox_data()
+    {
+        QTest::addColumn<QList<int>>("empty");
+        QTest::addColumn<int>("reported");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("name and label code") << QList<int>{0, 5} << 0 << "enter PUC Centre name.";
+        QTest::newRow("third address line, blanks only") << QList<int>{3} << 3 << "enter Address3.";
+        QTest::newRow("licence validity") << QList<int>{8} << 8 << "enter Licence validity.";
+    }
+    void centreSaveRefusesTheFirstEmptyBox()
+    {
+        QFETCH(QList<int>, empty);
+        QFETCH(int, reported);
+        QFETCH(QString, message);
+        world();
+        frmSettings* w = open();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->cmdEdit->click();
+        for (int i = 0; i < 9; ++i)
+            w->Text2[i]->setText(empty.contains(i) ? QStringLiteral("   ") : QStringLiteral("value %1").arg(i));
+        script->answerOk();
+        w->cmdSave->click();
+        expectBox(message, QStringLiteral("Alert message"), Dialogs::Icon::Critical);
+        QCOMPARE(QApplication::focusWidget(), w->Text2[reported]);
+        QVERIFY(w->cmdSave->isEnabled());
+        QCOMPARE(column("select Name from tbl_Centre"), QStringList{""});
+    }
+
+    void centreSaveWritesTheRowAndEveryVariable()
+    {
+        world();
+        frmSettings* w = open();
+        w->cmdEdit->click();
+        QVERIFY(w->Text2[0]->isEnabled() && !w->cmdEdit->isEnabled());
+        const QStringList typed{"Sri Ganesh PUC", "12, MG Road", "Shivajinagar", "Bengaluru", "080-2222",
+                                "  KA9  ", "0077", "PUC/99", "31/12/2027"};
+        for (int i = 0; i < 9; ++i)
+            w->Text2[i]->setText(typed[i]);
+        script->answerOk();
+        w->cmdSave->click();
+        expectBox("Your data has been saved.", QString::fromLatin1(Dialogs::ProgramTitle), Dialogs::Icon::None);
+        QCOMPARE(column("select LabelCode || '|' || StationCode || '|' || LicenceValidity from tbl_Centre"),
+                 QStringList{"KA9|0077|31/12/2027"});
+        QCOMPARE(w->Text2[5]->text(), QStringLiteral("  KA9  ")); // the box keeps what was typed
+        QCOMPARE(app().CentreLabelCode, QStringLiteral("KA9"));
+        QCOMPARE(app().CentreName, QStringLiteral("Sri Ganesh PUC"));
+        QCOMPARE(app().CentreLicenceValidity, QStringLiteral("31/12/2027"));
+        QVERIFY(!w->Text2[0]->isEnabled() && w->cmdEdit->isEnabled() && !w->cmdSave->isEnabled());
+        // The next certificate number carries the new codes at once.
+        QVERIFY2(Numbering::nextPassedNumber().startsWith("KA90077"), qPrintable(Numbering::nextPassedNumber()));
+    }
+
+    void centreSaveThatFailsChangesNothing()
+    {
+        world();
+        sqlExec("update tbl_Centre set Name = ?", {"Before"});
+        app().CentreName = "Before";
+        sqlExec("create trigger keep before update on tbl_Centre begin select raise(abort, 'centre row is locked'); end");
+        frmSettings* w = open();
+        w->cmdEdit->click();
+        for (int i = 0; i < 9; ++i)
+            w->Text2[i]->setText(QStringLiteral("new %1").arg(i));
+        script->answerOk();
+        w->cmdSave->click();
+        QVERIFY(script->last().text.contains("centre row is locked"));
+        QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(column("select Name from tbl_Centre"), QStringList{"Before"});
+        QCOMPARE(app().CentreName, QStringLiteral("Before"));
+        QVERIFY(w->cmdSave->isEnabled()); // still editing
+    }
+
+    // --- State, validity, CO corrector ---------------------------------------------------
+
+    void stateValidityAndCoCorrector()
+    {
+        world();
+        SettingsStore::set("CHECK", "1");
+        frmSettings* w = open(frmSettings::AdminSettings);
+        QVERIFY(w->Check1->isChecked());
+
+        SettingsStore::set("CHECK", "0");
+        w->cboState->setCurrentText("Sikkim");
+        QCOMPARE(SettingsStore::get("STATE"), QStringLiteral("28"));
+        QCOMPARE(app().StateIndex, 28);
+        QVERIFY(!w->Check1->isChecked());
+        QVERIFY(Security::IsStateAdminPassword("WQEBSK"));
+
+        w->Check1->setChecked(true);
+        QCOMPARE(SettingsStore::get("CHECK"), QStringLiteral("1"));
+        const bool before = app().CoCorrector;
+        w->Check1->setChecked(false);
+        QCOMPARE(SettingsStore::get("CHECK"), QStringLiteral("0"));
+        QCOMPARE(app().CoCorrector, before);
+
+        w->cbovalid->setCurrentText("3 Months");
+        QCOMPARE(SettingsStore::get("Valid"), QStringLiteral("3 Months"));
+        QCOMPARE(app().ValidityText, QStringLiteral("3 Months"));
+        QVERIFY(script->shown().isEmpty());
+    }
+
+    // --- Counters ------------------------------------------------------------------------
+
+    void nextNumbersShown_data()
+    {
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("41") << "000041" << "000042";
+        QTest::newRow("wraps") << "999999" << "000000";
+        QTest::newRow("without leading zeros") << "7" << "000008";
+    }
+    void nextNumbersShown()
+    {
+        QFETCH(QString, counter);
+        QFETCH(QString, next);
+        world();
+        SettingsStore::set("PASSPUCC", counter);
+        SettingsStore::set("FAILPUCC", counter);
+        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?)",
+                {"KA01000000000123", "PASS", "FKA0100000000045", "FAIL"});
+        frmSettings* w = open(frmSettings::Miscellaneous);
+        QCOMPARE(w->Text16->text(), next);
+        QCOMPARE(w->Text21->text(), next);
+        QCOMPARE(w->Text18->text(), next);
+        QCOMPARE(w->Text17->text(), QStringLiteral("000123"));
+        QCOMPARE(w->Text20->text(), QStringLiteral("000123"));
+        QCOMPARE(w->Text19->text(), QStringLiteral("000045"));
+    }
+
+    void setNextNumber_data()
+    {
+        QTest::addColumn<bool>("pass");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::newRow("pass 125") << true << "125" << "000124";
+        QTest::newRow("pass 1") << true << "1" << "000000";
+        QTest::newRow("pass 999999") << true << "999999" << "999998";
+        QTest::newRow("pass blank") << true << "" << "";
+        QTest::newRow("pass zeros") << true << "000" << "";
+        QTest::newRow("fail 60") << false << "60" << "000059";
+        QTest::newRow("fail zero") << false << "0" << "";
+        QTest::newRow("fail with a point") << false << "1.5" << "";
+        QTest::newRow("fail negative") << false << "-4" << "";
+    }
+    void setNextNumber()
+    {
+        QFETCH(bool, pass);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        world();
+        SettingsStore::set("PASSPUCC", "000010");
+        SettingsStore::set("FAILPUCC", "000010");
+        frmSettings* w = open(frmSettings::Miscellaneous);
+        (pass ? w->Text16 : w->Text18)->setText(typed);
+        script->answerOk();
+        (pass ? w->cmdSetPuccno : w->cmdFailPucc)->click();
+        const char* key = pass ? "PASSPUCC" : "FAILPUCC";
+        if (stored.isEmpty()) {
+            expectBox("Not a valid PUCC No.", QString::fromLatin1(Dialogs::ProgramTitle), Dialogs::Icon::Critical);
+            QCOMPARE(SettingsStore::get(key), QStringLiteral("000010"));
+        } else {
+            expectBox("Requested changes are done successfully", QString::fromLatin1(Dialogs::ProgramTitle),
+                      Dialogs::Icon::Information);
+            QCOMPARE(SettingsStore::get(key), stored);
+        }
+    }
+
+    void passBoxTakesDigitsOnly()
+    {
+        world();
+        frmSettings* w = open(frmSettings::Miscellaneous);
+        w->Text16->clear();
+        QTest::keyClicks(w->Text16, "12a");
+        QCOMPARE(w->Text16->text(), QStringLiteral("12"));
+        QCOMPARE(w->Text21->text(), QStringLiteral("12"));
+        QCOMPARE(w->Text16->cursorPosition(), 2);
+        w->Text16->setText("1x5"); // a paste with a letter inside
+        QCOMPARE(w->Text16->text(), QStringLiteral("12"));
+    }
+
+    void leavingANextBoxNotAboveTheCurrent()
+    {
+        world();
+        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {"KA01000000000123", "PASS"});
+        frmSettings* w = open(frmSettings::Miscellaneous);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Text16->setFocus();
+        w->Text16->setText("000123");
+        script->answerOk();
+        w->Text18->setFocus();
+        QTRY_COMPARE(script->shown().size(), 1);
+        expectBox("Please enter next PUC No higher value", "Info", Dialogs::Icon::Information);
+        QTRY_COMPARE(QApplication::focusWidget(), w->Text16);
+    }
+
+    // --- Guest password ------------------------------------------------------------------
+
+    void guestPasswordChange()
+    {
+        world();
+        Security::SetGuestPassword("TOBYN");
+        frmSettings* w = open(frmSettings::SystemSettings);
+        QVERIFY(!w->cmdGuestPassword->isEnabled());
+
+        w->Text3->setText("wrong");
+        w->Text4->setText("new1");
+        w->Text5->setText("new1");
+        QVERIFY(w->cmdGuestPassword->isEnabled());
+        script->answerOk();
+        w->cmdGuestPassword->click();
+        expectBox("wrong Old Password.", "Alert message", Dialogs::Icon::Critical);
+        QCOMPARE(w->Text4->text(), QStringLiteral("new1"));
+
+        w->Text3->setText("  tobyn ");
+        w->Text5->setText("new2");
+        script->answerOk();
+        w->cmdGuestPassword->click();
+        expectBox("Please confirm new password", "Alert message", Dialogs::Icon::Critical);
+        QVERIFY(w->Text4->text().isEmpty() && w->Text5->text().isEmpty());
+        QCOMPARE(w->Text3->text(), QStringLiteral("  tobyn "));
+
+        w->Text4->setText("Gate 7");
+        w->Text5->setText(" GATE 7 ");
+        script->answerOk();
+        w->cmdGuestPassword->click();
+        expectBox("Password modification successfully done.", QString::fromLatin1(Dialogs::ProgramTitle),
+                  Dialogs::Icon::None);
+        QVERIFY(Security::IsGuestPassword("GATE 7"));
+        QVERIFY(!Security::IsGuestPassword("TOBYN"));
+        // Stored hashed, never as typed.
+        QVERIFY(!fileBytes(env->settingsFile()).contains("GATE 7"));
+        QVERIFY(!SettingsStore::get("GUESTPASSWORD").contains("GATE"));
+    }
+
+    // --- Printer -------------------------------------------------------------------------
+
+    void printerChoice()
+    {
+        world();
+        PrinterChoice::useFakePrinters({"Office Laser", "Counter Inkjet"}, "Office Laser");
+        frmSettings* w = open(frmSettings::Miscellaneous);
+        QCOMPARE(w->Text22->text(), QStringLiteral("Office Laser"));
+
+        script->answerChoice("Counter Inkjet").answerOk();
+        w->Command1->click();
+        QCOMPARE(script->shown().at(0).kind, DialogScript::Kind::Choice);
+        QCOMPARE(script->shown().at(0).items, (QStringList{"Office Laser", "Counter Inkjet"}));
+        expectBox("Default Print was change successfully", "Info", Dialogs::Icon::Information);
+        QCOMPARE(w->Text22->text(), QStringLiteral("Counter Inkjet"));
+        QCOMPARE(PrinterChoice::currentName(), QStringLiteral("Counter Inkjet"));
+
+        // Cancelling changes nothing and says nothing.
+        script->clear();
+        script->answerChoice(QString());
+        w->Command1->click();
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(PrinterChoice::currentName(), QStringLiteral("Counter Inkjet"));
+
+        // A chosen printer that is no longer installed gives way to the system default.
+        PrinterChoice::useFakePrinters({"Office Laser"}, "Office Laser");
+        QCOMPARE(PrinterChoice::currentName(), QStringLiteral("Office Laser"));
+
+        // No printer at all is said plainly.
+        PrinterChoice::useFakePrinters({}, {});
+        script->clear();
+        script->answerOk();
+        w->Command1->click();
+        QVERIFY(script->last().text.startsWith("No printer is installed."));
+    }
+
+    // --- Makes and models ----------------------------------------------------------------
+
+    void makesAndModelsStoredLiterally_data()
+    {
+        QTest::addColumn<QString>("make");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("apostrophe") << "d'souza motors" << "O'Neil 150";
+        QTest::newRow("SQL-looking") << "X' OR '1'='1" << "Y'); delete from tbl_Models; --";
+    }
+    void makesAndModelsStoredLiterally()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, model);
+        world();
+        const int rowsBefore = column("select count(*) from tbl_Models").value(0).toInt();
+        frmSettings* w = open(frmSettings::MakeAndModel);
+        QCOMPARE(w->cboType->currentText(), QStringLiteral("2 Wheeler"));
+        QVERIFY(w->lstMake->count() > 0);
+
+        w->txtMake->setText(make);
+        w->txtModel->setText(model);
+        script->answerOk();
+        w->cmdAddMake->click();
+        expectBox("new vehicle make has been added to the list", QString::fromLatin1(Dialogs::ProgramTitle),
+                  Dialogs::Icon::Information);
+        QCOMPARE(w->lstMake->currentItem()->text(), make.toUpper());
+        QCOMPARE(items(w->lstModel), QStringList{model.toUpper()});
+        QCOMPARE(column("select Model from tbl_Models where Type = '2W' and Make = ?", {make.toUpper()}),
+                 QStringList{model.toUpper()});
+
+        // A second model keeps its case; the duplicate check ignores case.
+        w->txtModel->setText("  " + model + " Mk2 ");
+        script->answerOk();
+        w->cmdAddModel->click();
+        QCOMPARE(column("select count(*) from tbl_Models where Make = ?", {make.toUpper()}), QStringList{"2"});
+        QVERIFY(items(w->lstModel).contains(model + " Mk2"));
+        w->txtModel->setText(model.toLower() + " mk2");
+        script->answerOk();
+        w->cmdAddModel->click();
+        expectBox("this model already exist in the list.", QString::fromLatin1(Dialogs::ProgramTitle),
+                  Dialogs::Icon::Critical);
+
+        // Removing one model removes it alone; removing the make removes its rows alone.
+        select(w->lstModel, model + " Mk2");
+        script->answerOk();
+        w->cmdRemoveModel->click();
+        QCOMPARE(column("select Model from tbl_Models where Make = ?", {make.toUpper()}), QStringList{model.toUpper()});
+        select(w->lstMake, make.toUpper());
+        script->answer(Dialogs::Answer::Yes).answerOk();
+        w->cmdRemoveMake->click();
+        QCOMPARE(column("select count(*) from tbl_Models where Make = ?", {make.toUpper()}), QStringList{"0"});
+        QCOMPARE(column("select count(*) from tbl_Models").value(0).toInt(), rowsBefore);
+        QVERIFY(!items(w->lstMake).contains(make.toUpper()));
+    }
+
+    void makeChecks()
+    {
+        world();
+        frmSettings* w = open(frmSettings::MakeAndModel);
+        const QString make = w->lstMake->item(0)->text();
+        const int rowsBefore = column("select count(*) from tbl_Models").value(0).toInt();
+
+        struct Case { QString make, model; const char* message; };
+        const Case cases[] = {
+            {"", "X", "Type the new vehicle make to add to the list."},
+            {"   ", "X", "Type the new vehicle make to add to the list."},
+            {"NEWCO", "  ", "Type the new vehicle model to add to the list."},
+            {" " + make.toLower() + " ", "X", "this make already exist in the list."},
+        };
+        for (const Case& c : cases) {
+            w->txtMake->setText(c.make);
+            w->txtModel->setText(c.model);
+            script->answerOk();
+            w->cmdAddMake->click();
+            QCOMPARE(script->last().text, QString::fromLatin1(c.message));
+        }
+        QCOMPARE(column("select count(*) from tbl_Models").value(0).toInt(), rowsBefore);
+
+        // Add Model and the removes need a make.
+        w->lstMake->clearSelection();
+        w->lstMake->setCurrentRow(-1);
+        for (QPushButton* b : {w->cmdAddModel, w->cmdRemoveMake, w->cmdRemoveModel}) {
+            script->answerOk();
+            b->click();
+        }
+        QCOMPARE(script->shown().at(script->shown().size() - 3).text, QStringLiteral("select vahicle make to add new model to the list."));
+        QCOMPARE(script->shown().at(script->shown().size() - 2).text, QStringLiteral("select the vehicle make to remove make from the list."));
+        QCOMPARE(script->last().text, QStringLiteral("select the vehicle make to remove model from the list."));
+
+        // Remove Make answered No changes nothing.
+        select(w->lstMake, make);
+        script->answer(Dialogs::Answer::No);
+        w->cmdRemoveMake->click();
+        QCOMPARE(script->last().buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(column("select count(*) from tbl_Models").value(0).toInt(), rowsBefore);
+
+        // Another class lists its own makes.
+        w->cboType->setCurrentText("Bus");
+        QVERIFY(!items(w->lstMake).contains(make) || column("select count(*) from tbl_Models where Type = 'Bus' and Make = ?", {make}).value(0) != "0");
+        QCOMPARE(w->lstModel->count(), 0);
+    }
+};
+
+QTEST_MAIN(TestFrmSettings)
+#include "tst_frm_settings.moc"
