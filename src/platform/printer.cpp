@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include "platform/printer_choice.h"
 #include "platform/report/renderer.h"
 #include "platform/tovix_error.h"
 
@@ -83,11 +84,12 @@ QString print(const Report::ReportModel& model, const QString& printerName)
         return path;
     }
 
-    QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
-    if (info.isNull())
-        info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
+    const QString name = printerName.isEmpty() ? PrinterChoice::currentName() : printerName;
+    if (name.isEmpty())
         throw TovixError(PrinterError, QString::fromLatin1(NoPrinterText));
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull())
+        throw TovixError(PrinterError, QStringLiteral("Printer error: the printer \"%1\" is not installed.").arg(name));
 
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(model.caption);

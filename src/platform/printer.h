@@ -11,8 +11,8 @@ class ReportModel;
 //
 // With $TOVIX_PRINT_TO set, nothing goes to a printer: each print is written as a PDF file into
 // that folder instead (tests, and machines without a printer). Otherwise the report goes to the
-// printer named by the program's printer choice, or to the system's default printer when there is
-// no choice.
+// printer of the program's printer choice (PrinterChoice::currentName(): the chosen printer, else
+// the system's default).
 namespace Printer {
 
 inline constexpr const char* PrintToVariable = "TOVIX_PRINT_TO";
@@ -20,7 +20,7 @@ inline constexpr const char* PrintToVariable = "TOVIX_PRINT_TO";
 // The folder of $TOVIX_PRINT_TO, or empty text when prints go to a printer.
 QString printToFolder();
 
-// Prints the report. Returns the path of the PDF file written when printing to a folder, else
+// Prints the report (on printerName, or the printer choice's current printer when empty). Returns the path of the PDF file written when printing to a folder, else
 // empty text. Throws TovixError 482 when there is no printer or the printer refuses the job, 76
 // when the PDF folder cannot be made or written.
 QString print(const Report::ReportModel& model, const QString& printerName = {});

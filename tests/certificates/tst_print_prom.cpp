@@ -8,6 +8,8 @@
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
 #include "platform/numbers.h"
+#include "platform/printer.h"
+#include "platform/printer_choice.h"
 #include "platform/settings_store.h"
 
 #include <QLabel>
@@ -265,16 +267,34 @@ private slots:
         QVERIFY(printedFiles(fx).isEmpty());
     }
 
+    void karnatakaPrintFailure_data()
+    {
+        QTest::addColumn<bool>("noPrinter");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("PDF folder cannot be made") << false << "Error No : 76\r\n\r\nPath not found: ";
+        QTest::newRow("no printer at all") << true
+                                           << QStringLiteral("Error No : 482\r\n\r\n") + QString::fromLatin1(Printer::NoPrinterText);
+    }
+
     void karnatakaPrintFailure()
     {
+        QFETCH(bool, noPrinter);
+        QFETCH(QString, error);
         Print_Prom* p = karnatakaTest();
-        QFile blocker(fx.env->printFolder());
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        if (noPrinter) {
+            qunsetenv(Printer::PrintToVariable);
+            PrinterChoice::useFakePrinters({}, QString());
+        } else {
+            QFile blocker(fx.env->printFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+        }
         fx.script->answerOk();
         p->OKButton->click();
+        PrinterChoice::useSystemPrinters();
         QCOMPARE(fx.script->shown().size(), 1); // the error, no question
-        QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Error No : ")));
+        QVERIFY2(fx.script->last().text.startsWith(error), qPrintable(fx.script->last().text));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         QCOMPARE(Print_Prom::loaded(), p);
         QVERIFY(!p->Printed);
         QVERIFY(dsrKAPrint::loaded()->isVisible());

@@ -1,6 +1,7 @@
 // The report engine: a design copied afresh per build, controls by position and by name, the
 // renderer's twip geometry on an image, page layout of headers and footers, and printing to PDF.
 #include "platform/printer.h"
+#include "platform/printer_choice.h"
 #include "platform/report/preview.h"
 #include "platform/report/renderer.h"
 #include "platform/report/report.h"
@@ -177,6 +178,22 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("CERTIFICATE OF TEST")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("DL1CAB1234")));
         QVERIFY(text.contains(QStringLiteral("RED TEXT")));
+    }
+
+    // No printer at all, and no PDF folder: the operator is told so plainly.
+    void noPrinterIsToldPlainly()
+    {
+        qunsetenv(Printer::PrintToVariable);
+        PrinterChoice::useFakePrinters({}, QString());
+        const ReportModel m = ReportModel::fromDesign(Design);
+        try {
+            Printer::print(m);
+            QFAIL("printed without a printer");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, 482);
+            QCOMPARE(e.description, QString::fromLatin1(Printer::NoPrinterText));
+        }
+        PrinterChoice::useSystemPrinters();
     }
 
     void previewShowsEveryPage()
