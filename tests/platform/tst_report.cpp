@@ -22,6 +22,7 @@ constexpr ControlDesign Detail[] = {
     {"Value", Kind::Label, 1440, 3240, 4000, 300, "Label43"},
     {"Red", Kind::Label, 1440, 3600, 4000, 300, "RED TEXT", {}, Align::Left, qRgb(255, 0, 0), true},
     {"Photo", Kind::Image, 7200, 1440, 1440, 1440},
+    {"Long", Kind::Label, 1440, 5000, 1440, 240, "WORDS THAT WRAP BEYOND THE BOX OF THIS LABEL"},
 };
 constexpr SectionDesign Sections[] = {
     {"Section4", SectionKind::ReportHeader, 240, {}},
@@ -85,7 +86,7 @@ private slots:
         QTest::addColumn<int>("section");
         QTest::addColumn<int>("position");
         QTest::newRow("position 0") << 3 << 0;
-        QTest::newRow("past the last") << 3 << 7;
+        QTest::newRow("past the last") << 3 << 8;
         QTest::newRow("empty section") << 1 << 1;
         QTest::newRow("section 6") << 6 << 1;
     }
@@ -131,6 +132,9 @@ private slots:
                 red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
             }
         QVERIFY(red);
+        // A caption longer than its box: the first line shows, nothing below the box.
+        QVERIFY(darkPixels(page, QRect(144, 500 + headerPx, 144, 24)) > 20);
+        QCOMPARE(darkPixels(page, QRect(100, 526 + headerPx, 300, 60)), 0);
     }
 
     void bandsFlowOntoPagesWithHeaderAndFooter()

@@ -1,6 +1,7 @@
 #include "platform/report/renderer.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -59,10 +60,19 @@ void drawControl(QPainter& p, const Control& c)
     case Kind::Label:
         if (c.caption.isEmpty())
             return;
-        p.setFont(fontOf(c));
+    {
+        // Words wrap inside the label's box; what does not fit in it is cut off (never drawn over
+        // the controls below), but the first line always shows whole.
+        const QFont font = fontOf(c);
+        p.setFont(font);
         p.setPen(c.foreColor);
+        p.save();
+        p.setClipRect(QRectF(c.left, c.top, c.width, std::max(c.height, QFontMetricsF(font).height())),
+                      Qt::IntersectClip);
         p.drawText(box, alignFlags(c.align) | Qt::TextWordWrap, c.caption);
+        p.restore();
         return;
+    }
     case Kind::Line:
         p.setPen(QPen(c.foreColor, PenTwips));
         p.drawLine(QPointF(c.left, c.top), QPointF(c.left + c.width, c.top + c.height));
