@@ -195,15 +195,31 @@ private slots:
         QCOMPARE(toolbarState(), WithTestWindow);
     }
 
-    // The photograph's new name belongs to another file: nothing changes, the prompt stays.
+    void karnatakaSpoiledPrintThatCannotRenumber_data()
+    {
+        QTest::addColumn<bool>("nameTaken");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("new photograph name taken") << true << "Error No : 58";
+        QTest::newRow("row cannot be updated") << false << "Error No : -2147467259";
+    }
+
+    // The photograph's new name belongs to another file, or the row refuses the update (the
+    // renamed photograph is put back): nothing changes, the prompt stays.
     void karnatakaSpoiledPrintThatCannotRenumber()
     {
+        QFETCH(bool, nameTaken);
+        QFETCH(QString, error);
         SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050"));
         Print_Prom* p = karnatakaTest();
-        writePhoto(QStringLiteral("P50.qzp"));
+        if (nameTaken)
+            writePhoto(QStringLiteral("P50.qzp"));
+        else
+            sqlExec(QStringLiteral("create trigger keep_numbers before update on tbl_Details "
+                                   "begin select raise(abort, 'kept'); end"));
         fx.script->answer(Answer::No).answerOk();
         p->OKButton->click();
-        QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Error No : 58")));
+        QVERIFY2(fx.script->last().text.startsWith(error), qPrintable(fx.script->last().text));
+        QCOMPARE(QFileInfo::exists(photoPath(QStringLiteral("P50.qzp"))), nameTaken);
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         QCOMPARE(test->Text1[0]->text(), QStringLiteral("AB017000042"));
         QCOMPARE(storedRows()[0].number, QStringLiteral("AB017000042"));
