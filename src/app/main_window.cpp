@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include "certificates/common/certificate_reports.h"
 #include "certificates/common/page_setup.h"
 #include "certificates/common/print_certificate.h"
 #include "platform/dialogs.h"
@@ -246,10 +245,6 @@ void frmMainMdi::runButton(const QString& key)
         f.OpenFlagPageSetup = true;
         ShowPageSetup();
     } else if (key == QLatin1String("btnPrint")) {
-        MainToolbar::showClose();
-        for (int b : {TbButton::New, TbButton::Open, TbButton::Reports, TbButton::Backup, TbButton::Settings,
-                      TbButton::PageSetup, TbButton::Print})
-            tb->setButtonEnabled(b, false);
         PrintCertificate();
     } else if (key == QLatin1String("btnHelp")) {
         tb->setPressed(TbButton::Help, true);
@@ -293,9 +288,7 @@ void frmMainMdi::CloseTopWindow()
         f.OpenFlagSettings = false;
         closeIfLoaded(frmSettings::loaded());
     } else if (f.OpenFlagCertificate) {
-        f.OpenFlagCertificate = false;
-        ReopenReportConnection();
-        closeIfLoaded(LoadedCertificateReport(a.StateIndex));
+        CloseCertificate();
     } else if (f.OpenFlagCalReport) {
         f.OpenFlagCalReport = false;
         closeIfLoaded(dsrCalReport::loaded());

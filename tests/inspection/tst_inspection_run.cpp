@@ -1035,10 +1035,11 @@ private slots:
         QVERIFY(print && print->isEnabled());
         print->trigger();
         QTRY_VERIFY(Print_Prom::loaded());
+        script().answer(Answer::Yes); // "Do you get printout properly ?"
         Print_Prom::loaded()->OKButton->click();
         QVERIFY(!w->savedUnprinted());
         w->cmdReset->click();
-        QCOMPARE(script().shown().size(), 2);
+        QCOMPARE(script().shown().size(), 3);
         QCOMPARE(rowCount(), 1);
         QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
     }
