@@ -307,9 +307,12 @@ void checkSource(const QString& path)
     } catch (const TovixError& e) {
         throw notABackup(path, QStringLiteral("it cannot be read: ") + e.description);
     }
+    // Tovix's tables are those of the working database's schema (a backup, or a whole database
+    // of another installation, may hold any of them).
+    const QStringList ours = Database::connection().tables();
     QStringList foreign;
     for (const QString& t : tables)
-        if (!Database::requiredTables().contains(t, Qt::CaseInsensitive))
+        if (!ours.contains(t, Qt::CaseInsensitive))
             foreign << t;
     if (!foreign.isEmpty())
         throw notABackup(path, QStringLiteral("it holds tables that are not Tovix's: ") + foreign.join(QStringLiteral(", ")));
