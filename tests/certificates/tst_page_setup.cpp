@@ -507,12 +507,14 @@ private slots:
             QTest::addRow("%s, no row", w) << w << "no row" << 0 << QStringLiteral("Error No:3021\r\n\r\n") + NoRow;
             QTest::addRow("%s, text in column 3", w) << w << "text" << 3 << "Error No:13\r\n\r\nType mismatch";
             QTest::addRow("%s, empty column 3", w) << w << "null" << 3 << "Error No:94\r\n\r\nInvalid use of Null";
+            QTest::addRow("%s, print type not a truth value", w)
+                << w << "setting" << windowNamed(QString::fromLatin1(w)).boxes << "Error No:13\r\n\r\nType mismatch";
         }
     }
 
     // A failing Load shows the error box once; the window still opens with the boxes read before
-    // the failure, no option selected, the Alignments tab shown; a Save then fails the same way
-    // and stores nothing.
+    // the failure, no option selected, the Alignments tab shown; without a row, a Save then fails
+    // the same way and stores nothing. The setting is left as it was.
     void failureAtLoad()
     {
         QFETCH(QString, window);
@@ -523,6 +525,8 @@ private slots:
         const QString table = QString::fromLatin1(w.table);
         if (damage == u"no row")
             sqlExec(QStringLiteral("delete from ") + table);
+        else if (damage == u"setting")
+            SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("maybe"));
         else
             sqlExec(QStringLiteral("update %1 set \"%2\" = ?").arg(table, Database::connection().record(table).fieldName(3)),
                     {damage == u"text" ? QVariant(QStringLiteral("abc")) : QVariant()});
@@ -536,6 +540,8 @@ private slots:
             QCOMPARE(d->Text1[i]->text().isEmpty(), i >= filled);
         QVERIFY(!d->Option1[0]->isChecked() && !d->Option1[1]->isChecked());
         QCOMPARE(d->SSTab1->currentIndex(), 1);
+        if (damage == u"setting")
+            QCOMPARE(SettingsStore::get(QStringLiteral("WITHLABEL")), QStringLiteral("maybe"));
 
         if (damage == u"no row") {
             for (QLineEdit* t : d->Text1)
