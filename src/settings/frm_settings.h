@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -22,7 +23,6 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-struct TovixError;
 
 // The settings window, caption "Settings": a fixed dialog with six pages on SSTab1, the button
 // cmdClose "Cl&ose" (also Esc) and the progress bar ProgressBar1 below them.
@@ -222,6 +222,19 @@ private:
     void beginExchange(Exchange e);
     void endExchange();
     void openAnalyserPort(qint32 baud);
+    // How an exchange reports a port that will not open: the named failures (no such port, in
+    // use, permission denied) under one title, any other as prefix + number + separator +
+    // description under another; with the error icon or none.
+    struct PortFailureBox
+    {
+        const char* namedTitle;
+        const char* otherPrefix;
+        const char* otherSeparator;
+        const char* otherTitle;
+        bool errorIcon = true;
+    };
+    enum class PortOpened { Yes, NamedFailure, OtherFailure };
+    PortOpened beginWithPort(Exchange e, qint32 baud, const PortFailureBox& box);
     void SendInstrumentRequest(const QString& request);
     void startAdminRead(Exchange e);
     Exchange endReadChain();
@@ -234,8 +247,8 @@ private:
     void askToSaveAdmin();
     void testOpenPort(bool lostFocus);
     void setComTestColour(const QColor& colour);
-    static QString namedPortFailure(const TovixError& e);
     Exchange m_exchange = Exchange::None;
+    QPointer<QWidget> m_focusBack; // had the focus when the page was locked; has it again after
     QList<int> m_frameBoxes; // Admin write: which box each frame came from (0 key, 1 version, 2 due date)
     int m_lastPage = -1;
 };

@@ -11,7 +11,6 @@
 #include "platform/masked_edit.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
-#include "platform/tovix_error.h"
 
 #include <QDateEdit>
 #include <QProgressBar>
@@ -70,18 +69,9 @@ void frmSettings::cmdAdminRead_Click()
 // replies come (settings_system.cpp). Read (or the read-back after Write) is off meanwhile.
 void frmSettings::startAdminRead(Exchange e)
 {
-    beginExchange(e);
     ReplyCount = 0;
-    try {
-        openAnalyserPort(Num::toInt32(app().BaudText));
-    } catch (const TovixError& err) {
-        endExchange();
-        const QString named = namedPortFailure(err);
-        if (named.isEmpty())
-            Dialogs::error(QStringLiteral("Test :"), err.number, QStringLiteral("\r,"), err.description,
-                           QStringLiteral("Commport selection1"));
-        else
-            Dialogs::message(named, QStringLiteral("Commport selection"), Dialogs::Icon::Critical);
+    if (beginWithPort(e, Num::toInt32(app().BaudText), {"Commport selection", "Test :", "\r,", "Commport selection1"})
+        != PortOpened::Yes) {
         // Read is given back after any failure to open the port, so that it can be tried again.
         cmdAdminRead->setEnabled(true);
         if (e == Exchange::AdminReadBack)
@@ -133,21 +123,13 @@ void frmSettings::cmdAdminWrite_Click()
     }
 
     cmdAdminWrite->setEnabled(false);
-    beginExchange(Exchange::AdminWrite);
-    try {
-        openAnalyserPort(Num::toInt32(a.BaudText));
-    } catch (const TovixError& e) {
-        endExchange();
-        const QString named = namedPortFailure(e);
-        if (named.isEmpty()) {
-            Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r\r,"), e.description,
-                           QStringLiteral("Settings"));
-            cmdAdminWrite->setEnabled(true);
-            return;
-        }
-        Dialogs::message(named, QStringLiteral("Port selection"), Dialogs::Icon::Critical);
+    const PortOpened opened = beginWithPort(Exchange::AdminWrite, Num::toInt32(a.BaudText),
+                                            {"Port selection", "Error Number : ", "\r\r,", "Settings"});
+    if (opened != PortOpened::Yes) {
+        // Write is given back after any failure to open the port.
         cmdAdminWrite->setEnabled(true);
-        cmdAdminWrite->setFocus();
+        if (opened == PortOpened::NamedFailure)
+            cmdAdminWrite->setFocus();
         return;
     }
 

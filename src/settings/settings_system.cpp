@@ -53,19 +53,6 @@ QString comNumber()
 
 } // namespace
 
-// The texts of the port failures every exchange names: no such port, port in use, and a port
-// this user may not open (whose description already says which port and what to do). Empty for
-// any other failure, which each handler words its own way.
-QString frmSettings::namedPortFailure(const TovixError& e)
-{
-    switch (e.number) {
-    case ErrorNo::InvalidPortNumber: return QStringLiteral("System doesn't having comport : ") + comNumber();
-    case ErrorNo::PortAlreadyOpen: return QStringLiteral("comport : ") + comNumber() + QStringLiteral(" is already opened.");
-    case ErrorNo::PermissionDenied: return e.description;
-    default: return {};
-    }
-}
-
 // --- The line and the exchange -----------------------------------------------------------------
 
 void frmSettings::connectAnalyserLink()
@@ -96,7 +83,10 @@ void frmSettings::beginExchange(Exchange e)
 {
     m_exchange = e;
     const bool admin = e == Exchange::AdminRead || e == Exchange::AdminReadBack || e == Exchange::AdminWrite;
-    Pages[admin ? AdminSettings : SystemSettings]->setEnabled(false);
+    QWidget* page = Pages[admin ? AdminSettings : SystemSettings];
+    QWidget* focused = QApplication::focusWidget();
+    m_focusBack = focused && page->isAncestorOf(focused) ? focused : nullptr;
+    page->setEnabled(false);
     setCursor(Qt::WaitCursor);
 }
 
@@ -107,8 +97,13 @@ void frmSettings::endExchange()
     const bool admin = m_exchange == Exchange::AdminRead || m_exchange == Exchange::AdminReadBack
                        || m_exchange == Exchange::AdminWrite;
     m_exchange = Exchange::None;
-    Pages[admin ? AdminSettings : SystemSettings]->setEnabled(true);
+    QWidget* page = Pages[admin ? AdminSettings : SystemSettings];
+    page->setEnabled(true);
     unsetCursor();
+    // Keyboard work goes on where it was, not on whatever took the focus meanwhile.
+    if (m_focusBack && m_focusBack->isEnabled() && page->isVisible())
+        m_focusBack->setFocus();
+    m_focusBack = nullptr;
 }
 
 void frmSettings::closeAnalyserPort()
@@ -129,6 +124,34 @@ void frmSettings::closeAnalyserPort()
 void frmSettings::openAnalyserPort(qint32 baud)
 {
     MSComm1->openPort(app().PortIndex + 1, baud);
+}
+
+// Starts an exchange on a freshly opened line. When the port will not open, the exchange ends
+// at once with the box the caller's wording gives: no such port, port in use, and a port this
+// user may not open (whose description already names the port and what to do) are named; any
+// other failure shows its number and description.
+frmSettings::PortOpened frmSettings::beginWithPort(Exchange e, qint32 baud, const PortFailureBox& box)
+{
+    beginExchange(e);
+    try {
+        openAnalyserPort(baud);
+        return PortOpened::Yes;
+    } catch (const TovixError& err) {
+        endExchange();
+        QString named;
+        if (err.number == ErrorNo::InvalidPortNumber)
+            named = QStringLiteral("System doesn't having comport : ") + comNumber();
+        else if (err.number == ErrorNo::PortAlreadyOpen)
+            named = QStringLiteral("comport : ") + comNumber() + QStringLiteral(" is already opened.");
+        else if (err.number == ErrorNo::PermissionDenied)
+            named = err.description;
+        const QString text = !named.isEmpty() ? named
+                                              : QString::fromLatin1(box.otherPrefix) + QString::number(err.number)
+                                                    + QString::fromLatin1(box.otherSeparator) + err.description;
+        Dialogs::message(text, QString::fromLatin1(named.isEmpty() ? box.otherTitle : box.namedTitle),
+                         box.errorIcon ? Dialogs::Icon::Critical : Dialogs::Icon::None);
+        return named.isEmpty() ? PortOpened::OtherFailure : PortOpened::NamedFailure;
+    }
 }
 
 void frmSettings::SendInstrumentRequest(const QString& request)
@@ -315,22 +338,13 @@ void frmSettings::cmdSystemRead_Click()
     for (QLineEdit* b : {Text7, Text8, Text9, Text10, Text11, Text12, Text13, Text14})
         b->clear();
     ProgressBar1->setVisible(false);
-    beginExchange(Exchange::SystemRead);
     ReplyCount = 4;
-    try {
-        openAnalyserPort(FixedLineBaud);
-    } catch (const TovixError& e) {
-        endExchange();
-        const QString named = namedPortFailure(e);
-        if (named.isEmpty()) {
-            Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r\r\n,"), e.description,
-                           QStringLiteral("Reading configuration details"));
-            return;
-        }
-        Dialogs::message(named, QStringLiteral("Commport selection"), Dialogs::Icon::Critical);
+    const PortOpened opened = beginWithPort(Exchange::SystemRead, FixedLineBaud,
+                                            {"Commport selection", "Error Number : ", "\r\r\n,", "Reading configuration details"});
+    if (opened == PortOpened::NamedFailure)
         cmdSystemRead->setEnabled(true);
+    if (opened != PortOpened::Yes)
         return;
-    }
     RequestState = 7;
     SendInstrumentRequest(QStringLiteral("*A$"));
 }
@@ -357,22 +371,14 @@ void frmSettings::cmdCustWrite_Click()
         Dialogs::message(QStringLiteral("Press VEH NO. key in equipment side until showing CONFIG. SYSTEM."), AlertTitle,
                          Dialogs::Icon::Information);
     ProgressBar1->setVisible(true);
-    beginExchange(Exchange::HeadingWrite);
-    try {
-        openAnalyserPort(Num::toInt32(app().BaudText));
-    } catch (const TovixError& e) {
-        endExchange();
-        const QString named = namedPortFailure(e);
-        if (named.isEmpty()) {
-            Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r\r,"), e.description,
-                           QStringLiteral("Configure headings"));
-            return;
-        }
-        Dialogs::message(named, QStringLiteral("Port Selection"), Dialogs::Icon::Critical);
+    const PortOpened opened = beginWithPort(Exchange::HeadingWrite, Num::toInt32(app().BaudText),
+                                            {"Port Selection", "Error Number : ", "\r\r,", "Configure headings"});
+    if (opened == PortOpened::NamedFailure) {
         cmdCustWrite->setEnabled(true);
         cmdCustWrite->setFocus();
-        return;
     }
+    if (opened != PortOpened::Yes)
+        return;
     const QList<QByteArray> frames{ConfigValues::headingFrame('d', Text6[0]->text()),
                                    ConfigValues::headingFrame('e', Text6[1]->text()),
                                    ConfigValues::headingFrame('f', Text6[2]->text())};
@@ -474,21 +480,14 @@ void frmSettings::cmdComTest_Click()
                          Dialogs::Icon::None, Dialogs::Buttons::YesNo)
         != Dialogs::Answer::Yes)
         return;
-    beginExchange(Exchange::ComTest);
-    try {
-        openAnalyserPort(FixedLineBaud);
-    } catch (const TovixError& e) {
-        endExchange();
-        const QString named = namedPortFailure(e);
-        if (named.isEmpty()) {
-            Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description);
-            return;
-        }
-        Dialogs::message(named);
+    const PortOpened opened =
+        beginWithPort(Exchange::ComTest, FixedLineBaud, {Dialogs::ProgramTitle, "Error Number : ", "\r,", Dialogs::ProgramTitle, false});
+    if (opened == PortOpened::NamedFailure) {
         cmdComTest->setEnabled(true);
         cmdComTest->setFocus();
-        return;
     }
+    if (opened != PortOpened::Yes)
+        return;
     CurrentCommand = QStringLiteral("*");
     MSComm1->probe();
 }

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
@@ -526,6 +527,7 @@ private slots:
         sim->setVersion(QStringLiteral("0203-000B"));
         sim->setSensorNumber(QStringLiteral("SN-4711"));
         frmSettings* w = open(frmSettings::SystemSettings);
+        QVERIFY(QTest::qWaitForWindowActive(w));
         QVERIFY(w->cmdCustWrite->isEnabled()); // the default headings were put back
         w->Text6[0]->setText(QStringLiteral("SRI GANESH PU"));
         w->Text6[1]->setText(QStringLiteral("MG ROAD"));
@@ -575,6 +577,7 @@ private slots:
         QCOMPARE(w->Text14->text(), QStringLiteral(" SN-4711"));
         QVERIFY(w->cmdCustWrite->isEnabled()); // the read changed the headings
         QVERIFY(w->cmdSystemRead->isEnabled());
+        QVERIFY(w->cmdSystemRead->hasFocus()); // keyboard work goes on at Read
 
         click(w->cmdSystemClear);
         for (QLineEdit* b : {w->Text6[0], w->Text6[1], w->Text6[2], w->Text7, w->Text8, w->Text9, w->Text10, w->Text11,
@@ -858,6 +861,79 @@ private slots:
         QVERIFY(!w->exchangeRunning());
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(SettingsStore::get("PORT"), QStringLiteral("1"));
+    }
+
+    // The communication test and the System Settings read talk at 9600 baud whatever BAUD
+    // holds; the other exchanges at BAUD's rate.
+    void lineSpeeds_data()
+    {
+        QTest::addColumn<int>("opener");
+        QTest::addColumn<int>("baud");
+        QTest::newRow("admin read") << int(AdminRead) << 19200;
+        QTest::newRow("admin write") << int(AdminWrite) << 19200;
+        QTest::newRow("system read") << int(SystemRead) << 9600;
+        QTest::newRow("heading write") << int(HeadingWrite) << 19200;
+        QTest::newRow("communication test") << int(ComTest) << 9600;
+    }
+    void lineSpeeds()
+    {
+        QFETCH(int, opener);
+        QFETCH(int, baud);
+        app().BaudText = QStringLiteral("19200");
+        sim->setHoldAcknowledgements(true);
+        const bool admin = opener == AdminRead || opener == AdminWrite;
+        frmSettings* w = open(admin ? frmSettings::AdminSettings : frmSettings::SystemSettings);
+        w->MaskEdBox2->setMaskedText(QStringLiteral("0203-000B"));
+        QPushButton* const buttons[] = {w->cmdAdminRead, w->cmdAdminWrite, w->cmdSystemRead, w->cmdCustWrite, w->cmdComTest};
+        script->answer(Answer::Yes);
+        click(buttons[opener]);
+        QVERIFY(w->exchangeRunning());
+        const auto* line = w->MSComm1->port()->findChild<QSerialPort*>();
+        QVERIFY(line && line->isOpen());
+        QCOMPARE(line->baudRate(), baud);
+        w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
+    }
+
+    // A port that opens but refuses the line: the handler's own wording, and Read is given back
+    // so that it can be tried again.
+    void lineRefused()
+    {
+        app().BaudText = QStringLiteral("");
+        frmSettings* w = open(frmSettings::AdminSettings);
+        script->answer(Answer::Yes).answerOk();
+        click(w->cmdAdminRead);
+        QCOMPARE(script->shown().size(), 2);
+        QVERIFY2(script->last().text.startsWith(QStringLiteral("Test :8015\r,")), qPrintable(script->last().text));
+        QCOMPARE(script->last().title, QStringLiteral("Commport selection1"));
+        QVERIFY(w->cmdAdminRead->isEnabled());
+        QVERIFY(!w->exchangeRunning());
+    }
+
+    // Write takes the analyser model from the key; model 201 in Kerala prints as start-up
+    // sets it up.
+    void adminWriteSetsModel_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("model");
+        QTest::newRow("201") << "00C9-0102" << 12 << 0;
+        QTest::newRow("201 in Kerala") << "00C9-0102" << 13 << 4;
+        QTest::newRow("202") << "00ca-0102" << 13 << 1;
+        QTest::newRow("205") << "00CD-0102" << 12 << 2;
+    }
+    void adminWriteSetsModel()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, state);
+        QFETCH(int, model);
+        app().StateIndex = state;
+        frmSettings* w = open(frmSettings::AdminSettings);
+        w->MaskEdBox1->setMaskedText(key);
+        w->MaskEdBox2->setMaskedText(QStringLiteral("0203-000B"));
+        script->answer(Answer::No).answer(Answer::No);
+        click(w->cmdAdminWrite);
+        QCOMPARE(app().AnalyserModel, model);
+        QCOMPARE(app().InstrumentKey, key.toUpper());
     }
 
     // Leaving for any page but Make and Model closes the line and ends a running read; Make and
