@@ -520,9 +520,16 @@ private slots:
 
     // --- System Settings: instrument information and headings ----------------------------
 
-    // Headings written, read back with everything else the analyser tells, and centred.
+    // Headings written, read back with everything else the analyser tells, and centred; the
+    // acknowledgements count however they arrive.
+    void headingsWrittenAndReadBack_data()
+    {
+        adminRead_data();
+    }
     void headingsWrittenAndReadBack()
     {
+        QFETCH(AnalyserSimulator::AckDelivery, delivery);
+        sim->setAckDelivery(delivery);
         Clock::useSystem();
         sim->setVersion(QStringLiteral("0203-000B"));
         sim->setSensorNumber(QStringLiteral("SN-4711"));
