@@ -497,6 +497,47 @@ private slots:
         QVERIFY(w->MaskEdBox1->isEnabled());
     }
 
+    // The analyser falls silent after some frames: the frames before stay written and their boxes
+    // locked; silence in the read-back still offers to save what was written.
+    void adminWriteSilentLater_data()
+    {
+        QTest::addColumn<int>("framesAnswered");
+        QTest::newRow("at the version frame") << 1;
+        QTest::newRow("at the due-date frame") << 2;
+        QTest::newRow("at the read-back") << 3;
+    }
+    void adminWriteSilentLater()
+    {
+        QFETCH(int, framesAnswered);
+        Clock::useSystem();
+        silenceAfter(framesAnswered, NoAcknowledgement);
+        frmSettings* w = open(frmSettings::AdminSettings);
+        w->MaskEdBox2->setMaskedText(QStringLiteral("0203-000B"));
+        const bool readBack = framesAnswered == 3;
+        script->answer(Answer::Yes);
+        if (readBack)
+            script->answerOk().answerOk().answer(Answer::No);
+        else
+            script->answerOk();
+        click(w->cmdAdminWrite);
+        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && !w->exchangeRunning(), 3 * Wait);
+        QCOMPARE(sim->frames().size(), framesAnswered);
+        if (readBack) {
+            QCOMPARE(script->shown().size(), 4);
+            expectBox(2, NotResponding, ReadTitle, Icon::Critical);
+            QCOMPARE(script->last().text, QStringLiteral("Do you want save the information to databae"));
+            QVERIFY(w->cmdAdminRead->isEnabled());
+        } else {
+            QCOMPARE(script->shown().size(), 2);
+            expectBox(1, NotResponding, WriteTitle, Icon::Critical);
+        }
+        QVERIFY(w->cmdAdminWrite->isEnabled());
+        QCOMPARE(w->MaskEdBox1->isEnabled(), framesAnswered < 1);
+        QCOMPARE(w->MaskEdBox2->isEnabled(), framesAnswered < 2);
+        QCOMPARE(w->DTPicker1->isEnabled(), framesAnswered < 3);
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+    }
+
     // Clear, then Save: "0000-0000" twice, today, the CO corrector on; a key typed in small
     // letters is stored in capitals.
     void clearAndSave()
