@@ -248,7 +248,8 @@ private:
     void testOpenPort(bool lostFocus);
     void setComTestColour(const QColor& colour);
     Exchange m_exchange = Exchange::None;
-    QPointer<QWidget> m_focusBack; // had the focus when the page was locked; has it again after
+    QWidget* m_lockedPage = nullptr; // the page of the running exchange
+    QPointer<QWidget> m_focusBack;   // had the focus when the page was locked; has it again after
     QList<int> m_frameBoxes; // Admin write: which box each frame came from (0 key, 1 version, 2 due date)
     int m_lastPage = -1;
 };

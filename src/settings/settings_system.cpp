@@ -83,10 +83,10 @@ void frmSettings::beginExchange(Exchange e)
 {
     m_exchange = e;
     const bool admin = e == Exchange::AdminRead || e == Exchange::AdminReadBack || e == Exchange::AdminWrite;
-    QWidget* page = Pages[admin ? AdminSettings : SystemSettings];
+    m_lockedPage = Pages[admin ? AdminSettings : SystemSettings];
     QWidget* focused = QApplication::focusWidget();
-    m_focusBack = focused && page->isAncestorOf(focused) ? focused : nullptr;
-    page->setEnabled(false);
+    m_focusBack = focused && m_lockedPage->isAncestorOf(focused) ? focused : nullptr;
+    m_lockedPage->setEnabled(false);
     setCursor(Qt::WaitCursor);
 }
 
@@ -94,14 +94,11 @@ void frmSettings::endExchange()
 {
     if (m_exchange == Exchange::None)
         return;
-    const bool admin = m_exchange == Exchange::AdminRead || m_exchange == Exchange::AdminReadBack
-                       || m_exchange == Exchange::AdminWrite;
     m_exchange = Exchange::None;
-    QWidget* page = Pages[admin ? AdminSettings : SystemSettings];
-    page->setEnabled(true);
+    m_lockedPage->setEnabled(true);
     unsetCursor();
     // Keyboard work goes on where it was, not on whatever took the focus meanwhile.
-    if (m_focusBack && m_focusBack->isEnabled() && page->isVisible())
+    if (m_focusBack && m_focusBack->isEnabled() && m_lockedPage->isVisible())
         m_focusBack->setFocus();
     m_focusBack = nullptr;
 }
