@@ -1,8 +1,10 @@
 #pragma once
 
+#include "analyser/calibration_collector.h"
 #include "app/window_protocol.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <array>
 
@@ -19,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class SerialPort;
 
 // The settings window, caption "Settings": a fixed dialog with six pages on SSTab1, the button
 // cmdClose "Cl&ose" (also Esc) and the progress bar ProgressBar1 below them.
@@ -155,6 +158,17 @@ public:
     void cmdRemoveMake_Click();
     void cmdRemoveModel_Click();
 
+    // Calibration (settings_calibration.cpp): a run collects the analyser's calibration stream
+    // into the grid; records are rows of tbl_CalReport, each known by its Id.
+    SerialPort* CalibPort = nullptr; // the analyser's line during a calibration run
+    void cmdCalibStart_Click();
+    void CalibPort_OnComm();
+    void cboDate_Click();
+    void cmdCalSave_Click();
+    void cmdCalUpdate_Click();
+    bool calibStreaming() const { return CalibStreaming; }
+    qint64 calRecordId() const { return m_calRecordId; } // the record on show; 0 for a new one
+
     // The texts the heading boxes hold when the window is built and whenever page 2 is chosen:
     // the maker's name and the two lines of its address.
     static const std::array<const char*, 3> DefaultHeadings;
@@ -177,6 +191,21 @@ private:
     void loadSteps();
     void preparePage(int page);
     void setTabStops(int page);
+
+    // Calibration.
+    void connectCalibration();
+    void listCalibrationRecords();
+    void endCalibrationRun();
+    void prepareNewCalRecord();
+    void loadCalRecord(qint64 id);
+    void clearCalibrationCells();
+    void writeCalibrationCells(const Calibration::Refresh& cells);
+    bool calibrationInputComplete();
+    QVariantList calRecordValues() const;
+    void setDateListEnabled(bool on);
+    bool CalibStreaming = false;
+    Calibration::Collector m_calib;
+    qint64 m_calRecordId = 0;
 
     QString m_text16Accepted; // the digit filter's memory
     int m_lastPage = -1;
