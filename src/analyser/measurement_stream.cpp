@@ -105,22 +105,26 @@ bool isComplete(const QString& text, int analyserModel)
         return true;
     default: return false;
     }
-    // Every "$" that ends a last field, checked against the text up to it.
-    for (qsizetype d = text.indexOf(u'$'); d >= 0; d = text.indexOf(u'$', d + 1)) {
-        const QStringView upTo = QStringView(text).left(d);
-        qsizetype field = -1;
-        for (qsizetype i = upTo.size() - 2; i >= 0; --i)
-            if (upTo[i] == u'*' && isTagLetter(upTo[i + 1])) {
-                field = i;
-                break;
+    // Walk the text as it arrived: the first "$" at least 8 beyond each last field decides.
+    std::array<bool, 26> seen{};
+    qsizetype field = -1;
+    bool open = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (i > 0 && text.at(i - 1) == u'*' && isTagLetter(c)) {
+            seen[c.unicode() - 'A'] = true;
+            if (c == QLatin1Char(last)) {
+                field = i - 1;
+                open = true;
             }
-        if (field < 0 || upTo[field + 1] != QLatin1Char(last) || d < field + 8)
-            continue;
-        bool all = true;
-        for (const char* t = tags; *t && all; ++t)
-            all = upTo.contains(QString(QStringLiteral("*") + QChar::fromLatin1(*t)));
-        if (all)
-            return true;
+        } else if (c == u'$' && open && i >= field + 8) {
+            open = false;
+            bool all = true;
+            for (const char* t = tags; *t; ++t)
+                all = all && seen[*t - 'A'];
+            if (all)
+                return true;
+        }
     }
     return false;
 }
@@ -216,14 +220,26 @@ bool Receiver::endsWithAt(qsizetype endExclusive, const QString& s) const
     return QStringView(m_buf).mid(start, s.size()) == s;
 }
 
+void Receiver::LastField::step(QChar c, bool tag, qsizetype i)
+{
+    ends = false;
+    if (tag && c == QLatin1Char(letter)) {
+        pos = i - 1;
+        open = true;
+    } else if (c == u'$' && open && i >= pos + 8) {
+        open = false;
+        ends = true;
+    }
+}
+
 void Receiver::append(QChar c)
 {
     const qsizetype i = m_buf.size();
-    if (i > m_head && m_buf.at(i - 1) == u'*' && isTagLetter(c)) {
+    const bool tag = i > m_head && m_buf.at(i - 1) == u'*' && isTagLetter(c);
+    if (tag)
         ++m_tagCount[c.unicode() - 'A'];
-        m_lastTag = i - 1;
-    }
-    m_endsSet = c == u'$' && m_lastTag >= 0 && i >= m_lastTag + 8;
+    m_lastY.step(c, tag, i);
+    m_lastV.step(c, tag, i);
     m_buf.append(c);
     for (size_t k = 0; k < markers().size(); ++k) {
         if (endsWithAt(m_buf.size(), markers()[k])) {
@@ -242,8 +258,9 @@ void Receiver::dropFront()
     const QChar c = m_buf.at(m_head);
     if (c == u'*' && m_head + 1 < m_buf.size() && isTagLetter(m_buf.at(m_head + 1))) {
         --m_tagCount[m_buf.at(m_head + 1).unicode() - 'A'];
-        if (m_head == m_lastTag)
-            m_lastTag = -1;
+        for (LastField* f : {&m_lastY, &m_lastV})
+            if (m_head == f->pos)
+                *f = LastField{f->letter};
     }
     for (size_t k = 0; k < markers().size(); ++k) {
         const QString& m = markers()[k];
@@ -256,8 +273,9 @@ void Receiver::dropFront()
     ++m_head;
     if (m_head >= ReceiveBufferLimit) {
         m_buf.remove(0, m_head);
-        if (m_lastTag >= 0)
-            m_lastTag -= m_head;
+        for (LastField* f : {&m_lastY, &m_lastV})
+            if (f->pos >= 0)
+                f->pos -= m_head;
         for (qsizetype& p : m_lastMarker)
             if (p >= 0)
                 p -= m_head;
@@ -270,8 +288,8 @@ void Receiver::clearBuffer()
     m_buf.clear();
     m_head = 0;
     m_tagCount.fill(0);
-    m_lastTag = -1;
-    m_endsSet = false;
+    m_lastY = LastField{'Y'};
+    m_lastV = LastField{'V'};
     m_markerCount.fill(0);
     m_lastMarker.fill(-1);
 }
@@ -285,8 +303,8 @@ bool Receiver::complete(int analyserModel) const
         return true;
     };
     switch (analyserModel) {
-    case Model205: return m_endsSet && m_buf.at(m_lastTag + 1) == u'Y' && allTags(Tags205);
-    case Model202: return m_endsSet && m_buf.at(m_lastTag + 1) == u'V' && allTags(Tags202);
+    case Model205: return m_lastY.ends && allTags(Tags205);
+    case Model202: return m_lastV.ends && allTags(Tags202);
     case Model201Printout:
         for (int n : m_markerCount)
             if (n == 0)

@@ -73,13 +73,16 @@ QString identityOf(const QString& text);
 bool identityAccepted(const QString& identity, const QString& instrumentKey);
 
 // Completion test of the whole accumulated text (the receiver runs the same test incrementally).
-// Tagged sets: a "$" arrives at least 8 beyond the "*" of a "*Y" (205) or "*V" (202) field with
-// no other field begun in between, and by then every tag of the model has occurred. (A set is
-// only ever closed at the end of its last field, so a reception that began in the middle of a
-// set falls into step at the next set's end instead of closing every set at a field that came
-// before its "$".) Printout: the five markers occur and the last CO, HC, RPM and TEMP markers
-// are followed by their full value width, so a value is never cut short by where a chunk of
-// the stream happened to end.
+// Tagged sets: every tag of the model has occurred and a "$" stands at least 8 beyond the "*" of
+// the last "*Y" (205) or "*V" (202). Only the first such "$" after that field counts: it is the
+// "$" of the field itself when the value has five characters or more, or of a field that follows
+// when the value is shorter. When a tag is still missing at that "$", the set stays open until
+// the next "*Y" / "*V", so a reception that began in the middle of a set falls into step at the
+// end of the next whole set instead of closing every later set part-way through it. After a
+// short last value the set text also holds the field that closed it (normally the next set's
+// first field, whose value is then the newest and is taken with the rest). Printout:
+// the five markers occur and the last CO, HC, RPM and TEMP markers are followed by their full
+// value width, so a value is never cut short by where a chunk of the stream happened to end.
 bool isComplete(const QString& text, int analyserModel);
 
 // Which result box (Text1 index) receives which text for one set, in the order they are written.
@@ -135,11 +138,23 @@ private:
     bool complete(int analyserModel) const;
     bool endsWithAt(qsizetype endExclusive, const QString& s) const;
 
+    // The last field of a tagged set ("*Y" for model 205, "*V" for model 202) as far as it
+    // has arrived.
+    struct LastField
+    {
+        char letter;
+        qsizetype pos = -1;  // position in m_buf of its "*"
+        bool open = false;   // no "$" has arrived yet at least 8 beyond it
+        bool ends = false;   // the character just added is that "$"
+        // c has been added at position i; tag: it is the letter of a "*" + letter pair.
+        void step(QChar c, bool tag, qsizetype i);
+    };
+
     QString m_buf;
     qsizetype m_head = 0; // the buffer is m_buf from m_head on
     std::array<int, 26> m_tagCount{};
-    qsizetype m_lastTag = -1;   // position in m_buf of the field begun last ("*" + letter)
-    bool m_endsSet = false;     // the character just added is a "$" at least 8 beyond it
+    LastField m_lastY{'Y'};
+    LastField m_lastV{'V'};
     std::array<int, 5> m_markerCount{};
     std::array<qsizetype, 4> m_lastMarker{-1, -1, -1, -1}; // last CO, HC, RPM, TEMP marker
     QString m_setBuffer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -63,6 +64,12 @@ struct App
     WindowOpenFlags Flags;
     QPointer<QMainWindow> MainWindow;
     qint32 FailedGuestLogins = 0; // rejected guest logins in this run (the login window's count)
+
+    // Reports window: the tab last made current and the period last asked for (they outlive the
+    // window; the summary statistics read the period).
+    bool DailyTabSelected = false, MonthlyTabSelected = false, SummaryTabSelected = false,
+         AccountTabSelected = false;
+    QDate ReportFromDate, ReportToDate;
 
     // Installation wizard only.
     qint32 intmodel = 0; // the model code read from the key on the wizard's first page

@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include "certificates/common/certificate_reports.h"
 #include "certificates/common/page_setup.h"
 #include "certificates/common/print_certificate.h"
 #include "platform/dialogs.h"
@@ -65,7 +64,7 @@ frmMainMdi::frmMainMdi(QWidget* parent) : QMainWindow(parent)
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A click moves the focus where the operator is looking already (or, on a read-only box of
     // the saved-test window, away on purpose): only the keyboard's focus moves the view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_followFocus = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (QGuiApplication::mouseButtons() == Qt::NoButton)
             ensureVisible(now);
     });
@@ -76,6 +75,13 @@ frmMainMdi::frmMainMdi(QWidget* parent) : QMainWindow(parent)
     // The test window's New button beside the make opens the settings window over this one.
     frmNew::openMakeModelSettings = ShowSettingsMakeAndModelOnly;
     MDIForm_Load();
+}
+
+// The windows inside go before the main window itself and move the focus as they go: the view
+// must not follow it into a main window that is being taken apart.
+frmMainMdi::~frmMainMdi()
+{
+    disconnect(m_followFocus);
 }
 
 void frmMainMdi::MDIForm_Load()
@@ -239,10 +245,6 @@ void frmMainMdi::runButton(const QString& key)
         f.OpenFlagPageSetup = true;
         ShowPageSetup();
     } else if (key == QLatin1String("btnPrint")) {
-        MainToolbar::showClose();
-        for (int b : {TbButton::New, TbButton::Open, TbButton::Reports, TbButton::Backup, TbButton::Settings,
-                      TbButton::PageSetup, TbButton::Print})
-            tb->setButtonEnabled(b, false);
         PrintCertificate();
     } else if (key == QLatin1String("btnHelp")) {
         tb->setPressed(TbButton::Help, true);
@@ -286,9 +288,7 @@ void frmMainMdi::CloseTopWindow()
         f.OpenFlagSettings = false;
         closeIfLoaded(frmSettings::loaded());
     } else if (f.OpenFlagCertificate) {
-        f.OpenFlagCertificate = false;
-        ReopenReportConnection();
-        closeIfLoaded(LoadedCertificateReport(a.StateIndex));
+        CloseCertificate();
     } else if (f.OpenFlagCalReport) {
         f.OpenFlagCalReport = false;
         closeIfLoaded(dsrCalReport::loaded());

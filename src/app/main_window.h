@@ -28,6 +28,7 @@ class frmMainMdi : public QMainWindow
     Q_OBJECT
 public:
     explicit frmMainMdi(QWidget* parent = nullptr);
+    ~frmMainMdi() override;
 
     Toolbar* Toolbar1 = nullptr;
     QMdiArea* MdiArea = nullptr;
@@ -70,6 +71,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QMetaObject::Connection m_followFocus;
     // Opens where the window was last time (maximised on the first start).
     void MDIForm_Load();
     void Toolbar1_ButtonClick(int index);

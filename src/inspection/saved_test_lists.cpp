@@ -1,20 +1,47 @@
 #include "inspection/saved_test_lists.h"
 
-#include "platform/database.h"
 #include "platform/tovix_error.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSqlQuery>
+#include <limits>
+
+namespace {
+
+char16_t folded(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+}
+
+} // namespace
 
 QString foldNoCase(const QString& text)
 {
     QString out = text;
     for (QChar& c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
+        c = QChar(folded(c));
     return out;
+}
+
+bool SavedTestListModel::NoCaseKey::operator==(const NoCaseKey& other) const
+{
+    if (text.size() != other.text.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (folded(text[i]) != folded(other.text[i]))
+            return false;
+    return true;
+}
+
+size_t qHash(const SavedTestListModel::NoCaseKey& key, size_t seed)
+{
+    size_t h = seed ^ size_t(key.text.size());
+    for (const QChar c : key.text)
+        h = (h ^ folded(c)) * size_t(0x100000001b3ull); // FNV-1a over the folded characters
+    return h;
 }
 
 namespace {
@@ -28,10 +55,25 @@ QString highestCharacter()
 
 } // namespace
 
+// Only tests with a certificate number are listed ("PUCCNo <> ''" also leaves out a null); a null
+// vehicle number reads as empty text, so the two full lists stay entry for entry alike.
+//
+// The full list goes on after the last rowid read. The numbers that begin with a prefix form one
+// range of the column's index (NOCASE), ordered by number, then rowid; a page goes on after the
+// last (number, rowid) read, written so that the index range starts at that number: the page
+// reads its own rows, never those shown before it.
 SavedTestListModel::SavedTestListModel(Column column, QObject* parent)
-    : QAbstractListModel(parent), m_column(column)
+    : QAbstractListModel(parent),
+      m_column(column),
+      m_fullPage(QStringLiteral("select rowid, \"%1\" from tbl_Details where rowid > ? and PUCCNo <> '' "
+                                "order by rowid limit ?").arg(columnName())),
+      m_prefixPage(QStringLiteral("select rowid, \"%1\" from tbl_Details where \"%1\" >= ? "
+                                  "and (\"%1\" > ? or rowid > ?) and \"%1\" < ? and PUCCNo <> '' "
+                                  "order by \"%1\", rowid limit ?").arg(columnName())),
+      m_firstWithValue(QStringLiteral("select min(rowid) from tbl_Details where \"%1\" = ? and PUCCNo <> ''")
+                           .arg(columnName()))
 {
-    m_entries = readPage();
+    append(readPage());
     m_atEnd = m_entries.size() < PageSize;
 }
 
@@ -91,45 +133,49 @@ void SavedTestListModel::fetchMore(const QModelIndex& parent)
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + int(page.size()) - 1);
-    m_entries += page;
+    append(page);
     endInsertRows();
 }
 
-// One page after the last entry read. Only tests with a certificate number are listed
-// ("PUCCNo <> ''" also leaves out a null); a null vehicle number reads as empty text, so the two
-// full lists stay entry for entry alike.
-QVector<SavedTestListModel::Entry> SavedTestListModel::readPage() const
+void SavedTestListModel::append(const QVector<Entry>& page)
 {
-    const QString col = columnName();
-    QSqlQuery q;
+    for (const Entry& e : page) {
+        m_entries.push_back(e);
+        // Rows count from 1, so 0 is a number not seen yet; an earlier entry stays the one found.
+        int& first = m_firstRow[NoCaseKey{e.text}];
+        if (first == 0)
+            first = int(m_entries.size());
+    }
+}
+
+// One page after the last entry read.
+QVector<SavedTestListModel::Entry> SavedTestListModel::readPage()
+{
+    PreparedQuery* query = &m_fullPage;
+    QVariantList binds;
     if (m_prefix.isEmpty()) {
         qint64 after = m_anchorRowId >= 0 ? m_anchorRowId - 1 : -1;
         if (!m_entries.isEmpty())
             after = m_entries.last().rowId;
-        q = sqlExec(QStringLiteral("select rowid, \"%1\" from tbl_Details where rowid > ? and PUCCNo <> '' "
-                                   "order by rowid limit ?").arg(col),
-                    {after, PageSize});
+        binds = {after, PageSize};
     } else {
-        // The numbers that begin with the prefix form one range of the column's index (NOCASE);
-        // the page goes on after the last (number, rowid) read.
         const QString low = foldNoCase(m_prefix);
-        const QString high = low + highestCharacter();
-        QVariant lastText = low;
-        qint64 lastRowId = -1;
+        QString lastText = low;
+        qint64 lastRowId = std::numeric_limits<qint64>::min();
         if (!m_entries.isEmpty()) {
             lastText = m_entries.last().text;
             lastRowId = m_entries.last().rowId;
         }
-        q = sqlExec(QStringLiteral("select rowid, \"%1\" from tbl_Details where \"%1\" >= ? and \"%1\" < ? "
-                                   "and (\"%1\", rowid) > (?, ?) and PUCCNo <> '' "
-                                   "order by \"%1\", rowid limit ?").arg(col),
-                    {low, high, lastText, lastRowId, PageSize});
+        query = &m_prefixPage;
+        binds = {lastText, lastText, lastRowId, low + highestCharacter(), PageSize};
     }
-    QVector<Entry> page;
-    page.reserve(PageSize);
-    while (q.next())
-        page.push_back({q.value(0).toLongLong(), q.value(1).toString()});
-    return page;
+    return withPrepared(*query, binds, [](QSqlQuery& q) {
+        QVector<Entry> page;
+        page.reserve(PageSize);
+        while (q.next())
+            page.push_back({q.value(0).toLongLong(), q.value(1).toString()});
+        return page;
+    });
 }
 
 void SavedTestListModel::resetTo(const QString& prefix, qint64 anchorRowId)
@@ -152,7 +198,9 @@ void SavedTestListModel::resetTo(const QString& prefix, qint64 anchorRowId)
     }
     m_entries.swap(oldEntries);
     beginResetModel();
-    m_entries = std::move(page);
+    m_entries.clear();
+    m_firstRow.clear();
+    append(page);
     m_atEnd = m_entries.size() < PageSize;
     endResetModel();
 }
@@ -169,11 +217,7 @@ void SavedTestListModel::reload()
 
 int SavedTestListModel::findFetched(const QString& value) const
 {
-    const QString key = foldNoCase(value);
-    for (int i = 0; i < m_entries.size(); ++i)
-        if (foldNoCase(m_entries[i].text) == key)
-            return i + 1;
-    return -1;
+    return m_firstRow.value(NoCaseKey{value}, -1);
 }
 
 int SavedTestListModel::revealValue(const QString& value)
@@ -181,12 +225,12 @@ int SavedTestListModel::revealValue(const QString& value)
     const int fetched = findFetched(value);
     if (fetched >= 0)
         return fetched;
-    QSqlQuery q = sqlExec(QStringLiteral("select min(rowid) from tbl_Details where \"%1\" = ? and PUCCNo <> ''")
-                              .arg(columnName()),
-                          {value});
-    if (!q.next() || q.value(0).isNull())
+    const QVariant first = withPrepared(m_firstWithValue, {value}, [](QSqlQuery& q) {
+        return q.next() ? q.value(0) : QVariant();
+    });
+    if (first.isNull())
         return -1;
-    resetTo(QString(), q.value(0).toLongLong());
+    resetTo(QString(), first.toLongLong());
     return findFetched(value);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/prepared_query.h"
+
 #include <QAbstractListModel>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -59,8 +62,9 @@ public:
 
     // The row of the first entry that holds value (compared without regard to case, as the
     // database compares the numbers), among the rows read so far; -1 when none of them does.
-    // Reads nothing (revealValue's first try; also for a window that wants to know whether a
-    // typed number is already listed).
+    // Reads nothing and compares nothing one by one: the rows read are kept by their number too
+    // (revealValue's first try; also for a window that wants to know whether a typed number is
+    // already listed).
     int findFetched(const QString& value) const;
 
     // List synchronisation: ShowSavedTest has shown a test and sets the other list's text to that
@@ -82,14 +86,28 @@ private:
     };
 
     void resetTo(const QString& prefix, qint64 anchorRowId);
-    QVector<Entry> readPage() const;
+    QVector<Entry> readPage();
+    void append(const QVector<Entry>& page);
     QString columnName() const;
 
     Column m_column;
     QString m_prefix;
     qint64 m_anchorRowId = -1; // first rowid of an anchored list, -1 for none
     QVector<Entry> m_entries;
+    // A number as the database compares it (NOCASE), hashed and compared without a folded copy.
+    struct NoCaseKey
+    {
+        QString text;
+        bool operator==(const NoCaseKey& other) const;
+    };
+    friend size_t qHash(const NoCaseKey& key, size_t seed);
+    QHash<NoCaseKey, int> m_firstRow; // number -> row of its first entry
     bool m_atEnd = false;
+
+    // The list's statements, prepared at the first page and run again for every page after.
+    PreparedQuery m_fullPage;
+    PreparedQuery m_prefixPage;
+    PreparedQuery m_firstWithValue;
 };
 
 // The two combo boxes of the saved-test window over these models. QComboBox answers a reset or a

@@ -1,7 +1,7 @@
 #include "inspection/saved_tests.h"
 
-#include "platform/database.h"
 #include "platform/numbers.h"
+#include "platform/prepared_query.h"
 #include "platform/program_folder.h"
 #include "platform/tovix_error.h"
 
@@ -56,6 +56,7 @@ QString photoPathFor(const QString& picture)
 
 QVariantList readFirstRow(QSqlQuery& q)
 {
+    // The first row only: the caller resets the statement.
     if (!q.next())
         throw TovixError(ErrorNo::NoCurrentRecord, noRecordDescription());
     const int n = q.record().count();
@@ -66,6 +67,16 @@ QVariantList readFirstRow(QSqlQuery& q)
     for (int i = 0; i < Col::Count; ++i)
         columns << q.value(i);
     return columns;
+}
+
+// The first stored test (in storing order) with the number, every column by ordinal. Both columns
+// compare without regard to case (NOCASE). The window shows tests one after the other and the
+// lookup runs at every "Old", so each statement is prepared once and kept.
+QVariantList firstStoredTest(ChosenBy by, const QString& number)
+{
+    static PreparedQuery byPuccNo(QStringLiteral("select * from tbl_Details where PUCCNo = ? order by rowid limit 1"));
+    static PreparedQuery byVehicleNo(QStringLiteral("select * from tbl_Details where VehicleNo = ? order by rowid limit 1"));
+    return withPrepared(by == ChosenBy::CertificateNo ? byPuccNo : byVehicleNo, {number}, readFirstRow);
 }
 
 } // namespace
@@ -149,12 +160,7 @@ SavedTest savedTestFromColumns(const QVariantList& columns)
 
 SavedTest loadSavedTest(ChosenBy by, const QString& text)
 {
-    // Both columns compare without regard to case (NOCASE); the first stored test is shown.
-    const QString sql = by == ChosenBy::CertificateNo
-        ? QStringLiteral("select * from tbl_Details where PUCCNo = ? order by rowid limit 1")
-        : QStringLiteral("select * from tbl_Details where VehicleNo = ? order by rowid limit 1");
-    QSqlQuery q = sqlExec(sql, {text});
-    return savedTestFromColumns(readFirstRow(q));
+    return savedTestFromColumns(firstStoredTest(by, text));
 }
 
 // --- Old-vehicle lookup -------------------------------------------------------------------------
@@ -258,9 +264,7 @@ OldVehicleCopy lookupOldVehicle(const QString& typed)
     // found one (the value is bound, so it is harmless here).
     if (!typed.isEmpty() && !typed.contains(u'\'')) {
         try {
-            QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Details where VehicleNo = ? order by rowid limit 1"),
-                                  {typed});
-            out.steps = copyStepsFromColumns(readFirstRow(q));
+            out.steps = copyStepsFromColumns(firstStoredTest(ChosenBy::VehicleNo, typed));
             out.found = true;
         } catch (const TovixError&) {
             out.steps.clear();

@@ -56,6 +56,9 @@ frmInstalSettings2::frmInstalSettings2() : WizardPage("frmInstalSettings2", "Ins
     StatusPanel = new QLabel(StatusBar1);
     StatusPanel->setObjectName(QStringLiteral("Settings"));
     StatusBar1->addWidget(StatusPanel, 1);
+    // The page's size is fixed: room for the longest status it shows, so none is cut off.
+    StatusPanel->setMinimumWidth(
+        StatusPanel->fontMetrics().horizontalAdvance(QStringLiteral("Settings : Com 15  At  256000 , n, 8, 1.")) + 8);
 
     MSComm1 = new SerialPort(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));

@@ -4,14 +4,14 @@
 
 
 DailyReport::DailyReport()
-    : ReportWindow(QStringLiteral("DailyReport"), QStringLiteral("Daily Report"), &WindowOpenFlags::OpenFlagDailyReport)
+    : PeriodReport(QStringLiteral("DailyReport"), QStringLiteral("Daily Report"), &WindowOpenFlags::OpenFlagDailyReport)
 {
     setDefaultInstance(this);
 }
 
 
 DailyReport_Landscape::DailyReport_Landscape()
-    : ReportWindow(QStringLiteral("DailyReport_Landscape"), QStringLiteral("Daily Report"),
+    : PeriodReport(QStringLiteral("DailyReport_Landscape"), QStringLiteral("Daily Report"),
                    &WindowOpenFlags::OpenFlagDailyReport)
 {
     setDefaultInstance(this);
@@ -19,7 +19,7 @@ DailyReport_Landscape::DailyReport_Landscape()
 
 
 MonthlySummaryReport::MonthlySummaryReport()
-    : ReportWindow(QStringLiteral("MonthlySummaryReport"), QStringLiteral("Monthly Report"),
+    : PeriodReport(QStringLiteral("MonthlySummaryReport"), QStringLiteral("Monthly Report"),
                    &WindowOpenFlags::OpenFlagSummaryReport)
 {
     setDefaultInstance(this);
@@ -36,7 +36,7 @@ void MonthlySummaryReport::Form_Unload()
 
 
 AccountReport::AccountReport()
-    : ReportWindow(QStringLiteral("AccountReport"), QStringLiteral("Account Report"),
+    : PeriodReport(QStringLiteral("AccountReport"), QStringLiteral("Account Report"),
                    &WindowOpenFlags::OpenFlagAccountReport)
 {
     setDefaultInstance(this);

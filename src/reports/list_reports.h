@@ -1,12 +1,22 @@
 #pragma once
 
 #include "app/window_protocol.h"
+#include "reports/report_period.h"
 
 // The list reports the reports window shows, each a modeless report window. Their contents come
 // with the reports themselves; what is fixed here is how they take part in the window protocol.
 
+// A report of a period: the reports window hands it the period and the texts it shows for it.
+class PeriodReport : public ReportWindow
+{
+    Q_OBJECT
+public:
+    using ReportWindow::ReportWindow;
+    ReportPeriod::Request Period;
+};
+
 // Daily report (portrait). Closing: RestoreToolbarAfterReport(OpenFlagDailyReport).
-class DailyReport : public ReportWindow, public DefaultInstance<DailyReport>
+class DailyReport : public PeriodReport, public DefaultInstance<DailyReport>
 {
     Q_OBJECT
 public:
@@ -15,7 +25,7 @@ public:
 
 // Daily report in landscape (the states that print it so, UsesLandscapeDailyReport). Closing as
 // DailyReport.
-class DailyReport_Landscape : public ReportWindow, public DefaultInstance<DailyReport_Landscape>
+class DailyReport_Landscape : public PeriodReport, public DefaultInstance<DailyReport_Landscape>
 {
     Q_OBJECT
 public:
@@ -26,7 +36,7 @@ public:
 // Closing: the buttons as after any report, then the reports window is closed while this report's
 // flag is still set, then OpenFlagSummaryReport is cleared, then "Exit" and Reports as after any
 // report.
-class MonthlySummaryReport : public ReportWindow, public DefaultInstance<MonthlySummaryReport>
+class MonthlySummaryReport : public PeriodReport, public DefaultInstance<MonthlySummaryReport>
 {
     Q_OBJECT
 public:
@@ -37,7 +47,7 @@ protected:
 };
 
 // Account report. Closing: RestoreToolbarAfterReport(OpenFlagAccountReport).
-class AccountReport : public ReportWindow, public DefaultInstance<AccountReport>
+class AccountReport : public PeriodReport, public DefaultInstance<AccountReport>
 {
     Q_OBJECT
 public:

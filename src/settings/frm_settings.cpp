@@ -543,6 +543,28 @@ void frmSettings::connectControls()
     connect(cmdRemoveMake, &QPushButton::clicked, this, [this] { cmdRemoveMake_Click(); });
     connect(cmdRemoveModel, &QPushButton::clicked, this, [this] { cmdRemoveModel_Click(); });
 
+    // Analyser pages: key, version and due date; instrument information and headings; port,
+    // baud rate and communication test.
+    connectAnalyserLink();
+    connect(cmdAdminClear, &QPushButton::clicked, this, [this] { cmdAdminClear_Click(); });
+    connect(cmdAdminRead, &QPushButton::clicked, this, [this] { cmdAdminRead_Click(); });
+    connect(cmdAdminWrite, &QPushButton::clicked, this, [this] { cmdAdminWrite_Click(); });
+    connect(cmdAdminEdit, &QPushButton::clicked, this, [this] { cmdAdminEdit_Click(); });
+    connect(cmdAdminSave, &QPushButton::clicked, this, [this] { cmdAdminSave_Click(); });
+    connect(cmdSystemRead, &QPushButton::clicked, this, [this] { cmdSystemRead_Click(); });
+    connect(cmdCustWrite, &QPushButton::clicked, this, [this] { cmdCustWrite_Click(); });
+    connect(cmdSystemClear, &QPushButton::clicked, this, [this] { cmdSystemClear_Click(); });
+    for (int i = 0; i < int(Text6.size()); ++i) {
+        connect(Text6[i], &QLineEdit::textChanged, this, [this, i] { Text6_Change(i); });
+        Text6[i]->installEventFilter(this);
+    }
+    connect(cboBaud, &QComboBox::currentIndexChanged, this, [this] { cboBaud_Click(); });
+    connect(cboPort, &QComboBox::currentIndexChanged, this, [this] { cboPort_Click(); });
+    connect(cmdComTest, &QPushButton::clicked, this, [this] { cmdComTest_Click(); });
+    cboPort->installEventFilter(this);
+    cmdComTest->installEventFilter(this);
+
+    // Calibration: the run, the records and the page's boxes.
     connectCalibration();
 
     // Focus colours, and the checks run when a "Next no" box is left.
@@ -554,6 +576,17 @@ void frmSettings::connectControls()
 
 bool frmSettings::eventFilter(QObject* watched, QEvent* event)
 {
+    // Leaving the port list test-opens the port again; leaving the test button resets its colour.
+    // A focus lost to a message box is not a leaving.
+    if (event->type() == QEvent::FocusOut && (watched == cboPort || watched == cmdComTest)) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == cboPort)
+                QMetaObject::invokeMethod(this, [this] { cboPort_LostFocus(); }, Qt::QueuedConnection);
+            else
+                cmdComTest_LostFocus();
+        }
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         auto* b = qobject_cast<QLineEdit*>(watched);
         const bool in = event->type() == QEvent::FocusIn;
@@ -669,6 +702,7 @@ void frmSettings::preparePage(int page)
     if (page != MakeAndModel) {
         // The window's analyser port (opened by the exchanges of the analyser pages) goes with
         // any page but Make and Model, as does a calibration run.
+        closeAnalyserPort();
         setTabStops(page);
         endCalibrationRun();
         ProgressBar1->setVisible(false);

@@ -199,6 +199,8 @@ void frmSettings::cmdCalibStart_Click()
 
     const int com = app().PortIndex + 1;
     try {
+        // The line is the calibration run's alone: an exchange of the analyser pages lets it go.
+        closeAnalyserPort();
         if (CalibPort->isOpen())
             CalibPort->close();
         CalibPort->open(com, qint32(Num::val(app().BaudText)));

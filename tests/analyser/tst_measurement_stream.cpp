@@ -23,17 +23,17 @@ QString field(char tag, const QString& value)
 }
 
 QString set205(const QString& identity, const QString& m, const QString& w = QStringLiteral("0.51"),
-               const QString& n = QStringLiteral("120"))
+               const QString& n = QStringLiteral("120"), const QString& afr = QStringLiteral("14.70"))
 {
     return field('A', identity).chopped(1) + field('M', m) + field('W', w) + field('N', n) + field('O', "14.2")
         + field('P', "0.80") + field('Q', "35") + field('R', "0850") + field('S', "101") + field('T', "0.51")
-        + field('U', "072") + field('V', "041") + field('X', "1.001") + field('Y', "14.70") + QStringLiteral("\r\n");
+        + field('U', "072") + field('V', "041") + field('X', "1.001") + field('Y', afr) + QStringLiteral("\r\n");
 }
 
-QString set202(const QString& identity, const QString& m, const QString& n)
+QString set202(const QString& identity, const QString& m, const QString& n, const QString& sensor = QStringLiteral("40.25"))
 {
     return field('A', identity).chopped(1) + field('M', m) + field('N', n) + field('R', "0790") + field('S', "100")
-        + field('T', "0.52") + field('U', "065") + field('V', "40.25") + QStringLiteral("\r\n");
+        + field('T', "0.52") + field('U', "065") + field('V', sensor) + QStringLiteral("\r\n");
 }
 
 QString printout(const QString& co, const QString& hc)
@@ -95,6 +95,13 @@ private slots:
         QTest::newRow("202 with noise") << (QStringLiteral("\x01\x02noise*A") + set202(Key, "1.20", "0300") + "**$$"
                                             + set202(Key, "1.25", "0310"))
                                         << Model202 << "CNG" << 2;
+        QTest::newRow("205, AFR of four: each set closed by the next one's first field")
+            << (set205(Key, "0.42", "0.40", "120", "14.7") + set205(Key, "0.43", "0.41", "130", "14.7")
+                + set205(Key, "0.44", "0.42", "140", "14.7"))
+            << Model205 << "Petrol" << 2;
+        QTest::newRow("202, sensor temperature 041, then 40.2, then full width")
+            << (set202(Key, "1.20", "0300", "041") + set202(Key, "1.25", "0310", "40.2") + set202(Key, "1.30", "0320"))
+            << Model202 << "LPG" << 2;
         QTest::newRow("printout") << (printout(" 0.123 ", "  0045 ") + printout(" 0.200 ", "  0050 "))
                                   << Model201Printout << "Petrol" << 2;
         QTest::newRow("201 never completes") << set205(Key, "0.42") << Model201 << "Petrol" << 0;
@@ -174,9 +181,23 @@ private slots:
             << full.left(full.lastIndexOf("*Y")) + "*Y:14.7$$" << Model205 << true;
         QTest::newRow("205, a set closes only at the end of its *Y field")
             << set205(Key, "0.42").mid(set205(Key, "0.42").indexOf("*O")) + set205(Key, "0.43").left(30) << Model205 << false;
+        QTest::newRow("205, *Y of four, then the next field's dollar 8 beyond")
+            << full.left(full.lastIndexOf("*Y")) + "*Y:14.7$*M: 0.43$" << Model205 << true;
+        QTest::newRow("205, *Y of one, the next dollar 7 beyond") << full.left(full.lastIndexOf("*Y")) + "*Y:1$*R$"
+                                                                 << Model205 << false;
+        QTest::newRow("205, *Y of one, the next dollar 8 beyond") << full.left(full.lastIndexOf("*Y")) + "*Y:1$*R:$"
+                                                                 << Model205 << true;
+        QTest::newRow("205, a tag still missing at the first dollar 8 beyond")
+            << noW + "*Y:14.70$" + field('W', "0.51") << Model205 << false;
+        QTest::newRow("205, ... until the next *Y") << noW + "*Y:14.70$" + field('W', "0.51") + "*Y:14.7$*R:0850$"
+                                                   << Model205 << true;
         QTest::newRow("205, only the last *Y counts")
             << full.left(full.lastIndexOf("*Y")) + "*Y:14.70*Y:1$" << Model205 << false;
         QTest::newRow("202 complete") << set202(Key, "1.2", "300") << Model202 << true;
+        QTest::newRow("202, sensor temperature 041 alone") << set202(Key, "1.2", "300", "041") << Model202 << false;
+        QTest::newRow("202, sensor temperature 40.2 alone") << set202(Key, "1.2", "300", "40.2") << Model202 << false;
+        QTest::newRow("202, sensor temperature 041, then the next set's first field")
+            << set202(Key, "1.2", "300", "041") + field('A', Key).chopped(1) + field('M', "1.3") << Model202 << true;
         QTest::newRow("202 stream on 205") << set202(Key, "1.2", "300") << Model205 << false;
         QTest::newRow("printout complete") << printout("0.1", "40") << Model201Printout << true;
         QTest::newRow("printout without KORVA") << printout("0.1", "40").remove("KORVA") << Model201Printout << false;
@@ -270,6 +291,59 @@ private slots:
         QCOMPARE(out[1].set.text, QStringLiteral("\r\n") + set205(Key, "0.43", "0.38", "130").trimmed());
     }
 
+    // Wherever in a set the reception begins, with the last value at full width or short: every
+    // set handed over carries a value for each of the model's tags, each value one that a whole
+    // set sent; from the second set on, each set holds exactly one reading of the stream, in order.
+    void everySetWholeWhereverReceptionBegins_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("last"); // the value of the set's last field
+        QTest::addColumn<QString>("lastReading"); // the HC of the last set handed over
+        QTest::newRow("205, AFR at full width") << Model205 << "14.70" << "105";
+        QTest::newRow("205, AFR 14.7") << Model205 << "14.7" << "104"; // the fifth waits for a field after it
+        QTest::newRow("202, sensor temperature at full width") << Model202 << "40.25" << "105";
+        QTest::newRow("202, sensor temperature 041") << Model202 << "041" << "104";
+        QTest::newRow("202, sensor temperature 40.2") << Model202 << "40.2" << "104";
+    }
+    void everySetWholeWhereverReceptionBegins()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, last);
+        QFETCH(QString, lastReading);
+        auto set = [&](int k) {
+            const QString m = QStringLiteral("0.4") + QString::number(k);
+            const QString n = QStringLiteral("10") + QString::number(k);
+            return model == Model205 ? set205(Key, m, QStringLiteral("0.51"), n, last) : set202(Key, m, n, last);
+        };
+        const QString tags = model == Model205 ? QStringLiteral("MWNOPQRSTUVXY") : QStringLiteral("MNRSTUV");
+        const QString first = set(1);
+        QString rest;
+        for (int k = 2; k <= 5; ++k)
+            rest += set(k);
+        for (qsizetype begin = 0; begin < first.size(); ++begin) {
+            const QString how = QStringLiteral("reception begun at %1: ").arg(begin);
+            Receiver r;
+            const auto out = r.receive((first.mid(begin) + rest).toLatin1(), model, Key);
+            QVERIFY2(out.size() >= 3, qPrintable(how + QString::number(out.size()) + " sets"));
+            for (const auto& o : out) {
+                QCOMPARE(o.kind, Receiver::Outcome::Accepted);
+                for (QChar t : tags) {
+                    const auto v = o.set.value(char(t.unicode()));
+                    QVERIFY2(v.has_value(), qPrintable(how + t));
+                    QVERIFY2(rest.contains(field(char(t.unicode()), *v)) || first.contains(field(char(t.unicode()), *v)),
+                             qPrintable(how + t + " = " + *v));
+                }
+            }
+            const QString firstReading = *out[0].set.value('N');
+            QVERIFY2(firstReading == "101" || firstReading == "102", qPrintable(how + firstReading));
+            for (qsizetype i = 1; i < out.size(); ++i) {
+                QCOMPARE(out[i].set.text.count(QStringLiteral("*N")), 1);
+                QCOMPARE(*out[i].set.value('N'), QStringLiteral("10") + QString::number(firstReading.right(1).toInt() + i));
+            }
+            QCOMPARE(*out.last().set.value('N'), lastReading);
+        }
+    }
+
     void printoutSetsIgnoreIdentity()
     {
         Receiver r;
@@ -343,9 +417,9 @@ private slots:
         QCOMPARE(r.receiveBuffer().size(), ReceiveBufferLimit);
         QVERIFY(r.receiveBuffer().endsWith(s.mid(w)));
 
-        // The tail's tags still count, but a set closes only at the end of its "*Y" field: the
-        // next whole set closes at its own end with every value its own, and the stream stays
-        // in step after it.
+        // The tail's tags still count, but its "*Y" field had its "$" while "*M" and "*N" were
+        // missing: the next whole set closes at its own end with every value its own, and the
+        // stream stays in step after it.
         const auto next = r.receive((set205(Key, "0.47") + set205(Key, "0.48")).toLatin1(), Model205, Key);
         QCOMPARE(next.size(), 2);
         QCOMPARE(next[0].set.value('M').value_or("none"), QStringLiteral("0.47"));

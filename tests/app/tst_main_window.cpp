@@ -1,4 +1,5 @@
 #include "certificates/common/certificate_reports.h"
+#include "certificates/dl_kl/dl_certificate.h"
 #include "main_window_fixture.h"
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
@@ -545,8 +546,8 @@ private slots:
         click("btnPrint");
         dsrWBPrint* report = dsrWBPrint::loaded();
         QVERIFY(report);
-        QCOMPARE(report->Label59->text(), gas);
-        QCOMPARE(report->Label68->text(), hc);
+        QCOMPARE(report->control(QStringLiteral("Label59")).caption, gas);
+        QCOMPARE(report->control(QStringLiteral("Label68")).caption, hc);
         QCOMPARE(MainToolbar::tag(TbButton::Print), QString());
     }
 
@@ -558,7 +559,7 @@ private slots:
         MainToolbar::setTag(TbButton::Print, QStringLiteral("LPG"));
         click("btnPrint");
         QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("LPG"));
-        QCOMPARE(dsrWBPrint::loaded()->Label59->text(), QStringLiteral("CNG"));
+        QCOMPARE(dsrWBPrint::loaded()->control(QStringLiteral("Label59")).caption, QStringLiteral("CNG"));
     }
 
     void failingActionShowsErrorBox()
@@ -644,7 +645,13 @@ private slots:
         case LayoutFamily::Kerala: FillKLCertificate(); break;
         case LayoutFamily::WestBengal: FillWBCertificate(); break;
         case LayoutFamily::Karnataka: FillKACertificate(); break;
-        default: FillDLCertificate(); break;
+        default: {
+            // No test is shown in the saved-test window: the certificate of no test.
+            const int active = std::exchange(app().ActiveRecordForm, 0);
+            FillDLCertificate();
+            app().ActiveRecordForm = active;
+            break;
+        }
         }
         frmSettings::load()->showModal();
         f.OpenFlagSettings = true;
@@ -844,6 +851,19 @@ private slots:
         QTest::mouseClick(w->Text2[31], Qt::LeftButton);
         QVERIFY(w->cboPuccNo->hasFocus());
         QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // Taking the main window apart moves the focus out of the windows inside it; the view must not
+    // try to follow it into the parts already gone.
+    void deletedWithWindowsOpen()
+    {
+        click("btnNew");
+        frmBackup::load()->showModal();
+        QVERIFY(QTest::qWaitForWindowActive(frmBackup::loaded()));
+        QVERIFY(QApplication::focusWidget());
+        delete mw;
+        mw = nullptr;
+        QVERIFY(!frmBackup::loaded());
     }
 
     // Writes the main window's picture when TOVIX_SCREENSHOT names a file.

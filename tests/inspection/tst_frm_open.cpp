@@ -674,7 +674,7 @@ private slots:
         QVERIFY(printEnabled());
         fx.click("btnPrint");
         QVERIFY(dsrWBPrint::loaded());
-        QCOMPARE(dsrWBPrint::loaded()->Label59->text(), QStringLiteral("LPG"));
+        QCOMPARE(dsrWBPrint::loaded()->control(QStringLiteral("Label59")).caption, QStringLiteral("LPG"));
         QCOMPARE(MainToolbar::tag(TbButton::Print), QString());
     }
 

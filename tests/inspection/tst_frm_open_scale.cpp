@@ -1,7 +1,8 @@
 // The saved-test window on a centre's years of tests: opening it from the toolbar and showing a
 // test by its vehicle number (typed, then chosen) each stay well under a second. The database is
 // generated once (200,000 tests; TOVIX_SCALE_ROWS sets another count, e.g. 1000000 for a
-// measurement by hand).
+// measurement by hand; TOVIX_SCALE_DB names a database made beforehand by tovix-gen-tests-db, used
+// instead of generating one).
 #include "main_window_fixture.h"
 #include "stored_tests.h"
 #include "tests_db_generator.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -51,10 +53,15 @@ private slots:
         frmMainMdi::setProgramEnd([] {});
         fx.env = std::make_unique<TestEnv>();
         fx.env->setCompleteInstallation();
-        TestsDbOptions opts;
-        opts.rows = scaleTestRows();
-        const TestsDbResult r = generateTestsDatabase(Database::filePath(), opts);
-        qInfo("generated %lld tests in %lld ms", r.rows, r.milliseconds);
+        const QString made = qEnvironmentVariable("TOVIX_SCALE_DB");
+        if (!made.isEmpty()) {
+            QVERIFY2(QFile::link(made, Database::filePath()), qPrintable(made));
+        } else {
+            TestsDbOptions opts;
+            opts.rows = scaleTestRows();
+            const TestsDbResult r = generateTestsDatabase(Database::filePath(), opts);
+            qInfo("generated %lld tests in %lld ms", r.rows, r.milliseconds);
+        }
         fx.env->openDatabase();
         fx.script = std::make_unique<DialogScript>();
         ShowMainWindow();

@@ -358,6 +358,52 @@ private slots:
         QCOMPARE(b->isEnabled(), enabled);
     }
 
+    // An analyser that sends its values at their natural width: the last field of each set
+    // ("*Y" of model 205, "*V" of model 202) ends short, and the sets still arrive one after
+    // another, so Stop finds every reading and gives its verdict.
+    void naturalWidthRunReachesAVerdict_data()
+    {
+        QTest::addColumn<int>("simModel");
+        QTest::addColumn<int>("analyserModel");
+        QTest::addColumn<QString>("sensorTemp"); // as given to the simulator
+        QTest::addColumn<QString>("sensorShown");
+        QTest::addColumn<QString>("afrShown");
+        QTest::newRow("205, AFR 14.7") << 205 << 2 << "   40" << "40" << "14.7";
+        QTest::newRow("202, sensor temperature 041") << 202 << 1 << "041" << "041" << "";
+        QTest::newRow("202, sensor temperature 40.2") << 202 << 1 << "40.20" << "40.2" << "";
+    }
+    void naturalWidthRunReachesAVerdict()
+    {
+        QFETCH(int, simModel);
+        QFETCH(int, analyserModel);
+        QFETCH(QString, sensorTemp);
+        QFETCH(QString, sensorShown);
+        QFETCH(QString, afrShown);
+        openWindow(simModel, analyserModel, 5);
+        enterDetails();
+        start();
+        Readings r;
+        r.sensorTemp = sensorTemp;
+        sim->setReadings(r);
+        sim->setNaturalWidth(true);
+        sim->startStream(40);
+        QTRY_COMPARE(box(23)->text(), sensorShown);
+        QCOMPARE(box(26)->text(), afrShown);
+        QCOMPARE(box(20)->text(), QStringLiteral("0.05"));
+        QCOMPARE(box(15)->text(), QStringLiteral("120"));
+        QCOMPARE(box(21)->text(), QStringLiteral("800"));
+
+        stop(true);
+        QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        QVERIFY(!w->MSComm1->isOpen());
+        save();
+        const QStringList row = storedRow(QStringLiteral("AB017000042"));
+        QCOMPARE(row.value(32), sensorShown);
+        QCOMPARE(row.value(35), afrShown.isEmpty() ? QStringLiteral("--") : afrShown);
+        QCOMPARE(row.value(37), QStringLiteral("PASS"));
+    }
+
     // --- Start's port messages, the line lost, the identity rule ---------------------------------
 
     void startOnAMissingPort()
@@ -989,10 +1035,11 @@ private slots:
         QVERIFY(print && print->isEnabled());
         print->trigger();
         QTRY_VERIFY(Print_Prom::loaded());
+        script().answer(Answer::Yes); // "Do you get printout properly ?"
         Print_Prom::loaded()->OKButton->click();
         QVERIFY(!w->savedUnprinted());
         w->cmdReset->click();
-        QCOMPARE(script().shown().size(), 2);
+        QCOMPARE(script().shown().size(), 3);
         QCOMPARE(rowCount(), 1);
         QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
     }

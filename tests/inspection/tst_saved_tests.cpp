@@ -12,7 +12,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace SavedTests;
@@ -371,6 +373,104 @@ private slots:
             QVERIFY(id > lastRowId); // each test once, in storing order
             lastRowId = id;
         }
+    }
+
+    // Page after page, the narrowed list holds exactly what one query ordered by number and
+    // storing order gives: nothing skipped or repeated where a page ends inside a run of tests of
+    // one vehicle, whatever the case the numbers were stored in. Each number is found at its first
+    // entry.
+    void prefixPagesMatchTheWholeOrderedRange()
+    {
+        const int n = SavedTestListModel::PageSize * 3 + 17;
+        const QStringList pool = {"WB05SAME", "wb05same", "Wb05Same", "WB05SAMF", "WB05", "WB05SAM", "WB06X", "WA05"};
+        Database::connection().transaction();
+        for (int i = 0; i < n; ++i)
+            insertTest(QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0')), pool[(i * 7 + i / 5) % pool.size()]);
+        Database::connection().commit();
+
+        QStringList expected;
+        QList<qint64> expectedIds;
+        QSqlQuery q = sqlExec("select rowid, VehicleNo from tbl_Details where lower(substr(VehicleNo, 1, 4)) = 'wb05' "
+                              "order by VehicleNo collate nocase, rowid");
+        while (q.next()) {
+            expectedIds << q.value(0).toLongLong();
+            expected << q.value(1).toString();
+        }
+        QVERIFY(expected.size() > 2 * SavedTestListModel::PageSize);
+
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        veh.setPrefix("wB05");
+        fetchAll(veh);
+        QStringList texts = fetchedTexts(veh);
+        texts.removeFirst();
+        QCOMPARE(texts, expected);
+        for (int r = 1; r < veh.rowCount(); ++r)
+            QCOMPARE(veh.index(r).data(Qt::UserRole).toLongLong(), expectedIds[r - 1]);
+
+        QCOMPARE(veh.findFetched("wb05same"), 1 + int(expected.indexOf(QRegularExpression("(?i)wb05same"))));
+        QCOMPARE(veh.textAt(veh.findFetched("WB05SAMF")).toUpper(), QStringLiteral("WB05SAMF"));
+        QCOMPARE(veh.findFetched("WB05SAMG"), -1);
+        QCOMPARE(veh.findFetched("WB06X"), -1); // stored, but not in this list
+    }
+
+    // The look-ups keep their prepared statements; a database closed and another opened in its
+    // place is read, not the one before (nor an error).
+    void lookupsFollowTheDatabaseOpenedNow()
+    {
+        insertTest("AB017000001", "WB01FIRST", {{Col::Name, "FIRST DB"}});
+        QCOMPARE(loadSavedTest(ChosenBy::VehicleNo, "WB01FIRST").fields.value("Text2_0"), QStringLiteral("FIRST DB"));
+        QVERIFY(lookupOldVehicle("WB01FIRST").found);
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        veh.setPrefix("WB01");
+        QCOMPARE(veh.rowCount(), 2);
+
+        // The same file closed and opened again.
+        Database::close();
+        QVERIFY_THROWS_EXCEPTION(TovixError, loadSavedTest(ChosenBy::VehicleNo, "WB01FIRST"));
+        Database::open();
+        QCOMPARE(loadSavedTest(ChosenBy::CertificateNo, "AB017000001").fields.value("Text2_0"), QStringLiteral("FIRST DB"));
+
+        // Another program folder, another database.
+        env.reset();
+        env = std::make_unique<TestEnv>();
+        env->openDatabase();
+        insertTest("AB017000001", "WB01OTHER", {{Col::Name, "SECOND DB"}});
+        QCOMPARE(loadSavedTest(ChosenBy::CertificateNo, "AB017000001").fields.value("Text2_6"), QStringLiteral("WB01OTHER"));
+        QVERIFY_THROWS_EXCEPTION(TovixError, loadSavedTest(ChosenBy::VehicleNo, "WB01FIRST"));
+        QVERIFY(!lookupOldVehicle("WB01FIRST").found);
+        QCOMPARE(lookupOldVehicle("wb01other").steps.value(0).value, QStringLiteral("SECOND DB"));
+        veh.setPrefix("WB01");
+        QCOMPARE(fetchedTexts(veh), (QStringList{"Select Vehicle No.", "WB01OTHER"}));
+        QCOMPARE(veh.revealValue("WB01FIRST"), -1);
+    }
+
+    // A kept statement holds no read open between look-ups: another connection's writes can be
+    // checkpointed into the file completely (a reader left open would let the journal grow for
+    // as long as the window stays open).
+    void lookupsLeaveNoReadOpen()
+    {
+        for (int i = 1; i <= 5; ++i)
+            insertTest(QStringLiteral("AB01700000%1").arg(i), "WB01SAME");
+        QCOMPARE(loadSavedTest(ChosenBy::VehicleNo, "WB01SAME").fields.value("cboPuccNo"), QStringLiteral("AB017000001"));
+        QVERIFY(lookupOldVehicle("WB01SAME").found);
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        veh.setPrefix("WB");
+        QCOMPARE(veh.revealValue("WB01SAME"), 1);
+
+        const QString name = QStringLiteral("other-writer");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            other.setDatabaseName(Database::filePath());
+            QVERIFY(other.open());
+            sqlExec(other, "update tbl_Details set Name = ? where PUCCNo = ?", {"CHANGED", "AB017000002"});
+            QSqlQuery q = sqlExec(other, "PRAGMA wal_checkpoint(TRUNCATE)");
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 0); // not blocked by a reader
+            q.finish();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QCOMPARE(loadSavedTest(ChosenBy::CertificateNo, "AB017000002").fields.value("Text2_0"), QStringLiteral("CHANGED"));
     }
 
     // Showing a test by one list sets the other list's text: the entry is found among the rows

@@ -1,7 +1,8 @@
 // The saved-test window and the old-vehicle lookup on a centre's years of tests: the lists open,
 // page, narrow and follow each other, and a test is found by either number, each well under a
 // second. The database is generated once (200,000 tests; TOVIX_SCALE_ROWS sets another count, e.g.
-// 1000000 for a measurement by hand).
+// 1000000 for a measurement by hand; TOVIX_SCALE_DB names a database made beforehand by
+// tovix-gen-tests-db, used instead of generating one).
 #include "stored_tests.h"
 #include "test_env.h"
 #include "tests_db_generator.h"
@@ -12,8 +13,10 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 #include <QtTest>
+#include <algorithm>
 
 using namespace SavedTests;
 
@@ -25,6 +28,24 @@ QString lastStored(const char* column)
 {
     QSqlQuery q = sqlExec(QStringLiteral("select \"%1\" from tbl_Details order by rowid desc limit 1").arg(QLatin1String(column)));
     return q.next() ? q.value(0).toString() : QString();
+}
+
+// The median of runs timings of f, in milliseconds: a step measured on a warm cache, not the
+// odd run that met a busy machine.
+template <typename F>
+double medianMs(const char* what, int runs, F&& f)
+{
+    QVector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms << double(t.nsecsElapsed()) / 1e6;
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    qInfo("%s: %.3f ms (median of %d)", what, median, runs);
+    return median;
 }
 
 } // namespace
@@ -53,13 +74,19 @@ private slots:
         env = std::make_unique<TestEnv>();
         TestsDbOptions opts;
         opts.rows = scaleTestRows();
-        const TestsDbResult r = generateTestsDatabase(Database::filePath(), opts);
-        qInfo("generated %lld tests in %lld ms", r.rows, r.milliseconds);
+        const QString made = qEnvironmentVariable("TOVIX_SCALE_DB");
+        if (!made.isEmpty()) {
+            QVERIFY2(QFile::link(made, Database::filePath()), qPrintable(made));
+        } else {
+            const TestsDbResult r = generateTestsDatabase(Database::filePath(), opts);
+            qInfo("generated %lld tests in %lld ms", r.rows, r.milliseconds);
+        }
         env->openDatabase();
         QSqlQuery q = sqlExec(QStringLiteral("select count(*) from tbl_Details"));
         QVERIFY(q.next());
         rows = q.value(0).toLongLong();
-        QCOMPARE(rows, opts.rows);
+        if (made.isEmpty())
+            QCOMPARE(rows, opts.rows);
     }
     void cleanupTestCase() { env.reset(); }
 
@@ -151,6 +178,81 @@ private slots:
             QVERIFY(m.textAt(1).startsWith(typed, Qt::CaseInsensitive));
         }
         QVERIFY(m.findFetched(vehicle) >= 1);
+    }
+
+    // A narrowed list scrolled deep: every page costs what the first one did, whatever was read
+    // before it (each page goes on from the last key read).
+    void narrowedListScrolledDeep()
+    {
+        SavedTestListModel m(SavedTestListModel::Column::VehicleNo);
+        const double first = medianMs("prefix \"w\", page 1", 101, [&] { m.setPrefix(QStringLiteral("w")); });
+        QVERIFY2(first < BudgetMs, qPrintable(QString::number(first)));
+        const int pages = int(std::min<qint64>(500, rows / SavedTestListModel::PageSize - 10));
+        for (int page = 2; page < pages - 5; ++page)
+            m.fetchMore({});
+        int read = 0;
+        const double deep = medianMs(qPrintable(QStringLiteral("prefix \"w\", page %1").arg(pages)), 11, [&] {
+            const int before = m.rowCount();
+            m.fetchMore({});
+            read += m.rowCount() - before;
+        });
+        QCOMPARE(read, 11 * SavedTestListModel::PageSize);
+        QVERIFY2(deep < BudgetMs, qPrintable(QString::number(deep)));
+        // A page deep down the list costs about what the first one did (its rows lie further
+        // apart in the file), not what re-reading the pages before it would.
+        QVERIFY2(deep < 10 * first + 3, qPrintable(QStringLiteral("page 1: %1 ms, deep: %2 ms").arg(first).arg(deep)));
+        // In the order of the number, then of storing, every entry beginning with the prefix.
+        for (int row = 2; row < m.rowCount(); ++row) {
+            const QString a = foldNoCase(m.textAt(row - 1)), b = foldNoCase(m.textAt(row));
+            QVERIFY2(a < b || (a == b && m.data(m.index(row - 1), Qt::UserRole).toLongLong()
+                                             < m.data(m.index(row), Qt::UserRole).toLongLong()),
+                     qPrintable(QStringLiteral("row %1: %2 then %3").arg(row).arg(a, b)));
+            QVERIFY(b.startsWith(u'w'));
+        }
+    }
+
+    // After 100,000 entries read, following the other list finds its entry by key, not by
+    // comparing every entry read.
+    void followingAfterManyRowsRead()
+    {
+        SavedTestListModel m(SavedTestListModel::Column::VehicleNo);
+        while (m.rowCount() <= 100000 && m.canFetchMore({}))
+            m.fetchMore({});
+        const int fetched = m.rowCount();
+        // The last entry read, and a number that no test has.
+        const QString last = m.textAt(fetched - 1);
+        int row = -1;
+        const double found = medianMs("other list's entry among 100,000 read", 101, [&] { row = m.revealValue(last); });
+        QCOMPARE(foldNoCase(m.textAt(row)), foldNoCase(last));
+        QVERIFY(row <= fetched - 1);
+        QCOMPARE(m.rowCount(), fetched); // nothing re-read
+        QVERIFY2(found < BudgetMs, qPrintable(QString::number(found)));
+        const double missing = medianMs("a number no test has, 100,000 read", 101,
+                                        [&] { row = m.revealValue(QStringLiteral("XX00ZZ0000")); });
+        QCOMPARE(row, -1);
+        QCOMPARE(m.rowCount(), fetched);
+        QVERIFY2(missing < BudgetMs, qPrintable(QString::number(missing)));
+        // Found by its number: quicker than reading one page of the list.
+        const double page = medianMs("a page of the list", 21, [&] { m.setPrefix(QStringLiteral("w")); });
+        QVERIFY2(found < page, qPrintable(QStringLiteral("found in %1 ms, a page in %2 ms").arg(found).arg(page)));
+    }
+
+    // The hot look-ups, each run many times on one connection.
+    void repeatedLookups()
+    {
+        const QString vehicle = lastStored("VehicleNo");
+        const QString pucc = lastStored("PUCCNo");
+        SavedTest t;
+        double ms = medianMs("showing a test by vehicle number", 101, [&] { t = loadSavedTest(ChosenBy::VehicleNo, vehicle); });
+        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        QCOMPARE(t.fields.value("Text2_6"), vehicle);
+        ms = medianMs("showing a test by certificate number", 101, [&] { t = loadSavedTest(ChosenBy::CertificateNo, pucc); });
+        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        QCOMPARE(t.fields.value("cboPuccNo"), pucc);
+        OldVehicleCopy copy;
+        ms = medianMs("old-vehicle lookup", 101, [&] { copy = lookupOldVehicle(vehicle); });
+        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        QVERIFY(copy.found);
     }
 };
 

@@ -457,6 +457,8 @@ void TestInstallWizard::portTestOpensAndClosesThePort()
     // Another baud rate afterwards only changes the status (one blank around "At").
     choose(page->cboBaud, 13);
     QCOMPARE(page->statusText(), QStringLiteral("Settings : Com 3 At 115200 , n, 8, 1."));
+    // The status is shown whole on the page's fixed width.
+    QVERIFY(page->StatusPanel->width() >= page->StatusPanel->fontMetrics().horizontalAdvance(page->statusText()));
 
     // Enter is Next.
     QTest::keyClick(page->cboPort, Qt::Key_Return);

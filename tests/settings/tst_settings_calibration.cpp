@@ -5,6 +5,7 @@
 #include "test_env.h"
 
 #include "analyser_simulator.h"
+#include "analyser/analyser_link.h"
 #include "app/app_state.h"
 #include "platform/clock.h"
 #include "platform/database.h"
@@ -371,6 +372,18 @@ private slots:
         QVERIFY(!w->calibStreaming());
         QVERIFY(w->cmdCalibStart->isEnabled());
         QVERIFY(w->cboDate->isEnabled());
+    }
+
+    // The window has one line to the analyser: Start takes it from the analyser pages' link.
+    void startTakesTheLineFromTheAnalyserPages()
+    {
+        openPage(205, 2);
+        w->MSComm1->openPort(1, 9600);
+        QVERIFY(w->MSComm1->isPortOpen());
+        start();
+        QVERIFY(!w->MSComm1->isPortOpen());
+        sim->sendSet(Kind::Calibration);
+        QTRY_COMPARE(cell(Calibration::NOxObserved), QStringLiteral("  2995"));
     }
 
     // A second run collects afresh: nothing of the first, not even an unfinished field, reaches

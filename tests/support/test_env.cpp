@@ -17,6 +17,7 @@ TestEnv::TestEnv() : m_dir(std::make_unique<QTemporaryDir>())
 {
     QDir(m_dir->path()).mkpath(QStringLiteral("program"));
     QDir(m_dir->path()).mkpath(QStringLiteral("config"));
+    qputenv("TOVIX_PRINT_TO", printFolder().toLocal8Bit());
     ProgramFolder::setPath(programFolder());
     SettingsStore::setFilePath(settingsFile());
     Database::close();
@@ -43,6 +44,11 @@ TestEnv::~TestEnv()
 QString TestEnv::programFolder() const
 {
     return m_dir->path() + QStringLiteral("/program");
+}
+
+QString TestEnv::printFolder() const
+{
+    return m_dir->path() + QStringLiteral("/prints");
 }
 
 QString TestEnv::settingsFile() const

@@ -17,6 +17,8 @@ public:
 
     QString programFolder() const;
     QString settingsFile() const;
+    // Where prints go: $TOVIX_PRINT_TO, a folder of this world (no test reaches a printer).
+    QString printFolder() const;
 
     // Writes settings of section [Non-Delhi] (key, value pairs).
     void setSettings(std::initializer_list<std::pair<const char*, const char*>> values);

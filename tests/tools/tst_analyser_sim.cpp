@@ -101,6 +101,61 @@ private slots:
         QVERIFY(set.endsWith('$'));
     }
 
+    // At natural width the padding goes, and so do a fraction's trailing zeros beyond its first
+    // digit; leading zeros and the zeros of a whole number stay.
+    void naturalWidthValues_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("padded whole number") << "   40" << "40";
+        QTest::newRow("whole number ending in zeros") << "  800" << "800";
+        QTest::newRow("leading zero kept") << "041" << "041";
+        QTest::newRow("fraction") << "14.70" << "14.7";
+        QTest::newRow("fraction, one digit stays") << "1.000" << "1.0";
+        QTest::newRow("padded fraction") << " 0.50" << "0.5";
+        QTest::newRow("small fraction") << " 0.05" << "0.05";
+        QTest::newRow("already natural") << "40.2" << "40.2";
+    }
+    void naturalWidthValues()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, sent);
+        AnalyserSimulator::Readings r;
+        r.sensorTemp = given;
+        r.afr = given;
+        const AnalyserSimulator::Readings n = r.atNaturalWidth();
+        QCOMPARE(n.sensorTemp, sent);
+        QCOMPARE(n.afr, sent);
+    }
+
+    // With natural width on, every field carries its natural value and the set's last field
+    // ends short of 8 characters; off, the readings go as given.
+    void naturalWidthSets_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QByteArray>("last");
+        QTest::addColumn<QByteArray>("lastField");
+        QTest::newRow("205") << 205 << QByteArray("*Y") << QByteArray("*Y=14.7$");
+        QTest::newRow("202") << 202 << QByteArray("*V") << QByteArray("*V=40$");
+    }
+    void naturalWidthSets()
+    {
+        QFETCH(int, model);
+        QFETCH(QByteArray, last);
+        QFETCH(QByteArray, lastField);
+        AnalyserSimulator sim;
+        sim.setModel(model);
+        QVERIFY(!sim.measurementSet().endsWith(lastField));
+        sim.setNaturalWidth(true);
+        const QByteArray set = sim.measurementSet();
+        QVERIFY2(set.endsWith(lastField), set.constData());
+        QVERIFY(set.indexOf('$', set.lastIndexOf(last)) < set.lastIndexOf(last) + 8);
+        QCOMPARE(fieldValue(set, "*M", 4), QByteArray("0.05"));
+        QCOMPARE(fieldValue(set, "*N", 4), QByteArray("120"));
+        QCOMPARE(fieldValue(set, "*R", 3), QByteArray("800"));
+        QVERIFY(!set.contains(' '));
+    }
+
     // Model 201 sends its printed report; each value sits right after its marker in its width.
     void printout()
     {
@@ -252,6 +307,27 @@ private slots:
         QVERIFY2(got.count("*Y") >= 2, got.constData());
         QCOMPARE(fieldValue(got, "*M", 4), QByteArray("0.42"));
         QVERIFY(got.contains("*A=0000-0000"));
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
+    }
+
+    // Started with --natural-width, the command streams short values.
+    void commandStreamsAtNaturalWidth()
+    {
+        const QString program = qEnvironmentVariable("TOVIX_SIM");
+        if (program.isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QProcess sim;
+        sim.start(program, {QStringLiteral("--model"), QStringLiteral("202"), QStringLiteral("--stream-rate"), QStringLiteral("20"),
+                            QStringLiteral("--reading"), QStringLiteral("sensortemp=40.20"), QStringLiteral("--natural-width"),
+                            QStringLiteral("--quiet")});
+        QVERIFY(sim.waitForStarted());
+        QVERIFY(sim.waitForReadyRead(5000));
+        SerialPort port;
+        port.openDevice(QString::fromLocal8Bit(sim.readLine()).trimmed(), 9600);
+        const QByteArray got = collect(port, 200);
+        QVERIFY2(got.count("*V=40.2$") >= 2, got.constData());
+        QCOMPARE(fieldValue(got, "*U", 3), QByteArray("65"));
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
     }

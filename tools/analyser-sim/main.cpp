@@ -83,6 +83,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not log the frames received."));
     cli.addOptions({model, key, version, dueDate, heading1, heading2, heading3, sensor, unconfigured, noDueDate, silent,
                     echo, ackDelay, ackMode, rejectAt, noReplies, streamRate, streamKind, identity, reading, quiet});
+    const QCommandLineOption naturalWidth(
+        QStringLiteral("natural-width"),
+        QStringLiteral("Send measurement values at their natural width (e.g. AFR 14.7, sensor temperature 40) instead of "
+                       "padded to five characters, so the last field of a set ends short."));
+    cli.addOption(naturalWidth);
     cli.process(app);
 
     AnalyserSimulator sim;
@@ -151,6 +156,7 @@ int main(int argc, char* argv[])
         *target = value;
     }
     sim.setReadings(r);
+    sim.setNaturalWidth(cli.isSet(naturalWidth));
 
     if (!sim.start())
         return fail(QStringLiteral("cannot open a pseudo-terminal"));

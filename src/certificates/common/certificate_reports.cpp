@@ -1,101 +1,91 @@
 #include "certificates/common/certificate_reports.h"
 
-#include "app/state_table.h"
+#include "app/main_window.h"
+#include "platform/printer.h"
+#include "platform/report/preview.h"
 
-#include <QLabel>
+#include <QCloseEvent>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
-CertificateReport::CertificateReport(const QString& name, const QString& caption)
-    : ReportWindow(name, caption, &WindowOpenFlags::OpenFlagCertificate)
-{
-}
+using namespace Report;
 
-dsrWBPrint::dsrWBPrint() : CertificateReport(QStringLiteral("dsrWBPrint"), QStringLiteral("Certificate"))
+CertificateReport::CertificateReport(const ReportDesign& design)
+    : ReportWindow(QString::fromLatin1(design.name), QString::fromLatin1(design.caption),
+                   &WindowOpenFlags::OpenFlagCertificate),
+      Model(ReportModel::fromDesign(design))
 {
     auto* layout = new QVBoxLayout(this);
-    Label59 = new QLabel(QStringLiteral("CNG"), this);
-    Label59->setObjectName(QStringLiteral("Label59"));
-    Label68 = new QLabel(QStringLiteral("NMHC(ppm)"), this);
-    Label68->setObjectName(QStringLiteral("Label68"));
-    layout->addWidget(Label59);
-    layout->addWidget(Label68);
-    setDefaultInstance(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Preview = new ReportPreviewPane(&Model, this);
+    layout->addWidget(Preview);
 }
 
-dsrDLPrint::dsrDLPrint() : CertificateReport(QStringLiteral("dsrDLPrint"), QStringLiteral("Certificate"))
+void CertificateReport::refreshPreview()
 {
-    setDefaultInstance(this);
+    Preview->refresh();
 }
 
-dsrKLPrint::dsrKLPrint() : CertificateReport(QStringLiteral("dsrKLPrint"), QStringLiteral("Certificate"))
+void CertificateReport::showReport()
 {
-    setDefaultInstance(this);
+    Preview->refresh();
+    if (auto* mw = qobject_cast<frmMainMdi*>(app().MainWindow.data()))
+        mw->showMdiChild(this);
+    else
+        show();
 }
 
-dsrGJPrint::dsrGJPrint() : CertificateReport(QStringLiteral("dsrGJPrint"), QStringLiteral("Certificate"))
+QString CertificateReport::print() const
 {
-    setDefaultInstance(this);
+    return Printer::print(Model);
 }
 
-dsrKAPrint::dsrKAPrint() : CertificateReport(QStringLiteral("dsrKAPrint"), QStringLiteral("Certificate"))
+void CertificateReport::closeEvent(QCloseEvent* event)
 {
-    setDefaultInstance(this);
+    ReportWindow::closeEvent(event);
+    // Closed from the program (CloseTopWindow, the print prompt): its MDI frame goes with it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->isVisible())
+        frame->close();
 }
 
-dsrTNPrint::dsrTNPrint() : CertificateReport(QStringLiteral("dsrTNPrint"), QStringLiteral("Certificate"))
-{
-    setDefaultInstance(this);
-}
+namespace {
 
-ReportWindow* LoadedCertificateReport(int stateIndex)
-{
-    switch (StateLayout(stateIndex)) {
-    case LayoutFamily::Kerala: return dsrKLPrint::loaded();
-    case LayoutFamily::WestBengal: return dsrWBPrint::loaded();
-    case LayoutFamily::Gujarat: return dsrGJPrint::loaded();
-    case LayoutFamily::Karnataka: return dsrKAPrint::loaded();
-    case LayoutFamily::TamilNadu: return dsrTNPrint::loaded();
-    case LayoutFamily::Default: break;
-    }
-    return dsrDLPrint::loaded();
-}
+constexpr ControlDesign WBGasCaptions[] = {
+    {"Label59", Kind::Label, 600, 600, 1200, 240, "CNG"},
+    {"Label68", Kind::Label, 600, 900, 1200, 240, "NMHC(ppm)"},
+};
 
-void FillWBCertificate()
-{
-    dsrWBPrint::load()->showReport();
-}
+// The five sections of a certificate report; the detail, Section1, holds the certificate.
+constexpr SectionDesign WBSections[] = {
+    {"Section4", SectionKind::ReportHeader, 240, {}}, {"Section2", SectionKind::PageHeader, 0, {}},
+    {"Section1", SectionKind::Detail, 9450, WBGasCaptions}, {"Section3", SectionKind::PageFooter, 0, {}},
+    {"Section5", SectionKind::ReportFooter, 0, {}},
+};
+constexpr SectionDesign EmptySections[] = {
+    {"Section4", SectionKind::ReportHeader, 240, {}}, {"Section2", SectionKind::PageHeader, 0, {}},
+    {"Section1", SectionKind::Detail, 9450, {}}, {"Section3", SectionKind::PageFooter, 0, {}},
+    {"Section5", SectionKind::ReportFooter, 0, {}},
+};
 
-void FillBiharCertificate()
-{
-    dsrWBPrint::load()->showReport();
-}
+constexpr Font ReportFont{"Arial", 8.25};
+constexpr ReportDesign WBDesign{"dsrWBPrint", "Test Report", ReportFont, 11906, 16838, WBSections};
+constexpr ReportDesign KLDesign{"dsrKLPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
+constexpr ReportDesign GJDesign{"dsrGJPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
+constexpr ReportDesign KADesign{"dsrKAPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
+constexpr ReportDesign TNDesign{"dsrTNPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
 
-void FillNagalandCertificate()
-{
-    dsrWBPrint::load()->showReport();
-}
+} // namespace
 
-void FillDLCertificate()
-{
-    dsrDLPrint::load()->showReport();
-}
+dsrWBPrint::dsrWBPrint() : CertificateReport(WBDesign) { setDefaultInstance(this); }
+dsrKLPrint::dsrKLPrint() : CertificateReport(KLDesign) { setDefaultInstance(this); }
+dsrGJPrint::dsrGJPrint() : CertificateReport(GJDesign) { setDefaultInstance(this); }
+dsrKAPrint::dsrKAPrint() : CertificateReport(KADesign) { setDefaultInstance(this); }
+dsrTNPrint::dsrTNPrint() : CertificateReport(TNDesign) { setDefaultInstance(this); }
 
-void FillKLCertificate()
-{
-    dsrKLPrint::load()->showReport();
-}
-
-void FillGJCertificate()
-{
-    dsrGJPrint::load()->showReport();
-}
-
-void FillKACertificate()
-{
-    dsrKAPrint::load()->showReport();
-}
-
-void FillTNCertificate()
-{
-    dsrTNPrint::load()->showReport();
-}
+void FillWBCertificate() { dsrWBPrint::load()->showReport(); }
+void FillBiharCertificate() { dsrWBPrint::load()->showReport(); }
+void FillNagalandCertificate() { dsrWBPrint::load()->showReport(); }
+void FillKLCertificate() { dsrKLPrint::load()->showReport(); }
+void FillGJCertificate() { dsrGJPrint::load()->showReport(); }
+void FillKACertificate() { dsrKAPrint::load()->showReport(); }
+void FillTNCertificate() { dsrTNPrint::load()->showReport(); }

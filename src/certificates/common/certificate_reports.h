@@ -1,33 +1,48 @@
 #pragma once
 
 #include "app/window_protocol.h"
+#include "platform/report/report.h"
 
-class QLabel;
+class ReportPreviewPane;
 
-// The certificate previews, one per layout family, each shown without waiting by its builder.
-// Closing any of them, however it closes: RestoreToolbarAfterReport(OpenFlagCertificate).
+// A certificate report: one instance of its report model, made afresh from the layout's design
+// when the instance is created, and its preview. The builder fills the model and shows the report
+// (as a child window of the main window's MDI area); the print prompt prints the model. Closing
+// the preview, however it closes, runs the end handler RestoreToolbarAfterReport
+// (OpenFlagCertificate) and discards the instance: the next build starts from the design again.
 class CertificateReport : public ReportWindow
 {
     Q_OBJECT
 public:
-    CertificateReport(const QString& name, const QString& caption);
+    explicit CertificateReport(const Report::ReportDesign& design);
+
+    Report::ReportModel Model;
+    ReportPreviewPane* Preview = nullptr;
+
+    // The detail section, which holds the whole certificate (section 3 in stored order).
+    Report::Section& Section1() { return Model.section(QStringLiteral("Section1")); }
+    Report::Control& control(int position) { return Section1().control(position); }
+    Report::Control& control(const QString& name) { return Section1().control(name); }
+
+    // Draws the preview again after the model changed.
+    void refreshPreview();
+    // Shows the preview without waiting, in the main window's MDI area when there is one.
+    void showReport();
+    // Prints every page without a dialog (Printer). Returns the PDF written, if any. Throws
+    // TovixError.
+    QString print() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
+// The layouts whose certificates are still placeholders: an empty certificate of the layout.
+// dsrWBPrint carries the two gas captions that the West Bengal fuel labels set.
 class dsrWBPrint : public CertificateReport, public DefaultInstance<dsrWBPrint>
 {
     Q_OBJECT
 public:
     dsrWBPrint();
-    // The gas captions of West Bengal's certificate.
-    QLabel* Label59 = nullptr;
-    QLabel* Label68 = nullptr;
-};
-
-class dsrDLPrint : public CertificateReport, public DefaultInstance<dsrDLPrint>
-{
-    Q_OBJECT
-public:
-    dsrDLPrint();
 };
 
 class dsrKLPrint : public CertificateReport, public DefaultInstance<dsrKLPrint>
@@ -58,15 +73,11 @@ public:
     dsrTNPrint();
 };
 
-// The certificate report of the state's layout family, when it is loaded.
-ReportWindow* LoadedCertificateReport(int stateIndex);
-
-// The builders: each fills its family's report from the record window named by
-// ActiveRecordForm and shows it without waiting.
+// Their builders: each shows its layout's report from the record window named by
+// ActiveRecordForm.
 void FillWBCertificate();
 void FillBiharCertificate();
 void FillNagalandCertificate();
-void FillDLCertificate();
 void FillKLCertificate();
 void FillGJCertificate();
 void FillKACertificate();

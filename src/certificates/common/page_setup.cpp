@@ -1,6 +1,6 @@
 #include "certificates/common/page_setup.h"
 
-#include "app/state_table.h"
+#include "certificates/common/certificate_layout.h"
 #include "app/toolbar.h"
 
 #include <QPushButton>
@@ -32,22 +32,9 @@ TOVIX_PAGE_SETUP(frmTNprintsetup, "Page Setup of Tamil Nadu Print format")
 
 void ShowPageSetup()
 {
-    const int state = app().StateIndex;
-    PageSetupWindow* w = nullptr;
-    switch (StateLayout(state)) {
-    case LayoutFamily::Kerala: w = frmKLPrintSetup::load(); break;
-    case LayoutFamily::Gujarat: w = frmGJPrintSetup::load(); break;
-    case LayoutFamily::Karnataka: w = frmKAPrintSetup::load(); break;
-    case LayoutFamily::TamilNadu: w = frmTNprintsetup::load(); break;
-    case LayoutFamily::Default: w = frmDLPrintSetup::load(); break;
-    case LayoutFamily::WestBengal: {
-        w = frmWBPrintSetup::load();
-        const char* stateName = state == 3 ? "Bihar" : state == 19 ? "Nagaland" : state == 20 ? "Orissa"
-                              : state == 24 ? "Tripura" : nullptr;
-        if (stateName)
-            w->setWindowTitle(QStringLiteral("Page Setup of %1 Print format").arg(QLatin1String(stateName)));
-        break;
-    }
-    }
+    const CertificateLayoutRow& row = CertificateLayout(app().StateIndex);
+    PageSetupWindow* w = row.loadPageSetup();
+    if (row.pageSetupCaption)
+        w->setWindowTitle(QString::fromLatin1(row.pageSetupCaption));
     w->showModal();
 }

@@ -1,47 +1,58 @@
 #include "certificates/common/print_certificate.h"
 
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "app/toolbar.h"
+#include "certificates/common/certificate_layout.h"
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
-#include "app/app_state.h"
-#include "app/toolbar.h"
+#include "platform/tovix_error.h"
 
-#include <QLabel>
-
-void ReopenReportConnection()
+QStringList& ReportCentreRow()
 {
-    sqlExec(QStringLiteral("select 1"));
+    static QStringList row;
+    return row;
+}
+
+void ReopenReportConnection(bool readCentre)
+{
+    if (!Database::isOpen())
+        throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("The database is not open."));
+    if (readCentre)
+        ReportCentreRow() = ReadCentreRow();
+}
+
+void CloseCertificate()
+{
+    App& a = app();
+    a.Flags.OpenFlagCertificate = false;
+    ReopenReportConnection(false);
+    if (CertificateReport* report = LoadedCertificateReport(a.StateIndex))
+        report->close();
+}
+
+void LockToolbarForPrint()
+{
+    MainToolbar::showClose();
+    for (int b : {TbButton::New, TbButton::Open, TbButton::Reports, TbButton::Backup, TbButton::Settings,
+                  TbButton::PageSetup, TbButton::Print})
+        MainToolbar::setEnabled(b, false);
 }
 
 void PrintCertificate()
 {
-    ReopenReportConnection();
     App& a = app();
+    const CertificateLayoutRow& layout = CertificateLayout(a.StateIndex);
+    // A certificate still shown is closed first (its end handler gives the toolbar back; the lock
+    // below takes it again).
+    if (CertificateReport* open = layout.loadedReport())
+        open->close();
+    LockToolbarForPrint();
+    ReopenReportConnection(true);
     a.Flags.OpenFlagCertificate = true;
-    switch (a.StateIndex) {
-    case 0:
-    case 13: FillKLCertificate(); break;
-    case 3: FillBiharCertificate(); break;
-    case 7: FillGJCertificate(); break;
-    case 12: FillKACertificate(); break;
-    case 19: FillNagalandCertificate(); break;
-    case 20:
-    case 24:
-    case 27: FillWBCertificate(); break;
-    case 23: FillTNCertificate(); break;
-    default: FillDLCertificate(); break;
-    }
-    if (a.StateIndex == 27) {
-        const QString fuel = MainToolbar::tag(TbButton::Print);
-        dsrWBPrint* report = dsrWBPrint::load();
-        if (fuel == QLatin1String("PET - LPG") || fuel == QLatin1String("LPG")) {
-            report->Label59->setText(QStringLiteral("LPG"));
-            report->Label68->setText(QStringLiteral("RHC(ppm)"));
-        } else {
-            report->Label59->setText(QStringLiteral("CNG"));
-            report->Label68->setText(QStringLiteral("NMHC(ppm)"));
-        }
-        MainToolbar::setTag(TbButton::Print, QString());
-    }
+    layout.builder();
+    if (layout.afterBuilder)
+        layout.afterBuilder();
     Print_Prom::load()->showModal();
 }

@@ -1,13 +1,31 @@
 #pragma once
 
-// The toolbar's Print, after it has shown "Close" and disabled New, Open, Reports, Backup,
-// Settings, Page setup and Print: reopens the report connection, sets OpenFlagCertificate, runs
-// the state's certificate builder (which shows the certificate preview), for West Bengal sets the
-// gas captions from the fuel in the Print button's tag and empties the tag, and shows the print
-// prompt modally. No error handling of its own: a failure reaches the toolbar's error box with the
-// toolbar and flags as already set. Throws TovixError.
+#include <QStringList>
+
+// The toolbar's Print:
+//   1. a certificate still loaded (the saved-test window can enable Print again while one is
+//      shown) is closed first, so that every build starts from the report's design; then
+//      LockToolbarForPrint;
+//   2. ReopenReportConnection(true): the centre row is read again;
+//   3. OpenFlagCertificate is set;
+//   4. the state's builder (CertificateLayout) fills the report and shows it;
+//   5. the row's after-step (West Bengal's gas captions);
+//   6. the print prompt Print_Prom opens modally.
+// No error handling of its own: a failure reaches the toolbar's error box with the toolbar and
+// flags as already set, and no prompt opens. Throws TovixError.
 void PrintCertificate();
 
-// Makes sure the certificate reports' data source can be read again before a certificate is
-// built or closed. Throws TovixError when the database cannot be reached.
-void ReopenReportConnection();
+// The certificate reports' data source made ready again: fails (TovixError) when the database is
+// not open; with readCentre, the centre row (tbl_Centre's nine columns) is read again into
+// ReportCentreRow. The builders print the centre details of the application state.
+void ReopenReportConnection(bool readCentre);
+// The centre row as the last ReopenReportConnection(true) read it (empty when there is none).
+QStringList& ReportCentreRow();
+
+// The certificate step of CloseTopWindow: clears OpenFlagCertificate, ReopenReportConnection
+// without reading, and unloads the state's report (its end handler restores the toolbar).
+void CloseCertificate();
+
+// "Close" on the last toolbar button; New, Open, Reports, Backup, Settings, Page setup and Print
+// disabled, in that order. Help stays enabled.
+void LockToolbarForPrint();

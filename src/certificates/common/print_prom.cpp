@@ -2,49 +2,200 @@
 
 #include "app/app_state.h"
 #include "app/toolbar.h"
+#include "certificates/common/certificate_layout.h"
+#include "certificates/common/certificate_reports.h"
+#include "certificates/common/print_certificate.h"
 #include "inspection/frm_new.h"
+#include "inspection/photo_files.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/settings_store.h"
+#include "platform/tovix_error.h"
 
-#include <QHBoxLayout>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
+namespace {
+
+constexpr int Karnataka = 12;
+
+void showPrintError(const TovixError& e)
+{
+    Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description,
+                   QStringLiteral("Print Info"));
+}
+
+// Twips to pixels at 15 twips a pixel.
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+} // namespace
 
 Print_Prom::Print_Prom()
 {
     setObjectName(QStringLiteral("Print_Prom"));
     setWindowTitle(QStringLiteral("Dialog Caption"));
-    auto* layout = new QVBoxLayout(this);
+    setFixedSize(twips(0, 0, 3315, 1035).size() + QSize(0, 10));
     Label1 = new QLabel(QStringLiteral("Do you want Print Report."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    layout->addWidget(Label1);
-    auto* buttons = new QHBoxLayout;
+    Label1->setGeometry(twips(360, 240, 2415, 255));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(9.75);
+    Label1->setFont(f);
     OKButton = new QPushButton(QStringLiteral("Print"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(twips(240, 600, 1215, 375));
     OKButton->setAutoDefault(false);
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setGeometry(twips(1920, 600, 1215, 375));
     CancelButton->setAutoDefault(false);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
-    // Printing itself comes with the certificate layouts; outside Karnataka Print then closes.
-    // A printed certificate of the open test window's test is no longer "saved and unprinted".
-    connect(OKButton, &QPushButton::clicked, this, [this] {
-        if (app().ActiveRecordForm == 1)
-            if (frmNew* test = frmNew::loaded())
-                test->markPrinted();
-        accept();
-    });
-    connect(CancelButton, &QPushButton::clicked, this, [this] {
-        Printed = false;
-        reject();
-    });
+    connect(OKButton, &QPushButton::clicked, this, &Print_Prom::OKButton_Click);
+    connect(CancelButton, &QPushButton::clicked, this, &Print_Prom::CancelButton_Click);
     setDefaultInstance(this);
 }
 
-void Print_Prom::Form_Unload()
+void Print_Prom::OKButton_Click()
 {
-    if (Printed)
+    const App& a = app();
+    CertificateReport* report = CertificateLayout(a.StateIndex).loadedReport();
+    try {
+        if (!report)
+            throw TovixError(91, QStringLiteral("There is no certificate to print."));
+        report->print();
+    } catch (const TovixError& e) {
+        showPrintError(e);
+        return;
+    }
+
+    if (a.StateIndex == Karnataka && a.ActiveRecordForm == 1) {
+        const Dialogs::Answer answer =
+            Dialogs::message(QStringLiteral("Do you get printout properly ?"), QStringLiteral("Print Info"),
+                             Dialogs::Icon::Information, Dialogs::Buttons::YesNo);
+        if (answer == Dialogs::Answer::No) {
+            HandleSpoiledPrint();
+            return;
+        }
+        if (CertificateReport* open = CertificateLayout(a.StateIndex).loadedReport())
+            open->close();
+    }
+    // The test window's test has its certificate: it is no longer "saved and unprinted".
+    if (a.ActiveRecordForm == 1)
+        if (frmNew* test = frmNew::loaded())
+            test->markPrinted();
+    if (a.StateIndex == Karnataka)
+        Printed = true;
+    accept();
+}
+
+void Print_Prom::CancelButton_Click()
+{
+    Printed = false;
+    reject();
+}
+
+QString ReissueCertificateNumber(const QString& oldNumber, const QString& result, const QString& labelCode,
+                                 const QString& stationCode)
+{
+    const bool passed = result.toUpper() == u"PASS";
+    const QString counter = passed ? QStringLiteral("PASSPUCC") : QStringLiteral("FAILPUCC");
+    const QString prefix = (passed ? QString() : QStringLiteral("F")) + labelCode + stationCode;
+    const QString stored = SettingsStore::get(counter);
+    const QString serial =
+        stored.isEmpty() ? QStringLiteral("000001") : Num::toText(Num::val(stored) + 1000000).right(6);
+    const QString newNumber = prefix + serial;
+    const double cerNo = Num::val(Num::trimBlanks(newNumber).right(6));
+    const QString newPicture = PhotoFiles::fileName(newNumber, passed);
+
+    QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {oldNumber});
+    if (!q.next())
+        throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
+    const QString oldPicture = q.value(0).toString();
+    q.finish();
+
+    // The photograph follows its new name; a file of that name that is not this test's stays.
+    const QString from = PhotoFiles::path(oldPicture);
+    const QString to = PhotoFiles::path(newPicture);
+    const bool rename = !oldPicture.isEmpty() && oldPicture != newPicture && QFileInfo::exists(from);
+    if (rename) {
+        if (QFileInfo::exists(to))
+            throw TovixError(ErrorNo::FileAlreadyExists, QStringLiteral("File already exists: ") + newPicture);
+        if (!QFile::rename(from, to))
+            throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + oldPicture);
+    }
+    try {
+        QSqlQuery u = sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ?, Picture = ? where PUCCNo = ?"),
+                              {newNumber, cerNo, newPicture, oldNumber});
+        if (u.numRowsAffected() != 1)
+            throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
+    } catch (...) {
+        if (rename)
+            QFile::rename(to, from);
+        throw;
+    }
+    SettingsStore::set(counter, Num::trimBlanks(newNumber).right(6));
+    return newNumber;
+}
+
+void Print_Prom::HandleSpoiledPrint()
+{
+    App& a = app();
+    frmNew* test = frmNew::loaded();
+    if (!test)
+        return;
+    QString newNumber;
+    try {
+        newNumber = ReissueCertificateNumber(test->Text1[0]->text(), test->Text1[28]->text(), a.CentreLabelCode,
+                                             a.CentreStationCode);
+    } catch (const TovixError& e) {
+        showPrintError(e);
+        return;
+    }
+    test->Text1[0]->setText(newNumber);
+
+    try {
+        if (CertificateReport* open = CertificateLayout(a.StateIndex).loadedReport())
+            open->close();
+        LockToolbarForPrint();
+        ReopenReportConnection(true);
+        a.Flags.OpenFlagCertificate = true;
+        CertificateLayout(a.StateIndex).builder();
+    } catch (const TovixError& e) {
+        showPrintError(e);
+    }
+}
+
+bool Print_Prom::closingAllowed()
+{
+    const App& a = app();
+    if (Printed) {
         MainToolbar::showClose();
+        return true;
+    }
+    // Only a test of the test window can be withdrawn.
+    if (a.StateIndex != Karnataka || a.ActiveRecordForm != 1)
+        return true;
+    const Dialogs::Answer answer = Dialogs::message(QStringLiteral("Are you sure you want cancel test result ?"),
+                                                    QStringLiteral("Information"), Dialogs::Icon::None,
+                                                    Dialogs::Buttons::YesNo);
+    if (answer != Dialogs::Answer::Yes)
+        return false;
+    // The test window's own withdrawal (row, counter, photograph, Print disabled); it reports its
+    // own failure, and the prompt closes either way.
+    frmNew* test = frmNew::loaded();
+    if (test && test->RollbackUnprintedTest())
+        CloseTopWindow();
+    return true;
+}
+
+void Print_Prom::done(int r)
+{
+    if (isUnloaded(this) || closingAllowed())
+        ProtocolDialog::done(r);
 }

@@ -5,11 +5,22 @@
 class QLabel;
 class QPushButton;
 
-// The print prompt, caption "Dialog Caption", shown modally last by PrintCertificate while the
-// certificate preview stays open behind it. Print (OKButton) prints the state's certificate and
-// closes the prompt; Cancel (CancelButton) closes it. Closing after a confirmed print shows "Close"
-// on the last toolbar button; otherwise (outside Karnataka's own branches) it changes nothing, and
-// the toolbar stays locked until the certificate preview closes.
+// The print prompt, caption "Dialog Caption", opened modally last by PrintCertificate while the
+// certificate preview stays open behind it.
+//
+// Print (OKButton) prints the state's certificate (CertificateLayout) without a dialog. A print
+// that fails (no printer, printer error) shows an error box and keeps the prompt open, Printed
+// false. Outside Karnataka the prompt then closes and the preview stays open. In Karnataka
+// (StateIndex 12), for a new test from the test window it asks "Do you get printout properly ?":
+// Yes closes the certificate and the prompt (Printed true); No re-issues the certificate
+// (HandleSpoiledPrint) and the prompt stays open for another Print. A test from the saved-test
+// window is closed at once with Printed true.
+//
+// Closing (Cancel, the close box): after a confirmed print the last toolbar button shows "Close".
+// Otherwise in Karnataka, for a test of the test window (ActiveRecordForm 1), it asks "Are you sure
+// you want cancel test result ?": No keeps the prompt open; Yes withdraws the test through the
+// test window's own withdrawal (frmNew::RollbackUnprintedTest) and closes the certificate
+// (CloseTopWindow). Any other close changes nothing.
 class Print_Prom : public ProtocolDialog, public DefaultInstance<Print_Prom>
 {
     Q_OBJECT
@@ -20,7 +31,26 @@ public:
     QPushButton* CancelButton = nullptr;
     bool Printed = false;
 
-protected:
-    void Form_Unload() override;
+    void OKButton_Click();
+    void CancelButton_Click();
+    // Karnataka, new test, printout not right: the test's number is issued again from its counter
+    // (ReissueCertificateNumber), the number box shows it, and the certificate is built again.
+    // A failure shows an error box and changes nothing.
+    void HandleSpoiledPrint();
 
+    void done(int r) override;
+
+private:
+    bool closingAllowed();
 };
+
+// The data step of a spoiled Karnataka print, without widgets. The number is the prefix (label
+// and station code; "F" before them for a failed test) and the counter's serial (PASSPUCC or
+// FAILPUCC; "000001" when the counter is empty). The row of the old number gets the new number,
+// CerNo the serial's value and Picture the photograph's name for the new number; when that name
+// differs from the stored one the file is renamed in the same step (and put back if the row cannot
+// be updated). Only then is the counter saved (six digits). Returns the new number. Throws
+// TovixError with nothing changed: no row of the old number, the new photograph name taken by
+// another file, a rename or update that fails.
+QString ReissueCertificateNumber(const QString& oldNumber, const QString& result, const QString& labelCode,
+                                 const QString& stationCode);

@@ -298,7 +298,26 @@ void AnalyserSimulator::sendSet(StreamKind kind)
 
 QByteArray AnalyserSimulator::measurementSet() const
 {
-    return measurementSet(m_model, m_readings, m_identity.isEmpty() ? m_key : m_identity, m_headings);
+    return measurementSet(m_model, m_naturalWidth ? m_readings.atNaturalWidth() : m_readings,
+                          m_identity.isEmpty() ? m_key : m_identity, m_headings);
+}
+
+AnalyserSimulator::Readings AnalyserSimulator::Readings::atNaturalWidth() const
+{
+    auto natural = [](QString v) {
+        v.remove(u' ');
+        const qsizetype point = v.indexOf(u'.');
+        if (point >= 0)
+            while (v.size() > point + 2 && v.endsWith(u'0'))
+                v.chop(1);
+        return v;
+    };
+    Readings r;
+    for (auto [to, from] : {std::pair{&r.co, &co}, {&r.coCorrected, &coCorrected}, {&r.hc, &hc}, {&r.co2, &co2},
+                            {&r.o2, &o2}, {&r.nox, &nox}, {&r.rpm, &rpm}, {&r.pressure, &pressure}, {&r.pef, &pef},
+                            {&r.oilTemp, &oilTemp}, {&r.sensorTemp, &sensorTemp}, {&r.lambda, &lambda}, {&r.afr, &afr}})
+        *to = natural(*from);
+    return r;
 }
 
 QByteArray AnalyserSimulator::calibrationSet() const

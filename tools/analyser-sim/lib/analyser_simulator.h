@@ -63,6 +63,11 @@ public:
         QString sensorTemp = QStringLiteral("   40");  // *V  degrees C
         QString lambda = QStringLiteral("1.000");      // *X
         QString afr = QStringLiteral("14.70");         // *Y
+
+        // The same readings at their natural width, as an analyser that does not pad its
+        // fields sends them: no blanks, and no trailing zeros of a fraction beyond its first
+        // digit ("   40" -> "40", "14.70" -> "14.7", "1.000" -> "1.0"; "041" stays "041").
+        Readings atNaturalWidth() const;
     };
 
     // One calibration set: tag values of the gas canister and the values observed.
@@ -143,6 +148,11 @@ public:
     void setCalibrationReadings(const CalibrationReadings& r) { m_calibration = r; }
     // The identity sent in the "*A" field; empty means the stored key.
     void setIdentity(const QString& identity) { m_identity = identity; }
+    // Send the readings at their natural width (Readings::atNaturalWidth) instead of as given.
+    // With short values the last field of a set ("*Y" of model 205, "*V" of model 202) ends less
+    // than 8 characters after its "*".
+    void setNaturalWidth(bool on) { m_naturalWidth = on; }
+    bool naturalWidth() const { return m_naturalWidth; }
     void startStream(int intervalMs, StreamKind kind = StreamKind::Measurement);
     void stopStream();
     bool streaming() const { return m_streamTimer.isActive(); }
@@ -150,7 +160,7 @@ public:
     void sendSet(StreamKind kind = StreamKind::Measurement);
     int setsSent() const { return m_setsSent; }
 
-    // The text of one set for the configured model.
+    // The text of one set for the configured model (at natural width when that is set).
     QByteArray measurementSet() const;
     QByteArray calibrationSet() const;
     static QByteArray measurementSet(int model, const Readings& r, const QString& identity,
@@ -214,6 +224,7 @@ private:
     Readings m_readings;
     CalibrationReadings m_calibration;
     QString m_identity;
+    bool m_naturalWidth = false;
     QTimer m_streamTimer;
     StreamKind m_streamKind = StreamKind::Measurement;
     int m_setsSent = 0;

@@ -1,0 +1,72 @@
+#include "certificates/common/alignment.h"
+
+#include "platform/database.h"
+#include "platform/numbers.h"
+#include "platform/tovix_error.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+AlignmentRow AlignmentRow::read(const QString& table)
+{
+    // The table name is one of our own constants; anything else is refused, never pasted.
+    static const QRegularExpression name(QStringLiteral("^tbl_[A-Z]{2}Alignments$"));
+    if (!name.match(table).hasMatch())
+        throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("Unknown alignment table ") + table);
+    QSqlQuery q = sqlExec(QStringLiteral("select * from ") + table);
+    if (!q.next())
+        throw TovixError(ErrorNo::NoCurrentRecord,
+                         QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                        "Requested operation requires a current record."));
+    QVariantList values;
+    const int n = q.record().count();
+    values.reserve(n);
+    for (int i = 0; i < n; ++i)
+        values << q.value(i);
+    return AlignmentRow(std::move(values));
+}
+
+double AlignmentRow::value(int column) const
+{
+    if (column < 0 || column >= m_values.size())
+        throw TovixError(9, QStringLiteral("Subscript out of range"));
+    const QVariant& v = m_values[column];
+    if (v.isNull())
+        throw TovixError(94, QStringLiteral("Invalid use of Null"));
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        throw TovixError(ErrorNo::TypeMismatch, QStringLiteral("Type mismatch"));
+    return d;
+}
+
+qint16 AlignmentRow::int16(int column) const
+{
+    return ToInt16(value(column));
+}
+
+qint16 ToInt16(double v)
+{
+    const double r = Num::roundHalfEven(v);
+    if (!(r >= -32768.0 && r <= 32767.0))
+        throw TovixError(ErrorNo::Overflow, QStringLiteral("Overflow"));
+    return qint16(r);
+}
+
+void HideControls(Report::Section& section, int first, int last)
+{
+    for (int p = first; p <= last; ++p)
+        section.control(p).visible = false;
+}
+
+void PlaceAt(Report::Control& c, double left, double top)
+{
+    c.left = left;
+    c.top = top;
+}
+
+void MoveBy(Report::Control& c, double dx, double dy)
+{
+    c.left += dx;
+    c.top += dy;
+}

@@ -1,0 +1,18 @@
+#include "certificates/common/vehicle_photo.h"
+
+#include "inspection/photo_files.h"
+#include "platform/database.h"
+
+void LoadVehiclePhoto(const QString& letter, const QString& certificateNo, Report::Control& image)
+{
+    const bool passed = letter == u"P";
+    QString path = PhotoFiles::pathFor(certificateNo, passed);
+    QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"),
+                          {certificateNo});
+    if (q.next()) {
+        const QString stored = q.value(0).toString();
+        if (!stored.isEmpty() && stored.startsWith(passed ? u'P' : u'F'))
+            path = PhotoFiles::path(stored);
+    }
+    image.picture = PhotoFiles::load(path);
+}

@@ -1,0 +1,208 @@
+#include "platform/report/renderer.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace Report {
+
+namespace {
+
+constexpr double TwipsPerInch = 1440.0;
+constexpr double PointsToTwips = 20.0;
+constexpr double PenTwips = 15.0; // one pixel on a 96-dpi screen
+
+int alignFlags(Align a)
+{
+    switch (a) {
+    case Align::Centre: return Qt::AlignHCenter | Qt::AlignTop;
+    case Align::Right: return Qt::AlignRight | Qt::AlignTop;
+    case Align::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+QFont fontOf(const Control& c)
+{
+    QFont f(installedFamily(c.fontFamily));
+    f.setPixelSize(std::max(1, int(std::lround(c.fontPoints * PointsToTwips))));
+    f.setBold(c.bold);
+    f.setItalic(c.italic);
+    f.setUnderline(c.underline);
+    f.setStyleStrategy(QFont::PreferOutline);
+    return f;
+}
+
+// The picture fitted into the box keeping its proportions, centred; scaled down first to the
+// pixels the device really has there, so a camera still does not travel at full size.
+void drawPicture(QPainter& p, const Control& c, const QRectF& box)
+{
+    if (c.picture.isNull() || box.width() <= 0 || box.height() <= 0)
+        return;
+    QSizeF size = QSizeF(c.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    QRectF target(QPointF(0, 0), size);
+    target.moveCenter(box.center());
+    const QRect onDevice = p.transform().mapRect(target).toAlignedRect();
+    QImage image = c.picture;
+    if (onDevice.width() > 0 && onDevice.height() > 0 && onDevice.width() < image.width())
+        image = image.scaled(onDevice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    p.drawImage(target, image);
+}
+
+void drawControl(QPainter& p, const Control& c)
+{
+    const QRectF box(c.left, c.top, c.width, c.height);
+    switch (c.kind) {
+    case Kind::Label:
+        if (c.caption.isEmpty())
+            return;
+    {
+        // Words wrap inside the label's box; what does not fit in it is cut off (never drawn over
+        // the controls below), but the first line always shows whole.
+        const QFont font = fontOf(c);
+        p.setFont(font);
+        p.setPen(c.foreColor);
+        p.save();
+        p.setClipRect(QRectF(c.left, c.top, c.width, std::max(c.height, QFontMetricsF(font).height())),
+                      Qt::IntersectClip);
+        p.drawText(box, alignFlags(c.align) | Qt::TextWordWrap, c.caption);
+        p.restore();
+        return;
+    }
+    case Kind::Line:
+        p.setPen(QPen(c.foreColor, PenTwips));
+        p.drawLine(QPointF(c.left, c.top), QPointF(c.left + c.width, c.top + c.height));
+        return;
+    case Kind::Rectangle:
+        p.setPen(QPen(c.foreColor, PenTwips));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(box);
+        return;
+    case Kind::RoundedRectangle: {
+        p.setPen(QPen(c.foreColor, PenTwips));
+        p.setBrush(Qt::NoBrush);
+        const double r = std::min(c.width, c.height) / 8.0;
+        p.drawRoundedRect(box, r, r);
+        return;
+    }
+    case Kind::Image:
+        drawPicture(p, c, box);
+        return;
+    }
+}
+
+void drawSection(QPainter& p, const Section& s, double top)
+{
+    p.save();
+    p.translate(0, top);
+    for (const Control& c : s.controls)
+        if (c.visible)
+            drawControl(p, c);
+    p.restore();
+}
+
+} // namespace
+
+QString installedFamily(const QString& designFamily)
+{
+    if (designFamily == u"Arial" || designFamily == u"MS Sans Serif")
+        return QStringLiteral("Liberation Sans");
+    if (designFamily == u"Book Antiqua" || designFamily == u"Times New Roman")
+        return QStringLiteral("Liberation Serif");
+    if (designFamily == u"Courier New")
+        return QStringLiteral("Liberation Mono");
+    return designFamily;
+}
+
+PageLayout layoutPages(const ReportModel& model)
+{
+    PageLayout out;
+    int pageHeader = -1, pageFooter = -1;
+    for (int i = 0; i < model.sections.size(); ++i) {
+        if (model.sections[i].kind == SectionKind::PageHeader)
+            pageHeader = i;
+        else if (model.sections[i].kind == SectionKind::PageFooter)
+            pageFooter = i;
+    }
+    const double headerHeight = pageHeader >= 0 ? model.sections[pageHeader].height : 0;
+    const double footerHeight = pageFooter >= 0 ? model.sections[pageFooter].height : 0;
+    const double bottom = model.pageHeight - footerHeight;
+
+    int page = 0;
+    double y = 0;
+    const auto startPage = [&] {
+        if (pageHeader >= 0)
+            out.placed.append({page, pageHeader, y});
+        y += headerHeight;
+    };
+    const auto endPage = [&] {
+        if (pageFooter >= 0)
+            out.placed.append({page, pageFooter, bottom});
+    };
+
+    bool pageStarted = false;
+    for (int i = 0; i < model.sections.size(); ++i) {
+        const Section& s = model.sections[i];
+        if (i == pageHeader || i == pageFooter)
+            continue;
+        if (s.kind == SectionKind::ReportHeader && !pageStarted) {
+            out.placed.append({page, i, y});
+            y += s.height;
+            continue;
+        }
+        if (!pageStarted) {
+            startPage();
+            pageStarted = true;
+        }
+        if (y + s.height > bottom && y > headerHeight) {
+            endPage();
+            ++page;
+            y = 0;
+            startPage();
+        }
+        out.placed.append({page, i, y});
+        y += s.height;
+    }
+    if (!pageStarted)
+        startPage();
+    endPage();
+    out.pageCount = page + 1;
+    return out;
+}
+
+void drawPage(QPainter& painter, const ReportModel& model, const PageLayout& layout, int page)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const Placed& pl : layout.placed)
+        if (pl.page == page)
+            drawSection(painter, model.sections[pl.section], pl.top);
+    painter.restore();
+}
+
+void beginTwips(QPainter& painter, const QPaintDevice& device, double zoom)
+{
+    painter.scale(zoom * device.logicalDpiX() / TwipsPerInch, zoom * device.logicalDpiY() / TwipsPerInch);
+}
+
+QImage renderPage(const ReportModel& model, int page, double dpi)
+{
+    const QSize size(int(std::ceil(model.pageWidth * dpi / TwipsPerInch)),
+                     int(std::ceil(model.pageHeight * dpi / TwipsPerInch)));
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter p(&image);
+    beginTwips(p, image);
+    drawPage(p, model, layoutPages(model), page);
+    return image;
+}
+
+} // namespace Report

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <span>
+
+// The report model every certificate and list report is made of.
+//
+// A report is a list of sections (bands) in their stored order; each section holds its controls
+// in a fixed stored order. Code addresses sections and controls by 1-based position or by name.
+// Places and sizes are in twips (1440 to the inch), from the section's top-left corner.
+//
+// A report's design is a static table (ReportDesign, below). Every build starts from a fresh copy
+// of it (ReportModel::fromDesign), so nothing a build changes can leak into the next one.
+namespace Report {
+
+enum class Kind { Label, Line, Rectangle, RoundedRectangle, Image };
+enum class Align { Left, Centre, Right };
+enum class SectionKind { ReportHeader, PageHeader, Detail, PageFooter, ReportFooter };
+
+struct Font
+{
+    const char* family = nullptr; // nullptr: the report's own font
+    double points = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// One control of a design table.
+struct ControlDesign
+{
+    const char* name;
+    Kind kind;
+    double left, top, width, height;
+    const char* caption = "";
+    Font font = {};
+    Align align = Align::Left;
+    QRgb foreColor = 0;       // used when hasForeColor
+    bool hasForeColor = false;
+    bool visible = true;
+};
+
+struct SectionDesign
+{
+    const char* name;
+    SectionKind kind;
+    double height;
+    std::span<const ControlDesign> controls;
+};
+
+struct ReportDesign
+{
+    const char* name;    // "dsrDLPrint"
+    const char* caption; // the preview window's caption
+    Font font;           // the report's own font
+    double pageWidth;    // paper, twips (A4: 11906 x 16838)
+    double pageHeight;
+    std::span<const SectionDesign> sections;
+};
+
+// A control of a report instance.
+struct Control
+{
+    QString name;
+    Kind kind = Kind::Label;
+    double left = 0, top = 0, width = 0, height = 0;
+    QString caption;
+    QString fontFamily; // resolved: never empty
+    double fontPoints = 8.25;
+    bool bold = false, italic = false, underline = false;
+    Align align = Align::Left;
+    QColor foreColor = Qt::black;
+    bool visible = true;
+    QImage picture; // Image controls
+};
+
+struct Section
+{
+    QString name;
+    SectionKind kind = SectionKind::Detail;
+    double height = 0;
+    QList<Control> controls;
+
+    // 1-based position in the stored order. Throws TovixError 9 (subscript out of range).
+    Control& control(int position);
+    const Control& control(int position) const;
+    // By name (exact). Throws TovixError 9 when no control has it.
+    Control& control(const QString& name);
+    const Control& control(const QString& name) const;
+};
+
+class ReportModel
+{
+public:
+    static ReportModel fromDesign(const ReportDesign& design);
+
+    QString name;
+    QString caption;
+    double pageWidth = 11906;
+    double pageHeight = 16838;
+    QList<Section> sections;
+
+    // 1-based position, or name. Throw TovixError 9 when there is none.
+    Section& section(int position);
+    const Section& section(int position) const;
+    Section& section(const QString& name);
+    const Section& section(const QString& name) const;
+
+    // Section `section` (1-based), control `position` (1-based).
+    Control& control(int section, int position) { return this->section(section).control(position); }
+    const Control& control(int section, int position) const { return this->section(section).control(position); }
+};
+
+} // namespace Report

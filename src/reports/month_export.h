@@ -1,0 +1,73 @@
+#pragma once
+
+#include "reports/step_progress.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+class QWidget;
+
+// The month export (Tamil Nadu): the saved tests of one calendar month to a text file for the
+// authorities, one line per test in storing order within each day.
+//
+// A line: 20 fields, each followed by ";", ended by CR LF, in the 8-bit Latin-1 code page (a
+// character it lacks is written "?"); no quoting, a ";" inside a value is written as it is:
+//   1 station code          2 PUCCNo                3 VehicleNo
+//   4 Month (1 when null)   5 DateOfMfg             6 "0"
+//   7 class: "2Wheeler", "3Wheeler", "4Wheeler" from the eight vehicle types (exact text);
+//     empty for any other type
+//   8 EngineType without blanks   9 Make   10 Model   11 Fuel in upper case
+//  12 TestDate "dd/MMM/yyyy"     13 TestTime as "hh:mm:ss AP" (as stored when it is no time)
+//  14 numeric RegCO              15 numeric CO from its third character
+//  16 petrol: numeric RegHC, else RegRHC/NMHC as stored
+//  17 petrol: numeric HC from its third character, else NM/RHC from its third character as text
+//  18 valid upto "dd/MMM/yyyy" (CalcValidUpto below)   19 "-----"   20 Name
+// Numbers are read by the leading-number rule and written in their shortest form.
+//
+// The file is written under a temporary name beside the chosen one and put in its place only when
+// every line is written: a failure or a Cancel leaves no file and an existing file as it was.
+namespace MonthExport {
+
+// The chosen day's month: its first and its last day.
+QDate firstDay(const QDate& chosen);
+QDate lastDay(const QDate& chosen);
+
+// Station code, "-G-", the first and the last day as "ddMMyyyy" joined by "-"; no extension.
+QString proposedFileName(const QString& stationCode, const QDate& first, const QDate& last);
+
+// The export's own validity date (the certificates have theirs; both follow the same rule, so
+// one can stand for the other): the test date plus the months of the setting Valid (its first
+// character: "3 Months" 3, "6 Months" 6; 6 when empty; a first character that is no digit 0),
+// the last day of the target month when it is shorter, minus one day; except that for an August
+// test whose day is greater than the days of the following February no day is subtracted.
+QDate CalcValidUpto(const QDate& testDate, const QString& validSetting);
+
+// The columns a line is built from, in the order exportLine() takes them.
+enum Field {
+    PUCCNo, VehicleNo, Month, DateOfMfg, VehicleType, EngineType, Make, Model, Fuel, TestDate, TestTime,
+    RegCO, CO, RegHC, RegRHC, HC, NMRHC, Name, FieldCount
+};
+// The select list of those columns, for the query of the month.
+QString selectList();
+
+// One line without its CR LF.
+QString exportLine(const QVariantList& fields, const QString& stationCode, const QString& validSetting);
+
+// The number of tests of first..last.
+qint64 countTests(const QDate& first, const QDate& last);
+
+// Writes the tests of first..last to path (see above). Returns false when progress asked to stop
+// (nothing written); throws TovixError on failure (nothing written).
+bool writeFile(const QString& path, const QDate& first, const QDate& last, const QString& stationCode,
+               const QString& validSetting, const StepProgressFn& progress = {});
+
+// The export of the reports window's Export button for the day of its day picker: refuses a day
+// that is not a date ("Invalid date.") or later than today ("invalid date."), a month without
+// tests ("No data Found"); proposes the file name in the save dialog (extension "txt"); writes
+// the file with a progress dialog over window; says "The Export Operation is Successful done.".
+// Cancel in the dialog or in the progress writes nothing and says nothing; a failure shows
+// "Error No : " with the error, titled "Export".
+void ExportMonth(const QDate& chosenDay, QWidget* window = nullptr);
+
+} // namespace MonthExport

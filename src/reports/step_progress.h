@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+// How a long step (an export, a backup, a restore) reports that it goes on: done of total units;
+// the answer false asks the step to stop, leaving nothing behind.
+using StepProgressFn = std::function<bool(qint64 done, qint64 total)>;
+
+// A long step's progress on screen: a progress dialog with Cancel, modal over the window, shown
+// once the step has lasted a moment (short steps show nothing). Every report lets the program
+// handle its pending events, so the window repaints and Cancel can be pressed.
+class StepProgress
+{
+public:
+    StepProgress(QWidget* window, const QString& label);
+    ~StepProgress();
+
+    bool report(qint64 done, qint64 total);
+    StepProgressFn callback();
+    bool wasCancelled() const;
+
+    // The dialog's object name ("StepProgress"), for tests that press its Cancel.
+    static constexpr const char* ObjectName = "StepProgress";
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+};

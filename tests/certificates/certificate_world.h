@@ -1,0 +1,168 @@
+#pragma once
+
+// What the certificate tests share: a main window with the centre's details, photographs as the
+// save leaves them, a test window holding a test, a saved test shown in the saved-test window,
+// the toolbar's state in one line, and the text of a printed PDF.
+
+#include "main_window_fixture.h"
+#include "stored_tests.h"
+#include "window_driver.h"
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/toolbar.h"
+#include "inspection/frm_new.h"
+#include "inspection/frm_open.h"
+#include "inspection/saved_test_lists.h"
+#include "inspection/saved_tests.h"
+#include "platform/program_folder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSignalBlocker>
+
+namespace CertificateWorld {
+
+inline void setCentre()
+{
+    App& a = app();
+    a.CentreName = QStringLiteral("CITY PUC CENTRE");
+    a.CentreAddress1 = QStringLiteral("PLOT 7");
+    a.CentreAddress2 = QStringLiteral("RING ROAD");
+    a.CentreAddress3 = QStringLiteral("NEW DELHI");
+    a.CentreLabelCode = QStringLiteral("AB");
+    a.CentreStationCode = QStringLiteral("017");
+}
+
+inline QString photoPath(const QString& name)
+{
+    return ProgramFolder::picturePath() + u'/' + name;
+}
+
+// A photograph as the save leaves it: JPEG data under its ".qzp" name.
+inline void writePhoto(const QString& name, const QSize& size = QSize(320, 240))
+{
+    QDir().mkpath(ProgramFolder::picturePath());
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    QVERIFY(img.save(photoPath(name), "JPG"));
+}
+
+// Sets a list's text without running its handlers (adding the entry when the list lacks it).
+inline void setList(QComboBox* list, const QString& text)
+{
+    const QSignalBlocker block(list);
+    int i = list->findText(text, Qt::MatchExactly);
+    if (i < 0) {
+        list->addItem(text);
+        i = list->count() - 1;
+    }
+    list->setCurrentIndex(i);
+}
+
+struct TestValues
+{
+    QString number = QStringLiteral("AB017000042");
+    QString result = QStringLiteral("PASS");
+    QString fuel = QStringLiteral("Petrol");
+    bool biFuel = false;
+    QString vehicleType = QStringLiteral("2W Mfg After 31st Mar 2000");
+    QString month = QStringLiteral("Mar");
+};
+
+// The test window holding a test, as its boxes and lists show it after Stop and Save.
+inline frmNew* testWindowWith(const TestValues& v = {})
+{
+    QPointer<frmNew> w;
+    openNewTestWindow(w);
+    const auto set = [&](int i, const char* t) { w->Text1[i]->setText(QString::fromLatin1(t)); };
+    w->Text1[0]->setText(v.number);
+    set(1, "RINA DAS");
+    set(5, "05/Mar/16");
+    set(6, "10:15 AM");
+    set(7, "DL3CAB1234");
+    set(8, "2011");
+    set(20, "1.20");
+    set(14, "1.25");
+    set(15, "1200");
+    set(16, "800");
+    w->Text1[28]->setText(v.result);
+    setList(w->cboVehTyp, v.vehicleType);
+    setList(w->cboEngTyp, QStringLiteral("4 Stroke"));
+    setList(w->cboMake, QStringLiteral("HONDA"));
+    setList(w->cboModel, QStringLiteral("ACTIVA"));
+    setList(w->CBO_Month, v.month);
+    if (v.fuel.isEmpty()) {
+        const QSignalBlocker block(w->cboFuel);
+        w->cboFuel->setCurrentIndex(-1);
+    } else {
+        setList(w->cboFuel, v.fuel);
+    }
+    {
+        const QSignalBlocker block(w->chkBiFuel);
+        w->chkBiFuel->setChecked(v.biFuel);
+    }
+    w->txtRegCO[0]->setText(QStringLiteral("3.5"));
+    w->txtRegHC[0]->setText(QStringLiteral("4500"));
+    w->txtRegRHC[0]->setText(QStringLiteral("5000"));
+    app().CertificateSerial = v.result == u"PASS" ? 42 : 0;
+    MainToolbar::setEnabled(TbButton::Print, true);
+    return w;
+}
+
+// The saved-test window showing a stored test.
+inline frmOpen* savedTestShown(const MainWindowFixture& fx, const QMap<int, QVariant>& overrides = {})
+{
+    using namespace SavedTests;
+    const QVariantList row = storedTestRow(overrides);
+    insertStoredRow(row);
+    writePhoto(row[Col::Picture].toString());
+    fx.click("btnOpen");
+    frmOpen* w = frmOpen::loaded();
+    auto* m = qobject_cast<SavedTestListModel*>(w->cboPuccNo->model());
+    const int r = m ? m->findFetched(row[Col::PUCCNo].toString()) : -1;
+    if (r < 0)
+        qFatal("stored test not listed");
+    w->cboPuccNo->setCurrentIndex(r);
+    emit w->cboPuccNo->activated(r);
+    return w;
+}
+
+// "New- Open+ ... Close": each button's key without "btn", enabled (+) or not (-), and the last
+// button's caption.
+inline QString toolbarState()
+{
+    QStringList parts;
+    const std::pair<int, const char*> buttons[] = {
+        {TbButton::New, "New"},         {TbButton::Open, "Open"},       {TbButton::Reports, "Reports"},
+        {TbButton::Backup, "Backup"},   {TbButton::Settings, "Settings"}, {TbButton::PageSetup, "Setup"},
+        {TbButton::Print, "Print"},     {TbButton::Help, "Help"}};
+    for (const auto& [index, name] : buttons)
+        parts << QString::fromLatin1(name) + (MainToolbar::isEnabled(index) ? u'+' : u'-');
+    parts << MainToolbar::caption(TbButton::Exit);
+    return parts.join(u' ');
+}
+
+inline const QString Locked = QStringLiteral("New- Open- Reports- Backup- Settings- Setup- Print- Help+ Close");
+
+// The PDF's text, laid out, with runs of blanks made one.
+inline QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+inline QStringList printedFiles(const MainWindowFixture& fx)
+{
+    QStringList out;
+    for (const QString& f : QDir(fx.env->printFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
+        out << fx.env->printFolder() + u'/' + f;
+    return out;
+}
+
+} // namespace CertificateWorld

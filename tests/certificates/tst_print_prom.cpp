@@ -1,0 +1,348 @@
+// The print prompt: printing in every state, and Karnataka's paths for a new test (printed well,
+// spoiled and re-issued, cancelled and withdrawn, cancelled and kept) and for a saved one, with
+// the row, the counters, the photograph file and the toolbar checked.
+#include "certificate_world.h"
+
+#include "certificates/common/certificate_layout.h"
+#include "certificates/common/certificate_reports.h"
+#include "certificates/common/print_prom.h"
+#include "platform/database.h"
+#include "platform/numbers.h"
+#include "platform/printer.h"
+#include "platform/printer_choice.h"
+#include "platform/settings_store.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace CertificateWorld;
+using Dialogs::Answer;
+
+namespace {
+
+struct StoredRow
+{
+    QString number;
+    double cerNo = 0;
+    QString picture;
+};
+
+QList<StoredRow> storedRows()
+{
+    QList<StoredRow> out;
+    QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo, CerNo, Picture from tbl_Details order by PUCCNo"));
+    while (q.next())
+        out.append({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toString()});
+    return out;
+}
+
+QString counter(const char* key)
+{
+    return SettingsStore::get(QString::fromLatin1(key));
+}
+
+const QString WithTestWindow = QStringLiteral("New- Open+ Reports+ Backup+ Settings- Setup+ Print- Help+ Close");
+
+} // namespace
+
+class TestPrintProm : public QObject
+{
+    Q_OBJECT
+    MainWindowFixture fx;
+    QPointer<frmNew> test;
+
+    // Karnataka: a new test in the test window, stored with its photograph, and Print pressed.
+    Print_Prom* karnatakaTest(bool passed = true)
+    {
+        app().StateIndex = 12;
+        using namespace SavedTests;
+        const QString number = passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
+        const QString picture = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
+        insertStoredRow(storedTestRow({{Col::PUCCNo, number},
+                                       {Col::Picture, picture},
+                                       {Col::CerNo, passed ? 42.0 : 0.0},
+                                       {Col::Result, passed ? "PASS" : "FAIL"}}));
+        writePhoto(picture);
+        TestValues v;
+        v.number = number;
+        v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+        test = testWindowWith(v);
+        fx.click("btnPrint");
+        return Print_Prom::loaded();
+    }
+
+private slots:
+    void init()
+    {
+        frmMainMdi::setProgramEnd([] {});
+        QVERIFY(fx.start());
+        setCentre();
+        fx.env->setSettings({{"PASSPUCC", "000042"}, {"FAILPUCC", "000007"}, {"WITHLABEL", "True"}});
+    }
+    void cleanup()
+    {
+        QVERIFY(fx.finish());
+        test.clear();
+    }
+
+    void promptDesign()
+    {
+        MainToolbar::setEnabled(TbButton::Print, true);
+        fx.click("btnPrint");
+        Print_Prom* p = Print_Prom::loaded();
+        QVERIFY(p && p->isModal());
+        QCOMPARE(p->windowTitle(), QStringLiteral("Dialog Caption"));
+        QCOMPARE(p->Label1->text(), QStringLiteral("Do you want Print Report."));
+        QCOMPARE(p->OKButton->text(), QStringLiteral("Print"));
+        QCOMPARE(p->CancelButton->text(), QStringLiteral("Cancel"));
+        QVERIFY(!p->OKButton->isDefault() && !p->CancelButton->isDefault());
+        p->CancelButton->click();
+    }
+
+    void otherStatesPrintOnceAndClose_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("Delhi") << 5;
+        QTest::newRow("West Bengal") << 27;
+        QTest::newRow("Kerala") << 13;
+    }
+
+    void otherStatesPrintOnceAndClose()
+    {
+        QFETCH(int, state);
+        app().StateIndex = state;
+        test = testWindowWith();
+        writePhoto(QStringLiteral("P42.qzp"));
+        fx.click("btnPrint");
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(fx.script->shown().isEmpty());
+        QCOMPARE(printedFiles(fx).size(), 1);
+        QVERIFY(LoadedCertificateReport(state)->isVisible());
+        QCOMPARE(toolbarState(), Locked);
+    }
+
+    void karnatakaPrintedWell()
+    {
+        QVERIFY(karnatakaTest());
+        fx.script->answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(fx.script->last().text, QStringLiteral("Do you get printout properly ?"));
+        QCOMPARE(fx.script->last().title, QStringLiteral("Print Info"));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Information);
+        QCOMPARE(fx.script->last().buttons, Dialogs::Buttons::YesNo);
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(!dsrKAPrint::loaded());
+        QVERIFY(!app().Flags.OpenFlagCertificate);
+        QCOMPARE(toolbarState(), WithTestWindow);
+        QCOMPARE(printedFiles(fx).size(), 1);
+        QCOMPARE(storedRows().size(), 1);
+        QCOMPARE(counter("PASSPUCC"), QStringLiteral("000042"));
+        QVERIFY(!test->savedUnprinted());
+    }
+
+    void karnatakaSpoiledPrint_data()
+    {
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<QString>("counterValue");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<double>("cerNo");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("counter names the test") << true << "000042" << "AB017000042" << 42.0 << "P42.qzp";
+        QTest::newRow("counter moved on") << true << "000050" << "AB017000050" << 50.0 << "P50.qzp";
+        QTest::newRow("empty counter") << true << "" << "AB017000001" << 1.0 << "P1.qzp";
+        QTest::newRow("failed test") << false << "000007" << "FAB017000007" << 7.0 << "F7.qzp";
+    }
+
+    // No: the number is issued again from the counter, row and photograph follow, the certificate
+    // is built again and the prompt waits for the next Print.
+    void karnatakaSpoiledPrint()
+    {
+        QFETCH(bool, passed);
+        QFETCH(QString, counterValue);
+        QFETCH(QString, number);
+        QFETCH(double, cerNo);
+        QFETCH(QString, picture);
+        const char* key = passed ? "PASSPUCC" : "FAILPUCC";
+        SettingsStore::set(QString::fromLatin1(key), counterValue);
+        Print_Prom* p = karnatakaTest(passed);
+        QPointer<dsrKAPrint> first = dsrKAPrint::loaded();
+        const QString oldPicture = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
+
+        fx.script->answer(Answer::No);
+        p->OKButton->click();
+        QCOMPARE(Print_Prom::loaded(), p);
+        QVERIFY(!p->Printed);
+        QCOMPARE(test->Text1[0]->text(), number);
+        QCOMPARE(storedRows().size(), 1);
+        QCOMPARE(storedRows()[0].number, number);
+        QCOMPARE(storedRows()[0].cerNo, cerNo);
+        QCOMPARE(storedRows()[0].picture, picture);
+        QCOMPARE(counter(key), number.right(6));
+        QVERIFY(QFileInfo::exists(photoPath(picture)));
+        QCOMPARE(QFileInfo::exists(photoPath(oldPicture)), picture == oldPicture);
+        QVERIFY(!first || isUnloaded(first));
+        QVERIFY(dsrKAPrint::loaded() && dsrKAPrint::loaded()->isVisible());
+        QVERIFY(app().Flags.OpenFlagCertificate);
+        QCOMPARE(toolbarState(), Locked);
+
+        fx.script->answer(Answer::Yes);
+        p->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(printedFiles(fx).size(), 2);
+        QCOMPARE(toolbarState(), WithTestWindow);
+    }
+
+    void karnatakaSpoiledPrintThatCannotRenumber_data()
+    {
+        QTest::addColumn<bool>("nameTaken");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("new photograph name taken") << true << "Error No : 58";
+        QTest::newRow("row cannot be updated") << false << "Error No : -2147467259";
+    }
+
+    // The photograph's new name belongs to another file, or the row refuses the update (the
+    // renamed photograph is put back): nothing changes, the prompt stays.
+    void karnatakaSpoiledPrintThatCannotRenumber()
+    {
+        QFETCH(bool, nameTaken);
+        QFETCH(QString, error);
+        SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050"));
+        Print_Prom* p = karnatakaTest();
+        if (nameTaken)
+            writePhoto(QStringLiteral("P50.qzp"));
+        else
+            sqlExec(QStringLiteral("create trigger keep_numbers before update on tbl_Details "
+                                   "begin select raise(abort, 'kept'); end"));
+        fx.script->answer(Answer::No).answerOk();
+        p->OKButton->click();
+        QVERIFY2(fx.script->last().text.startsWith(error), qPrintable(fx.script->last().text));
+        QCOMPARE(QFileInfo::exists(photoPath(QStringLiteral("P50.qzp"))), nameTaken);
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(test->Text1[0]->text(), QStringLiteral("AB017000042"));
+        QCOMPARE(storedRows()[0].number, QStringLiteral("AB017000042"));
+        QCOMPARE(storedRows()[0].picture, QStringLiteral("P42.qzp"));
+        QCOMPARE(counter("PASSPUCC"), QStringLiteral("000050"));
+        QVERIFY(QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
+        QVERIFY(dsrKAPrint::loaded() && dsrKAPrint::loaded()->isVisible());
+        QCOMPARE(Print_Prom::loaded(), p);
+        fx.script->answer(Answer::No);
+        p->CancelButton->click();
+        QCOMPARE(Print_Prom::loaded(), p);
+        fx.script->answer(Answer::Yes);
+        p->CancelButton->click();
+    }
+
+    void karnatakaCancelledAndKept()
+    {
+        Print_Prom* p = karnatakaTest();
+        fx.script->answer(Answer::No);
+        p->CancelButton->click();
+        QCOMPARE(fx.script->last().text, QStringLiteral("Are you sure you want cancel test result ?"));
+        QCOMPARE(fx.script->last().title, QStringLiteral("Information"));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::None);
+        QCOMPARE(Print_Prom::loaded(), p);
+        QCOMPARE(storedRows().size(), 1);
+        QVERIFY(QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
+        QCOMPARE(counter("PASSPUCC"), QStringLiteral("000042"));
+        // The close box asks the same.
+        fx.script->answer(Answer::No);
+        p->close();
+        QCOMPARE(Print_Prom::loaded(), p);
+        QCOMPARE(fx.script->shown().size(), 2);
+        fx.script->answer(Answer::Yes);
+        p->CancelButton->click();
+    }
+
+    void karnatakaCancelledAndWithdrawn_data()
+    {
+        QTest::addColumn<bool>("photoPresent");
+        QTest::newRow("with its photograph") << true;
+        QTest::newRow("photograph already gone") << false;
+    }
+
+    void karnatakaCancelledAndWithdrawn()
+    {
+        QFETCH(bool, photoPresent);
+        Print_Prom* p = karnatakaTest();
+        if (!photoPresent)
+            QVERIFY(QFile::remove(photoPath(QStringLiteral("P42.qzp"))));
+        fx.script->answer(Answer::Yes);
+        p->CancelButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(fx.script->shown().size(), 1);
+        QVERIFY(storedRows().isEmpty());
+        QVERIFY(!QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
+        QCOMPARE(Num::val(counter("PASSPUCC")), 41.0);
+        QVERIFY(!dsrKAPrint::loaded());
+        QVERIFY(!app().Flags.OpenFlagCertificate);
+        QVERIFY(test && test->isVisible());
+        QCOMPARE(toolbarState(), WithTestWindow);
+        QVERIFY(printedFiles(fx).isEmpty());
+    }
+
+    void karnatakaPrintFailure_data()
+    {
+        QTest::addColumn<bool>("noPrinter");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("PDF folder cannot be made") << false << "Error No : 76\r\n\r\nPath not found: ";
+        QTest::newRow("no printer at all") << true
+                                           << QStringLiteral("Error No : 482\r\n\r\n") + QString::fromLatin1(Printer::NoPrinterText);
+    }
+
+    void karnatakaPrintFailure()
+    {
+        QFETCH(bool, noPrinter);
+        QFETCH(QString, error);
+        Print_Prom* p = karnatakaTest();
+        if (noPrinter) {
+            qunsetenv(Printer::PrintToVariable);
+            PrinterChoice::useFakePrinters({}, QString());
+        } else {
+            QFile blocker(fx.env->printFolder());
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+        }
+        fx.script->answerOk();
+        p->OKButton->click();
+        PrinterChoice::useSystemPrinters();
+        QCOMPARE(fx.script->shown().size(), 1); // the error, no question
+        QVERIFY2(fx.script->last().text.startsWith(error), qPrintable(fx.script->last().text));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(Print_Prom::loaded(), p);
+        QVERIFY(!p->Printed);
+        QVERIFY(dsrKAPrint::loaded()->isVisible());
+        QCOMPARE(storedRows().size(), 1);
+        fx.script->answer(Answer::Yes);
+        p->CancelButton->click();
+    }
+
+    void karnatakaSavedTest_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("Print") << true;
+        QTest::newRow("Cancel") << false;
+    }
+
+    // A reprint from the saved-test window: no question either way; the preview stays open.
+    void karnatakaSavedTest()
+    {
+        QFETCH(bool, print);
+        app().StateIndex = 12;
+        savedTestShown(fx);
+        fx.click("btnPrint");
+        Print_Prom* p = Print_Prom::loaded();
+        (print ? p->OKButton : p->CancelButton)->click();
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(fx.script->shown().isEmpty());
+        QCOMPARE(printedFiles(fx).size(), print ? 1 : 0);
+        QVERIFY(dsrKAPrint::loaded() && dsrKAPrint::loaded()->isVisible());
+        QCOMPARE(toolbarState(), Locked);
+        QCOMPARE(storedRows().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPrintProm)
+#include "tst_print_prom.moc"

@@ -1,0 +1,215 @@
+// The report engine: a design copied afresh per build, controls by position and by name, the
+// renderer's twip geometry on an image, page layout of headers and footers, and printing to PDF.
+#include "platform/printer.h"
+#include "platform/printer_choice.h"
+#include "platform/report/preview.h"
+#include "platform/report/renderer.h"
+#include "platform/report/report.h"
+#include "platform/tovix_error.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Report;
+
+namespace {
+
+constexpr ControlDesign Detail[] = {
+    {"Title", Kind::Label, 1440, 0, 5760, 400, "CERTIFICATE OF TEST", {"Arial", 14, true}, Align::Centre},
+    {"Box", Kind::Rectangle, 1440, 1440, 1440, 1440},
+    {"Hidden", Kind::Rectangle, 4320, 1440, 1440, 1440, "", {}, Align::Left, 0, false, false},
+    {"Value", Kind::Label, 1440, 3240, 4000, 300, "Label43"},
+    {"Red", Kind::Label, 1440, 3600, 4000, 300, "RED TEXT", {}, Align::Left, qRgb(255, 0, 0), true},
+    {"Photo", Kind::Image, 7200, 1440, 1440, 1440},
+    {"Long", Kind::Label, 1440, 5000, 1440, 240, "WORDS THAT WRAP BEYOND THE BOX OF THIS LABEL"},
+};
+constexpr SectionDesign Sections[] = {
+    {"Section4", SectionKind::ReportHeader, 240, {}},
+    {"Section2", SectionKind::PageHeader, 0, {}},
+    {"Section1", SectionKind::Detail, 4500, Detail},
+    {"Section3", SectionKind::PageFooter, 0, {}},
+    {"Section5", SectionKind::ReportFooter, 0, {}},
+};
+constexpr ReportDesign Design{"dsrSample", "Sample", {"Arial", 8.25}, 11906, 16838, Sections};
+
+// A page of repeated detail bands: header and footer on every page.
+constexpr ControlDesign Row[] = {{"Cell", Kind::Label, 0, 0, 2000, 240, "row"}};
+constexpr ControlDesign Head[] = {{"Heading", Kind::Label, 0, 0, 2000, 240, "HEADING"}};
+constexpr ControlDesign Foot[] = {{"Page", Kind::Label, 0, 0, 2000, 240, "FOOT"}};
+
+int darkPixels(const QImage& image, const QRect& r)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++n;
+    return n;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyBuildStartsFromTheDesign()
+    {
+        ReportModel first = ReportModel::fromDesign(Design);
+        first.control(3, 4).caption = QStringLiteral("changed");
+        first.section(QStringLiteral("Section1")).control(QStringLiteral("Box")).left += 500;
+        const ReportModel second = ReportModel::fromDesign(Design);
+        QCOMPARE(second.control(3, 4).caption, QStringLiteral("Label43"));
+        QCOMPARE(second.section(3).control(QStringLiteral("Box")).left, 1440.0);
+        // The control's own font, or the report's.
+        QCOMPARE(second.control(3, 1).fontFamily, QStringLiteral("Arial"));
+        QCOMPARE(second.control(3, 1).fontPoints, 14.0);
+        QVERIFY(second.control(3, 1).bold);
+        QCOMPARE(second.control(3, 4).fontPoints, 8.25);
+        QCOMPARE(second.control(3, 5).foreColor, QColor(255, 0, 0));
+        QCOMPARE(second.control(3, 4).foreColor, QColor(Qt::black));
+        QVERIFY(!second.control(3, 3).visible);
+    }
+
+    void addressingOutsideTheReportFails_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("position");
+        QTest::newRow("position 0") << 3 << 0;
+        QTest::newRow("past the last") << 3 << 8;
+        QTest::newRow("empty section") << 1 << 1;
+        QTest::newRow("section 6") << 6 << 1;
+    }
+
+    void addressingOutsideTheReportFails()
+    {
+        QFETCH(int, section);
+        QFETCH(int, position);
+        ReportModel m = ReportModel::fromDesign(Design);
+        try {
+            m.control(section, position);
+            QFAIL("no error");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, 9);
+        }
+        QVERIFY_THROWS_EXCEPTION(TovixError, m.section(3).control(QStringLiteral("Nothing")));
+    }
+
+    // At 144 dpi one inch (1440 twips) is 144 pixels; the detail band starts below the 240-twip
+    // report header.
+    void drawsAtTwipPositions()
+    {
+        ReportModel m = ReportModel::fromDesign(Design);
+        QImage photo(40, 40, QImage::Format_RGB32);
+        photo.fill(Qt::black);
+        m.section(3).control(QStringLiteral("Photo")).picture = photo;
+        const QImage page = renderPage(m, 0, 144);
+        QCOMPARE(page.size(), QSize(1191, 1684));
+        const int headerPx = 24;
+        // The rectangle's frame, not its inside.
+        QVERIFY(darkPixels(page, QRect(144, 144 + headerPx, 2, 144)) > 100);
+        QCOMPARE(darkPixels(page, QRect(150, 150 + headerPx, 130, 130)), 0);
+        // A hidden control never prints.
+        QCOMPARE(darkPixels(page, QRect(430, 142 + headerPx, 150, 150)), 0);
+        // The picture fills its square box.
+        QVERIFY(darkPixels(page, QRect(722, 146 + headerPx, 140, 140)) > 140 * 140 * 9 / 10);
+        // Text where the labels stand, red where the label is red.
+        QVERIFY(darkPixels(page, QRect(144, 324 + headerPx, 400, 30)) > 20);
+        bool red = false;
+        for (int x = 144; x < 400 && !red; ++x)
+            for (int y = 360 + headerPx; y < 390 + headerPx && !red; ++y) {
+                const QColor c = page.pixelColor(x, y);
+                red = c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            }
+        QVERIFY(red);
+        // A caption longer than its box: the first line shows, nothing below the box.
+        QVERIFY(darkPixels(page, QRect(144, 500 + headerPx, 144, 24)) > 20);
+        QCOMPARE(darkPixels(page, QRect(100, 526 + headerPx, 300, 60)), 0);
+    }
+
+    void bandsFlowOntoPagesWithHeaderAndFooter()
+    {
+        QList<SectionDesign> sections{{"Head", SectionKind::PageHeader, 500, Head}};
+        for (int i = 0; i < 70; ++i)
+            sections.append({"Row", SectionKind::Detail, 240, Row});
+        sections.append({"Foot", SectionKind::PageFooter, 400, Foot});
+        const ReportDesign design{"dsrList", "List", {"Arial", 8.25}, 11906, 16838, sections};
+        const ReportModel m = ReportModel::fromDesign(design);
+        const PageLayout layout = layoutPages(m);
+        // (16838 - 500 - 400) / 240 = 66 rows on the first page, 4 on the second.
+        QCOMPARE(layout.pageCount, 2);
+        int rowsOnFirst = 0;
+        QList<int> heads, feet;
+        for (const Placed& p : layout.placed) {
+            if (p.section == 0)
+                heads << p.page;
+            else if (p.section == 71) {
+                feet << p.page;
+                QCOMPARE(p.top, 16838.0 - 400);
+            } else if (p.page == 0) {
+                ++rowsOnFirst;
+                QVERIFY(p.top >= 500 && p.top + 240 <= 16838 - 400);
+            }
+        }
+        QCOMPARE(rowsOnFirst, 66);
+        QCOMPARE(heads, QList<int>({0, 1}));
+        QCOMPARE(feet, QList<int>({0, 1}));
+    }
+
+    void printsToPdfFolder()
+    {
+        QTemporaryDir dir;
+        qputenv(Printer::PrintToVariable, (dir.path() + QStringLiteral("/prints")).toLocal8Bit());
+        ReportModel m = ReportModel::fromDesign(Design);
+        m.control(3, 4).caption = QStringLiteral("DL1CAB1234");
+        const QString first = Printer::print(m);
+        const QString second = Printer::print(m);
+        qunsetenv(Printer::PrintToVariable);
+        QVERIFY(QFileInfo::exists(first));
+        QVERIFY(first != second && QFileInfo::exists(second));
+        QVERIFY(QFileInfo(first).fileName().startsWith(QStringLiteral("dsrSample-")));
+        const QString text = pdfText(first);
+        QVERIFY2(text.contains(QStringLiteral("CERTIFICATE OF TEST")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("DL1CAB1234")));
+        QVERIFY(text.contains(QStringLiteral("RED TEXT")));
+    }
+
+    // No printer at all, and no PDF folder: the operator is told so plainly.
+    void noPrinterIsToldPlainly()
+    {
+        qunsetenv(Printer::PrintToVariable);
+        PrinterChoice::useFakePrinters({}, QString());
+        const ReportModel m = ReportModel::fromDesign(Design);
+        try {
+            Printer::print(m);
+            QFAIL("printed without a printer");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, 482);
+            QCOMPARE(e.description, QString::fromLatin1(Printer::NoPrinterText));
+        }
+        PrinterChoice::useSystemPrinters();
+    }
+
+    void previewShowsEveryPage()
+    {
+        const ReportModel m = ReportModel::fromDesign(Design);
+        ReportPreviewPane pane(&m);
+        pane.refresh();
+        QCOMPARE(pane.pageCount(), 1);
+        pane.setZoom(0.5);
+        QVERIFY(pane.widget()->width() < 600);
+    }
+};
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,0 +1,92 @@
+#pragma once
+
+// Tests stored with a distinct value in every one of the 90 columns, and reading them back from
+// the working database or from another file.
+#include "stored_tests.h"
+
+#include "platform/database.h"
+#include "inspection/saved_tests.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace BackupFixture {
+
+inline QString pucc(int i)
+{
+    return QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+inline QVariantList fullRow(int i, const QString& date)
+{
+    using namespace SavedTests;
+    QVariantList v(Col::Count);
+    for (int c = 0; c < Col::Count; ++c)
+        v[c] = QStringLiteral("c%1-%2").arg(c).arg(i);
+    v[Col::PUCCNo] = pucc(i);
+    v[Col::TestDate] = date;
+    v[Col::CerNo] = double(1000 + i);
+    v[Col::Fee] = 60.5;
+    v[Col::Month] = i % 13;
+    v[Col::COCorrectFlag] = QVariant(); // a null travels as a null
+    return v;
+}
+
+// Tests 1.. on the given days, in this order.
+inline void addTests(const QStringList& days, int firstNumber = 1)
+{
+    int i = firstNumber;
+    for (const QString& d : days)
+        insertStoredRow(fullRow(i++, d));
+}
+
+inline QList<QVariantList> rowsOf(QSqlDatabase db, const QString& where = QStringLiteral("1"),
+                                  const QVariantList& binds = {})
+{
+    QList<QVariantList> out;
+    QSqlQuery q = sqlExec(db, QStringLiteral("select * from tbl_Details where %1 order by TestDate, PUCCNo").arg(where), binds);
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < q.record().count(); ++c)
+            row << q.value(c);
+        out << row;
+    }
+    return out;
+}
+
+inline qint64 countOf(QSqlDatabase db)
+{
+    QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from tbl_Details"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+inline QString integrityOf(QSqlDatabase db)
+{
+    QSqlQuery q = sqlExec(db, QStringLiteral("PRAGMA integrity_check"));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// A connection to another file for the length of a scope.
+class OtherFile
+{
+public:
+    explicit OtherFile(const QString& path)
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-file"));
+        m_db.setDatabaseName(path);
+        QVERIFY(m_db.open());
+    }
+    ~OtherFile()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other-file"));
+    }
+    QSqlDatabase db() const { return m_db; }
+
+private:
+    QSqlDatabase m_db;
+};
+
+} // namespace BackupFixture

@@ -1,0 +1,240 @@
+// The backup window driven through its controls: opening from the toolbar and closing, the date
+// checks, Browse and its cancel, a backup and a restore end to end with their messages, a refused
+// file, and Cancel in the progress of a long backup.
+#include "backup_fixture.h"
+#include "main_window_fixture.h"
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/toolbar.h"
+#include "platform/clock.h"
+#include "platform/numbers.h"
+#include "reports/frm_backup.h"
+#include "reports/step_progress.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace BackupFixture;
+
+class TstFrmBackup : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture fx;
+    QString out;
+
+    frmBackup* openWindow()
+    {
+        fx.click("btnBackup");
+        frmBackup* w = frmBackup::loaded();
+        if (w)
+            QTest::qWaitForWindowExposed(w);
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(fx.start());
+        Clock::setFake(QDateTime(QDate(2016, 4, 10), QTime(11, 0)));
+        out = fx.env->programFolder() + QStringLiteral("/backups");
+        QDir().mkpath(out);
+    }
+    void cleanup()
+    {
+        // The window goes while the main window is whole, as it does in use.
+        if (frmBackup* w = frmBackup::loaded())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmBackup::loaded());
+        QVERIFY(fx.finish());
+    }
+
+    void opensOnTheBackupTabAndClosesWithTheToolbarRestored()
+    {
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        QVERIFY(app().Flags.OpenFlagBackup);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Backup"));
+        QCOMPARE(w->SSTab1->currentIndex(), 0);
+        QCOMPARE(w->SSTab1->tabText(0), QStringLiteral("Bac&kup"));
+        QCOMPARE(w->SSTab1->tabText(1), QStringLiteral("Restore"));
+        QCOMPARE(w->DTPicker1->date(), QDate(2016, 4, 10));
+        QCOMPARE(w->DTPicker2->date(), QDate(2016, 4, 10));
+        QVERIFY(!w->cmdSave->isEnabled());
+        QVERIFY(!w->cmdRestore->isEnabled());
+        QVERIFY(w->Text1->text().isEmpty());
+        QCOMPARE(MainToolbar::get()->caption(TbButton::Exit), QStringLiteral("Close"));
+        QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+        QTRY_VERIFY(!frmBackup::loaded());
+        QVERIFY(!app().Flags.OpenFlagBackup);
+        QCOMPARE(MainToolbar::get()->caption(TbButton::Exit), QStringLiteral("Exit"));
+        QVERIFY(!MainToolbar::get()->isPressed(TbButton::Backup));
+    }
+
+    void dateChecks_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("fromSave");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("From tomorrow, Browse") << QDate(2016, 4, 11) << QDate(2016, 4, 10) << false
+                                               << " Invalid date selection." << "Date selection" << "DTPicker1";
+        QTest::newRow("To tomorrow, Save") << QDate(2016, 4, 1) << QDate(2016, 4, 11) << true
+                                           << " Invalid date selection." << "Date selection" << "DTPicker2";
+        QTest::newRow("To before From, Browse") << QDate(2016, 4, 5) << QDate(2016, 4, 4) << false
+                                                << " Invalid date intervals." << "File selection" << "";
+        QTest::newRow("To before From, Save") << QDate(2016, 4, 5) << QDate(2016, 4, 4) << true
+                                              << "Invalid date intervals." << "Backup generating" << "";
+    }
+    void dateChecks()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(bool, fromSave);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        QFETCH(QString, focus);
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // A file chosen while the dates were good.
+        fx.script->answerFile(out + "/b.sqlite");
+        QTest::mouseClick(w->cmdBrowse, Qt::LeftButton);
+        QVERIFY(w->cmdSave->isEnabled());
+
+        w->DTPicker1->setDate(from);
+        w->DTPicker2->setDate(to);
+        fx.script->answerOk();
+        QTest::mouseClick(fromSave ? w->cmdSave : w->cmdBrowse, Qt::LeftButton);
+        QCOMPARE(fx.script->last().text, text);
+        QCOMPARE(fx.script->last().title, title);
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        if (!focus.isEmpty())
+            QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);
+        // Save refuses an interval and is then disabled; a refused date leaves it as it was.
+        QCOMPARE(w->cmdSave->isEnabled(), !(fromSave && title == "Backup generating"));
+        QVERIFY(!QFileInfo::exists(out + "/b.sqlite"));
+    }
+
+    void browseCancelChangesNothing()
+    {
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        fx.script->answerFile(QString());
+        QTest::mouseClick(w->cmdBrowse, Qt::LeftButton);
+        QVERIFY(w->Text1->text().isEmpty());
+        QVERIFY(!w->cmdSave->isEnabled());
+        w->SSTab1->setCurrentIndex(1);
+        fx.script->answerFile(QString());
+        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
+        QVERIFY(w->Text2->text().isEmpty());
+        QVERIFY(!w->cmdRestore->isEnabled());
+    }
+
+    void backupAndRestoreEndToEnd()
+    {
+        addTests({"2016-03-31", "2016-04-01", "2016-04-09", "2016-04-10"});
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        w->DTPicker1->setDate(QDate(2016, 4, 1));
+        fx.script->answerFile(out + "/april");
+        QTest::mouseClick(w->cmdBrowse, Qt::LeftButton);
+        const QString path = out + "/april.sqlite";
+        QCOMPARE(w->BackupFilePath, path);
+        QCOMPARE(w->Text1->text(), QDir::toNativeSeparators(path));
+        fx.script->answerOk();
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        QCOMPARE(fx.script->last().text, "Backup data has been saved in :\r\n\r\n" + QDir::toNativeSeparators(path));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::None);
+        QVERIFY(!w->cmdSave->isEnabled());
+        {
+            OtherFile backup(path);
+            QCOMPARE(countOf(backup.db()), 3);
+        }
+
+        sqlExec("delete from tbl_Details where PUCCNo = ?", {pucc(3)});
+        w->SSTab1->setCurrentIndex(1);
+        fx.script->answerFile(path);
+        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
+        QVERIFY(w->cmdRestore->isEnabled());
+        fx.script->answerOk().answerOk();
+        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        QCOMPARE(fx.script->shown().size(), 5);
+        QCOMPARE(fx.script->shown()[3].text,
+                 QStringLiteral("Test result has been restored successfully\r\n\r\n1 restored, 2 skipped"));
+        QCOMPARE(fx.script->shown()[3].title, QStringLiteral("Restoring Test Result"));
+        QCOMPARE(fx.script->shown()[3].icon, Dialogs::Icon::Information);
+        QCOMPARE(fx.script->shown()[4].text,
+                 QStringLiteral("Test result has been restored successfully\r\n\r\n0 restored, 3 skipped"));
+        QCOMPARE(countOf(Database::connection()), 4);
+        QVERIFY(w->cmdRestore->isEnabled());
+    }
+
+    void refusedFileIsNamedWithTheReason()
+    {
+        addTests({"2016-04-01"});
+        const QString path = out + "/notes.sqlite";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'x'));
+        f.close();
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        w->SSTab1->setCurrentIndex(1);
+        fx.script->answerFile(path).answerOk();
+        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
+        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        QCOMPARE(fx.script->last().title, QStringLiteral("Restoring Test Result"));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QVERIFY(fx.script->last().text.contains("is not a Tovix backup (it is not an SQLite database file)"));
+        QCOMPARE(countOf(Database::connection()), 1);
+    }
+
+    // Cancel in the progress dialog of a year's backup: no file, and the window usable.
+    void cancelInTheProgressLeavesNothing()
+    {
+        QSqlDatabase db = Database::connection();
+        QVERIFY(db.transaction());
+        int n = 1;
+        for (QDate d(2015, 4, 1); d <= QDate(2016, 3, 31); d = d.addDays(1))
+            insertStoredRow(fullRow(n++, Dates::toIso(d)));
+        QVERIFY(db.commit());
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        w->DTPicker1->setDate(QDate(2015, 4, 1));
+        fx.script->answerFile(out + "/year.sqlite");
+        QTest::mouseClick(w->cmdBrowse, Qt::LeftButton);
+
+        bool pressed = false;
+        QTimer::singleShot(0, w, [w, &pressed] {
+            auto* progress = w->findChild<QProgressDialog*>(QString::fromLatin1(StepProgress::ObjectName));
+            QVERIFY(progress);
+            QVERIFY(w->isBusy());
+            // The window stays while its backup runs.
+            w->reject();
+            QVERIFY(frmBackup::loaded() == w);
+            progress->cancel();
+            pressed = true;
+        });
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        QVERIFY(pressed);
+        QVERIFY(!w->isBusy());
+        QVERIFY(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QVERIFY(!w->cmdSave->isEnabled());
+        QVERIFY(frmBackup::loaded());
+    }
+};
+
+QTEST_MAIN(TstFrmBackup)
+#include "tst_frm_backup.moc"

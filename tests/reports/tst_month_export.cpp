@@ -1,0 +1,246 @@
+// The month export: the validity date, the proposed name, the lines written for fixture tests, the
+// question before replacing, Cancel at either point, the refusals and a file that cannot be written.
+#include "dialog_script.h"
+#include "stored_tests.h"
+#include "test_env.h"
+
+#include "app/app_state.h"
+#include "platform/clock.h"
+#include "platform/database.h"
+#include "platform/settings_store.h"
+#include "platform/tovix_error.h"
+#include "inspection/saved_tests.h"
+#include "reports/month_export.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace SavedTests;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+// March 2015 (four tests) with a test on either side of it.
+void addFixtureMonth()
+{
+    insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000001"}, {Col::TestDate, "2015-02-28"}}));
+    // Petrol, two-wheeler: numeric limits and readings, the readings from their third character.
+    insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000042"},
+                                   {Col::TestDate, "2015-03-05"},
+                                   {Col::CO, "  0.450"},
+                                   {24, "  1200"}}));
+    // CNG, four-wheeler: the RHC/NMHC limit and reading as text.
+    insertStoredRow(storedTestRow({{Col::PUCCNo, "FAB017000007"},
+                                   {Col::Name, "K; MURUGAN"},
+                                   {Col::TestDate, "2015-03-05"},
+                                   {Col::TestTime, "01:05 PM"},
+                                   {Col::VehicleNo, "TN01X9"},
+                                   {Col::EngineType, "2 Stroke"},
+                                   {Col::VehicleType, "4W B S | | & Above"},
+                                   {Col::Fuel, "CNG"},
+                                   {Col::RegCO, "0.30"},
+                                   {Col::RegRHC, "0.50"},
+                                   {25, "  0.250"},
+                                   {Col::CO, "--"},
+                                   {Col::Result, "FAIL"}}));
+    // A vehicle type of none of the eight texts; month left at "Select".
+    insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000043"},
+                                   {Col::TestDate, "2015-03-20"},
+                                   {Col::VehicleType, "Tractor"},
+                                   {Col::Month, 0}}));
+    // The last day; restored without a month; August rule not involved.
+    insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000044"},
+                                   {Col::TestDate, "2015-03-31"},
+                                   {Col::VehicleType, "3W Mfg On/Before 31st Mar 2000"},
+                                   {Col::Fuel, "LPG"},
+                                   {Col::RegRHC, "1.5"},
+                                   {25, "--"},
+                                   {Col::Month, QVariant()}}));
+    insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000045"}, {Col::TestDate, "2015-04-01"}}));
+}
+
+const QByteArray ExpectedMarch =
+    "017;AB017000042;WB02AB1234;3;2011;0;2Wheeler;4Stroke;HONDA;ACTIVA;PETROL;05/Mar/2015;10:15:00 AM;3.5;0.45;4500;1200;04/Jun/2015;-----;RINA DAS;\r\n"
+    "017;FAB017000007;TN01X9;3;2011;0;4Wheeler;2Stroke;HONDA;ACTIVA;CNG;05/Mar/2015;01:05:00 PM;0.3;0;0.50;0.250;04/Jun/2015;-----;K; MURUGAN;\r\n"
+    "017;AB017000043;WB02AB1234;0;2011;0;;4Stroke;HONDA;ACTIVA;PETROL;20/Mar/2015;10:15:00 AM;3.5;45;4500;0;19/Jun/2015;-----;RINA DAS;\r\n"
+    "017;AB017000044;WB02AB1234;1;2011;0;3Wheeler;4Stroke;HONDA;ACTIVA;LPG;31/Mar/2015;10:15:00 AM;3.5;45;1.5;;29/Jun/2015;-----;RINA DAS;\r\n";
+
+} // namespace
+
+class TstMonthExport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    QString out; // a folder for the exported files
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->openDatabase();
+        app().CentreStationCode = QStringLiteral("017");
+        SettingsStore::set(QStringLiteral("Valid"), QStringLiteral("3 Months"));
+        Clock::setFake(QDateTime(QDate(2016, 6, 15), QTime(10, 0)));
+        out = env->programFolder() + QStringLiteral("/out");
+        QDir().mkpath(out);
+    }
+    void cleanup() { env.reset(); }
+
+    void validUpto_data()
+    {
+        QTest::addColumn<QDate>("test");
+        QTest::addColumn<QString>("valid");
+        QTest::addColumn<QDate>("upto");
+        QTest::newRow("6 months") << QDate(2015, 3, 15) << "6 Months" << QDate(2015, 9, 14);
+        QTest::newRow("3 months") << QDate(2015, 3, 15) << "3 Months" << QDate(2015, 6, 14);
+        QTest::newRow("empty is 6") << QDate(2015, 3, 15) << "" << QDate(2015, 9, 14);
+        QTest::newRow("not a digit is 0") << QDate(2015, 3, 15) << "x" << QDate(2015, 3, 14);
+        QTest::newRow("month end") << QDate(2015, 3, 31) << "6 Months" << QDate(2015, 9, 29);
+        QTest::newRow("31 Aug, leap Feb") << QDate(2015, 8, 31) << "6 Months" << QDate(2016, 2, 29);
+        QTest::newRow("31 Aug, common Feb") << QDate(2016, 8, 31) << "6 Months" << QDate(2017, 2, 28);
+        QTest::newRow("29 Aug, leap Feb") << QDate(2015, 8, 29) << "6 Months" << QDate(2016, 2, 28);
+        QTest::newRow("29 Aug, common Feb") << QDate(2016, 8, 29) << "6 Months" << QDate(2017, 2, 28);
+        QTest::newRow("28 Aug") << QDate(2016, 8, 28) << "6 Months" << QDate(2017, 2, 27);
+        QTest::newRow("31 Aug, 3 months") << QDate(2016, 8, 31) << "3 Months" << QDate(2016, 11, 30);
+    }
+    void validUpto()
+    {
+        QFETCH(QDate, test);
+        QFETCH(QString, valid);
+        QFETCH(QDate, upto);
+        QCOMPARE(MonthExport::CalcValidUpto(test, valid), upto);
+    }
+
+    void fixtureMonthLinesAndName()
+    {
+        addFixtureMonth();
+        DialogScript script;
+        script.answerFile(out + QStringLiteral("/march")).answerOk();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.shown().size(), 2);
+        QCOMPARE(script.shown()[0].kind, DialogScript::Kind::File);
+        QVERIFY(script.shown()[0].defaultText.endsWith(QStringLiteral("/017-G-01032015-31032015")));
+        QCOMPARE(script.last().text, QStringLiteral("The Export Operation is Successful done."));
+        QCOMPARE(script.last().title, QStringLiteral("Info"));
+        QCOMPARE(script.last().icon, Dialogs::Icon::Information);
+        // The default extension is added; nothing else is left in the folder.
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"march.txt"});
+        QCOMPARE(readAll(out + "/march.txt"), ExpectedMarch);
+    }
+
+    void proposedName()
+    {
+        QCOMPARE(MonthExport::proposedFileName("017", QDate(2015, 3, 1), QDate(2015, 3, 31)),
+                 QStringLiteral("017-G-01032015-31032015"));
+        QCOMPARE(MonthExport::proposedFileName("", QDate(2016, 2, 1), QDate(2016, 2, 29)),
+                 QStringLiteral("-G-01022016-29022016"));
+        QCOMPARE(MonthExport::lastDay(QDate(2016, 2, 10)), QDate(2016, 2, 29));
+    }
+
+    // The dialog asks before replacing the name it gives back; a name completed here with the
+    // extension is asked about here.
+    void replacingAsksFirst()
+    {
+        addFixtureMonth();
+        const QString existing = out + "/march.txt";
+        writeText(existing, "old");
+        DialogScript script;
+        script.answerFile(out + "/march").answer(Dialogs::Answer::No);
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.shown().size(), 2);
+        QVERIFY(script.last().text.contains("already exists"));
+        QCOMPARE(script.last().buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(readAll(existing), QByteArray("old"));
+
+        script.clear();
+        script.answerFile(out + "/march").answer(Dialogs::Answer::Yes).answerOk();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.shown().size(), 3);
+        QCOMPARE(readAll(existing), ExpectedMarch);
+
+        // A full name: the dialog has asked already.
+        writeText(existing, "old");
+        script.clear();
+        script.answerFile(existing).answerOk();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.shown().size(), 2);
+        QCOMPARE(readAll(existing), ExpectedMarch);
+    }
+
+    void cancelWritesNothing()
+    {
+        addFixtureMonth();
+        DialogScript script;
+        script.answerFile(QString());
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+        // Cancel while the lines are written: an existing file stays as it was, nothing is left.
+        QSqlDatabase db = Database::connection();
+        QVERIFY(db.transaction());
+        for (int i = 0; i < 1500; ++i)
+            insertStoredRow(storedTestRow({{Col::PUCCNo, QStringLiteral("AB018%1").arg(i, 6, 10, QLatin1Char('0'))},
+                                           {Col::TestDate, "2015-03-07"}}));
+        QVERIFY(db.commit());
+        const QString existing = out + "/march.txt";
+        writeText(existing, "old");
+        int reports = 0;
+        const bool written = MonthExport::writeFile(existing, QDate(2015, 3, 1), QDate(2015, 3, 31), "017", "6",
+                                                    [&reports](qint64 done, qint64 total) {
+                                                        ++reports;
+                                                        return done < total / 2;
+                                                    });
+        QVERIFY(!written);
+        QCOMPARE(reports, 2);
+        QCOMPARE(readAll(existing), QByteArray("old"));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"march.txt"});
+    }
+
+    void refusals()
+    {
+        addFixtureMonth();
+        DialogScript script;
+        script.answerOk().answerOk().answerOk();
+        MonthExport::ExportMonth(QDate());
+        MonthExport::ExportMonth(QDate(2016, 6, 16)); // tomorrow, in the current month
+        MonthExport::ExportMonth(QDate(2016, 5, 1));  // a month without tests: no dialog
+        QCOMPARE(script.shown().size(), 3);
+        QCOMPARE(script.shown()[0].text, QStringLiteral("Invalid date."));
+        QCOMPARE(script.shown()[0].title, QStringLiteral("Alert message"));
+        QCOMPARE(script.shown()[0].icon, Dialogs::Icon::Critical);
+        QCOMPARE(script.shown()[1].text, QStringLiteral("invalid date."));
+        QCOMPARE(script.shown()[2].text, QStringLiteral("No data Found"));
+        QCOMPARE(script.shown()[2].title, QStringLiteral("Info"));
+        QVERIFY(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    void unwritableFolderIsReported()
+    {
+        addFixtureMonth();
+        DialogScript script;
+        script.answerFile(out + "/missing/march.txt").answerOk();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.shown().size(), 2);
+        QVERIFY(script.last().text.startsWith(QStringLiteral("Error No : 75")));
+        QCOMPARE(script.last().title, QStringLiteral("Export"));
+        QVERIFY(!QFileInfo::exists(out + "/missing"));
+    }
+};
+
+QTEST_MAIN(TstMonthExport)
+#include "tst_month_export.moc"

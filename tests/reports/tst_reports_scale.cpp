@@ -1,0 +1,123 @@
+// The month's figures, the month export, a month's backup and restore and a year's backup on a
+// centre's years of tests, each within its time. The database is generated once (200,000 tests;
+// TOVIX_SCALE_ROWS sets another count, e.g. 1000000 for a measurement by hand).
+#include "backup_fixture.h"
+#include "test_env.h"
+#include "tests_db_generator.h"
+
+#include "platform/database.h"
+#include "platform/numbers.h"
+#include "reports/backup_store.h"
+#include "reports/month_export.h"
+#include "reports/summary_statistics.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace BackupFixture;
+
+namespace {
+
+const QDate MonthFirst(2020, 3, 1);
+const QDate MonthLast(2020, 3, 31);
+
+} // namespace
+
+class TstReportsScale : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    QString out;
+    qint64 monthTests = 0;
+
+    template <typename F>
+    qint64 timed(const char* what, F&& f)
+    {
+        QElapsedTimer t;
+        t.start();
+        f();
+        qInfo("%s: %.1f ms", what, double(t.nsecsElapsed()) / 1e6);
+        return t.elapsed();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        env = std::make_unique<TestEnv>();
+        TestsDbOptions opts;
+        opts.rows = scaleTestRows();
+        const TestsDbResult r = generateTestsDatabase(Database::filePath(), opts);
+        qInfo("generated %lld tests in %lld ms", r.rows, r.milliseconds);
+        env->openDatabase();
+        out = env->programFolder() + QStringLiteral("/out");
+        QDir().mkpath(out);
+        monthTests = MonthExport::countTests(MonthFirst, MonthLast);
+        qInfo("tests in the month: %lld", monthTests);
+        QVERIFY(monthTests > 0);
+    }
+    void cleanupTestCase() { env.reset(); }
+
+    void monthFigures()
+    {
+        SummaryStatistics::Figures f;
+        const qint64 ms = timed("summary figures of a month", [&] { f = SummaryStatistics::compute(MonthFirst, MonthLast); });
+        QCOMPARE(f.rows[SummaryStatistics::Total].total(), monthTests);
+        QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+    }
+
+    void monthExport()
+    {
+        const QString path = out + "/month.txt";
+        bool written = false;
+        const qint64 ms = timed("export of a month", [&] {
+            written = MonthExport::writeFile(path, MonthFirst, MonthLast, "017", "6 Months", [](qint64, qint64) { return true; });
+        });
+        QVERIFY(written);
+        QCOMPARE(QFile(path).size() > 0, true);
+        QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
+    }
+
+    void monthBackupAndRestore()
+    {
+        const QString path = out + "/month.sqlite";
+        std::optional<qint64> n;
+        qint64 ms = timed("backup of a month", [&] { n = BackupStore::backupRange(MonthFirst, MonthLast, path, [](qint64, qint64) { return true; }); });
+        QCOMPARE(n.value_or(-1), monthTests);
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+
+        const qint64 before = countOf(Database::connection());
+        sqlExec("delete from tbl_Details where TestDate between ? and ?", {Dates::toIso(MonthFirst), Dates::toIso(MonthLast)});
+        std::optional<BackupStore::Counts> c;
+        ms = timed("restore of a month", [&] { c = BackupStore::restoreFrom(path, [](qint64, qint64) { return true; }); });
+        QVERIFY(c);
+        QCOMPARE(c->restored, monthTests);
+        QCOMPARE(countOf(Database::connection()), before);
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+
+        ms = timed("restore of a month already there", [&] { c = BackupStore::restoreFrom(path); });
+        QCOMPARE(c->skipped, monthTests);
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+    }
+
+    void yearBackup()
+    {
+        const QString path = out + "/year.sqlite";
+        qint64 reports = 0;
+        std::optional<qint64> n;
+        const qint64 ms = timed("backup of a year", [&] {
+            n = BackupStore::backupRange(QDate(2019, 1, 1), QDate(2019, 12, 31), path, [&reports](qint64, qint64) {
+                ++reports;
+                return true;
+            });
+        });
+        QVERIFY(n.value_or(0) > 0);
+        QCOMPARE(reports, 365); // progress after every day
+        qInfo("tests in the year: %lld", *n);
+        QVERIFY2(ms < 10000, qPrintable(QString::number(ms)));
+    }
+};
+
+QTEST_MAIN(TstReportsScale)
+#include "tst_reports_scale.moc"

@@ -1,0 +1,180 @@
+// The figures of the monthly and the summary report: counts by class and verdict, fees, the
+// certificate-number ranges, the fee column's rule, and a failing database.
+#include "dialog_script.h"
+#include "stored_tests.h"
+#include "test_env.h"
+
+#include "platform/database.h"
+#include "inspection/saved_tests.h"
+#include "reports/summary_statistics.h"
+
+#include <QtTest>
+
+using namespace SavedTests;
+using namespace SummaryStatistics;
+
+namespace {
+
+void addTest(const char* date, const char* type, const char* result, QVariant fee, const char* pucc)
+{
+    insertStoredRow(storedTestRow({{Col::PUCCNo, pucc},
+                                   {Col::TestDate, date},
+                                   {Col::VehicleType, type},
+                                   {Col::Result, result},
+                                   {Col::Fee, fee}}));
+}
+
+const char* const TwoOld = "2W Mfg On/Before 31st Mar 2000";
+const char* const TwoNew = "2W Mfg After 31st Mar 2000";
+const char* const Three = "3W Mfg After 31st Mar 2000";
+
+// March 2016 with a test on either side of it.
+void addFixtureMonth()
+{
+    addTest("2016-02-29", TwoNew, "PASS", 50.0, "AB017000001");
+    addTest("2016-03-01", TwoNew, "PASS", 60.0, "AB017000010");
+    // Texts compare without regard to case, numbers in the column's order (ab.. before AB..).
+    addTest("2016-03-05", "2w mfg on/before 31st mar 2000", "pass", 60.5, "ab017000009");
+    addTest("2016-03-10", TwoOld, "FAIL", 60.0, "FAB017000003");
+    addTest("2016-03-12", Three, "PASS", 80.0, "AB017000012");
+    addTest("2016-03-15", "4W B S | | & Above", "FAIL", 100.0, "FAB017000004");
+    addTest("2016-03-15", "4W less than B S | |", "PASS", 100.0, "AB017000013");
+    addTest("2016-03-20", "Bus", "PASS", 150.0, "AB017000014");
+    addTest("2016-03-21", "Other", "FAIL", 70.0, "FAB017000005");
+    // In none of the classes: counted among the others, its fee nowhere.
+    addTest("2016-03-22", "Tractor", "PASS", 90.0, "AB017000015");
+    // Neither passed nor failed: in no count, its fee in its class.
+    addTest("2016-03-25", Three, "ABORT", 40.0, "AB017000016");
+    addTest("2016-03-31", "Bus", "FAIL", 150.0, "FAB017000006");
+    addTest("2016-04-01", "Bus", "PASS", 150.0, "AB017000099");
+}
+
+} // namespace
+
+class TstSummaryStatistics : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>();
+        env->openDatabase();
+    }
+    void cleanup() { env.reset(); }
+
+    void fixtureMonthByClassVerdictAndFee()
+    {
+        addFixtureMonth();
+        const Figures f = compute(QDate(2016, 3, 1), QDate(2016, 3, 31));
+        const QMap<QString, QString> c = captions(f);
+        // Row: total, passed, rejected, fee.
+        const QList<QStringList> expected = {
+            {"Label21", "3", "Label26", "2", "Label31", "1", "Fee_2Wheeler", "180.5"},
+            {"Label22", "1", "Label27", "1", "Label32", "0", "Fee_3Wheeler", "120"},
+            {"Label23", "2", "Label28", "1", "Label33", "1", "Fee_4Wheeler", "200"},
+            {"Bus_Total", "2", "Bus_Pass", "1", "Bus_Rej", "1", "Fee_Bus", "300"},
+            {"Label24", "2", "Label29", "1", "Label34", "1", "Fee_Other", "70"},
+            // 180.5 is taken to the even 180 as it is added: 870, not 870.5.
+            {"Label25", "10", "Label30", "6", "Label35", "4", "Fee_Total", "870"},
+        };
+        for (const QStringList& row : expected)
+            for (int i = 0; i < row.size(); i += 2)
+                QCOMPARE(c.value(row[i]), row[i + 1]);
+        QCOMPARE(c.value("Label40"), QStringLiteral("ab017000009"));
+        QCOMPARE(c.value("Label41"), QStringLiteral("AB017000015"));
+        QCOMPARE(c.value("Label42"), QStringLiteral("FAB017000003"));
+        QCOMPARE(c.value("Label43"), QStringLiteral("FAB017000006"));
+        QVERIFY(!f.noVehicleTested());
+        for (const ClassFigures& r : f.rows)
+            QCOMPARE(r.passed + r.rejected, r.total());
+    }
+
+    void emptyPeriodAndPassedOnly()
+    {
+        addFixtureMonth();
+        Figures f = compute(QDate(2017, 1, 1), QDate(2017, 1, 31));
+        QMap<QString, QString> c = captions(f);
+        for (const char* cell : {"Label21", "Label26", "Label31", "Bus_Total", "Bus_Rej", "Label24", "Label29",
+                                 "Label25", "Label30", "Label35", "Fee_2Wheeler", "Fee_Other", "Fee_Total"})
+            QCOMPARE(c.value(cell), QStringLiteral("0"));
+        for (const char* cell : {"Label40", "Label41", "Label42", "Label43"})
+            QCOMPARE(c.value(cell), QStringLiteral("-"));
+        QVERIFY(f.noVehicleTested());
+
+        f = compute(QDate(2016, 3, 1), QDate(2016, 3, 1));
+        c = captions(f);
+        QCOMPARE(c.value("Label40"), QStringLiteral("AB017000010"));
+        QCOMPARE(c.value("Label41"), QStringLiteral("AB017000010"));
+        QCOMPARE(c.value("Label42"), QStringLiteral("-"));
+        QCOMPARE(c.value("Label43"), QStringLiteral("-"));
+        QVERIFY(!f.noVehicleTested());
+    }
+
+    // More tests than a 16-bit count holds.
+    void largeCountsAreExact()
+    {
+        QSqlDatabase db = Database::connection();
+        QVERIFY(db.transaction());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare("insert into tbl_Details (PUCCNo, TestDate, VehicleType, Result, Fee) values (?, ?, ?, ?, ?)"));
+        for (int i = 0; i < 40000; ++i) {
+            q.addBindValue(QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0')));
+            q.addBindValue("2016-05-10");
+            q.addBindValue(TwoNew);
+            q.addBindValue("PASS");
+            q.addBindValue(60.0);
+            QVERIFY(q.exec());
+        }
+        QVERIFY(db.commit());
+        const Figures f = compute(QDate(2016, 5, 1), QDate(2016, 5, 31));
+        QCOMPARE(f.rows[TwoWheeler].passed, 40000);
+        QCOMPARE(f.rows[Others].passed, 0);
+        QCOMPARE(f.rows[Total].passed, 40000);
+        QCOMPARE(*f.rows[Total].fee, 2400000.0);
+    }
+
+    void feeColumn_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("Tamil Nadu summary") << 23 << "SUMMARY REPORT" << true;
+        QTest::newRow("Tamil Nadu monthly") << 23 << "MONTHLY REPORT" << false;
+        QTest::newRow("Karnataka summary") << 12 << "SUMMARY REPORT" << false;
+        QTest::newRow("Karnataka monthly") << 12 << "MONTHLY REPORT" << false;
+    }
+    void feeColumn()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, title);
+        QFETCH(bool, shown);
+        QCOMPARE(showsFeeColumn(state, title), shown);
+    }
+
+    // A database that cannot give the figures: an error, and no figures at all.
+    void failingQueryGivesNoFigures()
+    {
+        addFixtureMonth();
+        sqlExec("alter table tbl_Details rename to tbl_Gone");
+        DialogScript script;
+        script.answerOk();
+        const std::optional<Figures> f = FillSummaryStatistics(QDate(2016, 3, 1), QDate(2016, 3, 31));
+        QVERIFY(!f);
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(script.last().text.startsWith("Error No : "));
+        QVERIFY(script.last().text.contains("tbl_Details"));
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+
+        sqlExec("alter table tbl_Gone rename to tbl_Details");
+        const std::optional<Figures> ok = FillSummaryStatistics(QDate(2016, 3, 1), QDate(2016, 3, 31));
+        QVERIFY(ok);
+        QCOMPARE(ok->rows[Total].total(), 10);
+        QCOMPARE(script.shown().size(), 1);
+    }
+};
+
+QTEST_MAIN(TstSummaryStatistics)
+#include "tst_summary_statistics.moc"
