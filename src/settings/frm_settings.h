@@ -170,6 +170,7 @@ public:
     void cboDate_Click();
     void cmdCalSave_Click();
     void cmdCalUpdate_Click();
+    void cmdCalReport_Click();
     bool calibStreaming() const { return CalibStreaming; }
     qint64 calRecordId() const { return m_calRecordId; } // the record on show; 0 for a new one
 

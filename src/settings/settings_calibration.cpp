@@ -1,6 +1,6 @@
 // The Calibration page: a calibration run (the analyser's calibration stream collected into the
-// grid), the records of tbl_CalReport (date list, new record, stored record, Save, Update) and
-// the page's boxes.
+// grid), the records of tbl_CalReport (date list, new record, stored record, Save, Update), the
+// calibration report of what the page shows, and the page's boxes.
 //
 // A record is known by its Id, never by its date-time: two records saved within one second are
 // two entries of the date list, and Update rewrites exactly the record on show. A run's values
@@ -8,6 +8,7 @@
 // value its analyser model supplies is refused, and the grid marks the values that are missing.
 #include "settings/frm_settings.h"
 #include "settings/settings_parts.h"
+#include "settings/cal_report.h"
 
 #include "app/app_state.h"
 #include "app/startup.h"
@@ -179,6 +180,7 @@ void frmSettings::connectCalibration()
     connect(cboDate, &QComboBox::activated, this, [this] { cboDate_Click(); });
     connect(cmdCalSave, &QPushButton::clicked, this, [this] { cmdCalSave_Click(); });
     connect(cmdCalUpdate, &QPushButton::clicked, this, [this] { cmdCalUpdate_Click(); });
+    connect(cmdCalReport, &QPushButton::clicked, this, [this] { cmdCalReport_Click(); });
     new CalibrationBoxes(this);
 }
 
@@ -440,4 +442,23 @@ void frmSettings::cmdCalUpdate_Click()
     cmdCalibStart->setEnabled(true);
     cmdCalSave->setEnabled(false);
     cmdCalUpdate->setEnabled(false);
+}
+
+// --- Report ------------------------------------------------------------------------------------
+
+void frmSettings::cmdCalReport_Click()
+{
+    if (!calibrationInputComplete())
+        return;
+    CalReportSource source;
+    for (int i = 0; i < int(Text1.size()); ++i)
+        source.boxes[i] = Text1[i]->text();
+    source.dateTime = Text15->text();
+    for (int cell = 0; cell < Calibration::CellCount; ++cell)
+        source.cells[cell] = cellItem(MSFlexGrid1, cell)->text();
+    source.canisterExpiry = Dates::shortDate(DTPicker2->date());
+    FillCalReport(*dsrCalReport::load(), source);
+    ShowCalReport();
+    // The settings window goes: its run and its port with it.
+    reject();
 }

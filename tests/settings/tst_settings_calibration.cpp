@@ -10,9 +10,12 @@
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/serial_port.h"
+#include "settings/cal_report.h"
 #include "settings/frm_settings.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QProcess>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -344,6 +347,94 @@ private slots:
         QCOMPARE(co->toolTip(), QString());
         save();
         QCOMPARE(records().size(), 1);
+    }
+
+    // --- Report ------------------------------------------------------------------------------
+
+    // The report shows what the page shows, the settings window goes, and the printed page
+    // carries the texts; closing the report gives the toolbar back.
+    void reportPrintsThePage_data()
+    {
+        QTest::addColumn<int>("simModel");
+        QTest::addColumn<int>("analyserModel");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("dateLine");
+        QTest::addColumn<QString>("propaneTag");
+        QTest::newRow("205, saved") << 205 << 2 << true << "14/12/2026 10:15:30" << "  1980";
+        QTest::newRow("202, not saved: no date") << 202 << 1 << false << "" << "  1980";
+        QTest::newRow("201: nothing collected") << 201 << 0 << false << "" << "";
+    }
+    void reportPrintsThePage()
+    {
+        QFETCH(int, simModel);
+        QFETCH(int, analyserModel);
+        QFETCH(bool, saved);
+        QFETCH(QString, dateLine);
+        QFETCH(QString, propaneTag);
+        openPage(simModel, analyserModel);
+        typeDetails();
+        start();
+        sim->sendSet(Kind::Calibration);
+        sim->sendSet(Kind::Calibration);
+        if (analyserModel != 0)
+            QTRY_COMPARE(cell(Calibration::COObserved), QStringLiteral(" 3.49"));
+        if (saved)
+            save();
+
+        w->cmdCalReport->click();
+        w = nullptr;
+        QVERIFY(!frmSettings::loaded());
+        QVERIFY(!app().Flags.OpenFlagSettings);
+        QVERIFY(app().Flags.OpenFlagCalReport);
+        dsrCalReport* r = dsrCalReport::loaded();
+        QVERIFY(r);
+        QVERIFY(r->isVisible());
+        QCOMPARE(r->control(2).caption, QStringLiteral("Maker Ltd"));
+        QCOMPARE(r->control(7).caption, dateLine);
+        QCOMPARE(r->control(24).caption, QStringLiteral("RVK %1").arg(simModel));
+        QCOMPARE(r->control(25).caption, QStringLiteral("P 258"));
+        QCOMPARE(r->control(27).caption, QStringLiteral("12 MG Road, Jayanagar"));
+        QCOMPARE(r->control(31).caption, propaneTag);
+        QCOMPARE(r->control(37).caption, analyserModel ? QStringLiteral("- -") : QString());
+        QCOMPARE(r->control(43).caption, QStringLiteral("June 2027"));
+        QCOMPARE(r->control(23).caption, QStringLiteral("R. Naik"));
+        QCOMPARE(r->control(QStringLiteral("Label48")).caption, QStringLiteral("CAN-77"));
+        QCOMPARE(r->control(QStringLiteral("Label50")).caption, QStringLiteral("31/01/2027"));
+
+        r->cmdPrint->click();
+        const QStringList pdfs = QDir(env->printFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        QCOMPARE(pdfs.size(), 1);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), env->printFolder() + u'/' + pdfs.first(),
+                                               QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(10000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        for (const QString& expected : {QStringLiteral("CALIBRATION REPORT"), QStringLiteral("Maker Ltd"),
+                                        QStringLiteral("1. Instrument Model: RVK %1").arg(simModel),
+                                        QStringLiteral("2. Instrument Sl. No.: P 258"), QStringLiteral("Sri Ganesh PUC"),
+                                        QStringLiteral("KA/PUC/117"), QStringLiteral("Tag Value"),
+                                        QStringLiteral("Number CAN-77"), QStringLiteral("Make GasCo"),
+                                        QStringLiteral("31/01/2027"), QStringLiteral("R. Naik")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + text));
+        if (saved)
+            QVERIFY(text.contains(QStringLiteral("Date: 14/12/2026 10:15:30")));
+        if (analyserModel == 2)
+            QVERIFY2(text.contains(QStringLiteral("CO (%) 3.50 3.49")), qPrintable(text));
+
+        r->close();
+        QVERIFY(!app().Flags.OpenFlagCalReport);
+    }
+
+    void reportRefusesAnIncompletePage()
+    {
+        openPage(205, 2);
+        typeDetails();
+        script->answerOk();
+        w->cmdCalReport->click();
+        expectBox(QStringLiteral("Calibration result is left empty"), Alert, Dialogs::Icon::Critical);
+        QVERIFY(frmSettings::loaded());
+        QVERIFY(!dsrCalReport::loaded());
+        QVERIFY(!app().Flags.OpenFlagCalReport);
     }
 
     // --- The port ----------------------------------------------------------------------------
