@@ -300,16 +300,34 @@ private slots:
 
     // --- Refusals ----------------------------------------------------------------------------
 
+    void anEmptyBoxIsRefused_data()
+    {
+        QTest::addColumn<int>("analyserModel");
+        QTest::addColumn<int>("blanked"); // -1: none
+        QTest::addColumn<int>("focused");
+        QTest::newRow("due date only blanks") << 1 << 10 << 10;
+        QTest::newRow("canister make empty") << 1 << 12 << 12;
+        QTest::newRow("first empty box wins") << 1 << 0 << 0;
+        // An analyser model the program does not know has no model text: such a record cannot
+        // be stored.
+        QTest::newRow("unknown analyser model") << 7 << -1 << 3;
+    }
     void anEmptyBoxIsRefused()
     {
-        openPage(202, 1);
+        QFETCH(int, analyserModel);
+        QFETCH(int, blanked);
+        QFETCH(int, focused);
+        openPage(202, analyserModel);
         QVERIFY(QTest::qWaitForWindowActive(w));
         typeDetails();
-        w->Text1[10]->setText(QStringLiteral("   "));
+        if (blanked >= 0)
+            w->Text1[blanked]->setText(QStringLiteral("   "));
+        if (blanked == 0)
+            w->Text1[12]->clear();
         script->answerOk();
         w->cmdCalSave->click();
         expectBox(QStringLiteral("Enter all the data"), Alert, Dialogs::Icon::Critical);
-        QCOMPARE(QApplication::focusWidget(), w->Text1[10]);
+        QCOMPARE(QApplication::focusWidget(), w->Text1[focused]);
         QVERIFY(records().isEmpty());
     }
 
