@@ -331,6 +331,41 @@ private slots:
         QVERIFY(records().isEmpty());
     }
 
+    // A write that fails says so and changes nothing: Save of a table that cannot take the row,
+    // Update of a record that has gone meanwhile.
+    void aFailedWriteIsReported()
+    {
+        openPage(201, 0);
+        typeDetails();
+        save();
+        w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
+        w->SSTab1->setCurrentIndex(frmSettings::Calibration);
+        choose(1);
+        sqlExec(QStringLiteral("delete from tbl_CalReport"));
+        w->Text1[9]->setText(QStringLiteral("Changed"));
+        script->answerOk();
+        w->cmdCalUpdate->click();
+        QCOMPARE(script->last().text, QStringLiteral("Error Number : 3021\r,Either BOF or EOF is True, or the current "
+                                                     "record has been deleted. Requested operation requires a current "
+                                                     "record."));
+        QCOMPARE(script->last().icon, Dialogs::Icon::None);
+        QCOMPARE(script->last().title, QString::fromLatin1(Dialogs::ProgramTitle));
+        QVERIFY(w->cmdCalUpdate->isEnabled()); // nothing was updated
+        QVERIFY(records().isEmpty());
+
+        choose(0);
+        typeDetails();
+        sqlExec(QStringLiteral("create trigger refuse before insert on tbl_CalReport begin "
+                               "select raise(abort, 'refused'); end"));
+        script->answerOk();
+        w->cmdCalSave->click();
+        QVERIFY(script->last().text.startsWith(QStringLiteral("Error Number : ")));
+        QVERIFY(script->last().text.contains(QStringLiteral("refused")));
+        QVERIFY(w->cmdCalSave->isEnabled());
+        QCOMPARE(w->Text15->text(), QString());
+        QVERIFY(records().isEmpty());
+    }
+
     // A set that arrived damaged or incomplete leaves its values out of the grid; the record is
     // refused and the grid marks each value missing.
     void aDamagedOrIncompleteSetIsNotRecorded()
