@@ -564,6 +564,9 @@ void frmSettings::connectControls()
     cboPort->installEventFilter(this);
     cmdComTest->installEventFilter(this);
 
+    // Calibration: the run, the records and the page's boxes.
+    connectCalibration();
+
     // Focus colours, and the checks run when a "Next no" box is left.
     for (QLineEdit* b : Text2)
         b->installEventFilter(this);
@@ -701,6 +704,7 @@ void frmSettings::preparePage(int page)
         // any page but Make and Model, as does a calibration run.
         closeAnalyserPort();
         setTabStops(page);
+        endCalibrationRun();
         ProgressBar1->setVisible(false);
     }
 
@@ -721,21 +725,13 @@ void frmSettings::preparePage(int page)
         for (int i = 0; i < 3; ++i)
             Text6[i]->setText(QString::fromLatin1(DefaultHeadings[i]));
         break;
-    case Calibration: {
-        const QSignalBlocker block(cboDate);
-        cboDate->clear();
-        cboDate->addItem(QStringLiteral("Select Date for old calibration reports."));
-        if (Database::connection().tables().contains(QStringLiteral("tbl_CalReport"), Qt::CaseInsensitive)) {
-            QSqlQuery q = sqlExec(QStringLiteral(" select distinct(Date) from tbl_CalReport"));
-            while (q.next())
-                if (!q.value(0).isNull() && !q.value(0).toString().isEmpty())
-                    cboDate->addItem(q.value(0).toString());
-        }
-        cboDate->setCurrentIndex(0);
+    case Calibration:
+        // The stored records, the prompt entry selected: a new record is prepared.
+        listCalibrationRecords();
+        cboDate_Click();
         Text15->clear();
-        cboDate->setEnabled(true);
+        setDateListEnabled(true);
         break;
-    }
     case MakeAndModel: {
         // Choosing "2 Wheeler" lists its makes afresh, even when it was already chosen.
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analyser/calibration_collector.h"
 #include "analyser/analyser_link.h"
 #include "app/window_protocol.h"
 
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 
 #include <array>
 
@@ -23,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class SerialPort;
 
 // The settings window, caption "Settings": a fixed dialog with six pages on SSTab1, the button
 // cmdClose "Cl&ose" (also Esc) and the progress bar ProgressBar1 below them.
@@ -38,7 +41,7 @@ class QTableWidget;
 // pages' own handlers live beside it: settings_centre.cpp (centre details), settings_state.cpp
 // (state, validity, CO corrector), settings_counters.cpp (certificate-number counters),
 // settings_guest.cpp (guest password), settings_printer.cpp (printer), settings_models.cpp
-// (makes and models).
+// (makes and models), settings_calibration.cpp (calibration run and records).
 //
 // Closing, however it closes: clears OpenFlagSettings; "Exit" when none of OpenFlagOpen,
 // OpenFlagNew and OpenFlagCalReport is set; releases toolbar Settings. The window is then
@@ -159,6 +162,18 @@ public:
     void cmdRemoveMake_Click();
     void cmdRemoveModel_Click();
 
+    // Calibration (settings_calibration.cpp): a run collects the analyser's calibration stream
+    // into the grid; records are rows of tbl_CalReport, each known by its Id.
+    SerialPort* CalibPort = nullptr; // the analyser's line during a calibration run
+    void cmdCalibStart_Click();
+    void CalibPort_OnComm();
+    void cboDate_Click();
+    void cmdCalSave_Click();
+    void cmdCalUpdate_Click();
+    void cmdCalReport_Click();
+    bool calibStreaming() const { return CalibStreaming; }
+    qint64 calRecordId() const { return m_calRecordId; } // the record on show; 0 for a new one
+
     // --- Analyser exchanges (settings_admin.cpp: key, version, due date; settings_system.cpp:
     // the shared machinery, instrument information, printout headings, port, baud rate and the
     // communication test). One exchange at a time runs on the window's line MSComm1; while it
@@ -213,6 +228,21 @@ private:
     void loadSteps();
     void preparePage(int page);
     void setTabStops(int page);
+
+    // Calibration.
+    void connectCalibration();
+    void listCalibrationRecords();
+    void endCalibrationRun();
+    void prepareNewCalRecord();
+    void loadCalRecord(qint64 id);
+    void clearCalibrationCells();
+    void writeCalibrationCells(const Calibration::Refresh& cells);
+    bool calibrationInputComplete();
+    QVariantList calRecordValues() const;
+    void setDateListEnabled(bool on);
+    bool CalibStreaming = false;
+    Calibration::Collector m_calib;
+    qint64 m_calRecordId = 0;
 
     QString m_text16Accepted; // the digit filter's memory
 
