@@ -335,6 +335,13 @@ private slots:
         QCOMPARE(app().WithLabel, withLabel);
         Print_Prom* prompt = Print_Prom::loaded();
         QVERIFY(prompt && prompt->isVisible());
+        // TOVIX_SCREENSHOT_DIR=folder: the preview as the operator sees it, for the documentation.
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty() && passed && withLabel && form == 1) {
+            fx.mw->showNormal();
+            fx.mw->resize(1366, 768);
+            QTest::qWait(200);
+            fx.mw->grab().save(dir + QStringLiteral("/certificate-preview.png"));
+        }
 
         const Section& s = r->Section1();
         QCOMPARE(caption(s, 117), passed ? QStringLiteral("42") : QStringLiteral("0"));
