@@ -15,6 +15,7 @@
 #include "inspection/frm_open.h"
 #include "inspection/saved_test_lists.h"
 #include "inspection/saved_tests.h"
+#include "platform/database.h"
 #include "platform/program_folder.h"
 
 #include <QAction>
@@ -129,6 +130,53 @@ inline frmOpen* savedTestShown(const MainWindowFixture& fx, const QMap<int, QVar
     w->cboPuccNo->setCurrentIndex(r);
     emit w->cboPuccNo->activated(r);
     return w;
+}
+
+// The rest of the centre row and of the start-up state that certificate start handlers print.
+inline void setCentreExtras()
+{
+    App& a = app();
+    a.CentreLicenceNo = QStringLiteral("LIC/77");
+    a.CentrePhone = QStringLiteral("033 2222 1111");
+    a.TemperatureUnit = QString(QChar(0xB0)) + QStringLiteral(" C");
+    a.IdentificationString = QStringLiteral("TOVIX 2.3.00 ID 1234");
+}
+
+// A passed (AB017000042, photograph P42.qzp) or failed (FAB017000007, F7.qzp) petrol test of
+// DL3CAB1234, made on 05/Mar/2016, shown in the test window (form 1) or the saved-test window
+// (form 2). Returns the certificate number.
+inline QString showTest(const MainWindowFixture& fx, int form, bool passed)
+{
+    const QString number = passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
+    const QString photo = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
+    if (form == 1) {
+        TestValues v;
+        v.number = number;
+        v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+        testWindowWith(v);
+        writePhoto(photo);
+    } else {
+        using namespace SavedTests;
+        savedTestShown(fx, {{Col::PUCCNo, number},
+                            {Col::Picture, photo},
+                            {Col::CerNo, passed ? 42.0 : 0.0},
+                            {Col::Result, passed ? "PASS" : "FAIL"},
+                            {Col::VehicleNo, "DL3CAB1234"}});
+    }
+    return number;
+}
+
+// Replaces the one row of an alignment table (one of our own table names) by these values, every
+// value bound; an empty list leaves the table without a row.
+inline void setAlignmentRow(const char* table, const QVariantList& values)
+{
+    sqlExec(QStringLiteral("delete from ") + QString::fromLatin1(table));
+    if (values.isEmpty())
+        return;
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    sqlExec(QStringLiteral("insert into %1 values (%2)").arg(QString::fromLatin1(table), marks.join(u',')), values);
 }
 
 // "New- Open+ ... Close": each button's key without "btn", enabled (+) or not (-), and the last
