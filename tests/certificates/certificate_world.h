@@ -11,18 +11,23 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
+#include "certificates/common/print_prom.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
 #include "inspection/saved_test_lists.h"
 #include "inspection/saved_tests.h"
 #include "platform/database.h"
 #include "platform/program_folder.h"
+#include "platform/report/report.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPointF>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace CertificateWorld {
@@ -179,6 +184,40 @@ inline void setAlignmentRow(const char* table, const QVariantList& values)
     sqlExec(QStringLiteral("insert into %1 values (%2)").arg(QString::fromLatin1(table), marks.join(u',')), values);
 }
 
+inline QString caption(const Report::Section& s, int position)
+{
+    return s.control(position).caption;
+}
+
+inline QPointF place(const Report::Control& c)
+{
+    return {c.left, c.top};
+}
+
+// Expected captions by position, compared in one go: "position: caption" of each.
+using Captions = QList<std::pair<int, QString>>;
+inline QStringList captionsAt(const Report::Section& s, const Captions& expected)
+{
+    QStringList out;
+    for (const auto& [position, text] : expected)
+        out << QString::number(position) + QStringLiteral(": ") + caption(s, position);
+    return out;
+}
+inline QStringList captionsExpected(const Captions& expected)
+{
+    QStringList out;
+    for (const auto& [position, text] : expected)
+        out << QString::number(position) + QStringLiteral(": ") + text;
+    return out;
+}
+
+// The toolbar once a certificate printed from that record window (1 test, 2 saved test) closed.
+inline QString toolbarAfterCertificate(int form)
+{
+    return form == 1 ? QStringLiteral("New- Open+ Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
+                     : QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Setup+ Print- Help+ Close");
+}
+
 // "New- Open+ ... Close": each button's key without "btn", enabled (+) or not (-), and the last
 // button's caption.
 inline QString toolbarState()
@@ -211,6 +250,31 @@ inline QStringList printedFiles(const MainWindowFixture& fx)
     for (const QString& f : QDir(fx.env->printFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
         out << fx.env->printFolder() + u'/' + f;
     return out;
+}
+
+// Milliseconds from Print to the certificate's preview shown with its prompt (-1 when the build
+// failed); the prompt is cancelled and the certificate closed again.
+inline qint64 printToPreviewMs(const MainWindowFixture& fx)
+{
+    QElapsedTimer t;
+    t.start();
+    fx.click("btnPrint");
+    QCoreApplication::processEvents();
+    const qint64 ms = t.elapsed();
+    Print_Prom* prompt = Print_Prom::loaded();
+    if (!prompt)
+        return -1;
+    prompt->CancelButton->click();
+    fx.click("btnExit");
+    return ms;
+}
+
+// Print on the open print prompt: the text of the one PDF it writes ("" unless exactly one).
+inline QString printOnPrompt(const MainWindowFixture& fx)
+{
+    Print_Prom::loaded()->OKButton->click();
+    const QStringList files = printedFiles(fx);
+    return files.size() == 1 ? pdfText(files[0]) : QString();
 }
 
 } // namespace CertificateWorld

@@ -22,16 +22,6 @@ using Report::Section;
 
 namespace {
 
-QString caption(const Section& s, int position)
-{
-    return s.control(position).caption;
-}
-
-QPointF place(const Control& c)
-{
-    return {c.left, c.top};
-}
-
 Report::ReportModel design()
 {
     return Report::ReportModel::fromDesign(KLPrintDesign());
@@ -343,7 +333,7 @@ private slots:
         app().WithLabel = withLabel;
         // Kerala follows WithLabel as it stands; the setting is not read again.
         SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("False") : QStringLiteral("True"));
-        const QString number = showTest(fx, form, passed);
+        showTest(fx, form, passed);
 
         dsrKLPrint* r = printNow();
         QVERIFY(fx.script->shown().isEmpty());
@@ -353,38 +343,38 @@ private slots:
         QVERIFY(prompt && prompt->isVisible());
 
         const Section& s = r->Section1();
-        QCOMPARE(caption(s, 14), QStringLiteral("CITY PUC CENTRE"));
-        QCOMPARE(caption(s, 15), QStringLiteral("PLOT 7, RING ROAD"));
-        QCOMPARE(caption(s, 16), QStringLiteral("NEW DELHI"));
-        QCOMPARE(caption(s, 17), QStringLiteral("033 2222 1111"));
-        QCOMPARE(caption(s, 18), QStringLiteral("Lic - No. - LIC/77"));
-        QCOMPARE(caption(s, 42), QStringLiteral("TOVIX 2.3.00 ID 1234"));
-        QCOMPARE(caption(s, 29), QStringLiteral("DL3CAB1234"));
-        QCOMPARE(caption(s, 30), QStringLiteral("05/Mar/2016"));
-        QCOMPARE(caption(s, 32), QStringLiteral("HONDA"));
-        QCOMPARE(caption(s, 74), QStringLiteral("ACTIVA"));
-        QCOMPARE(caption(s, 33), QStringLiteral("2W Mfg After 31st Mar 2000"));
-        QCOMPARE(caption(s, 34), passed ? QStringLiteral("42") : QStringLiteral("0"));
-        QCOMPARE(caption(s, 35), QStringLiteral("10:15 AM"));
-        QCOMPARE(caption(s, 36), QStringLiteral("Mar 2011"));
-        QCOMPARE(caption(s, 38), QStringLiteral("Petrol"));
-        QCOMPARE(caption(s, 43), QStringLiteral("HC(ppm)"));
-        QCOMPARE(caption(s, 46), QStringLiteral("1200"));
-        QCOMPARE(caption(s, 64), QStringLiteral("4500"));
-        QCOMPARE(caption(s, 63), QStringLiteral("3.5"));
-        QCOMPARE(caption(s, 40), passed ? QStringLiteral("Vehicle Passed.") : QStringLiteral("Vehicle Failed."));
-        QCOMPARE(caption(s, 28), passed ? QStringLiteral("04/Sep/2016") : QStringLiteral("----"));
+        const Captions expected = {
+            {14, "CITY PUC CENTRE"},
+            {15, "PLOT 7, RING ROAD"},
+            {16, "NEW DELHI"},
+            {17, "033 2222 1111"},
+            {18, "Lic - No. - LIC/77"},
+            {42, "TOVIX 2.3.00 ID 1234"},
+            {29, "DL3CAB1234"},
+            {30, "05/Mar/2016"},
+            {32, "HONDA"},
+            {74, "ACTIVA"},
+            {33, "2W Mfg After 31st Mar 2000"},
+            {34, passed ? "42" : "0"},
+            {35, "10:15 AM"},
+            {36, "Mar 2011"},
+            {38, "Petrol"},
+            {43, "HC(ppm)"},
+            {46, "1200"},
+            {64, "4500"},
+            {63, "3.5"},
+            {40, passed ? "Vehicle Passed." : "Vehicle Failed."},
+            {28, passed ? "04/Sep/2016" : "----"},
+        };
+        QCOMPARE(captionsAt(s, expected), captionsExpected(expected));
         QVERIFY(!s.control(41).picture.isNull());
         QCOMPARE(s.control(1).visible, withLabel);
         QCOMPARE(s.control(14).visible, withLabel);
         QVERIFY(s.control(71).visible && s.control(72).visible && s.control(42).visible);
         QCOMPARE(s.control(42).left, withLabel ? 6528.0 : 6000.0 + 4275 - 3000);
 
-        prompt->OKButton->click();
-        const QStringList files = printedFiles(fx);
-        QCOMPARE(files.size(), 1);
-        const QString text = pdfText(files[0]);
-        QVERIFY2(text.contains(number) || text.contains(QStringLiteral("DL3CAB1234")), qPrintable(text));
+        const QString text = printOnPrompt(fx);
+        QVERIFY2(text.contains(QStringLiteral("DL3CAB1234")), qPrintable(text));
         QVERIFY(text.contains(passed ? QStringLiteral("Vehicle Passed.") : QStringLiteral("Vehicle Failed.")));
         QVERIFY(text.contains(QStringLiteral("Transport Department, Govt. of Telangana.")));
         QVERIFY(text.contains(QStringLiteral("AUTHORISED BY")));
@@ -394,8 +384,7 @@ private slots:
 
         fx.click("btnExit");
         QVERIFY(!dsrKLPrint::loaded());
-        QCOMPARE(toolbarState(), form == 1 ? QStringLiteral("New- Open+ Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
-                                           : QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Setup+ Print- Help+ Close"));
+        QCOMPARE(toolbarState(), toolbarAfterCertificate(form));
     }
 
     // The test window's "Others" entries print the names typed for them.
@@ -452,14 +441,8 @@ private slots:
     {
         app().WithLabel = false;
         showTest(fx, 2, true);
-        QElapsedTimer t;
-        t.start();
-        fx.click("btnPrint");
-        QCoreApplication::processEvents();
-        const qint64 open = t.elapsed();
-        QVERIFY(dsrKLPrint::loaded()->isVisible());
-        Print_Prom::loaded()->CancelButton->click();
-        fx.click("btnExit");
+        const qint64 open = printToPreviewMs(fx);
+        QVERIFY(open >= 0);
 
         const ActiveSource a{2, frmOpen::loaded()->certificateSource()};
         QElapsedTimer b;

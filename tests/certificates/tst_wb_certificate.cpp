@@ -26,16 +26,6 @@ namespace {
 
 const QString WBRule = QStringLiteral("(under the West Bengal Motor Vehicle rule's 1989)");
 
-QString caption(const Section& s, int position)
-{
-    return s.control(position).caption;
-}
-
-QPointF place(const Control& c)
-{
-    return {c.left, c.top};
-}
-
 Report::ReportModel design()
 {
     return Report::ReportModel::fromDesign(WBPrintDesign());
@@ -346,20 +336,23 @@ private slots:
         QVERIFY(prompt && prompt->isVisible());
 
         const Section& s = r->Section1();
-        QCOMPARE(caption(s, 26), QStringLiteral("DL3CAB1234"));
-        QCOMPARE(caption(s, 129), QStringLiteral("DL3CAB1234"));
-        QCOMPARE(caption(s, 27), QStringLiteral("05/Mar/2016"));
-        QCOMPARE(caption(s, 122), QStringLiteral("05/Mar/2016"));
-        QCOMPARE(caption(s, 117), number);
-        QCOMPARE(caption(s, 118), QStringLiteral("RINA DAS"));
-        QCOMPARE(caption(s, 123), QStringLiteral("10:15 AM"));
-        QCOMPARE(caption(s, 124), QStringLiteral("Petrol"));
-        QCOMPARE(caption(s, 127), QStringLiteral("2W Mfg After 31st Mar 2000"));
-        QCOMPARE(caption(s, 128), QStringLiteral("4 Stroke"));
-        QCOMPARE(caption(s, 130), QStringLiteral("Mar 2011"));
-        QCOMPARE(caption(s, 131), QStringLiteral("HONDA"));
-        QCOMPARE(caption(s, 132), QStringLiteral("ACTIVA"));
-        QCOMPARE(caption(s, 155), QStringLiteral("+91") + (form == 1 ? QString() : QStringLiteral("9876543210")));
+        const Captions expected = {
+            {26, "DL3CAB1234"},
+            {129, "DL3CAB1234"},
+            {27, "05/Mar/2016"},
+            {122, "05/Mar/2016"},
+            {117, number},
+            {118, "RINA DAS"},
+            {123, "10:15 AM"},
+            {124, "Petrol"},
+            {127, "2W Mfg After 31st Mar 2000"},
+            {128, "4 Stroke"},
+            {130, "Mar 2011"},
+            {131, "HONDA"},
+            {132, "ACTIVA"},
+            {155, form == 1 ? "+91" : "+919876543210"},
+        };
+        QCOMPARE(captionsAt(s, expected), captionsExpected(expected));
         const QString co = form == 1 ? QStringLiteral("1.20") : QStringLiteral("0.45");
         const QStringList top{co, "1200"}, petrol{"3.5", "4500", co, "1200"}, gas(4);
         QCOMPARE(cells(s, {28, 29}), top);
@@ -383,10 +376,7 @@ private slots:
         for (int p = 1; p <= 24; ++p)
             QCOMPARE(s.control(p).visible, withLabel && (state != 20 || (p != 9 && p != 10)));
 
-        prompt->OKButton->click();
-        const QStringList files = printedFiles(fx);
-        QCOMPARE(files.size(), 1);
-        const QString text = pdfText(files[0]);
+        const QString text = printOnPrompt(fx);
         QVERIFY2(text.contains(number) && text.contains(QStringLiteral("DL3CAB1234")), qPrintable(text));
         QVERIFY(text.contains(passed ? QStringLiteral("Vehicle Passed.") : QStringLiteral("Vehicle Failed.")));
         QCOMPARE(text.contains(QStringLiteral("Certified that the vehicle")), passed);
@@ -398,8 +388,7 @@ private slots:
 
         fx.click("btnExit");
         QVERIFY(!dsrWBPrint::loaded());
-        QCOMPARE(toolbarState(), form == 1 ? QStringLiteral("New- Open+ Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
-                                           : QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Setup+ Print- Help+ Close"));
+        QCOMPARE(toolbarState(), toolbarAfterCertificate(form));
     }
 
     void fuelRows_data()
@@ -644,14 +633,8 @@ private slots:
     {
         app().StateIndex = 24;
         showTest(fx, 2, true);
-        QElapsedTimer t;
-        t.start();
-        fx.click("btnPrint");
-        QCoreApplication::processEvents();
-        const qint64 open = t.elapsed();
-        QVERIFY(dsrWBPrint::loaded()->isVisible());
-        Print_Prom::loaded()->CancelButton->click();
-        fx.click("btnExit");
+        const qint64 open = printToPreviewMs(fx);
+        QVERIFY(open >= 0);
 
         const ActiveSource a{2, frmOpen::loaded()->certificateSource()};
         QElapsedTimer b;
