@@ -50,17 +50,7 @@ void CertificateReport::closeEvent(QCloseEvent* event)
 
 namespace {
 
-constexpr ControlDesign WBGasCaptions[] = {
-    {"Label59", Kind::Label, 600, 600, 1200, 240, "CNG"},
-    {"Label68", Kind::Label, 600, 900, 1200, 240, "NMHC(ppm)"},
-};
-
 // The five sections of a certificate report; the detail, Section1, holds the certificate.
-constexpr SectionDesign WBSections[] = {
-    {"Section4", SectionKind::ReportHeader, 240, {}}, {"Section2", SectionKind::PageHeader, 0, {}},
-    {"Section1", SectionKind::Detail, 9450, WBGasCaptions}, {"Section3", SectionKind::PageFooter, 0, {}},
-    {"Section5", SectionKind::ReportFooter, 0, {}},
-};
 constexpr SectionDesign EmptySections[] = {
     {"Section4", SectionKind::ReportHeader, 240, {}}, {"Section2", SectionKind::PageHeader, 0, {}},
     {"Section1", SectionKind::Detail, 9450, {}}, {"Section3", SectionKind::PageFooter, 0, {}},
@@ -68,24 +58,16 @@ constexpr SectionDesign EmptySections[] = {
 };
 
 constexpr Font ReportFont{"Arial", 8.25};
-constexpr ReportDesign WBDesign{"dsrWBPrint", "Test Report", ReportFont, 11906, 16838, WBSections};
-constexpr ReportDesign KLDesign{"dsrKLPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
 constexpr ReportDesign GJDesign{"dsrGJPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
 constexpr ReportDesign KADesign{"dsrKAPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
 constexpr ReportDesign TNDesign{"dsrTNPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
 
 } // namespace
 
-dsrWBPrint::dsrWBPrint() : CertificateReport(WBDesign) { setDefaultInstance(this); }
-dsrKLPrint::dsrKLPrint() : CertificateReport(KLDesign) { setDefaultInstance(this); }
 dsrGJPrint::dsrGJPrint() : CertificateReport(GJDesign) { setDefaultInstance(this); }
 dsrKAPrint::dsrKAPrint() : CertificateReport(KADesign) { setDefaultInstance(this); }
 dsrTNPrint::dsrTNPrint() : CertificateReport(TNDesign) { setDefaultInstance(this); }
 
-void FillWBCertificate() { dsrWBPrint::load()->showReport(); }
-void FillBiharCertificate() { dsrWBPrint::load()->showReport(); }
-void FillNagalandCertificate() { dsrWBPrint::load()->showReport(); }
-void FillKLCertificate() { dsrKLPrint::load()->showReport(); }
 void FillGJCertificate() { dsrGJPrint::load()->showReport(); }
 void FillKACertificate() { dsrKAPrint::load()->showReport(); }
 void FillTNCertificate() { dsrTNPrint::load()->showReport(); }

@@ -36,22 +36,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
+// The start handlers' one way of writing a caption.
+inline void SetReportLabel(Report::Control& label, const QString& text)
+{
+    label.caption = text;
+}
+
 // The layouts whose certificates are still placeholders: an empty certificate of the layout.
-// dsrWBPrint carries the two gas captions that the West Bengal fuel labels set.
-class dsrWBPrint : public CertificateReport, public DefaultInstance<dsrWBPrint>
-{
-    Q_OBJECT
-public:
-    dsrWBPrint();
-};
-
-class dsrKLPrint : public CertificateReport, public DefaultInstance<dsrKLPrint>
-{
-    Q_OBJECT
-public:
-    dsrKLPrint();
-};
-
 class dsrGJPrint : public CertificateReport, public DefaultInstance<dsrGJPrint>
 {
     Q_OBJECT
@@ -75,10 +66,6 @@ public:
 
 // Their builders: each shows its layout's report from the record window named by
 // ActiveRecordForm.
-void FillWBCertificate();
-void FillBiharCertificate();
-void FillNagalandCertificate();
-void FillKLCertificate();
 void FillGJCertificate();
 void FillKACertificate();
 void FillTNCertificate();
