@@ -13,6 +13,7 @@
 #include "platform/up_down.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -25,36 +26,6 @@
 using namespace CertificateWorld;
 
 namespace {
-
-// The alignment tables by their column lists: current block, spare columns, defaults block.
-struct TableShape
-{
-    const char* table;
-    QStringList current;
-    int spare;
-};
-
-TableShape wbShape()
-{
-    return {"tbl_WBAlignments",
-            {"VehicleNoLeft", "VehicleNoTop", "IssueDateLeft", "IssueDateTop", "COLeft", "COTop", "HCLeft", "HCTop",
-             "IssuedByLeft", "IssuedByTop", "ValidUptoLeft", "ValidUptoTop", "LicenceNoLeft", "LicenceNoTop",
-             "ImageLeft", "ImageTop", "BottomLeft", "BottomTop", "ImageHeight", "ImageWidth", "MoveAllLeft",
-             "MoveAllTop"},
-            10};
-}
-
-TableShape klShape()
-{
-    return {"tbl_KLAlignments",
-            {"RegNoLeft", "RegNoTop", "TestDateLeft", "TestDateTop", "EngineNoLeft", "EngineNoTop", "MakeLeft",
-             "MakeTop", "VehicleClassLeft", "VehicleClassTop", "SerialNoLeft", "SerialNoTop", "TestTimeLeft",
-             "TestTimeTop", "MfgYearLeft", "MfgYearTop", "SpeedoReadingLeft", "SpeedoReadingTop", "FuelLeft",
-             "FuelTop", "ValidUptoLeft", "ValidUptoTop", "TestResultsLeft", "TestResultsTop", "ImageLeft",
-             "ImageTop", "PassFailLeft", "PassFailTop", "ImageHeight", "ImageWidth", "MoveAllLeft", "MoveAllTop",
-             "ModelLeft", "ModelTop"},
-            8};
-}
 
 // The layouts under test: the state that opens the window, its table and the shape of its row.
 struct Window
@@ -77,19 +48,6 @@ const Window& windowNamed(const QString& name)
         if (name == QLatin1String(w->name))
             return *w;
     qFatal("no window %s", qPrintable(name));
-}
-
-// Creates the table from its column lists where the database lacks it.
-void ensureTable(const TableShape& shape)
-{
-    QStringList cols;
-    for (const QString& c : shape.current)
-        cols << u'"' + c + QStringLiteral("\" REAL");
-    for (int k = 1; k <= shape.spare; ++k)
-        cols << QStringLiteral("\"Spare%1\" REAL").arg(k);
-    for (const QString& c : shape.current)
-        cols << QStringLiteral("\"Def") + c + QStringLiteral("\" REAL");
-    sqlExec(QStringLiteral("create table if not exists %1 (%2)").arg(QString::fromLatin1(shape.table), cols.join(u',')));
 }
 
 // The row of a fixture: column c holds 1000 + c in the current block, 2000 + c in the defaults
@@ -171,7 +129,7 @@ class TestPageSetup : public QObject
 {
     Q_OBJECT
     MainWindowFixture fx;
-    QVariantList shippedDL; // the shipped row of tbl_DLAlignments
+    QMap<QString, QVariantList> shipped; // the shipped rows, by window
 
     PageSetupDialog* open(const Window& w)
     {
@@ -195,11 +153,10 @@ private slots:
         frmMainMdi::setProgramEnd([] {});
         QVERIFY(fx.start());
         setCentre();
-        shippedDL = storedRow(DL);
-        ensureTable(wbShape());
-        ensureTable(klShape());
-        for (const Window* w : {&WB, &KL, &DL})
+        for (const Window* w : {&WB, &KL, &DL}) {
+            shipped[QString::fromLatin1(w->name)] = storedRow(*w);
             writeRow(*w, [w](int c) { return fixtureValue(*w, c); });
+        }
         fx.env->setSettings({{"Valid", "6 Months"}, {"WITHLABEL", "True"}});
     }
     void cleanup()
@@ -249,6 +206,25 @@ private slots:
         QCOMPARE(storedRow(w), before);
         QVERIFY(!app().Flags.OpenFlagPageSetup);
         QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Exit"));
+    }
+
+    void shippedRowsFitTheWindows_data() { eachWindow(); }
+
+    // The shipped row opens without a message, and every box stands within its spinner's range.
+    void shippedRowsFitTheWindows()
+    {
+        QFETCH(QString, window);
+        const Window& w = windowNamed(window);
+        const QVariantList row = shipped.value(window);
+        QCOMPARE(row.size(), w.columns);
+        writeRow(w, [&row](int c) { return row[c].toDouble(); });
+        PageSetupDialog* d = open(w);
+        QVERIFY(fx.script->shown().isEmpty());
+        for (int i = 0; i < w.boxes; ++i) {
+            const double v = d->Text1[i]->text().toDouble();
+            QVERIFY2(v >= d->Boxes[i]->minimum() && v <= d->Boxes[i]->maximum(),
+                     qPrintable(QStringLiteral("box %1: %2").arg(i).arg(v)));
+        }
     }
 
     void printTypeWrittenAtOnce_data()
@@ -621,7 +597,8 @@ private slots:
     // up moves every value by that much in the report and by 1 and 0.5 points in the PDF.
     void nextPrintUsesSavedValues()
     {
-        writeRow(DL, [this](int c) { return shippedDL[c].toDouble(); });
+        const QVariantList row = shipped.value(QString::fromLatin1(DL.name));
+        writeRow(DL, [&row](int c) { return row[c].toDouble(); });
         SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False"));
         testWindowWith();
         writePhoto(QStringLiteral("P42.qzp"));
