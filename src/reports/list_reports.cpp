@@ -1,22 +1,196 @@
 #include "reports/list_reports.h"
 
+#include "app/main_window.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/report/paged_output.h"
+#include "platform/report/paged_preview.h"
+#include "platform/tovix_error.h"
 #include "reports/frm_reports.h"
 
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
 
-DailyReport::DailyReport()
-    : PeriodReport(QStringLiteral("DailyReport"), QStringLiteral("Daily Report"), &WindowOpenFlags::OpenFlagDailyReport)
+#include <limits>
+
+// --- The data command ------------------------------------------------------------------------
+
+DataEnvironment1::DataEnvironment1(const QDate& from, const QDate& to, const QStringList& columns)
+    : m_from(from), m_to(to), m_columns(columns)
 {
-    setDefaultInstance(this);
+    // The columns are the reports' own fixed names (never text from outside), quoted because
+    // some hold "/".
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << u'"' + c + u'"';
+    m_sql = QStringLiteral("select TestDate, rowid%1%2 from tbl_Details where TestDate between ? and ? "
+                           "and (TestDate, rowid) > (?, ?) order by TestDate, rowid limit ?")
+                .arg(quoted.isEmpty() ? QString() : QStringLiteral(", "), quoted.join(QStringLiteral(", ")));
 }
 
-
-DailyReport_Landscape::DailyReport_Landscape()
-    : PeriodReport(QStringLiteral("DailyReport_Landscape"), QStringLiteral("Daily Report"),
-                   &WindowOpenFlags::OpenFlagDailyReport)
+Report::RowBatch DataEnvironment1::read(const Report::RowKey& after, int count)
 {
-    setDefaultInstance(this);
+    Report::RowBatch batch;
+    if (!m_from.isValid() || !m_to.isValid() || count <= 0)
+        return batch;
+    const QString from = Dates::toIso(m_from);
+    const QVariant afterDate = after.size() == 2 ? after[0] : QVariant(from);
+    const QVariant afterRow = after.size() == 2 ? after[1] : QVariant(std::numeric_limits<qint64>::min());
+    QSqlQuery q = sqlExec(m_sql, {from, Dates::toIso(m_to), afterDate, afterRow, count});
+    const int n = int(m_columns.size());
+    batch.rows.reserve(count);
+    batch.keys.reserve(count);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(q.value(i + 2));
+        batch.rows.append(std::move(row));
+        batch.keys.append({q.value(0), q.value(1)});
+    }
+    return batch;
 }
 
+// --- The list report window ------------------------------------------------------------------
+
+namespace {
+
+QStringList boundColumns(const Report::ReportModel& model)
+{
+    QStringList out;
+    for (const Report::Section& s : model.sections)
+        for (const Report::Control& c : s.controls)
+            if (!c.dataField.isEmpty() && !out.contains(c.dataField))
+                out << c.dataField;
+    return out;
+}
+
+// Dates as the system's short date, numbers in the program's number form, text as stored.
+QString columnText(const QString& field, const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (field == u"TestDate") {
+        const QDate d = Dates::fromIso(value.toString());
+        return d.isValid() ? Dates::shortDate(d) : value.toString();
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return Num::toText(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+ListReportWindow::ListReportWindow(const Report::ReportDesign& design, OpenFlag flag)
+    : PeriodReport(QString::fromLatin1(design.name), QString::fromLatin1(design.caption), flag), List(design)
+{
+    List.format = columnText;
+    // The sections are laid out across the middle of the paper, a quarter inch from its top and
+    // bottom edges.
+    List.leftMargin = std::max(0.0, (List.Model.pageWidth - List.Model.reportWidth) / 2);
+    List.topMargin = 360;
+    List.bottomMargin = 360;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 4);
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    lblPages = new QLabel(this);
+    lblPages->setObjectName(QStringLiteral("lblPages"));
+    bar->addWidget(cmdPrint);
+    bar->addSpacing(12);
+    bar->addWidget(lblPages);
+    bar->addStretch();
+    layout->addLayout(bar);
+    Preview = new PagedPreviewPane(&List, this);
+    layout->addWidget(Preview, 1);
+    connect(cmdPrint, &QPushButton::clicked, this, &ListReportWindow::printClicked);
+    connect(Preview, &PagedPreviewPane::pagesFound, this, &ListReportWindow::showPages);
+    connect(Preview, &PagedPreviewPane::failed, this, [](int number, const QString& description) {
+        Dialogs::error(QStringLiteral("Run time error : "), number, QStringLiteral("\r\n"), description);
+    });
+    resize(900, 700);
+}
+
+void ListReportWindow::SetReportLabel(Report::Control& label, const QString& text)
+{
+    label.caption = text;
+}
+
+QString ListReportWindow::creationTime(const QDateTime& t)
+{
+    return QLocale::c().toString(t, QStringLiteral("hh:mm:ss AP  MM:dd:yyyy"));
+}
+
+void ListReportWindow::showReport()
+{
+    writePeriodLabels();
+    if (auto* mw = qobject_cast<frmMainMdi*>(app().MainWindow.data()))
+        mw->showMdiChild(this);
+    else
+        show();
+    try {
+        List.setSource(std::make_unique<DataEnvironment1>(Period.from, Period.to, boundColumns(List.Model)));
+        Preview->start();
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Run time error : "), e.number, QStringLiteral("\r\n"), e.description);
+        close();
+    }
+}
+
+QString ListReportWindow::print()
+{
+    return Report::printPages(List);
+}
+
+void ListReportWindow::printClicked()
+{
+    try {
+        print();
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Run time error : "), e.number, QStringLiteral("\r\n"), e.description);
+    }
+}
+
+void ListReportWindow::showPages(int pages, bool complete)
+{
+    lblPages->setText(complete ? QStringLiteral("Pages: %1").arg(pages) : QStringLiteral("Pages: %1 ...").arg(pages));
+}
+
+void ListReportWindow::DataReport_Terminate()
+{
+    RestoreToolbarAfterReport(m_flag);
+}
+
+void ListReportWindow::Form_Unload()
+{
+    DataReport_Terminate();
+}
+
+void ListReportWindow::closeEvent(QCloseEvent* event)
+{
+    PeriodReport::closeEvent(event);
+    // Closed from the program (CloseTopWindow): its MDI frame goes with it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->isVisible())
+        frame->close();
+}
+
+// --- Monthly and summary report --------------------------------------------------------------
 
 MonthlySummaryReport::MonthlySummaryReport()
     : PeriodReport(QStringLiteral("MonthlySummaryReport"), QStringLiteral("Monthly Report"),
@@ -32,12 +206,4 @@ void MonthlySummaryReport::Form_Unload()
         w->close();
     app().Flags.OpenFlagSummaryReport = false;
     RestoreReportCaption();
-}
-
-
-AccountReport::AccountReport()
-    : PeriodReport(QStringLiteral("AccountReport"), QStringLiteral("Account Report"),
-                   &WindowOpenFlags::OpenFlagAccountReport)
-{
-    setDefaultInstance(this);
 }

@@ -1,0 +1,214 @@
+#include "reports/list_reports.h"
+
+#include "platform/clock.h"
+#include "platform/numbers.h"
+#include "platform/settings_store.h"
+
+// The daily report, portrait and landscape: one band per test with its readings. Positions are
+// twips from the left of the report's width and the top of each section; the controls stand in
+// the stored order of their sections.
+
+using namespace Report;
+
+namespace {
+
+// DailyReport: A4 portrait, 11136 twips wide.
+constexpr ControlDesign DailyHeader[] = {
+    {"Label1", Kind::Label, 3768, 120, 3600, 330, "DAILY REPORT", {"Arial", 12, true}, Align::Centre, 0, false, true},
+    {"Label2", Kind::Label, 5136, 540, 6000, 260, "Centre Name", {"Arial", 10, true}, Align::Right, 0, false, true},
+    {"Label3", Kind::Label, 5136, 810, 6000, 240, "Address", {}, Align::Right, 0, false, true},
+    {"Label4", Kind::Label, 5136, 1050, 6000, 240, "Address", {}, Align::Right, 0, false, true},
+    {"Label5", Kind::Label, 5136, 1290, 6000, 240, "Phone No", {}, Align::Right, 0, false, true},
+    {"Label6", Kind::Label, 1200, 900, 3600, 240, "Label6", {}, Align::Left, 0, false, true},
+    {"Label7", Kind::Label, 0, 1200, 1700, 240, "Report details on :", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label8", Kind::Label, 1700, 1200, 3400, 240, "Label8", {}, Align::Left, 0, false, true},
+    {"Shape1", Kind::Rectangle, 3768, 60, 3600, 420, "", {}, Align::Left, 0, false, true},
+    {"Label9", Kind::Label, 0, 900, 1150, 240, "Licence No :", {"Arial", 8, true}, Align::Left, 0, false, true},
+};
+constexpr ControlDesign DailyPageHeader[] = {
+    {"Label15", Kind::Label, 0, 195, 560, 200, "Sl No", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label16", Kind::Label, 2700, 195, 960, 200, "Veh No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label17", Kind::Label, 3700, 195, 610, 200, "Mfg Date", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label19", Kind::Label, 4350, 195, 1460, 200, "Veh Type", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label20", Kind::Label, 5850, 195, 1060, 200, "Make", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label21", Kind::Label, 6950, 195, 610, 200, "Fuel", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label22", Kind::Label, 7600, 195, 510, 200, "CO", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label23", Kind::Label, 8150, 195, 510, 200, "HC", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label24", Kind::Label, 8700, 195, 660, 200, "NM/RHC", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label25", Kind::Label, 10500, 195, 596, 200, "Remarks", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label18", Kind::Label, 0, 0, 11136, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 10.2}, Align::Left, 0, false, true},
+    {"Label26", Kind::Label, 0, 390, 11136, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 10.2}, Align::Left, 0, false, true},
+    {"Label14", Kind::Label, 1850, 195, 810, 200, "Date", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label29", Kind::Label, 9400, 195, 510, 200, "CO2", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label30", Kind::Label, 9950, 195, 510, 200, "O2", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label10", Kind::Label, 600, 195, 1210, 200, "PUCC No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+};
+constexpr ControlDesign DailyDetail[] = {
+    {"txtCerNo", Kind::Label, 0, 60, 560, 420, "", {}, Align::Left, 0, false, true, "CerNo"},
+    {"txtVehicleNo", Kind::Label, 2700, 60, 960, 420, "", {}, Align::Left, 0, false, true, "VehicleNo"},
+    {"txtDateOfMfg", Kind::Label, 3700, 60, 610, 420, "", {}, Align::Left, 0, false, true, "DateOfMfg"},
+    {"txtVehicleType", Kind::Label, 4350, 60, 1460, 420, "", {}, Align::Left, 0, false, true, "VehicleType"},
+    {"txtMake", Kind::Label, 5850, 60, 1060, 420, "", {}, Align::Left, 0, false, true, "Make"},
+    {"txtFuel", Kind::Label, 6950, 60, 610, 240, "", {}, Align::Left, 0, false, true, "Fuel"},
+    {"txtCO", Kind::Label, 7600, 60, 510, 240, "", {}, Align::Left, 0, false, true, "CO"},
+    {"txtHC", Kind::Label, 8150, 60, 510, 240, "", {}, Align::Left, 0, false, true, "HC"},
+    {"txtNMRHC", Kind::Label, 8700, 60, 660, 240, "", {}, Align::Left, 0, false, true, "NM/RHC"},
+    {"txtResult", Kind::Label, 10500, 60, 596, 240, "", {}, Align::Left, 0, false, true, "Result"},
+    {"txtTestDate", Kind::Label, 1850, 60, 810, 220, "", {}, Align::Left, 0, false, true, "TestDate"},
+    {"txtTestTime", Kind::Label, 1850, 280, 810, 220, "", {}, Align::Left, 0, false, true, "TestTime"},
+    {"txtCO2", Kind::Label, 9400, 60, 510, 240, "", {}, Align::Left, 0, false, true, "CO2"},
+    {"txtO2", Kind::Label, 9950, 60, 510, 240, "", {}, Align::Left, 0, false, true, "O2"},
+    {"txtPUCCNo", Kind::Label, 600, 60, 1210, 240, "", {}, Align::Left, 0, false, true, "PUCCNo"},
+};
+constexpr ControlDesign DailyPageFooter[] = {
+    {"Label13", Kind::Label, 5068, 250, 1000, 240, "%p", {}, Align::Centre, 0, false, true},
+    {"Label27", Kind::Label, 0, 0, 11136, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 10.2}, Align::Left, 0, false, true},
+    {"Label11", Kind::Label, 0, 250, 3600, 240, "", {}, Align::Left, 0, false, true},
+    {"Label12", Kind::Label, 5136, 250, 6000, 240, "Version", {}, Align::Right, qRgb(0x80, 0x80, 0xFF), true, true},
+};
+// DailyReport_Landscape: A4 landscape, 11271 twips wide, the detail in a smaller font.
+constexpr ControlDesign LandscapeHeader[] = {
+    {"Label2", Kind::Label, 5271, 480, 6000, 260, "Centre Name", {"Arial", 10, true}, Align::Right, 0, false, true},
+    {"Label3", Kind::Label, 5271, 750, 6000, 240, "Address", {}, Align::Right, 0, false, true},
+    {"Label4", Kind::Label, 5271, 990, 6000, 240, "Address", {}, Align::Right, 0, false, true},
+    {"Label5", Kind::Label, 5271, 1230, 6000, 240, "Phone No", {}, Align::Right, 0, false, true},
+    {"Label6", Kind::Label, 1200, 900, 3600, 240, "Label6", {}, Align::Left, 0, false, true},
+    {"Label7", Kind::Label, 0, 1200, 1700, 240, "Report details on :", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label8", Kind::Label, 1700, 1200, 3400, 240, "Label8", {}, Align::Left, 0, false, true},
+    {"Label9", Kind::Label, 0, 900, 1150, 240, "Licence No :", {"Arial", 8, true}, Align::Left, 0, false, true},
+};
+constexpr ControlDesign LandscapePageHeader[] = {
+    {"Label15", Kind::Label, 0, 735, 460, 200, "Sl No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label16", Kind::Label, 2450, 735, 910, 200, "Veh No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label17", Kind::Label, 3400, 735, 460, 200, "Mfg Date", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label19", Kind::Label, 3900, 735, 1210, 200, "Veh Type", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label20", Kind::Label, 5150, 735, 910, 200, "Make", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label21", Kind::Label, 6100, 735, 510, 200, "Fuel", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label22", Kind::Label, 6650, 735, 460, 200, "CO", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label23", Kind::Label, 7150, 735, 460, 200, "HC", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label24", Kind::Label, 7650, 735, 610, 200, "NM/RHC", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label25", Kind::Label, 10350, 735, 881, 200, "Remarks", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label18", Kind::Label, 0, 540, 11271, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 7.7}, Align::Left, 0, false, true},
+    {"Label26", Kind::Label, 0, 945, 11271, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 7.7}, Align::Left, 0, false, true},
+    {"Label14", Kind::Label, 1650, 735, 760, 200, "Date", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label29", Kind::Label, 8300, 735, 460, 200, "CO2", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label30", Kind::Label, 8800, 735, 460, 200, "O2", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label10", Kind::Label, 500, 735, 1110, 200, "PUCC No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label28", Kind::Label, 9300, 735, 510, 200, "RPM", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label31", Kind::Label, 9850, 735, 460, 200, "Oil T", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Shape2", Kind::Rectangle, 3835, 40, 3600, 420, "", {}, Align::Left, 0, false, true},
+    {"Label32", Kind::Label, 3835, 100, 3600, 330, "DAILY REPORT", {"Arial", 12, true}, Align::Centre, 0, false, true},
+};
+constexpr ControlDesign LandscapeDetail[] = {
+    {"txtCerNo", Kind::Label, 0, 30, 460, 380, "", {}, Align::Left, 0, false, true, "CerNo"},
+    {"txtVehicleNo", Kind::Label, 2450, 30, 910, 380, "", {}, Align::Left, 0, false, true, "VehicleNo"},
+    {"txtDateOfMfg", Kind::Label, 3400, 30, 460, 380, "", {}, Align::Left, 0, false, true, "DateOfMfg"},
+    {"txtVehicleType", Kind::Label, 3900, 30, 1210, 380, "", {}, Align::Left, 0, false, true, "VehicleType"},
+    {"txtMake", Kind::Label, 5150, 30, 910, 380, "", {}, Align::Left, 0, false, true, "Make"},
+    {"txtFuel", Kind::Label, 6100, 30, 510, 200, "", {}, Align::Left, 0, false, true, "Fuel"},
+    {"txtCO", Kind::Label, 6650, 30, 460, 200, "", {}, Align::Left, 0, false, true, "CO"},
+    {"txtHC", Kind::Label, 7150, 30, 460, 200, "", {}, Align::Left, 0, false, true, "HC"},
+    {"txtNMRHC", Kind::Label, 7650, 30, 610, 200, "", {}, Align::Left, 0, false, true, "NM/RHC"},
+    {"txtResult", Kind::Label, 10350, 30, 881, 200, "", {}, Align::Left, 0, false, true, "Result"},
+    {"txtTestDate", Kind::Label, 1650, 30, 760, 190, "", {}, Align::Left, 0, false, true, "TestDate"},
+    {"txtTestTime", Kind::Label, 1650, 220, 760, 190, "", {}, Align::Left, 0, false, true, "TestTime"},
+    {"txtCO2", Kind::Label, 8300, 30, 460, 200, "", {}, Align::Left, 0, false, true, "CO2"},
+    {"txtO2", Kind::Label, 8800, 30, 460, 200, "", {}, Align::Left, 0, false, true, "O2"},
+    {"txtPUCCNo", Kind::Label, 500, 30, 1110, 200, "", {}, Align::Left, 0, false, true, "PUCCNo"},
+    {"Text1", Kind::Label, 9300, 30, 510, 200, "", {}, Align::Left, 0, false, true, "RPM"},
+    {"Text2", Kind::Label, 9850, 30, 460, 200, "", {}, Align::Left, 0, false, true, "OilTemp"},
+    {"TxtCO_Corr", Kind::Label, 6650, 30, 460, 200, "", {}, Align::Left, 0, false, false, "COCorrect"},
+};
+constexpr ControlDesign LandscapePageFooter[] = {
+    {"Label13", Kind::Label, 5135, 240, 1000, 240, "%p", {}, Align::Centre, 0, false, true},
+    {"Label27", Kind::Label, 0, 0, 11271, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 7.7}, Align::Left, 0, false, true},
+    {"Label11", Kind::Label, 0, 240, 3600, 240, "", {}, Align::Left, 0, false, true},
+    {"Label12", Kind::Label, 5271, 240, 6000, 240, "Version", {}, Align::Right, qRgb(0x80, 0x80, 0xFF), true, true},
+};
+
+constexpr SectionDesign DailySections[] = {
+    {"Section4", SectionKind::ReportHeader, 1560, DailyHeader},
+    {"Section2", SectionKind::PageHeader, 585, DailyPageHeader},
+    {"Section1", SectionKind::Detail, 540, DailyDetail},
+    {"Section3", SectionKind::PageFooter, 546, DailyPageFooter},
+    {"Section5", SectionKind::ReportFooter, 0, {}},
+};
+constexpr SectionDesign LandscapeSections[] = {
+    {"Section4", SectionKind::ReportHeader, 1590, LandscapeHeader},
+    {"Section2", SectionKind::PageHeader, 1155, LandscapePageHeader},
+    {"Section1", SectionKind::Detail, 435, LandscapeDetail},
+    {"Section3", SectionKind::PageFooter, 525, LandscapePageFooter},
+    {"Section5", SectionKind::ReportFooter, 0, {}},
+};
+
+constexpr Font ReportFont{"Arial", 8};
+constexpr Font LandscapeFont{"Arial", 7.5};
+constexpr ReportDesign DailyDesign{"DailyReport", "Daily Report", ReportFont, 11906, 16838, DailySections, 11136};
+constexpr ReportDesign LandscapeDesign{"DailyReport_Landscape", "Daily Report", LandscapeFont, 16838, 11906,
+                                       LandscapeSections, 11271};
+
+// The centre header and the page footer, as both daily reports print them.
+void fillCentre(ReportModel& m)
+{
+    const App& a = app();
+    Section& header = m.section(QStringLiteral("Section4"));
+    ListReportWindow::SetReportLabel(header.control(QStringLiteral("Label2")), a.CentreName);
+    ListReportWindow::SetReportLabel(header.control(QStringLiteral("Label3")),
+                                     a.CentreAddress1 + QStringLiteral(", ") + a.CentreAddress2);
+    ListReportWindow::SetReportLabel(header.control(QStringLiteral("Label4")), a.CentreAddress3);
+    ListReportWindow::SetReportLabel(header.control(QStringLiteral("Label5")), QStringLiteral("Ph :") + a.CentrePhone);
+    ListReportWindow::SetReportLabel(header.control(QStringLiteral("Label6")), a.CentreLicenceNo);
+    Section& footer = m.section(QStringLiteral("Section3"));
+    ListReportWindow::SetReportLabel(footer.control(QStringLiteral("Label11")),
+                                     ListReportWindow::creationTime(Clock::now()));
+    ListReportWindow::SetReportLabel(footer.control(QStringLiteral("Label12")), a.IdentificationString);
+}
+
+} // namespace
+
+DailyReport::DailyReport() : ListReportWindow(DailyDesign, &WindowOpenFlags::OpenFlagDailyReport)
+{
+    setDefaultInstance(this);
+    DataReport_Initialize();
+}
+
+void DailyReport::DataReport_Initialize()
+{
+    fillCentre(Model);
+}
+
+void DailyReport::writePeriodLabels()
+{
+    Section& header = Model.section(QStringLiteral("Section4"));
+    if (!Period.title.isEmpty())
+        SetReportLabel(header.control(QStringLiteral("Label1")), Period.title);
+    SetReportLabel(header.control(QStringLiteral("Label8")), Period.periodText);
+}
+
+DailyReport_Landscape::DailyReport_Landscape()
+    : ListReportWindow(LandscapeDesign, &WindowOpenFlags::OpenFlagDailyReport)
+{
+    setDefaultInstance(this);
+    DataReport_Initialize();
+}
+
+void DailyReport_Landscape::DataReport_Initialize()
+{
+    fillCentre(Model);
+    // The CO column: the corrected reading under "CO*" while the CO corrector is on, else the
+    // reading itself under "CO", in the same place. A CHECK that reads as no Boolean counts as off.
+    app().CoCorrector = Num::toBool(SettingsStore::get(QStringLiteral("CHECK"))).value_or(false);
+    const bool corrected = app().CoCorrector;
+    SetReportLabel(Model.section(QStringLiteral("Section2")).control(QStringLiteral("Label22")),
+                   corrected ? QStringLiteral("CO*") : QStringLiteral("CO"));
+    Section& detail = Model.section(QStringLiteral("Section1"));
+    detail.control(QStringLiteral("txtCO")).visible = !corrected;
+    detail.control(QStringLiteral("TxtCO_Corr")).visible = corrected;
+}
+
+void DailyReport_Landscape::writePeriodLabels()
+{
+    if (!Period.title.isEmpty())
+        SetReportLabel(Model.section(QStringLiteral("Section2")).control(QStringLiteral("Label32")), Period.title);
+    SetReportLabel(Model.section(QStringLiteral("Section4")).control(QStringLiteral("Label8")), Period.periodText);
+}
