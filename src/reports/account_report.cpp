@@ -28,15 +28,15 @@ constexpr ControlDesign AccountHeader[] = {
     {"Label22", Kind::Label, 0, 1080, 1150, 240, "License No :", {"Arial", 8, true}, Align::Left, 0, false, true},
 };
 constexpr ControlDesign AccountPageHeader[] = {
-    {"Label10", Kind::Label, 0, 130, 1560, 200, "Pucc No.", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label11", Kind::Label, 2500, 130, 1060, 200, "Test Date", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label12", Kind::Label, 1600, 130, 860, 200, "Serial no", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label13", Kind::Label, 3600, 130, 1360, 200, "Vehicle No.", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label16", Kind::Label, 5000, 130, 2860, 200, "Vehicle Type", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label14", Kind::Label, 7900, 130, 860, 200, "Result", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label15", Kind::Label, 8800, 130, 1585, 200, "Fee", {"Arial", 8, true}, Align::Right, 0, false, true},
-    {"Label17", Kind::Label, 0, 0, 10425, 200, "^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^", {"Arial", 7.9}, Align::Left, 0, false, true},
-    {"Label19", Kind::Label, 0, 270, 10425, 140, "^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^", {"Arial", 7.9}, Align::Left, 0, false, true},
+    {"Label10", Kind::Label, 0, 110, 1560, 200, "Pucc No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label11", Kind::Label, 2500, 110, 1060, 200, "Test Date", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label12", Kind::Label, 1600, 110, 860, 200, "Serial no", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label13", Kind::Label, 3600, 110, 1360, 200, "Vehicle No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label16", Kind::Label, 5000, 110, 2860, 200, "Vehicle Type", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label14", Kind::Label, 7900, 110, 860, 200, "Result", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label15", Kind::Label, 8800, 110, 1585, 200, "Fee", {"Arial", 8, true}, Align::Right, 0, false, true},
+    {"Label17", Kind::Label, 0, -20, 10425, 200, "^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^", {"Arial", 7.9}, Align::Left, 0, false, true},
+    {"Label19", Kind::Label, 0, 280, 10425, 140, "^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^", {"Arial", 7.9}, Align::Left, 0, false, true},
 };
 constexpr ControlDesign AccountDetail[] = {
     {"txtPUCCNo", Kind::Label, 0, 20, 1560, 200, "", {}, Align::Left, 0, false, true, "PUCCNo"},
@@ -58,7 +58,6 @@ constexpr ControlDesign AccountReportFooter[] = {
     {"Function1", Kind::Label, 8800, 45, 1585, 200, "", {"Arial", 8, true}, Align::Right, 0, false, true, "Fee"},
     {"Shape2", Kind::Rectangle, 7740, 15, 2685, 255, "", {}, Align::Left, 0, false, true},
 };
-
 constexpr SectionDesign AccountSections[] = {
     {"Section4", SectionKind::ReportHeader, 1665, AccountHeader},
     {"Section2", SectionKind::PageHeader, 390, AccountPageHeader},

@@ -7,6 +7,7 @@
 #include "tests_db_generator.h"
 
 #include "app/app_state.h"
+#include "app/main_window.h"
 #include "app/state_table.h"
 #include "app/toolbar.h"
 #include "app/window_protocol.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -125,6 +127,17 @@ QString pdfPageText(const QString& path, int page)
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
                                              QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")})
         .simplified();
+}
+
+// A page as an image at 110 dpi.
+QImage renderPage(ListReport& list, int page)
+{
+    QImage image(int(list.pageWidth() * 110 / 1440), int(list.pageHeight() * 110 / 1440), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(110.0 / 1440, 110.0 / 1440);
+    list.drawPage(p, page);
+    return image;
 }
 
 qint64 residentKiB()
@@ -549,6 +562,48 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(l.complete(), 20000);
         QCOMPARE(pane.pageCount(), 1 + 554 + 1); // 8, 554 x 9, then 6 rows with the footer
         QVERIFY(!pane.isDrawn(pane.pageCount() - 1));
+    }
+
+    // Pictures of the reports window and of a day's report for the documentation, written into
+    // the folder $TOVIX_SHOTS when it is set.
+    void pictures()
+    {
+        const QString folder = qEnvironmentVariable("TOVIX_SHOTS");
+        if (folder.isEmpty())
+            QSKIP("TOVIX_SHOTS not set");
+        Database::close();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(Database::filePath() + QLatin1String(suffix));
+        TestsDbOptions opts;
+        opts.rows = 2000;
+        opts.firstDate = QDate(2020, 2, 1);
+        opts.lastDate = QDate(2020, 2, 7);
+        generateTestsDatabase(Database::filePath(), opts);
+        Database::open();
+        fx.mw->resize(1100, 900);
+        frmReports* w = openReports();
+        w->DTPicker5->setDate(QDate(2020, 2, 5));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(w->grab().save(folder + QStringLiteral("/reports-window.png")));
+        w->cmeReports->click();
+        ListReportWindow* r = DailyReport::loaded();
+        QVERIFY(r);
+        QVERIFY(drawnWithin(r, 2000));
+        QTest::qWait(200);
+        QVERIFY(fx.mw->grab().save(folder + QStringLiteral("/daily-report.png")));
+        QVERIFY(renderPage(r->List, 0).save(folder + QStringLiteral("/daily-report-page.png")));
+        r->close();
+        AccountReport* a = account(QDate(2020, 2, 1), QDate(2020, 2, 7));
+        QVERIFY(a);
+        findAll(a->List);
+        QVERIFY(renderPage(a->List, 0).save(folder + QStringLiteral("/account-report-page.png")));
+        QVERIFY(renderPage(a->List, a->List.knownPages() - 1).save(folder + QStringLiteral("/account-report-last.png")));
+        a->close();
+        app().StateIndex = 19;
+        r = daily(QDate(2020, 2, 5));
+        QVERIFY(r);
+        QVERIFY(renderPage(r->List, 1).save(folder + QStringLiteral("/landscape-report-page.png")));
+        r->close();
     }
 
     // --- Speed and memory at a busy centre ---------------------------------------------

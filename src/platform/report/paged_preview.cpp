@@ -6,7 +6,10 @@
 #include <QList>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -40,6 +43,8 @@ public:
         setFixedSize(m_pageSize.width() + 2 * Gap, Gap + n * (m_pageSize.height() + Gap));
         update();
     }
+
+    double zoom() const { return m_zoom; }
 
     bool isKept(int page) const
     {
@@ -123,7 +128,7 @@ void PagedPreviewPane::start()
 {
     m_finder->stop();
     m_source->findPage(0);
-    m_pages->reset(m_zoom);
+    m_pages->reset(effectiveZoom());
     emit pagesFound(m_source->knownPages(), m_source->complete());
     if (!m_source->complete())
         m_finder->start();
@@ -152,7 +157,27 @@ void PagedPreviewPane::findMore()
 void PagedPreviewPane::setZoom(double zoom)
 {
     m_zoom = zoom;
-    m_pages->reset(zoom);
+    m_pages->reset(effectiveZoom());
+}
+
+double PagedPreviewPane::effectiveZoom() const
+{
+    if (m_zoom > 0)
+        return m_zoom;
+    const double trueWidth = m_source->pageWidth() * logicalDpiX() / 1440.0;
+    const int scrollBar = verticalScrollBar()->isVisible() ? 0 : verticalScrollBar()->sizeHint().width();
+    const double available = viewport()->width() - scrollBar - 2 * Gap;
+    return trueWidth > 0 ? std::clamp(available / trueWidth, 0.25, 1.0) : 1.0;
+}
+
+void PagedPreviewPane::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    if (m_zoom > 0)
+        return;
+    const double zoom = effectiveZoom();
+    if (std::abs(zoom - m_pages->zoom()) > 0.005)
+        m_pages->reset(zoom);
 }
 
 int PagedPreviewPane::pageCount() const

@@ -12,6 +12,7 @@ class QTimer;
 // start() finds the first page and shows it at once; the later pages are found a few at a time
 // while the program is otherwise idle, and the scroll area grows as they come. Only the pages in
 // view are drawn, into images of which a handful are kept; nothing else of a page is kept.
+// Unless a zoom is set, the pages fit the width of the pane (never above true size).
 // A failure to read rows stops the search (the pages found stay) and is reported once through
 // failed(). The pane does not own the source.
 class PagedPreviewPane : public QScrollArea
@@ -23,11 +24,15 @@ public:
     // Forgets what was drawn, finds the first page and goes on finding the rest when idle.
     // Throws TovixError when the first page cannot be read.
     void start();
+    // A fixed zoom (1.0 = true size); 0 fits the pages to the pane's width.
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
     int pageCount() const;
     // Whether the page's image is kept (drawn, in view or recently so).
     bool isDrawn(int page) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     // Pages found so far, and whether that is all of them.
@@ -36,9 +41,10 @@ signals:
 
 private:
     void findMore();
+    double effectiveZoom() const;
     class Pages;
     Report::PageSource* m_source;
     Pages* m_pages;
     QTimer* m_finder;
-    double m_zoom = 1.0;
+    double m_zoom = 0;
 };
