@@ -22,17 +22,25 @@
 
 // --- The data command ------------------------------------------------------------------------
 
-DataEnvironment1::DataEnvironment1(const QDate& from, const QDate& to, const QStringList& columns)
-    : m_from(from), m_to(to), m_columns(columns)
+namespace {
+
+// The columns are the reports' own fixed names (never text from outside), quoted because some
+// hold "/".
+QString periodStatement(const QStringList& columns)
 {
-    // The columns are the reports' own fixed names (never text from outside), quoted because
-    // some hold "/".
-    QStringList quoted;
+    QString list;
     for (const QString& c : columns)
-        quoted << u'"' + c + u'"';
-    m_sql = QStringLiteral("select TestDate, rowid%1%2 from tbl_Details where TestDate between ? and ? "
-                           "and (TestDate, rowid) > (?, ?) order by TestDate, rowid limit ?")
-                .arg(quoted.isEmpty() ? QString() : QStringLiteral(", "), quoted.join(QStringLiteral(", ")));
+        list += QStringLiteral(", \"") + c + u'"';
+    return QStringLiteral("select TestDate, rowid%1 from tbl_Details where TestDate between ? and ? "
+                          "and (TestDate, rowid) > (?, ?) order by TestDate, rowid limit ?")
+        .arg(list);
+}
+
+} // namespace
+
+DataEnvironment1::DataEnvironment1(const QDate& from, const QDate& to, const QStringList& columns)
+    : m_from(from), m_to(to), m_columns(columns), m_query(periodStatement(columns))
+{
 }
 
 Report::RowBatch DataEnvironment1::read(const Report::RowKey& after, int count)
@@ -41,20 +49,20 @@ Report::RowBatch DataEnvironment1::read(const Report::RowKey& after, int count)
     if (!m_from.isValid() || !m_to.isValid() || count <= 0)
         return batch;
     const QString from = Dates::toIso(m_from);
+    // The first page starts before the first row of the first day.
     const QVariant afterDate = after.size() == 2 ? after[0] : QVariant(from);
     const QVariant afterRow = after.size() == 2 ? after[1] : QVariant(std::numeric_limits<qint64>::min());
-    QSqlQuery q = sqlExec(m_sql, {from, Dates::toIso(m_to), afterDate, afterRow, count});
     const int n = int(m_columns.size());
-    batch.rows.reserve(count);
-    batch.keys.reserve(count);
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(q.value(i + 2));
-        batch.rows.append(std::move(row));
-        batch.keys.append({q.value(0), q.value(1)});
-    }
+    withPrepared(m_query, {from, Dates::toIso(m_to), afterDate, afterRow, count}, [&](QSqlQuery& q) {
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(q.value(i + 2));
+            batch.rows.append(std::move(row));
+            batch.keys.append(Report::RowKey{q.value(0), q.value(1)});
+        }
+    });
     return batch;
 }
 

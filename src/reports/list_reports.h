@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/window_protocol.h"
+#include "platform/prepared_query.h"
 #include "platform/report/list_report.h"
 #include "reports/report_period.h"
 
@@ -39,7 +40,7 @@ public:
 private:
     QDate m_from, m_to;
     QStringList m_columns;
-    QString m_sql;
+    PreparedQuery m_query; // prepared once, run once per page
 };
 
 // A list report window (daily, landscape daily, account): its report, made afresh from the

@@ -500,6 +500,20 @@ private slots:
         QTRY_VERIFY(alive.isNull());
     }
 
+    // Tests that cannot be read: the error box, then the report closes and gives the toolbar back.
+    void unreadableTestsCloseTheReport()
+    {
+        Database::close();
+        fx.script->answerOk();
+        QVERIFY(!daily(Day));
+        QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Run time error : ")));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QVERIFY(!app().Flags.OpenFlagDailyReport);
+        QVERIFY(MainToolbar::isEnabled(TbButton::Reports));
+        QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Exit"));
+        QVERIFY(TestEnv::visibleWindows(QStringLiteral("DailyReport")).isEmpty());
+    }
+
     // --- The list engine -----------------------------------------------------------------
 
     // Pages are found one at a time, each reading no more than its rows and one more; a page
@@ -610,21 +624,30 @@ private slots:
 
     // A centre's density (about 275 tests a day): a day's report on screen, a month's account
     // report's first page and its whole PDF, within their times; the program stays small.
-    // TOVIX_SCALE_ROWS spreads that many tests over ten years instead (1000000 for the figures).
+    // TOVIX_SCALE_ROWS spreads that many tests over ten years instead (1000000 for the figures),
+    // and TOVIX_SCALE_DB names a ready database of ten years to copy and use (the generator's
+    // own memory then stays out of the figure).
     void speedAndMemory()
     {
         Database::close();
         for (const char* suffix : {"", "-wal", "-shm"})
             QFile::remove(Database::filePath() + QLatin1String(suffix));
-        TestsDbOptions opts;
-        const bool decade = qEnvironmentVariableIsSet("TOVIX_SCALE_ROWS");
-        opts.rows = decade ? scaleTestRows() : 20000;
-        opts.firstDate = decade ? QDate(2015, 1, 1) : QDate(2020, 1, 1);
-        opts.lastDate = decade ? QDate(2024, 12, 31) : QDate(2020, 3, 12);
-        generateTestsDatabase(Database::filePath(), opts);
+        const QString ready = qEnvironmentVariable("TOVIX_SCALE_DB");
+        const bool decade = !ready.isEmpty() || qEnvironmentVariableIsSet("TOVIX_SCALE_ROWS");
+        if (!ready.isEmpty()) {
+            QVERIFY(QFile::copy(ready, Database::filePath()));
+        } else {
+            TestsDbOptions opts;
+            opts.rows = decade ? scaleTestRows() : 20000;
+            opts.firstDate = decade ? QDate(2015, 1, 1) : QDate(2020, 1, 1);
+            opts.lastDate = decade ? QDate(2024, 12, 31) : QDate(2020, 3, 12);
+            generateTestsDatabase(Database::filePath(), opts);
+        }
+        const bool generatedLarge = ready.isEmpty() && decade;
         Database::open();
         const QDate day = decade ? QDate(2020, 3, 5) : QDate(2020, 2, 5);
         const QDate month = decade ? QDate(2020, 3, 1) : QDate(2020, 2, 1);
+        const qint64 rssBefore = residentKiB();
 
         QElapsedTimer t;
         t.start();
@@ -651,13 +674,15 @@ private slots:
         QVERIFY(a->List.rowCount() > 5000);
         QCOMPARE(pdfPages(pdf), pages);
         const qint64 rss = residentKiB();
-        qInfo("resident memory: %.1f MiB", rss / 1024.0);
+        qInfo("resident memory: %.1f MiB (%.1f MiB before the reports)", rss / 1024.0, rssBefore / 1024.0);
         a->close();
 
         QVERIFY2(dayMs < 200, qPrintable(QString::number(dayMs)));
         QVERIFY2(firstMs < 300, qPrintable(QString::number(firstMs)));
         QVERIFY2(pdfMs < 3000, qPrintable(QString::number(pdfMs)));
-        QVERIFY2(rss < 150 * 1024, qPrintable(QString::number(rss)));
+        QVERIFY2(rss - rssBefore < 60 * 1024, qPrintable(QString::number(rss - rssBefore)));
+        if (!generatedLarge) // the generator's own memory would count too
+            QVERIFY2(rss < 150 * 1024, qPrintable(QString::number(rss)));
     }
 };
 
