@@ -25,14 +25,16 @@
 namespace {
 
 // The columns are the reports' own fixed names (never text from outside), quoted because some
-// hold "/".
+// hold "/". The index range starts at the key's day, and only that day's rows up to the key are
+// passed over: the period's first day must not be a second lower bound, or every page would
+// scan the index from the start of the period.
 QString periodStatement(const QStringList& columns)
 {
     QString list;
     for (const QString& c : columns)
         list += QStringLiteral(", \"") + c + u'"';
-    return QStringLiteral("select TestDate, rowid%1 from tbl_Details where TestDate between ? and ? "
-                          "and (TestDate, rowid) > (?, ?) order by TestDate, rowid limit ?")
+    return QStringLiteral("select TestDate, rowid%1 from tbl_Details where TestDate >= ? and TestDate <= ? "
+                          "and (TestDate > ? or rowid > ?) order by TestDate, rowid limit ?")
         .arg(list);
 }
 
@@ -48,12 +50,11 @@ Report::RowBatch DataEnvironment1::read(const Report::RowKey& after, int count)
     Report::RowBatch batch;
     if (!m_from.isValid() || !m_to.isValid() || count <= 0)
         return batch;
-    const QString from = Dates::toIso(m_from);
-    // The first page starts before the first row of the first day.
-    const QVariant afterDate = after.size() == 2 ? after[0] : QVariant(from);
+    // The first page starts before the first row of the period's first day.
+    const QVariant afterDate = after.size() == 2 ? after[0] : QVariant(Dates::toIso(m_from));
     const QVariant afterRow = after.size() == 2 ? after[1] : QVariant(std::numeric_limits<qint64>::min());
     const int n = int(m_columns.size());
-    withPrepared(m_query, {from, Dates::toIso(m_to), afterDate, afterRow, count}, [&](QSqlQuery& q) {
+    withPrepared(m_query, {afterDate, Dates::toIso(m_to), afterDate, afterRow, count}, [&](QSqlQuery& q) {
         while (q.next()) {
             QVariantList row;
             row.reserve(n);

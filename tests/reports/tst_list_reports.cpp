@@ -397,6 +397,11 @@ private slots:
                                             "AB017000004|4|31/03/2016|WB02AB1234|2W Mfg After 31st Mar 2000|PASS|75.5"}));
         QCOMPARE(printed(l, 0, SectionKind::ReportFooter, "Label20"), QStringLiteral("Total :"));
         QCOMPARE(printed(l, 0, SectionKind::ReportFooter, "Function1"), QStringLiteral("135.5"));
+        // Print: one PDF of one page in the print folder, no box.
+        r->cmdPrint->click();
+        const QStringList pdfs = QDir(fx.env->printFolder()).entryList({QStringLiteral("AccountReport-*.pdf")});
+        QCOMPARE(pdfs.size(), 1);
+        QCOMPARE(pdfPages(fx.env->printFolder() + u'/' + pdfs.first()), 1);
         r->close();
 
         // A period without tests: no rows, a total of 0.
@@ -676,6 +681,19 @@ private slots:
         const qint64 rss = residentKiB();
         qInfo("resident memory: %.1f MiB (%.1f MiB before the reports)", rss / 1024.0, rssBefore / 1024.0);
         a->close();
+
+        // Every test of the database: each page is read from where the one before ended, so
+        // finding them all costs in proportion to the rows, and their rows are not kept.
+        t.restart();
+        a = account(decade ? QDate(2015, 1, 1) : QDate(2020, 1, 1), decade ? QDate(2024, 12, 31) : QDate(2020, 3, 12));
+        QVERIFY(a);
+        findAll(a->List);
+        const double allMs = t.nsecsElapsed() / 1e6;
+        const qint64 allRows = a->List.rowCount();
+        qInfo("account report of every test (%lld tests, %d pages) found in %.1f ms; resident memory %.1f MiB",
+              allRows, a->List.knownPages(), allMs, residentKiB() / 1024.0);
+        a->close();
+        QVERIFY2(allMs < 15.0 * allRows / 1000, qPrintable(QString::number(allMs))); // 15 ms per 1000 rows
 
         QVERIFY2(dayMs < 200, qPrintable(QString::number(dayMs)));
         QVERIFY2(firstMs < 300, qPrintable(QString::number(firstMs)));
