@@ -130,9 +130,13 @@ ListReportWindow::ListReportWindow(const Report::ReportDesign& design, OpenFlag 
     layout->addWidget(Preview, 1);
     connect(cmdPrint, &QPushButton::clicked, this, &ListReportWindow::printClicked);
     connect(Preview, &PagedPreviewPane::pagesFound, this, &ListReportWindow::showPages);
-    connect(Preview, &PagedPreviewPane::failed, this, [](int number, const QString& description) {
-        Dialogs::error(QStringLiteral("Run time error : "), number, QStringLiteral("\r\n"), description);
-    });
+    // Queued: a page that cannot be read may be found while the preview paints.
+    connect(
+        Preview, &PagedPreviewPane::failed, this,
+        [](int number, const QString& description) {
+            Dialogs::error(QStringLiteral("Run time error : "), number, QStringLiteral("\r\n"), description);
+        },
+        Qt::QueuedConnection);
     resize(900, 700);
 }
 

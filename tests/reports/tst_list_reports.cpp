@@ -519,6 +519,26 @@ private slots:
         QVERIFY(TestEnv::visibleWindows(QStringLiteral("DailyReport")).isEmpty());
     }
 
+    // Later pages that cannot be read: the pages found stay, and the error is shown once.
+    void laterPagesUnreadable()
+    {
+        QSqlDatabase::database().transaction();
+        for (int n = 1; n <= 80; ++n)
+            addTest(n, Day);
+        QSqlDatabase::database().commit();
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QCOMPARE(r->List.knownPages(), 1);
+        Database::close();
+        fx.script->answerOk();
+        QTRY_COMPARE(fx.script->shown().size(), 1);
+        QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Run time error : ")));
+        QCOMPARE(r->List.knownPages(), 1);
+        QTest::qWait(50);
+        QCOMPARE(fx.script->shown().size(), 1);
+        r->close();
+    }
+
     // --- The list engine -----------------------------------------------------------------
 
     // Pages are found one at a time, each reading no more than its rows and one more; a page
