@@ -182,7 +182,11 @@ void ListReportWindow::printClicked()
 
 void ListReportWindow::showPages(int pages, bool complete)
 {
-    lblPages->setText(complete ? QStringLiteral("Pages: %1").arg(pages) : QStringLiteral("Pages: %1 ...").arg(pages));
+    // The report itself prints its headings without rows; the bar above it says why.
+    if (complete && List.rowCount() == 0)
+        lblPages->setText(QStringLiteral("Pages: %1    No tests in this period.").arg(pages));
+    else
+        lblPages->setText(complete ? QStringLiteral("Pages: %1").arg(pages) : QStringLiteral("Pages: %1 ...").arg(pages));
 }
 
 void ListReportWindow::DataReport_Terminate()

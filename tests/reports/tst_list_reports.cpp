@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -320,6 +321,7 @@ private slots:
         QCOMPARE(rowsOn(r->List, 0), QStringList());
         QVERIFY(hasSection(r->List, 0, SectionKind::PageHeader));
         QCOMPARE(r->List.knownPages(), 1);
+        QCOMPARE(r->lblPages->text(), QStringLiteral("Pages: 1    No tests in this period."));
         r->close();
     }
 
@@ -366,6 +368,10 @@ private slots:
             QCOMPARE(printed(l, p, SectionKind::PageFooter, "Label13"), QString::number(p + 1));
             QCOMPARE(hasSection(l, p, SectionKind::ReportHeader), p == 0);
         }
+        // Printed on A4 turned sideways.
+        const QString pdf = r->print();
+        QCOMPARE(pdfPages(pdf), l.knownPages());
+        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595")));
         r->close();
     }
 
