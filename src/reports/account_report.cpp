@@ -1,6 +1,5 @@
 #include "reports/list_reports.h"
 
-#include "platform/clock.h"
 #include "platform/report/renderer.h"
 
 #include <QFont>
@@ -97,16 +96,7 @@ AccountReport::AccountReport() : ListReportWindow(AccountDesign, &WindowOpenFlag
 
 void AccountReport::DataReport_Initialize()
 {
-    const App& a = app();
-    Section& header = Model.section(QStringLiteral("Section4"));
-    SetReportLabel(header.control(QStringLiteral("Label2")), a.CentreName);
-    SetReportLabel(header.control(QStringLiteral("Label3")), a.CentreAddress1 + QStringLiteral(", ") + a.CentreAddress2);
-    SetReportLabel(header.control(QStringLiteral("Label4")), a.CentreAddress3);
-    SetReportLabel(header.control(QStringLiteral("Label5")), QStringLiteral("Ph: ") + a.CentrePhone);
-    SetReportLabel(header.control(QStringLiteral("Label6")), a.CentreLicenceNo);
-    Section& footer = Model.section(QStringLiteral("Section3"));
-    SetReportLabel(footer.control(QStringLiteral("Label24")), creationTime(Clock::now()));
-    SetReportLabel(footer.control(QStringLiteral("Label26")), a.IdentificationString);
+    fillCentre(QStringLiteral("Ph: "), QStringLiteral("Label24"), QStringLiteral("Label26"));
 }
 
 void AccountReport::writePeriodLabels()

@@ -1,6 +1,5 @@
 #include "reports/list_reports.h"
 
-#include "platform/clock.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 
@@ -146,23 +145,6 @@ constexpr ReportDesign DailyDesign{"DailyReport", "Daily Report", ReportFont, 11
 constexpr ReportDesign LandscapeDesign{"DailyReport_Landscape", "Daily Report", LandscapeFont, 16838, 11906,
                                        LandscapeSections, 11271};
 
-// The centre header and the page footer, as both daily reports print them.
-void fillCentre(ReportModel& m)
-{
-    const App& a = app();
-    Section& header = m.section(QStringLiteral("Section4"));
-    ListReportWindow::SetReportLabel(header.control(QStringLiteral("Label2")), a.CentreName);
-    ListReportWindow::SetReportLabel(header.control(QStringLiteral("Label3")),
-                                     a.CentreAddress1 + QStringLiteral(", ") + a.CentreAddress2);
-    ListReportWindow::SetReportLabel(header.control(QStringLiteral("Label4")), a.CentreAddress3);
-    ListReportWindow::SetReportLabel(header.control(QStringLiteral("Label5")), QStringLiteral("Ph :") + a.CentrePhone);
-    ListReportWindow::SetReportLabel(header.control(QStringLiteral("Label6")), a.CentreLicenceNo);
-    Section& footer = m.section(QStringLiteral("Section3"));
-    ListReportWindow::SetReportLabel(footer.control(QStringLiteral("Label11")),
-                                     ListReportWindow::creationTime(Clock::now()));
-    ListReportWindow::SetReportLabel(footer.control(QStringLiteral("Label12")), a.IdentificationString);
-}
-
 } // namespace
 
 DailyReport::DailyReport() : ListReportWindow(DailyDesign, &WindowOpenFlags::OpenFlagDailyReport)
@@ -173,7 +155,7 @@ DailyReport::DailyReport() : ListReportWindow(DailyDesign, &WindowOpenFlags::Ope
 
 void DailyReport::DataReport_Initialize()
 {
-    fillCentre(Model);
+    fillCentre(QStringLiteral("Ph :"), QStringLiteral("Label11"), QStringLiteral("Label12"));
 }
 
 void DailyReport::writePeriodLabels()
@@ -193,7 +175,7 @@ DailyReport_Landscape::DailyReport_Landscape()
 
 void DailyReport_Landscape::DataReport_Initialize()
 {
-    fillCentre(Model);
+    fillCentre(QStringLiteral("Ph :"), QStringLiteral("Label11"), QStringLiteral("Label12"));
     // The CO column: the corrected reading under "CO*" while the CO corrector is on, else the
     // reading itself under "CO", in the same place. A CHECK that reads as no Boolean counts as off.
     app().CoCorrector = Num::toBool(SettingsStore::get(QStringLiteral("CHECK"))).value_or(false);

@@ -1,6 +1,7 @@
 #include "reports/list_reports.h"
 
 #include "app/main_window.h"
+#include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -148,6 +149,20 @@ void ListReportWindow::SetReportLabel(Report::Control& label, const QString& tex
 QString ListReportWindow::creationTime(const QDateTime& t)
 {
     return QLocale::c().toString(t, QStringLiteral("hh:mm:ss AP  MM:dd:yyyy"));
+}
+
+void ListReportWindow::fillCentre(const QString& phonePrefix, const QString& timeLabel, const QString& identityLabel)
+{
+    const App& a = app();
+    Report::Section& header = Model.section(QStringLiteral("Section4"));
+    SetReportLabel(header.control(QStringLiteral("Label2")), a.CentreName);
+    SetReportLabel(header.control(QStringLiteral("Label3")), a.CentreAddress1 + QStringLiteral(", ") + a.CentreAddress2);
+    SetReportLabel(header.control(QStringLiteral("Label4")), a.CentreAddress3);
+    SetReportLabel(header.control(QStringLiteral("Label5")), phonePrefix + a.CentrePhone);
+    SetReportLabel(header.control(QStringLiteral("Label6")), a.CentreLicenceNo);
+    Report::Section& footer = Model.section(QStringLiteral("Section3"));
+    SetReportLabel(footer.control(timeLabel), creationTime(Clock::now()));
+    SetReportLabel(footer.control(identityLabel), a.IdentificationString);
 }
 
 void ListReportWindow::showReport()

@@ -73,6 +73,10 @@ public:
     static QString creationTime(const QDateTime& t);
 
 protected:
+    // The load of every list report: the centre's name, address lines 1 and 2 joined by ", ",
+    // line 3, the phone after its prefix and the licence number in Label2 to Label6 of the report
+    // header; the creation time and IdentificationString in the page footer's two labels.
+    void fillCentre(const QString& phonePrefix, const QString& timeLabel, const QString& identityLabel);
     // The labels the reports window writes for the period (title, period texts).
     virtual void writePeriodLabels() = 0;
     void DataReport_Terminate();
