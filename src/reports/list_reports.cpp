@@ -1,26 +1,224 @@
 #include "reports/list_reports.h"
 
+#include "app/main_window.h"
+#include "platform/clock.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/report/paged_output.h"
+#include "platform/report/paged_preview.h"
+#include "platform/tovix_error.h"
 #include "reports/frm_reports.h"
 
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
 
-DailyReport::DailyReport()
-    : PeriodReport(QStringLiteral("DailyReport"), QStringLiteral("Daily Report"), &WindowOpenFlags::OpenFlagDailyReport)
+#include <limits>
+
+// --- The data command ------------------------------------------------------------------------
+
+namespace {
+
+// The columns are the reports' own fixed names (never text from outside), quoted because some
+// hold "/". The index range starts at the key's day, and only that day's rows up to the key are
+// passed over: the period's first day must not be a second lower bound, or every page would
+// scan the index from the start of the period.
+QString periodStatement(const QStringList& columns)
 {
-    setDefaultInstance(this);
+    QString list;
+    for (const QString& c : columns)
+        list += QStringLiteral(", \"") + c + u'"';
+    return QStringLiteral("select TestDate, rowid%1 from tbl_Details where TestDate >= ? and TestDate <= ? "
+                          "and (TestDate > ? or rowid > ?) order by TestDate, rowid limit ?")
+        .arg(list);
 }
 
+} // namespace
 
-DailyReport_Landscape::DailyReport_Landscape()
-    : PeriodReport(QStringLiteral("DailyReport_Landscape"), QStringLiteral("Daily Report"),
-                   &WindowOpenFlags::OpenFlagDailyReport)
+DataEnvironment1::DataEnvironment1(const QDate& from, const QDate& to, const QStringList& columns)
+    : m_from(from), m_to(to), m_columns(columns), m_query(periodStatement(columns))
 {
-    setDefaultInstance(this);
 }
 
-
-AccountReport::AccountReport()
-    : PeriodReport(QStringLiteral("AccountReport"), QStringLiteral("Account Report"),
-                   &WindowOpenFlags::OpenFlagAccountReport)
+Report::RowBatch DataEnvironment1::read(const Report::RowKey& after, int count)
 {
-    setDefaultInstance(this);
+    Report::RowBatch batch;
+    if (!m_from.isValid() || !m_to.isValid() || count <= 0)
+        return batch;
+    // The first page starts before the first row of the period's first day.
+    const QVariant afterDate = after.size() == 2 ? after[0] : QVariant(Dates::toIso(m_from));
+    const QVariant afterRow = after.size() == 2 ? after[1] : QVariant(std::numeric_limits<qint64>::min());
+    const int n = int(m_columns.size());
+    withPrepared(m_query, {afterDate, Dates::toIso(m_to), afterDate, afterRow, count}, [&](QSqlQuery& q) {
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(q.value(i + 2));
+            batch.rows.append(std::move(row));
+            batch.keys.append(Report::RowKey{q.value(0), q.value(1)});
+        }
+    });
+    return batch;
 }
+
+// --- The list report window ------------------------------------------------------------------
+
+namespace {
+
+QStringList boundColumns(const Report::ReportModel& model)
+{
+    QStringList out;
+    for (const Report::Section& s : model.sections)
+        for (const Report::Control& c : s.controls)
+            if (!c.dataField.isEmpty() && !out.contains(c.dataField))
+                out << c.dataField;
+    return out;
+}
+
+// Dates as the system's short date, numbers in the program's number form, text as stored.
+QString columnText(const QString& field, const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (field == u"TestDate") {
+        const QDate d = Dates::fromIso(value.toString());
+        return d.isValid() ? Dates::shortDate(d) : value.toString();
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return Num::toText(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+ListReportWindow::ListReportWindow(const Report::ReportDesign& design, OpenFlag flag)
+    : PeriodReport(QString::fromLatin1(design.name), QString::fromLatin1(design.caption), flag), List(design)
+{
+    List.format = columnText;
+    // The sections are laid out across the middle of the paper, a quarter inch from its top and
+    // bottom edges.
+    List.leftMargin = std::max(0.0, (List.Model.pageWidth - List.Model.reportWidth) / 2);
+    List.topMargin = 360;
+    List.bottomMargin = 360;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 4);
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    lblPages = new QLabel(this);
+    lblPages->setObjectName(QStringLiteral("lblPages"));
+    bar->addWidget(cmdPrint);
+    bar->addSpacing(12);
+    bar->addWidget(lblPages);
+    bar->addStretch();
+    layout->addLayout(bar);
+    Preview = new PagedPreviewPane(&List, this);
+    layout->addWidget(Preview, 1);
+    connect(cmdPrint, &QPushButton::clicked, this, &ListReportWindow::printClicked);
+    connect(Preview, &PagedPreviewPane::pagesFound, this, &ListReportWindow::showPages);
+    // Queued: a page that cannot be read may be found while the preview paints.
+    connect(
+        Preview, &PagedPreviewPane::failed, this,
+        [](int number, const QString& description) {
+            Dialogs::error(QStringLiteral("Run time error : "), number, QStringLiteral("\r\n"), description);
+        },
+        Qt::QueuedConnection);
+    resize(900, 700);
+}
+
+void ListReportWindow::SetReportLabel(Report::Control& label, const QString& text)
+{
+    label.caption = text;
+}
+
+QString ListReportWindow::creationTime(const QDateTime& t)
+{
+    return QLocale::c().toString(t, QStringLiteral("hh:mm:ss AP  MM:dd:yyyy"));
+}
+
+void ListReportWindow::fillCentre(const QString& phonePrefix, const QString& timeLabel, const QString& identityLabel)
+{
+    const App& a = app();
+    Report::Section& header = Model.section(QStringLiteral("Section4"));
+    SetReportLabel(header.control(QStringLiteral("Label2")), a.CentreName);
+    SetReportLabel(header.control(QStringLiteral("Label3")), a.CentreAddress1 + QStringLiteral(", ") + a.CentreAddress2);
+    SetReportLabel(header.control(QStringLiteral("Label4")), a.CentreAddress3);
+    SetReportLabel(header.control(QStringLiteral("Label5")), phonePrefix + a.CentrePhone);
+    SetReportLabel(header.control(QStringLiteral("Label6")), a.CentreLicenceNo);
+    Report::Section& footer = Model.section(QStringLiteral("Section3"));
+    SetReportLabel(footer.control(timeLabel), creationTime(Clock::now()));
+    SetReportLabel(footer.control(identityLabel), a.IdentificationString);
+}
+
+void ListReportWindow::showReport()
+{
+    writePeriodLabels();
+    if (auto* mw = qobject_cast<frmMainMdi*>(app().MainWindow.data()))
+        mw->showMdiChild(this);
+    else
+        show();
+    try {
+        List.setSource(std::make_unique<DataEnvironment1>(Period.from, Period.to, boundColumns(List.Model)));
+        Preview->start();
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Run time error : "), e.number, QStringLiteral("\r\n"), e.description);
+        close();
+    }
+}
+
+QString ListReportWindow::print()
+{
+    return Report::printPages(List);
+}
+
+void ListReportWindow::printClicked()
+{
+    try {
+        print();
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Run time error : "), e.number, QStringLiteral("\r\n"), e.description);
+    }
+}
+
+void ListReportWindow::showPages(int pages, bool complete)
+{
+    // The report itself prints its headings without rows; the bar above it says why.
+    if (complete && List.rowCount() == 0)
+        lblPages->setText(QStringLiteral("Pages: %1    No tests in this period.").arg(pages));
+    else
+        lblPages->setText(complete ? QStringLiteral("Pages: %1").arg(pages) : QStringLiteral("Pages: %1 ...").arg(pages));
+}
+
+void ListReportWindow::DataReport_Terminate()
+{
+    RestoreToolbarAfterReport(m_flag);
+}
+
+void ListReportWindow::Form_Unload()
+{
+    DataReport_Terminate();
+}
+
+void ListReportWindow::closeEvent(QCloseEvent* event)
+{
+    PeriodReport::closeEvent(event);
+    // Closed from the program (CloseTopWindow): its MDI frame goes with it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->isVisible())
+        frame->close();
+}
+

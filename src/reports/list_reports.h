@@ -1,43 +1,132 @@
 #pragma once
 
 #include "app/window_protocol.h"
+#include "platform/prepared_query.h"
+#include "platform/report/list_report.h"
 #include "reports/monthly_summary_report.h"
 #include "reports/report_period.h"
 
-// The list reports the reports window shows, each a modeless report window. Their contents come
-// with the reports themselves; what is fixed here is how they take part in the window protocol.
-// The monthly and summary report has files of its own (monthly_summary_report.h).
+#include <QDate>
 
-// A report of a period: the reports window hands it the period and the texts it shows for it.
+class PagedPreviewPane;
+class QLabel;
+class QPushButton;
+
+// The reports the reports window shows, each a modeless report window.
+
+// A report of a period: the reports window hands it the period and the texts it shows for it,
+// then calls showReport().
 class PeriodReport : public ReportWindow
 {
     Q_OBJECT
 public:
     using ReportWindow::ReportWindow;
     ReportPeriod::Request Period;
+    virtual void showReport() { ReportWindow::showReport(); }
 };
 
-// Daily report (portrait). Closing: RestoreToolbarAfterReport(OpenFlagDailyReport).
-class DailyReport : public PeriodReport, public DefaultInstance<DailyReport>
+// The data command of the daily and account reports (DataEnvironment1, Command1): the tests whose
+// TestDate lies between the period's first and last day, both included, in the order of the
+// test-date index (by date, then in the order they were saved). The days are bound as ISO dates,
+// so the result never depends on the system's date order; a page is read by key from the last
+// row of the page before (never by counting rows from the start).
+class DataEnvironment1 : public Report::RowSource
+{
+public:
+    // columns: the tbl_Details columns each row carries, by name.
+    DataEnvironment1(const QDate& from, const QDate& to, const QStringList& columns);
+    QStringList columns() const override { return m_columns; }
+    Report::RowBatch read(const Report::RowKey& after, int count) override;
+
+private:
+    QDate m_from, m_to;
+    QStringList m_columns;
+    PreparedQuery m_query; // prepared once, run once per page
+};
+
+// A list report window (daily, landscape daily, account): its report, made afresh from the
+// design when the window is created, a Print button and the preview, in the main window's MDI
+// area. Creating it fills the centre header and the page footer (DataReport_Initialize of each
+// report); showReport() writes the period's labels, lists the tests of the period and shows the
+// first page at once, the rest as it is read. Closing it, however it closes, runs
+// DataReport_Terminate: RestoreToolbarAfterReport with the report's flag.
+class ListReportWindow : public PeriodReport
+{
+    Q_OBJECT
+public:
+    ListReportWindow(const Report::ReportDesign& design, OpenFlag flag);
+
+    Report::ListReport List;
+    Report::ReportModel& Model = List.Model;
+    PagedPreviewPane* Preview = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QLabel* lblPages = nullptr;
+
+    // The label's caption becomes the text.
+    static void SetReportLabel(Report::Control& label, const QString& text);
+
+    void showReport() override;
+    // Prints every page without a dialog (the program's printer, or a PDF file under
+    // $TOVIX_PRINT_TO). Returns the PDF written, if any. Throws TovixError.
+    QString print();
+
+    // The creation time of the page footer: "hh:mm:ss AM  MM:dd:yyyy".
+    static QString creationTime(const QDateTime& t);
+
+protected:
+    // The load of every list report: the centre's name, address lines 1 and 2 joined by ", ",
+    // line 3, the phone after its prefix and the licence number in Label2 to Label6 of the report
+    // header; the creation time and IdentificationString in the page footer's two labels.
+    void fillCentre(const QString& phonePrefix, const QString& timeLabel, const QString& identityLabel);
+    // The labels the reports window writes for the period (title, period texts).
+    virtual void writePeriodLabels() = 0;
+    void DataReport_Terminate();
+    void Form_Unload() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void printClicked();
+    void showPages(int pages, bool complete);
+};
+
+// Daily report (portrait), caption "Daily Report": the tests of the period with their readings;
+// title "DAILY REPORT" (Label1) in the report header, "MONTHLY REPORT" for a month. Closing:
+// RestoreToolbarAfterReport(OpenFlagDailyReport).
+class DailyReport : public ListReportWindow, public DefaultInstance<DailyReport>
 {
     Q_OBJECT
 public:
     DailyReport();
+    void DataReport_Initialize();
+
+protected:
+    void writePeriodLabels() override;
 };
 
-// Daily report in landscape (the states that print it so, UsesLandscapeDailyReport). Closing as
-// DailyReport.
-class DailyReport_Landscape : public PeriodReport, public DefaultInstance<DailyReport_Landscape>
+// Daily report in landscape, for the states that print it so (UsesLandscapeDailyReport), with
+// engine speed and oil temperature; its title (Label32) heads every page. Creating it reads
+// CHECK into CoCorrector: the CO column then shows COCorrect under "CO*", else CO under "CO".
+// Closing as DailyReport.
+class DailyReport_Landscape : public ListReportWindow, public DefaultInstance<DailyReport_Landscape>
 {
     Q_OBJECT
 public:
     DailyReport_Landscape();
+    void DataReport_Initialize();
+
+protected:
+    void writePeriodLabels() override;
 };
 
-// Account report. Closing: RestoreToolbarAfterReport(OpenFlagAccountReport).
-class AccountReport : public PeriodReport, public DefaultInstance<AccountReport>
+// Account report, caption "Account Report": the tests of the period with their fees and, after
+// the last row, their total. Closing: RestoreToolbarAfterReport(OpenFlagAccountReport).
+class AccountReport : public ListReportWindow, public DefaultInstance<AccountReport>
 {
     Q_OBJECT
 public:
     AccountReport();
+    void DataReport_Initialize();
+
+protected:
+    void writePeriodLabels() override;
 };

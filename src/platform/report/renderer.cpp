@@ -53,7 +53,7 @@ void drawPicture(QPainter& p, const Control& c, const QRectF& box)
     p.drawImage(target, image);
 }
 
-void drawControl(QPainter& p, const Control& c)
+void drawControl(QPainter& p, const Control& c, int pageNumber)
 {
     const QRectF box(c.left, c.top, c.width, c.height);
     switch (c.kind) {
@@ -61,6 +61,7 @@ void drawControl(QPainter& p, const Control& c)
         if (c.caption.isEmpty())
             return;
     {
+        const QString caption = captionOnPage(c.caption, pageNumber);
         // Words wrap inside the label's box; what does not fit in it is cut off (never drawn over
         // the controls below), but the first line always shows whole.
         const QFont font = fontOf(c);
@@ -69,7 +70,7 @@ void drawControl(QPainter& p, const Control& c)
         p.save();
         p.setClipRect(QRectF(c.left, c.top, c.width, std::max(c.height, QFontMetricsF(font).height())),
                       Qt::IntersectClip);
-        p.drawText(box, alignFlags(c.align) | Qt::TextWordWrap, c.caption);
+        p.drawText(box, alignFlags(c.align) | Qt::TextWordWrap, caption);
         p.restore();
         return;
     }
@@ -95,17 +96,22 @@ void drawControl(QPainter& p, const Control& c)
     }
 }
 
-void drawSection(QPainter& p, const Section& s, double top)
+} // namespace
+
+QString captionOnPage(const QString& caption, int pageNumber)
+{
+    return caption == u"%p" ? QString::number(pageNumber) : caption;
+}
+
+void drawSection(QPainter& p, const Section& s, double top, int pageNumber)
 {
     p.save();
     p.translate(0, top);
     for (const Control& c : s.controls)
         if (c.visible)
-            drawControl(p, c);
+            drawControl(p, c, pageNumber);
     p.restore();
 }
-
-} // namespace
 
 QString installedFamily(const QString& designFamily)
 {
@@ -182,7 +188,7 @@ void drawPage(QPainter& painter, const ReportModel& model, const PageLayout& lay
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const Placed& pl : layout.placed)
         if (pl.page == page)
-            drawSection(painter, model.sections[pl.section], pl.top);
+            drawSection(painter, model.sections[pl.section], pl.top, page + 1);
     painter.restore();
 }
 

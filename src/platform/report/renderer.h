@@ -30,6 +30,12 @@ PageLayout layoutPages(const ReportModel& model);
 // The font a design's family prints with on this system ("Arial" -> "Liberation Sans").
 QString installedFamily(const QString& designFamily);
 
+// The caption a label prints on a page (1-based): "%p" is the page number.
+QString captionOnPage(const QString& caption, int pageNumber);
+
+// Draws one section with its top at `top` (twips); labels captioned "%p" print pageNumber.
+void drawSection(QPainter& painter, const Section& section, double top, int pageNumber);
+
 // Draws one page onto a painter whose coordinates are twips from the paper's top-left corner.
 void drawPage(QPainter& painter, const ReportModel& model, const PageLayout& layout, int page);
 

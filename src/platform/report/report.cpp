@@ -59,6 +59,7 @@ ReportModel ReportModel::fromDesign(const ReportDesign& design)
     m.caption = QString::fromLatin1(design.caption);
     m.pageWidth = design.pageWidth;
     m.pageHeight = design.pageHeight;
+    m.reportWidth = design.reportWidth;
     m.sections.reserve(qsizetype(design.sections.size()));
     for (const SectionDesign& sd : design.sections) {
         Section s;
@@ -85,6 +86,8 @@ ReportModel ReportModel::fromDesign(const ReportDesign& design)
             if (cd.hasForeColor)
                 c.foreColor = QColor::fromRgb(cd.foreColor);
             c.visible = cd.visible;
+            if (cd.dataField)
+                c.dataField = QString::fromLatin1(cd.dataField);
             s.controls.append(std::move(c));
         }
         m.sections.append(std::move(s));

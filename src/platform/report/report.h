@@ -12,6 +12,8 @@
 // in a fixed stored order. Code addresses sections and controls by 1-based position or by name.
 // Places and sizes are in twips (1440 to the inch), from the section's top-left corner.
 //
+// A label whose caption is "%p" prints the number of the page it stands on.
+//
 // A report's design is a static table (ReportDesign, below). Every build starts from a fresh copy
 // of it (ReportModel::fromDesign), so nothing a build changes can leak into the next one.
 namespace Report {
@@ -41,6 +43,9 @@ struct ControlDesign
     QRgb foreColor = 0;       // used when hasForeColor
     bool hasForeColor = false;
     bool visible = true;
+    // List reports: in a detail section the column the control shows for each row; in a report
+    // footer the column it sums over every row listed.
+    const char* dataField = nullptr;
 };
 
 struct SectionDesign
@@ -59,6 +64,7 @@ struct ReportDesign
     double pageWidth;    // paper, twips (A4: 11906 x 16838)
     double pageHeight;
     std::span<const SectionDesign> sections;
+    double reportWidth = 0; // list reports: the width the sections take across the paper
 };
 
 // A control of a report instance.
@@ -75,6 +81,7 @@ struct Control
     QColor foreColor = Qt::black;
     bool visible = true;
     QImage picture; // Image controls
+    QString dataField; // see ControlDesign::dataField; empty when not bound
 };
 
 struct Section
@@ -101,6 +108,7 @@ public:
     QString caption;
     double pageWidth = 11906;
     double pageHeight = 16838;
+    double reportWidth = 0;
     QList<Section> sections;
 
     // 1-based position, or name. Throw TovixError 9 when there is none.

@@ -1,0 +1,103 @@
+#include "platform/report/paged_output.h"
+
+#include "platform/printer.h"
+#include "platform/printer_choice.h"
+#include "platform/report/page_source.h"
+#include "platform/report/renderer.h"
+#include "platform/tovix_error.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace Report {
+
+namespace {
+
+constexpr int PrinterError = 482;
+
+QPageLayout layoutOf(const PageSource& source)
+{
+    const double w = source.pageWidth() / 1440.0, h = source.pageHeight() / 1440.0;
+    const bool landscape = w > h;
+    const QPageSize size(landscape ? QSizeF(h, w) : QSizeF(w, h), QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+// Finds and draws every page in turn; false when the device refused the painter or a new page.
+template <class Device>
+bool paintPages(Device& device, PageSource& source)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (int page = 0; source.findPage(page); ++page) {
+        if (page > 0 && !device.newPage())
+            return false;
+        painter.save();
+        beginTwips(painter, device);
+        source.drawPage(painter, page);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+QString freePath(const QString& folder, const QString& name)
+{
+    const QString stem = folder + u'/' + name + u'-'
+                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = stem + QStringLiteral(".pdf");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + u'-' + QString::number(n) + QStringLiteral(".pdf");
+    return path;
+}
+
+} // namespace
+
+void writePagesPdf(PageSource& source, const QString& path)
+{
+    QPdfWriter pdf(path);
+    pdf.setTitle(source.caption());
+    pdf.setCreator(QStringLiteral("Tovix"));
+    pdf.setResolution(1200);
+    pdf.setPageLayout(layoutOf(source));
+    if (!paintPages(pdf, source))
+        throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+}
+
+QString printPages(PageSource& source, const QString& printerName)
+{
+    const QString folder = Printer::printToFolder();
+    if (!folder.isEmpty()) {
+        if (!QDir().mkpath(folder))
+            throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + folder);
+        const QString path = freePath(folder, source.name());
+        writePagesPdf(source, path);
+        return path;
+    }
+
+    const QString name = printerName.isEmpty() ? PrinterChoice::currentName() : printerName;
+    if (name.isEmpty())
+        throw TovixError(PrinterError, QString::fromLatin1(Printer::NoPrinterText));
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull())
+        throw TovixError(PrinterError, QStringLiteral("Printer error: the printer \"%1\" is not installed.").arg(name));
+
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(source.caption());
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(source));
+    printer.setPrintRange(QPrinter::AllPages);
+    if (!paintPages(printer, source))
+        throw TovixError(PrinterError, QStringLiteral("Printer error: the printer \"%1\" did not take the print.")
+                                           .arg(info.printerName()));
+    return {};
+}
+
+} // namespace Report

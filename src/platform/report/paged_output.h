@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace Report {
+class PageSource;
+
+// Printing a report whose pages come as its rows are read: each page is found, drawn and sent
+// before the next one is read, so a print of any length holds one page at a time. Paper as the
+// report gives it (landscape when wider than high), full page, no printer dialog. Where prints
+// go follows the printer layer (Printer): with $TOVIX_PRINT_TO set, a PDF file in that folder.
+
+// Prints every page (on printerName, or the program's printer choice when empty). Returns the
+// path of the PDF file written when printing to a folder, else empty text. Throws TovixError:
+// 482 no printer or the printer refused the job, 76 the PDF folder cannot be made, and the row
+// source's own errors.
+QString printPages(PageSource& source, const QString& printerName = {});
+
+// Writes every page as a PDF file at path. Throws TovixError 75 when it cannot be written.
+void writePagesPdf(PageSource& source, const QString& path);
+
+} // namespace Report

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/report/page_source.h"
+
+#include <QScrollArea>
+
+class QTimer;
+
+// The on-screen preview of a report whose pages become known as its rows are read (PageSource):
+// the pages one under the other on a grey ground, at true size for the screen times a zoom.
+//
+// start() finds the first page and shows it at once; the later pages are found a few at a time
+// while the program is otherwise idle, and the scroll area grows as they come. Only the pages in
+// view are drawn, into images of which a handful are kept; nothing else of a page is kept.
+// Unless a zoom is set, the pages fit the width of the pane (never above true size).
+// A failure to read rows stops the search (the pages found stay) and is reported once through
+// failed(). The pane does not own the source.
+class PagedPreviewPane : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit PagedPreviewPane(Report::PageSource* source, QWidget* parent = nullptr);
+
+    // Forgets what was drawn, finds the first page and goes on finding the rest when idle.
+    // Throws TovixError when the first page cannot be read.
+    void start();
+    // A fixed zoom (1.0 = true size); 0 fits the pages to the pane's width.
+    void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
+    int pageCount() const;
+    // Whether the page's image is kept (drawn, in view or recently so).
+    bool isDrawn(int page) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+signals:
+    // Pages found so far, and whether that is all of them.
+    void pagesFound(int pages, bool complete);
+    void failed(int number, const QString& description);
+
+private:
+    void findMore();
+    double effectiveZoom() const;
+    class Pages;
+    Report::PageSource* m_source;
+    Pages* m_pages;
+    QTimer* m_finder;
+    double m_zoom = 0;
+};

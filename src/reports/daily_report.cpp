@@ -1,0 +1,195 @@
+#include "reports/list_reports.h"
+
+#include "platform/numbers.h"
+#include "platform/settings_store.h"
+
+// The daily report, portrait and landscape: one band per test with its readings. Positions are
+// twips from the left of the report's width and the top of each section; the controls stand in
+// the stored order of their sections.
+
+using namespace Report;
+
+namespace {
+
+// DailyReport: A4 portrait, 11136 twips wide.
+constexpr ControlDesign DailyHeader[] = {
+    {"Label1", Kind::Label, 3768, 120, 3600, 330, "DAILY REPORT", {"Arial", 12, true}, Align::Centre, 0, false, true},
+    {"Label2", Kind::Label, 5136, 540, 6000, 260, "Centre Name", {"Arial", 10, true}, Align::Right, 0, false, true},
+    {"Label3", Kind::Label, 5136, 810, 6000, 240, "Address", {}, Align::Right, 0, false, true},
+    {"Label4", Kind::Label, 5136, 1050, 6000, 240, "Address", {}, Align::Right, 0, false, true},
+    {"Label5", Kind::Label, 5136, 1290, 6000, 240, "Phone No", {}, Align::Right, 0, false, true},
+    {"Label6", Kind::Label, 1200, 900, 3600, 240, "Label6", {}, Align::Left, 0, false, true},
+    {"Label7", Kind::Label, 0, 1200, 1700, 240, "Report details on :", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label8", Kind::Label, 1700, 1200, 3400, 240, "Label8", {}, Align::Left, 0, false, true},
+    {"Shape1", Kind::Rectangle, 3768, 60, 3600, 420, "", {}, Align::Left, 0, false, true},
+    {"Label9", Kind::Label, 0, 900, 1150, 240, "Licence No :", {"Arial", 8, true}, Align::Left, 0, false, true},
+};
+constexpr ControlDesign DailyPageHeader[] = {
+    {"Label15", Kind::Label, 0, 195, 610, 200, "Sl No", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label16", Kind::Label, 2730, 195, 1040, 200, "Veh No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label17", Kind::Label, 3810, 195, 740, 200, "Mfg Date", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label19", Kind::Label, 4590, 195, 1440, 200, "Veh Type", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label20", Kind::Label, 6070, 195, 910, 200, "Make", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label21", Kind::Label, 7020, 195, 560, 200, "Fuel", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label22", Kind::Label, 7620, 195, 480, 200, "CO", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label23", Kind::Label, 8140, 195, 480, 200, "HC", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label24", Kind::Label, 8660, 195, 680, 200, "NM/RHC", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label25", Kind::Label, 10390, 195, 706, 200, "Remarks", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label18", Kind::Label, 0, 0, 11136, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 10.2}, Align::Left, 0, false, true},
+    {"Label26", Kind::Label, 0, 390, 11136, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 10.2}, Align::Left, 0, false, true},
+    {"Label14", Kind::Label, 1830, 195, 860, 200, "Date", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label29", Kind::Label, 9380, 195, 520, 200, "CO2", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label30", Kind::Label, 9940, 195, 410, 200, "O2", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label10", Kind::Label, 650, 195, 1140, 200, "PUCC No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+};
+constexpr ControlDesign DailyDetail[] = {
+    {"txtCerNo", Kind::Label, 0, 60, 610, 420, "", {}, Align::Left, 0, false, true, "CerNo"},
+    {"txtVehicleNo", Kind::Label, 2730, 60, 1040, 420, "", {}, Align::Left, 0, false, true, "VehicleNo"},
+    {"txtDateOfMfg", Kind::Label, 3810, 60, 740, 420, "", {}, Align::Left, 0, false, true, "DateOfMfg"},
+    {"txtVehicleType", Kind::Label, 4590, 60, 1440, 420, "", {}, Align::Left, 0, false, true, "VehicleType"},
+    {"txtMake", Kind::Label, 6070, 60, 910, 420, "", {}, Align::Left, 0, false, true, "Make"},
+    {"txtFuel", Kind::Label, 7020, 60, 560, 420, "", {}, Align::Left, 0, false, true, "Fuel"},
+    {"txtCO", Kind::Label, 7620, 60, 480, 240, "", {}, Align::Left, 0, false, true, "CO"},
+    {"txtHC", Kind::Label, 8140, 60, 480, 240, "", {}, Align::Left, 0, false, true, "HC"},
+    {"txtNMRHC", Kind::Label, 8660, 60, 680, 240, "", {}, Align::Left, 0, false, true, "NM/RHC"},
+    {"txtResult", Kind::Label, 10390, 60, 706, 240, "", {}, Align::Left, 0, false, true, "Result"},
+    {"txtTestDate", Kind::Label, 1830, 60, 860, 220, "", {}, Align::Left, 0, false, true, "TestDate"},
+    {"txtTestTime", Kind::Label, 1830, 280, 860, 220, "", {}, Align::Left, 0, false, true, "TestTime"},
+    {"txtCO2", Kind::Label, 9380, 60, 520, 240, "", {}, Align::Left, 0, false, true, "CO2"},
+    {"txtO2", Kind::Label, 9940, 60, 410, 240, "", {}, Align::Left, 0, false, true, "O2"},
+    {"txtPUCCNo", Kind::Label, 650, 60, 1140, 240, "", {}, Align::Left, 0, false, true, "PUCCNo"},
+};
+constexpr ControlDesign DailyPageFooter[] = {
+    {"Label13", Kind::Label, 5068, 250, 1000, 240, "%p", {}, Align::Centre, 0, false, true},
+    {"Label27", Kind::Label, 0, 0, 11136, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 10.2}, Align::Left, 0, false, true},
+    {"Label11", Kind::Label, 0, 250, 3600, 240, "", {}, Align::Left, 0, false, true},
+    {"Label12", Kind::Label, 5136, 250, 6000, 240, "Version", {}, Align::Right, qRgb(0x80, 0x80, 0xFF), true, true},
+};
+// DailyReport_Landscape: A4 landscape, 11271 twips wide, the detail in a smaller font.
+constexpr ControlDesign LandscapeHeader[] = {
+    {"Label2", Kind::Label, 5271, 480, 6000, 260, "Centre Name", {"Arial", 10, true}, Align::Right, 0, false, true},
+    {"Label3", Kind::Label, 5271, 750, 6000, 240, "Address", {}, Align::Right, 0, false, true},
+    {"Label4", Kind::Label, 5271, 990, 6000, 240, "Address", {}, Align::Right, 0, false, true},
+    {"Label5", Kind::Label, 5271, 1230, 6000, 240, "Phone No", {}, Align::Right, 0, false, true},
+    {"Label6", Kind::Label, 1200, 900, 3600, 240, "Label6", {}, Align::Left, 0, false, true},
+    {"Label7", Kind::Label, 0, 1200, 1700, 240, "Report details on :", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label8", Kind::Label, 1700, 1200, 3400, 240, "Label8", {}, Align::Left, 0, false, true},
+    {"Label9", Kind::Label, 0, 900, 1150, 240, "Licence No :", {"Arial", 8, true}, Align::Left, 0, false, true},
+};
+constexpr ControlDesign LandscapePageHeader[] = {
+    {"Label15", Kind::Label, 0, 650, 460, 360, "Sl No.", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label16", Kind::Label, 2320, 650, 900, 360, "Veh No.", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label17", Kind::Label, 3260, 650, 520, 360, "Mfg Date", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label19", Kind::Label, 3820, 650, 1260, 360, "Veh Type", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label20", Kind::Label, 5120, 650, 840, 360, "Make", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label21", Kind::Label, 6000, 650, 520, 360, "Fuel", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label22", Kind::Label, 6560, 650, 420, 360, "CO", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label23", Kind::Label, 7020, 650, 440, 360, "HC", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label24", Kind::Label, 7500, 650, 610, 360, "NM/RHC", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label25", Kind::Label, 10040, 650, 1191, 360, "Remarks", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label18", Kind::Label, 0, 470, 11271, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 7.7}, Align::Left, 0, false, true},
+    {"Label26", Kind::Label, 0, 955, 11271, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 7.7}, Align::Left, 0, false, true},
+    {"Label14", Kind::Label, 1520, 650, 760, 360, "Date", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label29", Kind::Label, 8150, 650, 440, 360, "CO2", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label30", Kind::Label, 8630, 650, 390, 360, "O2", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label10", Kind::Label, 500, 650, 980, 360, "PUCC No.", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label28", Kind::Label, 9060, 650, 460, 360, "RPM", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label31", Kind::Label, 9560, 650, 440, 360, "Oil T", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Shape2", Kind::Rectangle, 3835, 40, 3600, 420, "", {}, Align::Left, 0, false, true},
+    {"Label32", Kind::Label, 3835, 100, 3600, 330, "DAILY REPORT", {"Arial", 12, true}, Align::Centre, 0, false, true},
+};
+constexpr ControlDesign LandscapeDetail[] = {
+    {"txtCerNo", Kind::Label, 0, 30, 460, 380, "", {}, Align::Left, 0, false, true, "CerNo"},
+    {"txtVehicleNo", Kind::Label, 2320, 30, 900, 380, "", {}, Align::Left, 0, false, true, "VehicleNo"},
+    {"txtDateOfMfg", Kind::Label, 3260, 30, 520, 380, "", {}, Align::Left, 0, false, true, "DateOfMfg"},
+    {"txtVehicleType", Kind::Label, 3820, 30, 1260, 380, "", {}, Align::Left, 0, false, true, "VehicleType"},
+    {"txtMake", Kind::Label, 5120, 30, 840, 380, "", {}, Align::Left, 0, false, true, "Make"},
+    {"txtFuel", Kind::Label, 6000, 30, 520, 380, "", {}, Align::Left, 0, false, true, "Fuel"},
+    {"txtCO", Kind::Label, 6560, 30, 420, 200, "", {}, Align::Left, 0, false, true, "CO"},
+    {"txtHC", Kind::Label, 7020, 30, 440, 200, "", {}, Align::Left, 0, false, true, "HC"},
+    {"txtNMRHC", Kind::Label, 7500, 30, 610, 200, "", {}, Align::Left, 0, false, true, "NM/RHC"},
+    {"txtResult", Kind::Label, 10040, 30, 1191, 200, "", {}, Align::Left, 0, false, true, "Result"},
+    {"txtTestDate", Kind::Label, 1520, 30, 760, 190, "", {}, Align::Left, 0, false, true, "TestDate"},
+    {"txtTestTime", Kind::Label, 1520, 220, 760, 190, "", {}, Align::Left, 0, false, true, "TestTime"},
+    {"txtCO2", Kind::Label, 8150, 30, 440, 200, "", {}, Align::Left, 0, false, true, "CO2"},
+    {"txtO2", Kind::Label, 8630, 30, 390, 200, "", {}, Align::Left, 0, false, true, "O2"},
+    {"txtPUCCNo", Kind::Label, 500, 30, 980, 200, "", {}, Align::Left, 0, false, true, "PUCCNo"},
+    {"Text1", Kind::Label, 9060, 30, 460, 200, "", {}, Align::Left, 0, false, true, "RPM"},
+    {"Text2", Kind::Label, 9560, 30, 440, 200, "", {}, Align::Left, 0, false, true, "OilTemp"},
+    {"TxtCO_Corr", Kind::Label, 6560, 30, 420, 200, "", {}, Align::Left, 0, false, false, "COCorrect"},
+};
+constexpr ControlDesign LandscapePageFooter[] = {
+    {"Label13", Kind::Label, 5135, 240, 1000, 240, "%p", {}, Align::Centre, 0, false, true},
+    {"Label27", Kind::Label, 0, 0, 11271, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 7.7}, Align::Left, 0, false, true},
+    {"Label11", Kind::Label, 0, 240, 3600, 240, "", {}, Align::Left, 0, false, true},
+    {"Label12", Kind::Label, 5271, 240, 6000, 240, "Version", {}, Align::Right, qRgb(0x80, 0x80, 0xFF), true, true},
+};
+constexpr SectionDesign DailySections[] = {
+    {"Section4", SectionKind::ReportHeader, 1560, DailyHeader},
+    {"Section2", SectionKind::PageHeader, 585, DailyPageHeader},
+    {"Section1", SectionKind::Detail, 540, DailyDetail},
+    {"Section3", SectionKind::PageFooter, 546, DailyPageFooter},
+    {"Section5", SectionKind::ReportFooter, 0, {}},
+};
+constexpr SectionDesign LandscapeSections[] = {
+    {"Section4", SectionKind::ReportHeader, 1590, LandscapeHeader},
+    {"Section2", SectionKind::PageHeader, 1155, LandscapePageHeader},
+    {"Section1", SectionKind::Detail, 435, LandscapeDetail},
+    {"Section3", SectionKind::PageFooter, 525, LandscapePageFooter},
+    {"Section5", SectionKind::ReportFooter, 0, {}},
+};
+
+constexpr Font ReportFont{"Arial", 8};
+constexpr Font LandscapeFont{"Arial", 7};
+constexpr ReportDesign DailyDesign{"DailyReport", "Daily Report", ReportFont, 11906, 16838, DailySections, 11136};
+constexpr ReportDesign LandscapeDesign{"DailyReport_Landscape", "Daily Report", LandscapeFont, 16838, 11906,
+                                       LandscapeSections, 11271};
+
+} // namespace
+
+DailyReport::DailyReport() : ListReportWindow(DailyDesign, &WindowOpenFlags::OpenFlagDailyReport)
+{
+    setDefaultInstance(this);
+    DataReport_Initialize();
+}
+
+void DailyReport::DataReport_Initialize()
+{
+    fillCentre(QStringLiteral("Ph :"), QStringLiteral("Label11"), QStringLiteral("Label12"));
+}
+
+void DailyReport::writePeriodLabels()
+{
+    Section& header = Model.section(QStringLiteral("Section4"));
+    if (!Period.title.isEmpty())
+        SetReportLabel(header.control(QStringLiteral("Label1")), Period.title);
+    SetReportLabel(header.control(QStringLiteral("Label8")), Period.periodText);
+}
+
+DailyReport_Landscape::DailyReport_Landscape()
+    : ListReportWindow(LandscapeDesign, &WindowOpenFlags::OpenFlagDailyReport)
+{
+    setDefaultInstance(this);
+    DataReport_Initialize();
+}
+
+void DailyReport_Landscape::DataReport_Initialize()
+{
+    fillCentre(QStringLiteral("Ph :"), QStringLiteral("Label11"), QStringLiteral("Label12"));
+    // The CO column: the corrected reading under "CO*" while the CO corrector is on, else the
+    // reading itself under "CO", in the same place. A CHECK that reads as no Boolean counts as off.
+    app().CoCorrector = Num::toBool(SettingsStore::get(QStringLiteral("CHECK"))).value_or(false);
+    const bool corrected = app().CoCorrector;
+    SetReportLabel(Model.section(QStringLiteral("Section2")).control(QStringLiteral("Label22")),
+                   corrected ? QStringLiteral("CO*") : QStringLiteral("CO"));
+    Section& detail = Model.section(QStringLiteral("Section1"));
+    detail.control(QStringLiteral("txtCO")).visible = !corrected;
+    detail.control(QStringLiteral("TxtCO_Corr")).visible = corrected;
+}
+
+void DailyReport_Landscape::writePeriodLabels()
+{
+    if (!Period.title.isEmpty())
+        SetReportLabel(Model.section(QStringLiteral("Section2")).control(QStringLiteral("Label32")), Period.title);
+    SetReportLabel(Model.section(QStringLiteral("Section4")).control(QStringLiteral("Label8")), Period.periodText);
+}

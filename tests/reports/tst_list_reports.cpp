@@ -1,0 +1,734 @@
+// The daily (portrait and landscape) and account reports: what each prints from a fixture
+// database (header, rows, totals, page numbers), the landscape CO column, the toolbar after each
+// is closed, a multi-page PDF; the list engine reads one page at a time; and the speed and memory
+// of a day's and a month's report at a busy centre's density.
+#include "main_window_fixture.h"
+#include "stored_tests.h"
+#include "tests_db_generator.h"
+
+#include "app/app_state.h"
+#include "app/main_window.h"
+#include "app/state_table.h"
+#include "app/toolbar.h"
+#include "app/window_protocol.h"
+#include "inspection/saved_tests.h"
+#include "platform/clock.h"
+#include "platform/database.h"
+#include "platform/numbers.h"
+#include "platform/report/list_report.h"
+#include "platform/report/paged_output.h"
+#include "platform/report/paged_preview.h"
+#include "reports/frm_reports.h"
+#include "reports/list_reports.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace Report;
+using SavedTests::Col::CerNo;
+using SavedTests::Col::Fee;
+using SavedTests::Col::PUCCNo;
+using SavedTests::Col::Result;
+using SavedTests::Col::TestDate;
+using SavedTests::Col::TestTime;
+
+namespace {
+
+const QDate Today(2026, 12, 14);
+const QDate Day(2016, 3, 5); // a Saturday
+
+// A test of the fixture: the stored test's values with its own number, day, time and overrides.
+void addTest(int n, const QDate& day, const QMap<int, QVariant>& more = {})
+{
+    QMap<int, QVariant> o{{PUCCNo, QStringLiteral("AB017%1").arg(n, 6, 10, QChar(u'0'))},
+                          {TestDate, day.toString(Qt::ISODate)},
+                          {CerNo, double(n)},
+                          {TestTime, QStringLiteral("10:%1 AM").arg(n % 60, 2, 10, QChar(u'0'))}};
+    o.insert(more);
+    insertStoredRow(storedTestRow(o));
+}
+
+// The cells of each detail band on a page, left to right (top to bottom within a column).
+QStringList rowsOn(ListReport& list, int page)
+{
+    QStringList rows;
+    for (const FilledSection& s : list.page(page)) {
+        if (s.kind != SectionKind::Detail)
+            continue;
+        QList<const Control*> cells;
+        for (const Control& c : s.content.controls)
+            if (c.visible && !c.dataField.isEmpty())
+                cells << &c;
+        std::stable_sort(cells.begin(), cells.end(), [](const Control* a, const Control* b) {
+            return a->left != b->left ? a->left < b->left : a->top < b->top;
+        });
+        QStringList texts;
+        for (const Control* c : cells)
+            texts << c->caption;
+        rows << texts.join(u'|');
+    }
+    return rows;
+}
+
+// The caption of a named control as it prints on a page (first section that has it).
+QString printed(ListReport& list, int page, SectionKind kind, const QString& name)
+{
+    for (const FilledSection& s : list.page(page))
+        if (s.kind == kind)
+            for (const Control& c : s.content.controls)
+                if (c.name == name)
+                    return c.caption;
+    return QStringLiteral("<none>");
+}
+
+bool hasSection(ListReport& list, int page, SectionKind kind)
+{
+    const QList<FilledSection> sections = list.page(page);
+    return std::any_of(sections.begin(), sections.end(), [&](const FilledSection& s) { return s.kind == kind; });
+}
+
+void findAll(ListReport& list)
+{
+    while (list.findNextPage()) {
+    }
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& path)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    for (const QString& line : info.split(u'\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+QString pdfPageText(const QString& path, int page)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                             QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")})
+        .simplified();
+}
+
+// A page as an image at 110 dpi.
+QImage renderPage(ListReport& list, int page)
+{
+    QImage image(int(list.pageWidth() * 110 / 1440), int(list.pageHeight() * 110 / 1440), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.scale(110.0 / 1440, 110.0 / 1440);
+    list.drawPage(p, page);
+    return image;
+}
+
+qint64 residentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Rows numbered 0..n-1 with a key that is their number; counts what is read.
+class CountingSource : public RowSource
+{
+public:
+    explicit CountingSource(int n) : m_n(n) {}
+    QStringList columns() const override { return {QStringLiteral("N")}; }
+    RowBatch read(const RowKey& after, int count) override
+    {
+        ++reads;
+        largest = std::max(largest, count);
+        RowBatch b;
+        for (int i = after.isEmpty() ? 0 : after[0].toInt() + 1; i < m_n && b.rows.size() < count; ++i) {
+            b.rows.append(QVariantList{i});
+            b.keys.append(RowKey{i});
+        }
+        return b;
+    }
+    int reads = 0;
+    int largest = 0;
+
+private:
+    int m_n;
+};
+
+// Header 1000, page header 500, detail 1000, page footer 500, report footer 1500 on a page of
+// 10000: 8 rows on the first page, 9 on the others; the footer fits after up to 6 rows on the
+// first page and up to 7 on the others.
+constexpr ControlDesign Cell[] = {{"txtN", Kind::Label, 0, 0, 2000, 240, "", {}, Align::Left, 0, false, true, "N"}};
+constexpr ControlDesign PageNo[] = {{"Label1", Kind::Label, 0, 0, 2000, 240, "%p"}};
+constexpr ControlDesign Sum[] = {{"Function1", Kind::Label, 0, 0, 2000, 240, "", {}, Align::Left, 0, false, true, "N"}};
+constexpr SectionDesign SmallSections[] = {
+    {"Section4", SectionKind::ReportHeader, 1000, {}}, {"Section2", SectionKind::PageHeader, 500, PageNo},
+    {"Section1", SectionKind::Detail, 1000, Cell},     {"Section3", SectionKind::PageFooter, 500, PageNo},
+    {"Section5", SectionKind::ReportFooter, 1500, Sum},
+};
+constexpr ReportDesign Small{"Small", "Small", {"Arial", 8}, 5000, 10000, SmallSections, 5000};
+
+} // namespace
+
+class TestListReports : public QObject
+{
+    Q_OBJECT
+
+    MainWindowFixture fx;
+
+    // Runs the event loop until the report's first page is on screen.
+    static bool drawnWithin(ListReportWindow* r, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!r->Preview->isDrawn(0) && t.elapsed() < ms)
+            QCoreApplication::processEvents();
+        return r->Preview->isDrawn(0);
+    }
+
+    void setCentre()
+    {
+        App& a = app();
+        a.CentreName = QStringLiteral("CITY EMISSION CENTRE");
+        a.CentreAddress1 = QStringLiteral("12, PARK STREET");
+        a.CentreAddress2 = QStringLiteral("NEAR MAIN ROAD");
+        a.CentreAddress3 = QStringLiteral("KOLKATA 700016");
+        a.CentrePhone = QStringLiteral("03322334455");
+        a.CentreLicenceNo = QStringLiteral("LIC/2016/77");
+        a.IdentificationString = QStringLiteral("Tovix 2.3.00 00CD-0102 258");
+    }
+
+    frmReports* openReports()
+    {
+        fx.click("btnReports");
+        frmReports* w = frmReports::loaded();
+        if (w)
+            w->setVisible(true);
+        return w;
+    }
+
+    // The daily page on a day (or its month), through the reports window.
+    ListReportWindow* daily(const QDate& day, bool byMonth = false)
+    {
+        frmReports* w = openReports();
+        w->DTPicker5->setDate(day);
+        w->Check1->setChecked(byMonth);
+        w->cmeReports->click();
+        if (UsesLandscapeDailyReport(app().StateIndex))
+            return DailyReport_Landscape::loaded();
+        return DailyReport::loaded();
+    }
+
+    AccountReport* account(const QDate& from, const QDate& to)
+    {
+        frmReports* w = openReports();
+        w->SSTab1->setCurrentIndex(3);
+        w->DTPicker3->setDate(from);
+        w->DTPicker4->setDate(to);
+        w->cmeReports->click();
+        return AccountReport::loaded();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(fx.start());
+        Clock::setFake(QDateTime(Today, QTime(15, 7, 9)));
+        setCentre();
+    }
+    void cleanup()
+    {
+        Clock::useSystem();
+        QVERIFY(fx.finish());
+    }
+
+    // --- What each report prints ---------------------------------------------------------
+
+    void dailyReportListsTheDay()
+    {
+        addTest(2, Day.addDays(-1));
+        addTest(7, Day, {{TestTime, QStringLiteral("09:05 AM")}});
+        addTest(0, Day, {{PUCCNo, QStringLiteral("FAB017000003")}, {Result, QStringLiteral("FAIL")},
+                         {TestTime, QStringLiteral("11:40 AM")}});
+        addTest(3, Day.addDays(1));
+        app().CentreAddress2.clear();
+
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QCOMPARE(r->objectName(), QStringLiteral("DailyReport"));
+        QCOMPARE(r->windowTitle(), QStringLiteral("Daily Report"));
+        ListReport& l = r->List;
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label1"), QStringLiteral("DAILY REPORT"));
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label2"), QStringLiteral("CITY EMISSION CENTRE"));
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label3"), QStringLiteral("12, PARK STREET, "));
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label4"), QStringLiteral("KOLKATA 700016"));
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label5"), QStringLiteral("Ph :03322334455"));
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label6"), QStringLiteral("LIC/2016/77"));
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label8"), QStringLiteral(" Saturday , March 5 , 2016"));
+        QCOMPARE(printed(l, 0, SectionKind::PageHeader, "Label22"), QStringLiteral("CO"));
+        QCOMPARE(printed(l, 0, SectionKind::PageFooter, "Label13"), QStringLiteral("1"));
+        QCOMPARE(printed(l, 0, SectionKind::PageFooter, "Label11"), QStringLiteral("03:07:09 PM  12:14:2026"));
+        QCOMPARE(printed(l, 0, SectionKind::PageFooter, "Label12"), QStringLiteral("Tovix 2.3.00 00CD-0102 258"));
+        // The day's tests in the order they were saved; a failed test lists 0 as its serial.
+        QCOMPARE(rowsOn(l, 0),
+                 QStringList({"7|AB017000007|05/03/2016|09:05 AM|WB02AB1234|2011|2W Mfg After 31st Mar 2000|HONDA|"
+                              "Petrol|0.45|1200|--|12.50|1.20|PASS",
+                              "0|FAB017000003|05/03/2016|11:40 AM|WB02AB1234|2011|2W Mfg After 31st Mar 2000|HONDA|"
+                              "Petrol|0.45|1200|--|12.50|1.20|FAIL"}));
+        QVERIFY(l.complete());
+        QCOMPARE(l.knownPages(), 1);
+        r->close();
+    }
+
+    // A month on the daily page: its title and period; after it closed, a day's report is titled
+    // "DAILY REPORT" again. A day without tests: the headers and no rows.
+    void monthThenDayTitles()
+    {
+        addTest(1, QDate(2016, 2, 1));
+        addTest(2, QDate(2016, 2, 29));
+        addTest(3, QDate(2016, 3, 1));
+        ListReportWindow* r = daily(QDate(2016, 2, 10), true);
+        QVERIFY(r);
+        QCOMPARE(printed(r->List, 0, SectionKind::ReportHeader, "Label1"), QStringLiteral("MONTHLY REPORT"));
+        QCOMPARE(printed(r->List, 0, SectionKind::ReportHeader, "Label8"), QStringLiteral("February  2016"));
+        QCOMPARE(rowsOn(r->List, 0).size(), 2);
+        r->close();
+
+        r = daily(QDate(2016, 2, 10));
+        QVERIFY(r);
+        QCOMPARE(printed(r->List, 0, SectionKind::ReportHeader, "Label1"), QStringLiteral("DAILY REPORT"));
+        QCOMPARE(rowsOn(r->List, 0), QStringList());
+        QVERIFY(hasSection(r->List, 0, SectionKind::PageHeader));
+        QCOMPARE(r->List.knownPages(), 1);
+        QCOMPARE(r->lblPages->text(), QStringLiteral("Pages: 1    No tests in this period."));
+        r->close();
+    }
+
+    // The landscape report's CO column follows CHECK, in the same place; its title heads every
+    // page.
+    void landscapeCoColumn_data()
+    {
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("corrector");
+        QTest::newRow("corrector on") << "1" << "CO*" << "0.40" << true;
+        QTest::newRow("corrector off") << "0" << "CO" << "0.45" << false;
+    }
+    void landscapeCoColumn()
+    {
+        QFETCH(QString, check);
+        QFETCH(QString, heading);
+        QFETCH(QString, shown);
+        QFETCH(bool, corrector);
+        fx.env->setSettings({{"CHECK", qPrintable(check)}});
+        app().StateIndex = 19;
+        app().CoCorrector = !corrector;
+        for (int n = 1; n <= 40; ++n)
+            addTest(n, Day, {{SavedTests::Col::COCorrect, QStringLiteral("0.40")}});
+
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QCOMPARE(r->objectName(), QStringLiteral("DailyReport_Landscape"));
+        QCOMPARE(app().CoCorrector, corrector);
+        ListReport& l = r->List;
+        QCOMPARE(printed(l, 0, SectionKind::PageHeader, "Label22"), heading);
+        const Section& detail = l.Model.section(QStringLiteral("Section1"));
+        QCOMPARE(detail.control(QStringLiteral("txtCO")).left, detail.control(QStringLiteral("TxtCO_Corr")).left);
+        // Sl No., PUCC No., date, time, vehicle, mfg, type, make, fuel, then the CO column.
+        const QStringList first = rowsOn(l, 0).value(0).split(u'|');
+        QCOMPARE(first.size(), 17);
+        QCOMPARE(first.value(9), shown);
+        QCOMPARE(first.mid(13), QStringList({"1.20", "900", "70", "PASS"}));
+        findAll(l);
+        QVERIFY(l.knownPages() > 1);
+        for (int p = 0; p < l.knownPages(); ++p) {
+            QCOMPARE(printed(l, p, SectionKind::PageHeader, "Label32"), QStringLiteral("DAILY REPORT"));
+            QCOMPARE(printed(l, p, SectionKind::PageFooter, "Label13"), QString::number(p + 1));
+            QCOMPARE(hasSection(l, p, SectionKind::ReportHeader), p == 0);
+        }
+        // Printed on A4 turned sideways.
+        const QString pdf = r->print();
+        QCOMPARE(pdfPages(pdf), l.knownPages());
+        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595")));
+        r->close();
+    }
+
+    void accountReportTotalsTheFees()
+    {
+        addTest(1, QDate(2016, 2, 29), {{Fee, 60.0}});
+        addTest(2, QDate(2016, 3, 1), {{Fee, 60.0}});
+        addTest(3, QDate(2016, 3, 2), {{Fee, 0.0}, {CerNo, 0.0}, {PUCCNo, QStringLiteral("FAB017000001")},
+                                       {Result, QStringLiteral("FAIL")}});
+        addTest(4, QDate(2016, 3, 31), {{Fee, 75.5}});
+        addTest(5, QDate(2016, 4, 1), {{Fee, 60.0}});
+
+        AccountReport* r = account(QDate(2016, 3, 1), QDate(2016, 3, 31));
+        QVERIFY(r);
+        QCOMPARE(r->windowTitle(), QStringLiteral("Account Report"));
+        ListReport& l = r->List;
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label1"), QStringLiteral("ACCOUNTS REPORT"));
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label3"), QStringLiteral("12, PARK STREET, NEAR MAIN ROAD"));
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label5"), QStringLiteral("Ph: 03322334455"));
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label8"), QStringLiteral("01/Mar/2016"));
+        QCOMPARE(printed(l, 0, SectionKind::ReportHeader, "Label9"), QStringLiteral("31/Mar/2016"));
+        // The days stand after "From:" and "To:" of the caption, in that order.
+        const Section& header = l.Model.section(QStringLiteral("Section4"));
+        QVERIFY(header.control(QStringLiteral("Label8")).left < header.control(QStringLiteral("Label9")).left);
+        QCOMPARE(printed(l, 0, SectionKind::PageFooter, "Label18"), QStringLiteral("1"));
+        QCOMPARE(printed(l, 0, SectionKind::PageFooter, "Label26"), QStringLiteral("Tovix 2.3.00 00CD-0102 258"));
+        QCOMPARE(rowsOn(l, 0), QStringList({"AB017000002|2|01/03/2016|WB02AB1234|2W Mfg After 31st Mar 2000|PASS|60",
+                                            "FAB017000001|0|02/03/2016|WB02AB1234|2W Mfg After 31st Mar 2000|FAIL|0",
+                                            "AB017000004|4|31/03/2016|WB02AB1234|2W Mfg After 31st Mar 2000|PASS|75.5"}));
+        QCOMPARE(printed(l, 0, SectionKind::ReportFooter, "Label20"), QStringLiteral("Total :"));
+        QCOMPARE(printed(l, 0, SectionKind::ReportFooter, "Function1"), QStringLiteral("135.5"));
+        // Print: one PDF of one page in the print folder, no box.
+        r->cmdPrint->click();
+        const QStringList pdfs = QDir(fx.env->printFolder()).entryList({QStringLiteral("AccountReport-*.pdf")});
+        QCOMPARE(pdfs.size(), 1);
+        QCOMPARE(pdfPages(fx.env->printFolder() + u'/' + pdfs.first()), 1);
+        r->close();
+
+        // A period without tests: no rows, a total of 0.
+        r = account(QDate(2017, 1, 1), QDate(2017, 1, 31));
+        QVERIFY(r);
+        QCOMPARE(rowsOn(r->List, 0), QStringList());
+        QCOMPARE(printed(r->List, 0, SectionKind::ReportFooter, "Function1"), QStringLiteral("0"));
+        r->close();
+    }
+
+    // Pages of the account report: 56 rows on the first page and 63 on the others; the report
+    // footer follows the last row, or has a page of its own when that page is full.
+    void accountPages_data()
+    {
+        QTest::addColumn<int>("tests");
+        QTest::addColumn<QList<int>>("rowsPerPage");
+        QTest::newRow("one full page") << 56 << QList<int>{56, 0};
+        QTest::newRow("three pages") << 150 << QList<int>{56, 63, 31};
+        QTest::newRow("second page full") << 119 << QList<int>{56, 63, 0};
+    }
+    void accountPages()
+    {
+        QFETCH(int, tests);
+        QFETCH(QList<int>, rowsPerPage);
+        double sum = 0;
+        QSqlDatabase::database().transaction();
+        for (int n = 1; n <= tests; ++n) {
+            addTest(n, Day, {{Fee, double(n % 7) * 10 + 0.25}});
+            sum += double(n % 7) * 10 + 0.25;
+        }
+        QSqlDatabase::database().commit();
+        AccountReport* r = account(Day, Day);
+        QVERIFY(r);
+        ListReport& l = r->List;
+        findAll(l);
+        QCOMPARE(l.knownPages(), int(rowsPerPage.size()));
+        QCOMPARE(l.rowCount(), qint64(tests));
+        int first = 1;
+        for (int p = 0; p < l.knownPages(); ++p) {
+            const QStringList rows = rowsOn(l, p);
+            QCOMPARE(int(rows.size()), rowsPerPage[p]);
+            if (!rows.isEmpty())
+                QCOMPARE(rows.first().section(u'|', 1, 1), QString::number(first));
+            first += int(rows.size());
+            QCOMPARE(printed(l, p, SectionKind::PageFooter, "Label18"), QString::number(p + 1));
+            QVERIFY(hasSection(l, p, SectionKind::PageHeader));
+            QCOMPARE(hasSection(l, p, SectionKind::ReportFooter), p == l.knownPages() - 1);
+        }
+        QCOMPARE(printed(l, l.knownPages() - 1, SectionKind::ReportFooter, "Function1"), Num::toText(sum));
+
+        // Printed: the same pages, the total on the last one.
+        const QString pdf = r->print();
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(pdfPages(pdf), int(rowsPerPage.size()));
+        const QString last = pdfPageText(pdf, int(rowsPerPage.size()));
+        QVERIFY2(last.contains(QStringLiteral("Total : ") + Num::toText(sum)), qPrintable(last));
+        QVERIFY(!pdfPageText(pdf, 1).contains(QStringLiteral("Total :")) || rowsPerPage.size() == 1);
+        QVERIFY(pdfPageText(pdf, 1).contains(QStringLiteral("ACCOUNTS REPORT")));
+        r->close();
+    }
+
+    // --- The toolbar after each report ---------------------------------------------------
+
+    void toolbarAfterClosing_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("accountReport");
+        QTest::addColumn<bool>("byCloseButton");
+        QTest::newRow("daily, closed by the operator") << 12 << false << false;
+        QTest::newRow("daily, closed by Close") << 12 << false << true;
+        QTest::newRow("landscape, closed by the operator") << 24 << false << false;
+        QTest::newRow("landscape, closed by Close") << 24 << false << true;
+        QTest::newRow("account, closed by the operator") << 12 << true << false;
+        QTest::newRow("account, closed by Close") << 12 << true << true;
+    }
+    void toolbarAfterClosing()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, accountReport);
+        QFETCH(bool, byCloseButton);
+        app().StateIndex = state;
+        ListReportWindow* r = accountReport ? static_cast<ListReportWindow*>(account(Day, Day)) : daily(Day);
+        QVERIFY(r);
+        const QString name = r->objectName();
+        QPointer<ListReportWindow> alive(r);
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Reports));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::New));
+        QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Close"));
+        if (byCloseButton)
+            fx.click("btnExit");
+        else
+            r->close();
+        QVERIFY(!app().Flags.OpenFlagDailyReport);
+        QVERIFY(!app().Flags.OpenFlagAccountReport);
+        for (int b : {TbButton::New, TbButton::Open, TbButton::Reports, TbButton::Backup, TbButton::Settings,
+                      TbButton::PageSetup})
+            QVERIFY2(MainToolbar::isEnabled(b), qPrintable(QString::number(b)));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+        QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Exit"));
+        QVERIFY(TestEnv::visibleWindows(name).isEmpty());
+        QTRY_VERIFY(alive.isNull());
+    }
+
+    // Tests that cannot be read: the error box, then the report closes and gives the toolbar back.
+    void unreadableTestsCloseTheReport()
+    {
+        Database::close();
+        fx.script->answerOk();
+        QVERIFY(!daily(Day));
+        QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Run time error : ")));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QVERIFY(!app().Flags.OpenFlagDailyReport);
+        QVERIFY(MainToolbar::isEnabled(TbButton::Reports));
+        QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Exit"));
+        QVERIFY(TestEnv::visibleWindows(QStringLiteral("DailyReport")).isEmpty());
+    }
+
+    // Later pages that cannot be read: the pages found stay, and the error is shown once.
+    void laterPagesUnreadable()
+    {
+        QSqlDatabase::database().transaction();
+        for (int n = 1; n <= 80; ++n)
+            addTest(n, Day);
+        QSqlDatabase::database().commit();
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QCOMPARE(r->List.knownPages(), 1);
+        Database::close();
+        fx.script->answerOk();
+        QTRY_COMPARE(fx.script->shown().size(), 1);
+        QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Run time error : ")));
+        QCOMPARE(r->List.knownPages(), 1);
+        QTest::qWait(50);
+        QCOMPARE(fx.script->shown().size(), 1);
+        r->close();
+    }
+
+    // --- The list engine -----------------------------------------------------------------
+
+    // Pages are found one at a time, each reading no more than its rows and one more; a page
+    // drawn again reads only its own rows; the sums cover the rows listed.
+    void enginePagesByKey_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("rowsPerPage");
+        QTest::newRow("none") << 0 << QList<int>{0};
+        QTest::newRow("footer fits") << 4 << QList<int>{4};
+        QTest::newRow("footer after a full first page") << 8 << QList<int>{8, 0};
+        QTest::newRow("footer does not fit on the first page") << 7 << QList<int>{7, 0};
+        QTest::newRow("footer on the last rows' page") << 8 + 9 + 3 << QList<int>{8, 9, 3};
+        QTest::newRow("footer does not fit on a later page") << 8 + 8 << QList<int>{8, 8, 0};
+    }
+    void enginePagesByKey()
+    {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, rowsPerPage);
+        ListReport l(Small);
+        auto* source = new CountingSource(rows);
+        l.setSource(std::unique_ptr<RowSource>(source));
+        QVERIFY(l.findNextPage());
+        QCOMPARE(source->reads, 1);
+        findAll(l);
+        QCOMPARE(l.knownPages(), int(rowsPerPage.size()));
+        QVERIFY(source->largest <= 10);
+        int next = 0;
+        for (int p = 0; p < l.knownPages(); ++p) {
+            const QStringList got = rowsOn(l, p);
+            QStringList want;
+            for (int i = 0; i < rowsPerPage[p]; ++i)
+                want << QString::number(next++);
+            QCOMPARE(got, want);
+            QCOMPARE(printed(l, p, SectionKind::PageHeader, "Label1"), QString::number(p + 1));
+        }
+        const double sum = double(rows) * (rows - 1) / 2;
+        QCOMPARE(l.total(QStringLiteral("N")), sum);
+        QCOMPARE(printed(l, l.knownPages() - 1, SectionKind::ReportFooter, "Function1"), Num::toText(sum));
+        // Page 0 again: read once (unless it is the page read last), then kept.
+        const int before = source->reads;
+        rowsOn(l, 0);
+        QCOMPARE(source->reads, before + (l.knownPages() > 1 && rowsPerPage[0] > 0 ? 1 : 0));
+        rowsOn(l, 0);
+        QCOMPARE(source->reads, before + (l.knownPages() > 1 && rowsPerPage[0] > 0 ? 1 : 0));
+    }
+
+    // The preview shows the first page before the rest is read, and finds the rest while idle.
+    void previewFindsPagesWhenIdle()
+    {
+        ListReport l(Small);
+        l.setSource(std::make_unique<CountingSource>(5000));
+        PagedPreviewPane pane(&l);
+        pane.resize(600, 800);
+        pane.start();
+        QCOMPARE(l.knownPages(), 1);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QTRY_VERIFY(pane.isDrawn(0));
+        QTRY_VERIFY_WITH_TIMEOUT(l.complete(), 20000);
+        QCOMPARE(pane.pageCount(), 1 + 554 + 1); // 8, 554 x 9, then 6 rows with the footer
+        QVERIFY(!pane.isDrawn(pane.pageCount() - 1));
+    }
+
+    // Pictures of the reports window and of a day's report for the documentation, written into
+    // the folder $TOVIX_SHOTS when it is set.
+    void pictures()
+    {
+        const QString folder = qEnvironmentVariable("TOVIX_SHOTS");
+        if (folder.isEmpty())
+            QSKIP("TOVIX_SHOTS not set");
+        Database::close();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(Database::filePath() + QLatin1String(suffix));
+        TestsDbOptions opts;
+        opts.rows = 2000;
+        opts.firstDate = QDate(2020, 2, 1);
+        opts.lastDate = QDate(2020, 2, 7);
+        generateTestsDatabase(Database::filePath(), opts);
+        Database::open();
+        fx.mw->resize(1100, 900);
+        frmReports* w = openReports();
+        w->DTPicker5->setDate(QDate(2020, 2, 5));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(w->grab().save(folder + QStringLiteral("/reports-window.png")));
+        w->cmeReports->click();
+        ListReportWindow* r = DailyReport::loaded();
+        QVERIFY(r);
+        QVERIFY(drawnWithin(r, 2000));
+        QTest::qWait(200);
+        QVERIFY(fx.mw->grab().save(folder + QStringLiteral("/daily-report.png")));
+        QVERIFY(renderPage(r->List, 0).save(folder + QStringLiteral("/daily-report-page.png")));
+        r->close();
+        AccountReport* a = account(QDate(2020, 2, 1), QDate(2020, 2, 7));
+        QVERIFY(a);
+        findAll(a->List);
+        QVERIFY(renderPage(a->List, 0).save(folder + QStringLiteral("/account-report-page.png")));
+        QVERIFY(renderPage(a->List, a->List.knownPages() - 1).save(folder + QStringLiteral("/account-report-last.png")));
+        a->close();
+        app().StateIndex = 19;
+        r = daily(QDate(2020, 2, 5));
+        QVERIFY(r);
+        QVERIFY(renderPage(r->List, 1).save(folder + QStringLiteral("/landscape-report-page.png")));
+        r->close();
+    }
+
+    // --- Speed and memory at a busy centre ---------------------------------------------
+
+    // A centre's density (about 275 tests a day): a day's report on screen, a month's account
+    // report's first page and its whole PDF, within their times; the program stays small.
+    // TOVIX_SCALE_ROWS spreads that many tests over ten years instead (1000000 for the figures),
+    // and TOVIX_SCALE_DB names a ready database of ten years to copy and use (the generator's
+    // own memory then stays out of the figure).
+    void speedAndMemory()
+    {
+        Database::close();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(Database::filePath() + QLatin1String(suffix));
+        const QString ready = qEnvironmentVariable("TOVIX_SCALE_DB");
+        const bool decade = !ready.isEmpty() || qEnvironmentVariableIsSet("TOVIX_SCALE_ROWS");
+        if (!ready.isEmpty()) {
+            QVERIFY(QFile::copy(ready, Database::filePath()));
+        } else {
+            TestsDbOptions opts;
+            opts.rows = decade ? scaleTestRows() : 20000;
+            opts.firstDate = decade ? QDate(2015, 1, 1) : QDate(2020, 1, 1);
+            opts.lastDate = decade ? QDate(2024, 12, 31) : QDate(2020, 3, 12);
+            generateTestsDatabase(Database::filePath(), opts);
+        }
+        const bool generatedLarge = ready.isEmpty() && decade;
+        Database::open();
+        const QDate day = decade ? QDate(2020, 3, 5) : QDate(2020, 2, 5);
+        const QDate month = decade ? QDate(2020, 3, 1) : QDate(2020, 2, 1);
+        const qint64 rssBefore = residentKiB();
+
+        QElapsedTimer t;
+        t.start();
+        ListReportWindow* r = daily(day);
+        QVERIFY(r);
+        QVERIFY(drawnWithin(r, 2000));
+        const double dayMs = t.nsecsElapsed() / 1e6;
+        findAll(r->List);
+        qInfo("day's report (%lld tests, %d pages) on screen: %.1f ms", r->List.rowCount(), r->List.knownPages(), dayMs);
+        QVERIFY(r->List.rowCount() > 100);
+        r->close();
+
+        t.restart();
+        AccountReport* a = account(month, month.addMonths(1).addDays(-1));
+        QVERIFY(a);
+        QVERIFY(drawnWithin(a, 2000));
+        const double firstMs = t.nsecsElapsed() / 1e6;
+        t.restart();
+        const QString pdf = a->print();
+        const double pdfMs = t.nsecsElapsed() / 1e6;
+        const int pages = a->List.knownPages();
+        qInfo("month's account report (%lld tests): first page on screen %.1f ms, PDF of %d pages %.1f ms",
+              a->List.rowCount(), firstMs, pages, pdfMs);
+        QVERIFY(a->List.rowCount() > 5000);
+        QCOMPARE(pdfPages(pdf), pages);
+        const qint64 rss = residentKiB();
+        qInfo("resident memory: %.1f MiB (%.1f MiB before the reports)", rss / 1024.0, rssBefore / 1024.0);
+        a->close();
+
+        // Every test of the database: each page is read from where the one before ended, so
+        // finding them all costs in proportion to the rows, and their rows are not kept.
+        t.restart();
+        a = account(decade ? QDate(2015, 1, 1) : QDate(2020, 1, 1), decade ? QDate(2024, 12, 31) : QDate(2020, 3, 12));
+        QVERIFY(a);
+        findAll(a->List);
+        const double allMs = t.nsecsElapsed() / 1e6;
+        const qint64 allRows = a->List.rowCount();
+        qInfo("account report of every test (%lld tests, %d pages) found in %.1f ms; resident memory %.1f MiB",
+              allRows, a->List.knownPages(), allMs, residentKiB() / 1024.0);
+        a->close();
+        QVERIFY2(allMs < 15.0 * allRows / 1000, qPrintable(QString::number(allMs))); // 15 ms per 1000 rows
+
+        QVERIFY2(dayMs < 200, qPrintable(QString::number(dayMs)));
+        QVERIFY2(firstMs < 300, qPrintable(QString::number(firstMs)));
+        QVERIFY2(pdfMs < 3000, qPrintable(QString::number(pdfMs)));
+        QVERIFY2(rss - rssBefore < 60 * 1024, qPrintable(QString::number(rss - rssBefore)));
+        if (!generatedLarge) // the generator's own memory would count too
+            QVERIFY2(rss < 150 * 1024, qPrintable(QString::number(rss)));
+    }
+};
+
+QTEST_MAIN(TestListReports)
+#include "tst_list_reports.moc"
