@@ -35,21 +35,7 @@ void frmNew::cmdStart_Click()
             MSComm1->open(com, qint32(Num::val(app().BaudText)));
         cmdStop->setEnabled(true);
     } catch (const TovixError& e) {
-        const QString title = QStringLiteral("Commport selection");
-        switch (e.number) {
-        case ErrorNo::InvalidPortNumber:
-            Dialogs::message(QStringLiteral("System doesn't having comport : ") + QString::number(com), title,
-                             Dialogs::Icon::Critical);
-            break;
-        case ErrorNo::PortAlreadyOpen:
-            Dialogs::message(QStringLiteral("comport : ") + QString::number(com) + QStringLiteral(" is already opened."),
-                             title, Dialogs::Icon::Critical);
-            break;
-        case ErrorNo::PermissionDenied:
-            // The description names the device, the user and what to do.
-            Dialogs::message(e.description, title, Dialogs::Icon::Critical);
-            break;
-        default:
+        if (!ShowPortOpenFailure(e, com, QStringLiteral("Commport selection"))) {
             // Start and Stop stay disabled; Reset makes the window ready again.
             Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r\r\n,"), e.description,
                            QStringLiteral("Communication starting"));

@@ -1,5 +1,6 @@
 #include "platform/serial_port.h"
 
+#include "platform/dialogs.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 
@@ -184,5 +185,24 @@ void SerialPort::discardInput()
     if (m_port->isOpen()) {
         m_port->clear(QSerialPort::Input);
         m_port->readAll();
+    }
+}
+
+bool ShowPortOpenFailure(const TovixError& e, int com, const QString& title)
+{
+    switch (e.number) {
+    case ErrorNo::InvalidPortNumber:
+        Dialogs::message(QStringLiteral("System doesn't having comport : ") + QString::number(com), title,
+                         Dialogs::Icon::Critical);
+        return true;
+    case ErrorNo::PortAlreadyOpen:
+        Dialogs::message(QStringLiteral("comport : ") + QString::number(com) + QStringLiteral(" is already opened."), title,
+                         Dialogs::Icon::Critical);
+        return true;
+    case ErrorNo::PermissionDenied:
+        // The description names the device, the user and what to do.
+        Dialogs::message(e.description, title, Dialogs::Icon::Critical);
+        return true;
+    default: return false;
     }
 }

@@ -51,3 +51,11 @@ private:
     QSerialPort* m_port;
     int m_com = 0;
 };
+
+struct TovixError;
+
+// The boxes of a port that would not open for a measurement run (the test window's Start, the
+// calibration's Start): no such port, a port already open, or one this user may not open, each
+// with the error icon under the given title. Returns false, showing nothing, for any other
+// failure, which the caller reports in its own words.
+bool ShowPortOpenFailure(const TovixError& e, int com, const QString& title);

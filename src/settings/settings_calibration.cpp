@@ -209,22 +209,8 @@ void frmSettings::cmdCalibStart_Click()
     } catch (const TovixError& e) {
         setDateListEnabled(true);
         const QString title = QStringLiteral("Calibration starting");
-        switch (e.number) {
-        case ErrorNo::InvalidPortNumber:
-            Dialogs::message(QStringLiteral("System doesn't having comport : ") + QString::number(com), title,
-                             Dialogs::Icon::Critical);
-            break;
-        case ErrorNo::PortAlreadyOpen:
-            Dialogs::message(QStringLiteral("comport : ") + QString::number(com) + QStringLiteral(" is already opened."),
-                             title, Dialogs::Icon::Critical);
-            break;
-        case ErrorNo::PermissionDenied:
-            Dialogs::message(e.description, title, Dialogs::Icon::Critical); // names the device and the remedy
-            break;
-        default:
+        if (!ShowPortOpenFailure(e, com, title))
             Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description, title);
-            break;
-        }
         return;
     }
     // Each run collects afresh: nothing received in an earlier run reaches this one's grid.
