@@ -70,22 +70,13 @@ constexpr SectionDesign EmptySections[] = {
 constexpr Font ReportFont{"Arial", 8.25};
 constexpr ReportDesign WBDesign{"dsrWBPrint", "Test Report", ReportFont, 11906, 16838, WBSections};
 constexpr ReportDesign KLDesign{"dsrKLPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
-constexpr ReportDesign GJDesign{"dsrGJPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
-constexpr ReportDesign KADesign{"dsrKAPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
-constexpr ReportDesign TNDesign{"dsrTNPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
 
 } // namespace
 
 dsrWBPrint::dsrWBPrint() : CertificateReport(WBDesign) { setDefaultInstance(this); }
 dsrKLPrint::dsrKLPrint() : CertificateReport(KLDesign) { setDefaultInstance(this); }
-dsrGJPrint::dsrGJPrint() : CertificateReport(GJDesign) { setDefaultInstance(this); }
-dsrKAPrint::dsrKAPrint() : CertificateReport(KADesign) { setDefaultInstance(this); }
-dsrTNPrint::dsrTNPrint() : CertificateReport(TNDesign) { setDefaultInstance(this); }
 
 void FillWBCertificate() { dsrWBPrint::load()->showReport(); }
 void FillBiharCertificate() { dsrWBPrint::load()->showReport(); }
 void FillNagalandCertificate() { dsrWBPrint::load()->showReport(); }
 void FillKLCertificate() { dsrKLPrint::load()->showReport(); }
-void FillGJCertificate() { dsrGJPrint::load()->showReport(); }
-void FillKACertificate() { dsrKAPrint::load()->showReport(); }
-void FillTNCertificate() { dsrTNPrint::load()->showReport(); }

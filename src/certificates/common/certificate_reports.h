@@ -52,6 +52,8 @@ public:
     dsrKLPrint();
 };
 
+// The Gujarat, Karnataka and Tamil Nadu certificates (src/certificates/gj_ka, src/certificates/tn):
+// each instance starts from its layout's design and runs the report's load handler.
 class dsrGJPrint : public CertificateReport, public DefaultInstance<dsrGJPrint>
 {
     Q_OBJECT

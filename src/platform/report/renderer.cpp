@@ -95,10 +95,10 @@ void drawControl(QPainter& p, const Control& c)
     }
 }
 
-void drawSection(QPainter& p, const Section& s, double top)
+void drawSection(QPainter& p, const Section& s, double left, double top)
 {
     p.save();
-    p.translate(0, top);
+    p.translate(left, top);
     for (const Control& c : s.controls)
         if (c.visible)
             drawControl(p, c);
@@ -133,7 +133,7 @@ PageLayout layoutPages(const ReportModel& model)
     const double bottom = model.pageHeight - footerHeight;
 
     int page = 0;
-    double y = 0;
+    double y = model.marginTop;
     const auto startPage = [&] {
         if (pageHeader >= 0)
             out.placed.append({page, pageHeader, y});
@@ -158,10 +158,10 @@ PageLayout layoutPages(const ReportModel& model)
             startPage();
             pageStarted = true;
         }
-        if (y + s.height > bottom && y > headerHeight) {
+        if (y + s.height > bottom && y > model.marginTop + headerHeight) {
             endPage();
             ++page;
-            y = 0;
+            y = model.marginTop;
             startPage();
         }
         out.placed.append({page, i, y});
@@ -182,7 +182,7 @@ void drawPage(QPainter& painter, const ReportModel& model, const PageLayout& lay
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const Placed& pl : layout.placed)
         if (pl.page == page)
-            drawSection(painter, model.sections[pl.section], pl.top);
+            drawSection(painter, model.sections[pl.section], model.marginLeft, pl.top);
     painter.restore();
 }
 

@@ -59,6 +59,8 @@ ReportModel ReportModel::fromDesign(const ReportDesign& design)
     m.caption = QString::fromLatin1(design.caption);
     m.pageWidth = design.pageWidth;
     m.pageHeight = design.pageHeight;
+    m.marginLeft = design.marginLeft;
+    m.marginTop = design.marginTop;
     m.sections.reserve(qsizetype(design.sections.size()));
     for (const SectionDesign& sd : design.sections) {
         Section s;

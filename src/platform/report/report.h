@@ -59,6 +59,8 @@ struct ReportDesign
     double pageWidth;    // paper, twips (A4: 11906 x 16838)
     double pageHeight;
     std::span<const SectionDesign> sections;
+    double marginLeft = 0; // where the sections start on the paper, twips
+    double marginTop = 0;
 };
 
 // A control of a report instance.
@@ -101,6 +103,7 @@ public:
     QString caption;
     double pageWidth = 11906;
     double pageHeight = 16838;
+    double marginLeft = 0, marginTop = 0;
     QList<Section> sections;
 
     // 1-based position, or name. Throw TovixError 9 when there is none.
