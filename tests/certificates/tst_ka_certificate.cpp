@@ -476,6 +476,19 @@ private slots:
         Print_Prom::loaded()->CancelButton->click();
     }
 
+    // A test stored under a name other than the usual one prints its own photograph, not the
+    // file of the usual name (another test's).
+    void photographByItsStoredName()
+    {
+        using namespace SavedTests;
+        writePhoto(QStringLiteral("P42.qzp"), QSize(10, 10));
+        savedTestShown(fx, {{Col::Picture, "P42_2.qzp"}});
+        writePhoto(QStringLiteral("P42_2.qzp"), QSize(30, 20));
+        fx.click("btnPrint");
+        QCOMPARE(dsrKAPrint::loaded()->control(84).picture.size(), QSize(30, 20));
+        Print_Prom::loaded()->CancelButton->click();
+    }
+
     // Without a record window only the load handler's texts are on the report.
     void noRecordWindow()
     {

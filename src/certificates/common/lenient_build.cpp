@@ -3,7 +3,7 @@
 #include "app/app_state.h"
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/validity.h"
-#include "inspection/photo_files.h"
+#include "certificates/common/vehicle_photo.h"
 #include "inspection/vehicle_lists.h"
 #include "platform/tovix_error.h"
 
@@ -83,7 +83,7 @@ std::optional<QDate> ValidUptoFor(const QString& testDate)
 void LoadCertificatePhoto(Report::Control& image, bool passed, const QString& certificateNo)
 {
     image.picture = QImage();
-    PassOver([&] { image.picture = PhotoFiles::load(PhotoFiles::pathFor(certificateNo, passed)); });
+    PassOver([&] { LoadVehiclePhoto(passed ? QStringLiteral("P") : QStringLiteral("F"), certificateNo, image); });
 }
 
 const Report::ControlDesign& DesignedControl(const Report::ReportDesign& design, int section, int position)

@@ -74,8 +74,9 @@ QString PrintedTestDate(const QString& testDate);
 // CalcValidUpto on the test date as printed; nothing when it cannot be computed, so that a
 // certificate never shows the validity of an earlier test.
 std::optional<QDate> ValidUptoFor(const QString& testDate);
-// The photograph of the test, read in place by the name rule alone (letter, serial, ".qzp" in the
-// "Picture" folder); the image is emptied first and stays empty when the file cannot be read.
+// The photograph of the test, read in place (LoadVehiclePhoto: the stored test's own file name, else
+// the name rule: letter, serial, ".qzp" in the "Picture" folder); the image is emptied first and
+// stays empty when the file cannot be read.
 void LoadCertificatePhoto(Report::Control& image, bool passed, const QString& certificateNo);
 // The design's own control at a 1-based position of a section (its designed place).
 const Report::ControlDesign& DesignedControl(const Report::ReportDesign& design, int section, int position);
