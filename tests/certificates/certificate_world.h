@@ -15,14 +15,19 @@
 #include "inspection/frm_open.h"
 #include "inspection/saved_test_lists.h"
 #include "inspection/saved_tests.h"
+#include "platform/database.h"
+#include "platform/printer.h"
 #include "platform/program_folder.h"
+#include "platform/report/report.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QSignalBlocker>
+#include <QSqlRecord>
 
 namespace CertificateWorld {
 
@@ -163,6 +168,74 @@ inline QStringList printedFiles(const MainWindowFixture& fx)
     for (const QString& f : QDir(fx.env->printFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name))
         out << fx.env->printFolder() + u'/' + f;
     return out;
+}
+
+// The toolbar prints every layout is tried with: either record window, passed or failed, with or
+// without captions.
+inline void addPrintCases()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<bool>("withLabel");
+    for (int form : {1, 2})
+        for (bool passed : {true, false})
+            for (bool withLabel : {true, false})
+                QTest::addRow("%s, %s, %s", form == 1 ? "test window" : "saved test", passed ? "passed" : "failed",
+                              withLabel ? "with captions" : "without captions")
+                    << form << passed << withLabel;
+}
+
+// The certificate number a print case carries: AB017000042 passed, FAB017000007 failed.
+inline QString printCaseNumber(bool passed)
+{
+    return passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
+}
+
+// A stored test ready for Print, with its photograph: in the test window (form 1) or shown in
+// the saved-test window (form 2); vehicle DL3CAB1234, tested 05/Mar/2016 10:15 AM.
+inline void holdTestToPrint(const MainWindowFixture& fx, int form, bool passed)
+{
+    using namespace SavedTests;
+    const QString number = printCaseNumber(passed);
+    const QString photo = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
+    const QMap<int, QVariant> row{{Col::PUCCNo, number},
+                                  {Col::Picture, photo},
+                                  {Col::CerNo, passed ? 42.0 : 0.0},
+                                  {Col::Result, passed ? "PASS" : "FAIL"},
+                                  {Col::VehicleNo, "DL3CAB1234"}};
+    if (form == 2) {
+        savedTestShown(fx, row);
+        return;
+    }
+    insertStoredRow(storedTestRow(row));
+    TestValues v;
+    v.number = number;
+    v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+    testWindowWith(v);
+    writePhoto(photo);
+}
+
+// Milliseconds to build a certificate on a fresh model of the design (build(model)) and write
+// its PDF.
+template <class Build>
+qint64 msToBuildAndPdf(const MainWindowFixture& fx, const Report::ReportDesign& design, Build build)
+{
+    QElapsedTimer t;
+    t.start();
+    Report::ReportModel m = Report::ReportModel::fromDesign(design);
+    build(m);
+    Printer::writePdf(m, fx.env->printFolder() + QStringLiteral("-speed.pdf"));
+    return t.elapsed();
+}
+
+// The columns of a table in their order, as "select *" reads them.
+inline QStringList tableColumns(const QString& table)
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"));
+    QStringList names;
+    for (int c = 0; c < q.record().count(); ++c)
+        names << q.record().fieldName(c);
+    return names;
 }
 
 } // namespace CertificateWorld

@@ -11,9 +11,7 @@
 #include "platform/printer.h"
 #include "platform/settings_store.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QTest>
 
 using namespace CertificateWorld;
@@ -106,12 +104,7 @@ private slots:
 
     void shippedRowEqualsTheDesign()
     {
-        QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_GJAlignments"));
-        QVERIFY(q.next());
-        QStringList names;
-        for (int c = 0; c < q.record().count(); ++c)
-            names << q.record().fieldName(c);
-        QCOMPARE(names, GJAlign::columnNames());
+        QCOMPARE(tableColumns(QStringLiteral("tbl_GJAlignments")), GJAlign::columnNames());
         const AlignmentRow row = AlignmentRow::read(QStringLiteral("tbl_GJAlignments"));
         for (int c = 0; c < GJAlign::CurrentCount; ++c)
             QCOMPARE(row.value(c + 62), row.value(c));
@@ -321,18 +314,7 @@ private slots:
         QCOMPARE(m.control(3, 68).caption, QStringLiteral("Pass."));
     }
 
-    void headlessPrint_data()
-    {
-        QTest::addColumn<int>("form");
-        QTest::addColumn<bool>("passed");
-        QTest::addColumn<bool>("withLabel");
-        for (int form : {1, 2})
-            for (bool passed : {true, false})
-                for (bool withLabel : {true, false})
-                    QTest::addRow("%s, %s, %s", form == 1 ? "test window" : "saved test", passed ? "passed" : "failed",
-                                  withLabel ? "with captions" : "without captions")
-                        << form << passed << withLabel;
-    }
+    void headlessPrint_data() { addPrintCases(); }
 
     void headlessPrint()
     {
@@ -340,21 +322,8 @@ private slots:
         QFETCH(bool, passed);
         QFETCH(bool, withLabel);
         app().WithLabel = withLabel;
-        const QString number = passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
-        const QString photo = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
-        using namespace SavedTests;
-        if (form == 1) {
-            TestValues v;
-            v.number = number;
-            v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
-            testWindowWith(v);
-            writePhoto(photo);
-        } else {
-            savedTestShown(fx, {{Col::PUCCNo, number},
-                                {Col::Picture, photo},
-                                {Col::Result, passed ? "PASS" : "FAIL"},
-                                {Col::VehicleNo, "DL3CAB1234"}});
-        }
+        const QString number = printCaseNumber(passed);
+        holdTestToPrint(fx, form, passed);
         fx.click("btnPrint");
         dsrGJPrint* r = dsrGJPrint::loaded();
         QVERIFY(r && r->isVisible());
@@ -376,18 +345,16 @@ private slots:
         QVERIFY(!app().Flags.OpenFlagCertificate);
     }
 
+    // Figures: a certificate on stationery built from a saved test and written to PDF.
     void speed()
     {
         app().WithLabel = false;
         savedTestShown(fx);
         const ActiveSource a{2, frmOpen::loaded()->certificateSource()};
-        QElapsedTimer t;
-        t.start();
-        Report::ReportModel m = design();
-        PlaceGJForStationery(m.section(3), StationeryRow::read("tbl_GJAlignments", GJAlign::MoveAllLeft, GJAlign::MoveAllTop));
-        FillGJValues(m.section(3), a, false);
-        Printer::writePdf(m, fx.env->printFolder() + QStringLiteral("-speed.pdf"));
-        const qint64 ms = t.elapsed();
+        const qint64 ms = msToBuildAndPdf(fx, GJPrintDesign(), [&](Report::ReportModel& m) {
+            PlaceGJForStationery(m.section(3), StationeryRow::read("tbl_GJAlignments", GJAlign::MoveAllLeft, GJAlign::MoveAllTop));
+            FillGJValues(m.section(3), a, false);
+        });
         qInfo("Gujarat build and PDF: %lld ms", ms);
         QVERIFY2(ms < 150, qPrintable(QString::number(ms)));
     }

@@ -12,9 +12,7 @@
 #include "platform/printer.h"
 #include "platform/settings_store.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QTest>
 
 using namespace CertificateWorld;
@@ -114,12 +112,7 @@ private slots:
     // placement that leaves every printed control where the captioned certificate has it.
     void shippedRowEqualsTheDesign()
     {
-        QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_KAAlignments"));
-        QVERIFY(q.next());
-        QStringList names;
-        for (int c = 0; c < q.record().count(); ++c)
-            names << q.record().fieldName(c);
-        QCOMPARE(names, KAAlign::columnNames());
+        QCOMPARE(tableColumns(QStringLiteral("tbl_KAAlignments")), KAAlign::columnNames());
         const AlignmentRow row = AlignmentRow::read(QStringLiteral("tbl_KAAlignments"));
         for (int c = 0; c <= 33; ++c)
             QCOMPARE(row.value(c + 36), row.value(c));
@@ -340,18 +333,7 @@ private slots:
         QCOMPARE(m.control(3, 71).caption, QStringLiteral("AB017000042"));
     }
 
-    void headlessPrint_data()
-    {
-        QTest::addColumn<int>("form");
-        QTest::addColumn<bool>("passed");
-        QTest::addColumn<bool>("withLabel");
-        for (int form : {1, 2})
-            for (bool passed : {true, false})
-                for (bool withLabel : {true, false})
-                    QTest::addRow("%s, %s, %s", form == 1 ? "test window" : "saved test", passed ? "passed" : "failed",
-                                  withLabel ? "with captions" : "without captions")
-                        << form << passed << withLabel;
-    }
+    void headlessPrint_data() { addPrintCases(); }
 
     // Print from the toolbar: built and shown, printed to PDF with the values; captions and the
     // centre block only on plain paper, the identification line always.
@@ -361,23 +343,8 @@ private slots:
         QFETCH(bool, passed);
         QFETCH(bool, withLabel);
         app().WithLabel = withLabel;
-        const QString number = passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
-        const QString photo = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
-        using namespace SavedTests;
-        if (form == 1) {
-            insertStoredRow(storedTestRow({{Col::PUCCNo, number}, {Col::Picture, photo}, {Col::Result, passed ? "PASS" : "FAIL"}}));
-            TestValues v;
-            v.number = number;
-            v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
-            testWindowWith(v);
-            writePhoto(photo);
-        } else {
-            savedTestShown(fx, {{Col::PUCCNo, number},
-                                {Col::Picture, photo},
-                                {Col::CerNo, passed ? 42.0 : 0.0},
-                                {Col::Result, passed ? "PASS" : "FAIL"},
-                                {Col::VehicleNo, "DL3CAB1234"}});
-        }
+        const QString number = printCaseNumber(passed);
+        holdTestToPrint(fx, form, passed);
         fx.click("btnPrint");
         dsrKAPrint* r = dsrKAPrint::loaded();
         QVERIFY(r && r->isVisible());
@@ -501,18 +468,16 @@ private slots:
         Print_Prom::loaded()->CancelButton->click();
     }
 
+    // Figures: a certificate on stationery built from a saved test and written to PDF.
     void speed()
     {
         app().WithLabel = false;
         savedTestShown(fx);
         const ActiveSource a{2, frmOpen::loaded()->certificateSource()};
-        QElapsedTimer t;
-        t.start();
-        Report::ReportModel m = design();
-        PlaceKAForStationery(m.section(3), StationeryRow::read("tbl_KAAlignments", KAAlign::MoveAllLeft, KAAlign::MoveAllTop));
-        FillKAValues(m.section(3), a, false);
-        Printer::writePdf(m, fx.env->printFolder() + QStringLiteral("-speed.pdf"));
-        const qint64 ms = t.elapsed();
+        const qint64 ms = msToBuildAndPdf(fx, KAPrintDesign(), [&](Report::ReportModel& m) {
+            PlaceKAForStationery(m.section(3), StationeryRow::read("tbl_KAAlignments", KAAlign::MoveAllLeft, KAAlign::MoveAllTop));
+            FillKAValues(m.section(3), a, false);
+        });
         qInfo("Karnataka build and PDF: %lld ms", ms);
         QVERIFY2(ms < 150, qPrintable(QString::number(ms)));
     }
