@@ -25,7 +25,12 @@ void alert(const QString& text, const QString& title)
 
 QString nextSerial(const QString& counterText)
 {
-    double n = Num::roundHalfEven(Num::val(counterText)) + 1.0;
+    double counter = Num::roundHalfEven(Num::val(counterText));
+    // From 2^53 on a number no longer holds every whole number, so its last digits are lost: such
+    // a counter ("99999999999999999999999999999", "1e400") reads like a non-number.
+    if (!(std::fabs(counter) < 9007199254740992.0))
+        counter = 0.0;
+    double n = counter + 1.0;
     if (n < 0.0)
         n = 0.0;
     const double serial = std::fmod(n, 1000000.0);

@@ -15,7 +15,8 @@ inline constexpr const char* FailCounterKey = "FAILPUCC";
 
 // The serial after a counter's text: its leading number plus one, six digits with leading zeros,
 // cut to the last six so that 999999 is followed by 000000. "" and non-numbers count as 0, so an
-// empty counter gives "000001"; "41" gives "000042"; a negative counter gives "000000".
+// empty counter gives "000001"; "41" gives "000042"; a negative counter gives "000000"; a counter
+// from 2^53 on, whose last digits a number cannot hold, reads as a non-number.
 QString nextSerial(const QString& counterText);
 
 // The passed-test number: label code + station code + nextSerial(counter).

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PhotoFiles {
@@ -41,6 +43,33 @@ void ensureFolder(const QString& dir)
         throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + dir);
 }
 
+// Something of that name, even a dangling link, is there.
+bool nameTaken(const QString& file)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0;
+}
+
+bool sameFile(const QByteArray& a, const QByteArray& b)
+{
+    struct stat sa, sb;
+    return ::lstat(a.constData(), &sa) == 0 && ::lstat(b.constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
+}
+
+// rename() that fails with EEXIST instead of replacing the target. Where the file system has no
+// such rename, a hard link (which never replaces either) followed by removing the source.
+int renameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return -1;
+    if (::link(from.constData(), to.constData()) != 0)
+        return -1;
+    return ::unlink(from.constData());
+}
+
 } // namespace
 
 QString fileName(const QString& certificateNo, bool passed)
@@ -58,6 +87,26 @@ QString path(const QString& name)
 QString pathFor(const QString& certificateNo, bool passed)
 {
     return path(fileName(certificateNo, passed));
+}
+
+bool isBareName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u"..";
+}
+
+QString freeFileName(const QString& certificateNo, bool passed, const std::function<bool(const QString&)>& namedByARow)
+{
+    QSet<QString> meantForOthers;
+    for (const Leftover& l : leftovers())
+        if (l.certificateNo != certificateNo)
+            meantForOthers.insert(l.fileName);
+    const QString usual = fileName(certificateNo, passed);
+    const QString stem = usual.chopped(qsizetype(std::strlen(Extension)));
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? usual : stem + u'_' + QString::number(n) + QLatin1String(Extension);
+        if (!nameTaken(path(name)) && !meantForOthers.contains(name) && !(namedByARow && namedByARow(name)))
+            return name;
+    }
 }
 
 QImage load(const QString& file)
@@ -90,19 +139,45 @@ QString pendingFolder()
 void moveIntoPlace(const QString& pendingPath, const QString& finalPath)
 {
     ensureFolder(QFileInfo(finalPath).absolutePath());
-    // rename() replaces an existing file of that name in one step.
-    if (::rename(QFile::encodeName(pendingPath).constData(), QFile::encodeName(finalPath).constData()) != 0)
-        throw accessError(QStringLiteral("cannot move ") + pendingPath + QStringLiteral(" to"), finalPath);
+    const QByteArray from = QFile::encodeName(pendingPath), to = QFile::encodeName(finalPath);
+    if (renameNoReplace(from, to) != 0) {
+        // A link-and-remove cut short leaves the same file under both names: finish it.
+        if (errno != EEXIST || !sameFile(from, to) || ::unlink(from.constData()) != 0)
+            throw accessError(QStringLiteral("cannot move ") + pendingPath + QStringLiteral(" to"), finalPath);
+    }
     syncFolder(QFileInfo(finalPath).absolutePath());
     syncFolder(QFileInfo(pendingPath).absolutePath());
 }
 
-PendingPhoto::PendingPhoto(const QString& certificateNo, bool passed)
-    : m_fileName(PhotoFiles::fileName(certificateNo, passed))
+QString pendingPathFor(const QString& certificateNo, const QString& fileName)
+{
+    const QString key = QString::fromLatin1(certificateNo.toUtf8().toHex());
+    return pendingFolder() + u'/' + key + u'_' + fileName + PendingSuffix;
+}
+
+QString setAside(const QString& certificateNo, const QString& fileName)
+{
+    const QString file = path(fileName);
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    if (!info.isFile() && !info.isSymLink())
+        throw accessError(QStringLiteral("cannot delete"), file);
+    ensureFolder(pendingFolder());
+    const QString work = pendingPathFor(certificateNo, fileName);
+    // A work file of the same test and name can only be a stale copy: it is replaced.
+    if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(work).constData()) != 0)
+        throw accessError(QStringLiteral("cannot delete"), file);
+    syncFolder(pendingFolder());
+    syncFolder(QFileInfo(file).absolutePath());
+    return work;
+}
+
+PendingPhoto::PendingPhoto(const QString& certificateNo, const QString& fileName)
+    : m_fileName(fileName)
+    , m_pendingPath(pendingPathFor(certificateNo, fileName))
 {
     ensureFolder(pendingFolder());
-    const QString key = QString::fromLatin1(certificateNo.toUtf8().toHex());
-    m_pendingPath = pendingFolder() + u'/' + key + u'_' + m_fileName + PendingSuffix;
     QFile::remove(m_pendingPath);
 }
 

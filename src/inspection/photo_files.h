@@ -3,31 +3,49 @@
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The vehicle photographs in the "Picture" folder of the program's folder.
 //
-// Name (PhotoFileName): "P" for a passed test or "F" for a failed one, the number held in the
-// last six characters of the certificate number written without leading zeros, ".qzp":
-// AB017000007 passed -> P7.qzp. The content is JPEG data; it is read in place under its ".qzp"
-// name (nothing is ever renamed to load it).
+// Name: the usual name (PhotoFileName) is "P" for a passed test or "F" for a failed one, the
+// number held in the last six characters of the certificate number written without leading
+// zeros, ".qzp": AB017000007 passed -> P7.qzp. Serials repeat (after 999999, under another label
+// or station code), so the usual name may already belong to another stored test; a save then
+// takes the first free name of the form P7_2.qzp, P7_3.qzp, ... (freeFileName). The test's
+// Picture column stores the name used, and every reader goes by that column. A photograph file
+// is never replaced: the final move refuses an existing name.
+//
+// The content is JPEG data; it is read in place under its ".qzp" name (nothing is ever renamed
+// to load it).
 //
 // Writing never touches the final name until the test is stored: the save captures into a
 // PendingPhoto (a file in the work folder "Picture/.pending", on the same file system, so the
-// final move is one atomic rename), and commits it once the test's row is committed. The pending
-// file's name carries the certificate number, so that after a crash the next opening of the test
-// window can tell whether it belongs to a stored test (RecordStore::recover).
+// final move is one atomic rename), and commits it once the test's row is committed. A withdrawal
+// first sets the photograph aside into the same work folder under the same kind of name. The
+// work file's name carries the certificate number and the final name, so that after a crash the
+// next opening of the test window can finish either: a work file whose test's row names it goes
+// (back) into place, any other is deleted (RecordStore::recover).
 //
-// Readers: the saved-test window (from the stored Picture column: PhotoFiles::path(name)) and the
-// certificate layouts (PhotoFiles::pathFor(certificate number, passed)) call load().
+// Readers: the saved-test window and certificate printing take the name from the stored Picture
+// column (PhotoFiles::path(name)) and call load().
 namespace PhotoFiles {
 
 inline constexpr const char* Extension = ".qzp";
 
-// "P7.qzp". The certificate number is taken with surrounding blanks removed.
+// The usual name, "P7.qzp". The certificate number is taken with surrounding blanks removed.
 QString fileName(const QString& certificateNo, bool passed);
 // ProgramFolder::picturePath() + "/" + name.
 QString path(const QString& fileName);
 QString pathFor(const QString& certificateNo, bool passed);
+// A stored Picture value names a photograph only when it is a bare file name.
+bool isBareName(const QString& fileName);
+
+// The name a new photograph of this test is stored under: the usual name when it is free, else
+// the usual name with "_2", "_3", ... before the extension, the first that is free. A name is
+// taken when a file (or anything else) of that name is in the "Picture" folder, when a work file
+// of another certificate number is meant for it, or when namedByARow says a stored row names it.
+QString freeFileName(const QString& certificateNo, bool passed,
+                     const std::function<bool(const QString& name)>& namedByARow = {});
 
 // Loads the JPEG data of a photograph in place. Throws TovixError 53 "File not found" when the
 // file is missing, 481 "Invalid picture" when it does not hold a readable JPEG image.
@@ -40,12 +58,15 @@ bool remove(const QString& path);
 // The work folder of photographs not yet in place.
 QString pendingFolder();
 
-// A photograph being saved: written to pendingPath(), moved to finalPath() by commit().
-// Destroying it uncommitted deletes the pending file.
+// The work file of a photograph of this test meant for the final name fileName.
+QString pendingPathFor(const QString& certificateNo, const QString& fileName);
+
+// A photograph being saved under fileName: written to pendingPath(), moved to finalPath() by
+// commit(). Destroying it uncommitted deletes the pending file.
 class PendingPhoto
 {
 public:
-    PendingPhoto(const QString& certificateNo, bool passed);
+    PendingPhoto(const QString& certificateNo, const QString& fileName);
     ~PendingPhoto();
     PendingPhoto(const PendingPhoto&) = delete;
     PendingPhoto& operator=(const PendingPhoto&) = delete;
@@ -56,7 +77,8 @@ public:
 
     // Throws TovixError 10 when nothing (or an empty file) was written at pendingPath().
     void checkWritten() const;
-    // Moves the pending file into place, replacing a file of the same name. Throws TovixError 75.
+    // Moves the pending file into place; never replaces a file of the same name. Throws
+    // TovixError 75 (also when the name is taken).
     void commit();
     void discard();
     // Leaves the pending file where it is when this object goes (its test is stored; recovery
@@ -69,15 +91,23 @@ private:
     bool m_done = false;
 };
 
-// A pending file left behind (a save interrupted between capture and the final move).
+// A work file left behind: a save interrupted between capture and the final move, or a
+// withdrawal interrupted after its photograph was set aside.
 struct Leftover
 {
     QString certificateNo;
-    QString fileName;    // the final name it was meant for
+    QString fileName;    // the final name it was meant for (empty: not a work file's name)
     QString pendingPath;
 };
 QList<Leftover> leftovers();
-// Moves a leftover into place (its test was stored) or deletes it (it was not).
+// Moves a work file into place (its test is stored). Never replaces an existing file: throws
+// TovixError 75 then, and the work file stays. A move interrupted half-way (the file under both
+// names) is completed.
 void moveIntoPlace(const QString& pendingPath, const QString& finalPath);
+
+// Withdrawal, first step: moves the photograph fileName of this test out of the "Picture" folder
+// into its work file and returns the work file's path; empty when there is no such file. Throws
+// TovixError 75 when the name is taken by something that is not a file (it stays where it is).
+QString setAside(const QString& certificateNo, const QString& fileName);
 
 } // namespace PhotoFiles

@@ -67,6 +67,103 @@ TovixError commitFailure(QSqlDatabase& db)
     return TovixError(ErrorNo::DatabaseFailure, text.isEmpty() ? QStringLiteral("The test could not be stored.") : text);
 }
 
+// Gives a serial back to its counter (as a plain number, 123 -> "122") if the counter still names
+// it; true when it did.
+bool giveBackCounter(const QString& key, const QString& serialText)
+{
+    const double serial = Num::val(serialText);
+    if (Num::val(SettingsStore::get(key)) != serial)
+        return false;
+    SettingsStore::set(key, Num::toText(serial - 1));
+    return true;
+}
+
+constexpr qint64 LastSerial = 999999;
+// Runs of stored serials up to this length are walked row by row, longer ones are not.
+constexpr int ShortRun = 64;
+
+// The serial of a stored certificate number of this prefix (which the range of the query
+// guarantees), or -1 when it is not the prefix and six digits.
+qint64 serialOf(const QString& pucc, qsizetype prefixLength)
+{
+    if (pucc.size() != prefixLength + 6)
+        return -1;
+    qint64 n = 0;
+    for (QChar c : pucc.right(6)) {
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+struct Run
+{
+    qint64 last = -1; // the last serial of the run, -1: its first serial is not stored
+    bool complete = true; // false: the walk stopped at its row limit
+};
+
+// Walks the stored numbers prefix + from .. prefix + to in order (one indexed range read) as far
+// as the first serial not stored, reading at most `limit` rows (0: no limit).
+Run walkRun(const QString& prefix, qint64 from, qint64 to, int limit)
+{
+    QString sql = QStringLiteral("select PUCCNo from tbl_Details where PUCCNo >= ? and PUCCNo <= ? order by PUCCNo");
+    QVariantList binds{prefix + Num::zeroPad(from, 6), prefix + Num::zeroPad(to, 6)};
+    if (limit > 0) {
+        sql += QStringLiteral(" limit ?");
+        binds << limit;
+    }
+    QSqlQuery q = sqlExec(sql, binds);
+    Run run;
+    qint64 expected = from;
+    int rows = 0;
+    while (q.next()) {
+        ++rows;
+        const qint64 s = serialOf(q.value(0).toString(), prefix.size());
+        if (s < 0)
+            continue;
+        if (s != expected)
+            return run;
+        run.last = s;
+        ++expected;
+    }
+    // prefix + from, when stored, is the first row read: without it the run is empty.
+    run.complete = limit == 0 || rows < limit || run.last < 0;
+    return run;
+}
+
+// The highest serial stored under prefix from `from` on (one indexed read from the top), -1: none.
+qint64 highestStored(const QString& prefix, qint64 from)
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo from tbl_Details where PUCCNo >= ? and PUCCNo <= ? "
+                                         "order by PUCCNo desc"),
+                          {prefix + Num::zeroPad(from, 6), prefix + Num::zeroPad(LastSerial, 6)});
+    while (q.next())
+        if (const qint64 s = serialOf(q.value(0).toString(), prefix.size()); s >= 0)
+            return s;
+    return -1;
+}
+
+// Where a counter whose next serial is `next` must stand so that its next number is not stored:
+// the last serial of the run of stored serials that begins at `next` (going on from 999999 to
+// 000000), -1 when `next` itself is free. A run longer than ShortRun (a counter far behind, as
+// after a reinstall) ends at the highest serial stored under the prefix, without reading the
+// serials in between; only when that is 999999 is the run walked to its end.
+qint64 lastOfStoredRun(const QString& prefix, qint64 next)
+{
+    Run run = walkRun(prefix, next, LastSerial, ShortRun);
+    if (!run.complete) {
+        const qint64 top = highestStored(prefix, next);
+        run = top < LastSerial ? Run{top, true} : walkRun(prefix, next, LastSerial, 0);
+    }
+    if (run.last == LastSerial && next > 0) {
+        const Run wrapped = walkRun(prefix, 0, next - 1, 0);
+        if (wrapped.last >= 0)
+            return wrapped.last;
+    }
+    return run.last;
+}
+
 } // namespace
 
 void setStepHook(std::function<void(Step)> hook)
@@ -95,8 +192,9 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
                          QStringLiteral("Certificate number %1 is already saved. Press Reset to take the next number.")
                              .arg(Num::trimBlanks(request.certificateNo)));
 
-    // The letter follows the result box exactly, as the photograph's readers compute it.
-    PhotoFiles::PendingPhoto photo(request.certificateNo, request.result == QLatin1String("PASS"));
+    // The letter follows the result box exactly; the name is one no other test's photograph has.
+    PhotoFiles::PendingPhoto photo(request.certificateNo,
+                                   PhotoFiles::freeFileName(request.certificateNo, request.result == QLatin1String("PASS")));
     row[PictureColumn] = photo.fileName();
     capture(photo.pendingPath());
     photo.checkWritten();
@@ -151,35 +249,66 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
 {
     RollbackResult r;
 
+    // The photograph is the one the row names. Without a row, the usual name is taken only when
+    // no other stored test names it.
+    QString picture;
+    {
+        QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {certificateNo});
+        if (q.next()) {
+            picture = q.value(0).toString();
+        } else {
+            picture = PhotoFiles::fileName(certificateNo, result == QLatin1String("PASS"));
+            if (sqlExec(QStringLiteral("select 1 from tbl_Details where Picture = ? limit 1"), {picture}).next())
+                picture.clear();
+        }
+    }
+
+    QString setAside;
+    if (PhotoFiles::isBareName(picture)) {
+        try {
+            setAside = PhotoFiles::setAside(certificateNo, picture);
+        } catch (const TovixError& e) {
+            r.photoError = e;
+        }
+    }
+    reached(Step::PhotoSetAside);
+
     QSqlDatabase db = Database::connection();
-    if (!db.transaction())
-        throw commitFailure(db);
     try {
-        QSqlQuery q = sqlExec(db, QStringLiteral("delete from tbl_Details where PUCCNo = ?"), {certificateNo});
-        const int n = q.numRowsAffected();
-        if (n > 1)
-            throw TovixError(ErrorNo::DatabaseFailure,
-                             QStringLiteral("More than one test carries the number %1; nothing was deleted.").arg(certificateNo));
-        if (!db.commit())
+        if (!db.transaction())
             throw commitFailure(db);
-        r.rowDeleted = n == 1;
+        try {
+            QSqlQuery q = sqlExec(db, QStringLiteral("delete from tbl_Details where PUCCNo = ?"), {certificateNo});
+            const int n = q.numRowsAffected();
+            if (n > 1)
+                throw TovixError(ErrorNo::DatabaseFailure,
+                                 QStringLiteral("More than one test carries the number %1; nothing was deleted.").arg(certificateNo));
+            if (!db.commit())
+                throw commitFailure(db);
+            r.rowDeleted = n == 1;
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
     } catch (...) {
-        db.rollback();
+        // The test stays: so does its photograph (recover() puts it back if this fails too).
+        if (!setAside.isEmpty())
+            PhotoFiles::moveIntoPlace(setAside, PhotoFiles::path(picture));
         throw;
     }
+    reached(Step::RowDeleted);
 
     const Numbering::CounterWrite used = Numbering::counterAfterSave(result, certificateNo);
-    const double serial = Num::val(used.value);
-    if (Num::val(SettingsStore::get(used.key)) == serial) {
-        SettingsStore::set(used.key, Num::toText(serial - 1));
-        r.counterGivenBack = true;
-    }
+    r.counterGivenBack = giveBackCounter(used.key, used.value);
+    reached(Step::CounterGivenBack);
 
+    // The set-aside photograph goes last: while it is there, recover() can finish the withdrawal.
     try {
-        r.photoDeleted = PhotoFiles::remove(PhotoFiles::pathFor(certificateNo, result == QLatin1String("PASS")));
+        r.photoDeleted = !setAside.isEmpty() && PhotoFiles::remove(setAside);
     } catch (const TovixError& e) {
         r.photoError = e;
     }
+    reached(Step::PhotoDeleted);
     return r;
 }
 
@@ -188,38 +317,43 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode)
     RecoveryResult r;
 
     for (const PhotoFiles::Leftover& l : PhotoFiles::leftovers()) {
-        bool stored = false;
+        bool rowThere = false, stored = false;
         if (!l.fileName.isEmpty()) {
             QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {l.certificateNo});
-            stored = q.next() && q.value(0).toString() == l.fileName;
+            rowThere = q.next();
+            stored = rowThere && q.value(0).toString() == l.fileName;
         }
         if (stored) {
             PhotoFiles::moveIntoPlace(l.pendingPath, PhotoFiles::path(l.fileName));
             ++r.photosMoved;
-        } else {
-            PhotoFiles::remove(l.pendingPath);
-            ++r.photosDiscarded;
+            continue;
         }
+        // No row: a save that never committed (its counter was never written), or a withdrawal
+        // cut short after deleting the row, whose serial goes back as the withdrawal would have
+        // given it. Either way the number is not stored, so giving it back never reuses one.
+        if (!rowThere && !l.fileName.isEmpty()) {
+            const bool passed = l.fileName.startsWith(u'P');
+            if (giveBackCounter(QLatin1String(passed ? Numbering::PassCounterKey : Numbering::FailCounterKey),
+                                Num::trimBlanks(l.certificateNo).right(6)))
+                ++r.countersGivenBack;
+        }
+        PhotoFiles::remove(l.pendingPath);
+        ++r.photosDiscarded;
     }
 
     // A counter behind its rows: the next number would already be stored.
-    const auto catchUp = [&](const QString& key, const QString& prefix) {
-        qint64 n = qint64(Num::roundHalfEven(Num::val(SettingsStore::get(key))));
-        bool advanced = false;
-        for (int guard = 0; guard < 1000000; ++guard) {
-            const qint64 next = ((n + 1) % 1000000 + 1000000) % 1000000;
-            if (!certificateStored(prefix + Num::zeroPad(next, 6)))
-                break;
-            n = next;
-            advanced = true;
-        }
-        if (advanced)
-            writeSetting(key, Num::zeroPad(n, 6));
-        return advanced;
+    const auto catchUp = [&](const char* key, const QString& prefix) {
+        const QString counter = SettingsStore::get(QLatin1String(key));
+        const qint64 next = qint64(Num::val(Numbering::nextSerial(counter)));
+        const qint64 last = lastOfStoredRun(prefix, next);
+        if (last < 0 || last == (next + LastSerial) % (LastSerial + 1))
+            return false;
+        writeSetting(QLatin1String(key), Num::zeroPad(last, 6));
+        return true;
     };
     const QString prefix = labelCode + stationCode;
-    r.passCounterAdvanced = catchUp(QStringLiteral("PASSPUCC"), prefix);
-    r.failCounterAdvanced = catchUp(QStringLiteral("FAILPUCC"), QStringLiteral("F") + prefix);
+    r.passCounterAdvanced = catchUp(Numbering::PassCounterKey, prefix);
+    r.failCounterAdvanced = catchUp(Numbering::FailCounterKey, QStringLiteral("F") + prefix);
     return r;
 }
 

@@ -15,16 +15,22 @@
 // can hold both. The steps are ordered so that an interruption at any point can never hand out a
 // certificate number twice and leaves nothing half stored:
 //
-//   save:     refuse a number already stored -> capture into a pending file -> insert and commit
-//             the row -> move the photograph into place -> write the counter.
-//   rollback: delete the row -> give the counter back if it still names this serial -> delete
-//             the photograph.
+//   save:     refuse a number already stored -> choose a free photograph name -> capture into a
+//             pending file -> insert and commit the row -> move the photograph into place (never
+//             over another file) -> write the counter.
+//   rollback: set the photograph aside into a work file -> delete the row -> give the counter
+//             back if it still names this serial -> delete the work file.
 //
 // A save interrupted before the commit leaves no row (its pending photograph is deleted by
 // recover()); one interrupted after the commit leaves the row, and recover() moves its pending
-// photograph into place and brings the counter up to the highest stored serial that follows it,
-// so the next number shown is never one already stored. A rollback interrupted before the
-// counter is given back leaves the counter one ahead (a number skipped, never one reused).
+// photograph into place and brings the counter up past the stored serials that follow it, so the
+// next number shown is never one already stored. A rollback interrupted before the row is gone
+// leaves the work file of a stored test, which recover() puts back; one interrupted after leaves
+// the work file of a test no longer stored, which recover() deletes, giving the serial back first
+// if the counter still names it. So after recover() every row has its photograph and every
+// photograph its row, whatever the point of interruption. (A rollback of a test without a
+// photograph file, interrupted between the row and the counter, leaves the counter one ahead: a
+// number skipped, never one reused.)
 //
 // Wiring in frmNew:
 //   - window opening and cmdReset_Click, before the next number is shown:
@@ -58,7 +64,7 @@ using Capture = std::function<void(const QString& path)>;
 
 struct SaveResult
 {
-    QString pictureName;                   // the stored Picture value, e.g. "P7.qzp"
+    QString pictureName;                   // the stored Picture value, e.g. "P7.qzp" or "P7_2.qzp"
     // A step after the commit failed (moving the photograph into place, writing the counter):
     // the test is saved all the same, recover() completes it at the next opening or Reset.
     std::optional<TovixError> afterCommit;
@@ -91,25 +97,35 @@ struct RollbackResult
 
 // Withdraws a saved, unprinted test: deletes its row (bound, at most one row, in a transaction),
 // gives its serial back to PASSPUCC / FAILPUCC (as a plain number, serial 123 -> "122") only if
-// the counter still names this serial, and deletes its photograph. Throws TovixError when the row
-// cannot be deleted; nothing else is changed then.
+// the counter still names this serial, and deletes the photograph its row names (without a row:
+// the usual name, unless another stored test names it). Throws TovixError when the row cannot be
+// deleted; nothing else is changed then.
 RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString& result);
 
 struct RecoveryResult
 {
     int photosMoved = 0;     // pending photographs of stored tests moved into place
-    int photosDiscarded = 0; // pending photographs of tests never stored, deleted
+    int photosDiscarded = 0; // work files of tests not stored (or no longer), deleted
+    int countersGivenBack = 0; // serials of withdrawals cut short, given back
     bool passCounterAdvanced = false;
     bool failCounterAdvanced = false;
 };
 
-// Completes or undoes a save that was interrupted (see above). Cheap when there is nothing to do:
-// one listing of a (normally empty) work folder and one indexed look-up per counter.
+// Completes or undoes a save or a withdrawal that was interrupted (see above), then brings each
+// counter whose next number is already stored (label code + station code + serial, "F" in front
+// for FAILPUCC) up to the last serial of the run of stored serials that follows it; when that run
+// is long (a counter far behind, as after a reinstall) up to the highest serial stored under the
+// code. The counter's next serial is read as the test window reads it (Numbering::nextSerial).
+// Cheap: one listing of a (normally empty) work folder and one indexed range read per counter,
+// two when the counter is far behind.
 RecoveryResult recover(const QString& labelCode, const QString& stationCode);
 
-// Tests: called after each step of a save; may throw to abort the save there, or end the process
-// to interrupt it.
-enum class Step { Captured, Inserted, Committed, PhotoInPlace, CounterWritten };
+// Tests: called after each step of a save or a withdrawal; may throw to abort it there, or end
+// the process to interrupt it.
+enum class Step {
+    Captured, Inserted, Committed, PhotoInPlace, CounterWritten,   // save
+    PhotoSetAside, RowDeleted, CounterGivenBack, PhotoDeleted       // withdrawal
+};
 void setStepHook(std::function<void(Step)> hook);
 
 } // namespace RecordStore

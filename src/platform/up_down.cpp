@@ -1,8 +1,15 @@
 #include "platform/up_down.h"
 
+#include "platform/numbers.h"
+#include "platform/typing_limit.h"
+
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 UpDown::UpDown(QWidget* parent) : QWidget(parent)
 {
@@ -34,4 +41,55 @@ void UpDown::keyPressEvent(QKeyEvent* event)
         emit downClicked();
     else
         QWidget::keyPressEvent(event);
+}
+
+UpDownBox::UpDownBox(const QString& boxName, const QString& spinnerName, QWidget* parent) : QWidget(parent)
+{
+    m_box = new QLineEdit(this);
+    m_box->setObjectName(boxName);
+    m_box->setCursor(Qt::ArrowCursor);
+    m_box->installEventFilter(this);
+    m_spinner = new UpDown(this);
+    m_spinner->setObjectName(spinnerName);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_box);
+    row->addWidget(m_spinner);
+    connect(m_spinner, &UpDown::upClicked, this, [this] { stepBy(1); });
+    connect(m_spinner, &UpDown::downClicked, this, [this] { stepBy(-1); });
+}
+
+void UpDownBox::setRange(int minimum, int maximum)
+{
+    m_min = minimum;
+    m_max = maximum;
+}
+
+void UpDownBox::setLocked(bool locked)
+{
+    m_box->setReadOnly(locked);
+    m_box->setCursor(Qt::ArrowCursor); // read-only or not, the arrow
+}
+
+void UpDownBox::setTypingLimit(int maxChars)
+{
+    limitTyping(m_box, maxChars);
+}
+
+void UpDownBox::stepBy(int steps)
+{
+    const double from = Num::roundHalfEven(Num::val(m_box->text()));
+    const double to = std::clamp(from + double(steps) * m_step, double(m_min), double(m_max));
+    m_box->setText(Num::toText(to));
+}
+
+bool UpDownBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_box
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
+        m_spinner->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include "platform/up_down.h"
 #include "reports/list_reports.h"
 #include "reports/month_export.h"
+#include "reports/monthly_summary_report.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -303,10 +304,10 @@ void frmReports::StartReport(Report report, const ReportPeriod::Request& period)
     case Report::Monthly:
     case Report::Summary:
         f.OpenFlagSummaryReport = true;
-        shown = MonthlySummaryReport::load();
-        shown->setWindowTitle(report == Report::Monthly ? QStringLiteral("Monthly Report")
-                                                        : QStringLiteral("Summary Report"));
-        break;
+        MonthlySummaryReport::Start(report == Report::Monthly ? MonthlySummaryReport::Kind::Monthly
+                                                              : MonthlySummaryReport::Kind::Summary,
+                                    period);
+        return;
     case Report::Account:
         f.OpenFlagAccountReport = true;
         shown = AccountReport::load();

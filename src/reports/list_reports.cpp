@@ -18,23 +18,6 @@ DailyReport_Landscape::DailyReport_Landscape()
 }
 
 
-MonthlySummaryReport::MonthlySummaryReport()
-    : PeriodReport(QStringLiteral("MonthlySummaryReport"), QStringLiteral("Monthly Report"),
-                   &WindowOpenFlags::OpenFlagSummaryReport)
-{
-    setDefaultInstance(this);
-}
-
-void MonthlySummaryReport::Form_Unload()
-{
-    RestoreReportButtons();
-    if (frmReports* w = frmReports::loaded())
-        w->close();
-    app().Flags.OpenFlagSummaryReport = false;
-    RestoreReportCaption();
-}
-
-
 AccountReport::AccountReport()
     : PeriodReport(QStringLiteral("AccountReport"), QStringLiteral("Account Report"),
                    &WindowOpenFlags::OpenFlagAccountReport)

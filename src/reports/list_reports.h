@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/window_protocol.h"
+#include "reports/monthly_summary_report.h"
 #include "reports/report_period.h"
 
 // The list reports the reports window shows, each a modeless report window. Their contents come
 // with the reports themselves; what is fixed here is how they take part in the window protocol.
+// The monthly and summary report has files of its own (monthly_summary_report.h).
 
 // A report of a period: the reports window hands it the period and the texts it shows for it.
 class PeriodReport : public ReportWindow
@@ -30,20 +32,6 @@ class DailyReport_Landscape : public PeriodReport, public DefaultInstance<DailyR
     Q_OBJECT
 public:
     DailyReport_Landscape();
-};
-
-// Monthly and summary report (one report, captioned "Monthly Report" or "Summary Report").
-// Closing: the buttons as after any report, then the reports window is closed while this report's
-// flag is still set, then OpenFlagSummaryReport is cleared, then "Exit" and Reports as after any
-// report.
-class MonthlySummaryReport : public PeriodReport, public DefaultInstance<MonthlySummaryReport>
-{
-    Q_OBJECT
-public:
-    MonthlySummaryReport();
-protected:
-    void Form_Unload() override;
-
 };
 
 // Account report. Closing: RestoreToolbarAfterReport(OpenFlagAccountReport).

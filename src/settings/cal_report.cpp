@@ -1,13 +1,209 @@
 #include "settings/cal_report.h"
 
+#include "app/app_state.h"
+#include "app/main_window.h"
 #include "app/toolbar.h"
+#include "platform/dialogs.h"
+#include "platform/printer.h"
+#include "platform/report/preview.h"
+#include "platform/tovix_error.h"
 
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Report;
+
+namespace {
+
+constexpr Font ReportFont{"Arial", 10};
+// The title, the manufacturer's lines and the "Gas" heading.
+constexpr Font HeadFont{"Arial", 12, true};
+// The table's headings and its twelve values.
+constexpr Font TableFont{"Arial", 10, true};
+
+constexpr auto L = Kind::Label;
+constexpr auto N = Kind::Line;
+constexpr auto C = Align::Centre;
+
+// The ruled box: left and right edges, the split between captions and values, and the tops of
+// its eight rows (the last entry is its bottom).
+constexpr double BoxLeft = 900, BoxRight = 11000, Split = 5000, Caption = 1000, Value = 5100;
+constexpr double Row[] = {2200, 2700, 3200, 4300, 4800, 5700, 8400, 8900, 10300};
+// The gas table in row 6 and the canister table in row 8: columns at 5000, 7000 and 9000.
+constexpr double TagColumn = 7000, ObservedColumn = 9000;
+constexpr double GasTop = 6200, GasStep = 360;
+constexpr double CanisterTop[] = {9000, 9450, 9900};
+
+constexpr double gas(int i) { return GasTop + GasStep * i; }
+
+constexpr ControlDesign Detail[] = {
+    {"Label1", L, BoxLeft, 300, BoxRight - BoxLeft, 450, "CALIBRATION REPORT", HeadFont, C},
+    {"Label2", L, BoxLeft, 850, BoxRight - BoxLeft, 320, "Mfg Name", HeadFont, C},
+    {"Label3", L, BoxLeft, 1170, BoxRight - BoxLeft, 320, "Address1", HeadFont, C},
+    {"Label4", L, BoxLeft, 1490, BoxRight - BoxLeft, 320, "Address2", HeadFont, C},
+    {"Label5", L, Value, Row[5] + 80, 1800, 320, "Gas", HeadFont},
+    {"Label6", L, 7400, 1860, 700, 300, "Date:"},
+    {"Label7", L, 8100, 1860, 2900, 300, "Date cmd"},
+    {"Label8", L, Caption, Row[0] + 100, 3900, 300, "1. Instrument Model:"},
+    {"Label9", L, Caption, Row[1] + 100, 3900, 300, "2. Instrument Sl. No.:"},
+    {"Label10", L, Caption, Row[2] + 100, 3900, 300, "3. PUC Centre:"},
+    {"Label11", L, Caption, Row[3] + 100, 3900, 300, "4. Reg. No. of PUC Centre:"},
+    {"Label12", L, Caption, Row[4] + 100, 3900, 300, "5. Objective of the test:"},
+    {"Label13", L, Caption, Row[5] + 100, 3900, 300, "6. Calibration:"},
+    {"Label14", L, TagColumn + 100, Row[5] + 80, 1800, 300, "Tag Value", TableFont, C},
+    {"Label15", L, ObservedColumn + 100, Row[5] + 80, 1800, 300, "Observed Value", TableFont, C},
+    {"Label16", L, Value, gas(0), 1800, 300, "Propane (ppm)"},
+    {"Label17", L, Value, gas(1), 1800, 300, "Hexane (ppm)"},
+    {"Label18", L, Value, gas(2), 1800, 300, "CO (%)"},
+    {"Label19", L, Value, gas(3), 1800, 300, "CO2 (%)"},
+    {"Label20", L, Value, gas(4), 1800, 300, "O2 (%)"},
+    {"Label21", L, Value, gas(5), 1800, 300, "NOx (ppm)"},
+    {"Label22", L, Caption, Row[6] + 100, 3900, 300, "7. Calibration Due Date:"},
+    {"Label23", L, Caption, 11300, 4000, 300, "Name ( Calibrated by )"},
+    {"Label24", L, Value, Row[0] + 100, 5800, 300, "Model"},
+    {"Label25", L, Value, Row[1] + 100, 5800, 300, "Serial No."},
+    {"Label26", L, Value, Row[2] + 80, 5800, 300, "PUC centre Name"},
+    {"Label27", L, Value, Row[2] + 400, 5800, 300, "Add1"},
+    {"Label28", L, Value, Row[2] + 720, 5800, 300, "Add2"},
+    {"Label29", L, Value, Row[3] + 100, 5800, 300, "Reg. No."},
+    {"Label30", L, Value, Row[4] + 80, 5800, 760,
+     "To carry out Physcial and calibration of Gas Analyser as per the test procedure specified in Annexure 1 of "
+     "CMVR / TAP 115-116 Part-8."},
+    {"Label31", L, TagColumn + 100, gas(0), 1800, 300, "Label31", TableFont, C},
+    {"Label32", L, TagColumn + 100, gas(1), 1800, 300, "Label32", TableFont, C},
+    {"Label33", L, TagColumn + 100, gas(2), 1800, 300, "Label33", TableFont, C},
+    {"Label34", L, TagColumn + 100, gas(3), 1800, 300, "Label34", TableFont, C},
+    {"Label35", L, TagColumn + 100, gas(4), 1800, 300, "Label35", TableFont, C},
+    {"Label36", L, TagColumn + 100, gas(5), 1800, 300, "Label36", TableFont, C},
+    {"Label37", L, ObservedColumn + 100, gas(0), 1800, 300, "Label37", TableFont, C},
+    {"Label38", L, ObservedColumn + 100, gas(1), 1800, 300, "Label38", TableFont, C},
+    {"Label39", L, ObservedColumn + 100, gas(2), 1800, 300, "Label39", TableFont, C},
+    {"Label40", L, ObservedColumn + 100, gas(3), 1800, 300, "Label40", TableFont, C},
+    {"Label41", L, ObservedColumn + 100, gas(4), 1800, 300, "Label41", TableFont, C},
+    {"Label42", L, ObservedColumn + 100, gas(5), 1800, 300, "Label42", TableFont, C},
+    {"Label43", L, Value, Row[6] + 100, 5800, 300, "Due date"},
+    // The box, its row rules, the split and the gas table's rules.
+    {"Line2", N, BoxLeft, Row[0], BoxRight - BoxLeft, 0},
+    {"Line3", N, BoxLeft, Row[1], BoxRight - BoxLeft, 0},
+    {"Line4", N, BoxLeft, Row[2], BoxRight - BoxLeft, 0},
+    {"Line5", N, BoxLeft, Row[3], BoxRight - BoxLeft, 0},
+    {"Line6", N, BoxLeft, Row[4], BoxRight - BoxLeft, 0},
+    {"Line7", N, BoxLeft, Row[5], BoxRight - BoxLeft, 0},
+    {"Line8", N, BoxLeft, Row[6], BoxRight - BoxLeft, 0},
+    {"Line9", N, BoxLeft, Row[7], BoxRight - BoxLeft, 0},
+    {"Line10", N, BoxLeft, Row[8], BoxRight - BoxLeft, 0},
+    {"Line11", N, BoxLeft, Row[0], 0, Row[8] - Row[0]},
+    {"Line12", N, BoxRight, Row[0], 0, Row[8] - Row[0]},
+    {"Line13", N, Split, Row[0], 0, Row[8] - Row[0]},
+    {"Line16", N, Split, GasTop - 60, BoxRight - Split, 0},
+    {"Line18", N, TagColumn, Row[5], 0, Row[6] - Row[5]},
+    {"Line19", N, ObservedColumn, Row[5], 0, Row[6] - Row[5]},
+    {"Line1", N, Split, gas(1) - 40, BoxRight - Split, 0},
+    {"Line17", N, Split, gas(2) - 40, BoxRight - Split, 0},
+    {"Line15", N, Split, gas(3) - 40, BoxRight - Split, 0},
+    {"Line14", N, Split, gas(4) - 40, BoxRight - Split, 0},
+    {"Label44", L, Caption, Row[7] + 100, 3900, 300, "8. Calibration Gas Canister:"},
+    {"Line20", N, Split, CanisterTop[1] - 50, BoxRight - Split, 0},
+    {"Line21", N, Split, CanisterTop[2] - 50, BoxRight - Split, 0},
+    {"Label45", L, Value, CanisterTop[0], 1800, 300, "Number"},
+    {"Label46", L, Value, CanisterTop[1], 1800, 300, "Make"},
+    {"Label47", L, Value, CanisterTop[2], 1850, 300, "Exp./ Validity Date"},
+    {"Label48", L, TagColumn + 100, CanisterTop[0], 3800, 300, "Number Value"},
+    {"Label49", L, TagColumn + 100, CanisterTop[1], 3800, 300, "Make Value"},
+    {"Label50", L, TagColumn + 100, CanisterTop[2], 3800, 300, "Exp./ Validity Date Value"},
+    {"Line23", N, TagColumn, Row[7], 0, Row[8] - Row[7]},
+    {"Line24", N, Caption, 11250, 3500, 0},
+};
+static_assert(std::size(Detail) == 73);
+
+constexpr SectionDesign Sections[] = {
+    {"Section4", SectionKind::ReportHeader, 0, {}}, {"Section2", SectionKind::PageHeader, 0, {}},
+    {"Section1", SectionKind::Detail, 12045, Detail}, {"Section3", SectionKind::PageFooter, 0, {}},
+    {"Section5", SectionKind::ReportFooter, 0, {}},
+};
+
+constexpr ReportDesign CalReportDesign{"dsrCalReport", "Calibration Report", ReportFont, 11906, 16838, Sections};
+
+} // namespace
+
+const ReportDesign& dsrCalReport::design()
+{
+    return CalReportDesign;
+}
 
 dsrCalReport::dsrCalReport()
     : ReportWindow(QStringLiteral("dsrCalReport"), QStringLiteral("Calibration Report"),
-                   &WindowOpenFlags::OpenFlagCalReport)
+                   &WindowOpenFlags::OpenFlagCalReport),
+      Model(ReportModel::fromDesign(CalReportDesign))
 {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 6, 6, 0);
+    cmdPrint = new QPushButton(QStringLiteral("&Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    bar->addWidget(cmdPrint);
+    bar->addStretch();
+    layout->addLayout(bar);
+    Preview = new ReportPreviewPane(&Model, this);
+    layout->addWidget(Preview);
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     setDefaultInstance(this);
+}
+
+void dsrCalReport::showReport()
+{
+    Preview->refresh();
+    if (auto* mw = qobject_cast<frmMainMdi*>(app().MainWindow.data()))
+        mw->showMdiChild(this);
+    else
+        show();
+}
+
+QString dsrCalReport::print() const
+{
+    return Printer::print(Model);
+}
+
+void dsrCalReport::cmdPrint_Click()
+{
+    try {
+        print();
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description,
+                       QStringLiteral("Calibration Report"));
+    }
+}
+
+void dsrCalReport::closeEvent(QCloseEvent* event)
+{
+    ReportWindow::closeEvent(event);
+    // Closed from the program (CloseTopWindow): its MDI frame goes with it.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->isVisible())
+        frame->close();
+}
+
+void FillCalReport(dsrCalReport& report, const CalReportSource& s)
+{
+    auto set = [&](int position, const QString& text) { report.control(position).caption = text; };
+    set(2, s.boxes[0]);
+    set(3, s.boxes[1]);
+    set(4, s.boxes[2]);
+    set(7, s.dateTime);
+    for (int i = 0; i < 6; ++i)
+        set(24 + i, s.boxes[3 + i]); // model, serial, centre name and address, registration
+    for (int row = 0; row < 6; ++row)
+        set(31 + row, s.cells[2 * row]);
+    for (int row = 0; row < 6; ++row)
+        set(37 + row, s.cells[2 * row + 1]);
+    set(43, s.boxes[10]);
+    set(23, s.boxes[9]);
+    report.control(QStringLiteral("Label48")).caption = s.boxes[11];
+    report.control(QStringLiteral("Label49")).caption = s.boxes[12];
+    report.control(QStringLiteral("Label50")).caption = s.canisterExpiry;
 }
 
 void ShowCalReport()

@@ -543,6 +543,30 @@ void frmSettings::connectControls()
     connect(cmdRemoveMake, &QPushButton::clicked, this, [this] { cmdRemoveMake_Click(); });
     connect(cmdRemoveModel, &QPushButton::clicked, this, [this] { cmdRemoveModel_Click(); });
 
+    // Analyser pages: key, version and due date; instrument information and headings; port,
+    // baud rate and communication test.
+    connectAnalyserLink();
+    connect(cmdAdminClear, &QPushButton::clicked, this, [this] { cmdAdminClear_Click(); });
+    connect(cmdAdminRead, &QPushButton::clicked, this, [this] { cmdAdminRead_Click(); });
+    connect(cmdAdminWrite, &QPushButton::clicked, this, [this] { cmdAdminWrite_Click(); });
+    connect(cmdAdminEdit, &QPushButton::clicked, this, [this] { cmdAdminEdit_Click(); });
+    connect(cmdAdminSave, &QPushButton::clicked, this, [this] { cmdAdminSave_Click(); });
+    connect(cmdSystemRead, &QPushButton::clicked, this, [this] { cmdSystemRead_Click(); });
+    connect(cmdCustWrite, &QPushButton::clicked, this, [this] { cmdCustWrite_Click(); });
+    connect(cmdSystemClear, &QPushButton::clicked, this, [this] { cmdSystemClear_Click(); });
+    for (int i = 0; i < int(Text6.size()); ++i) {
+        connect(Text6[i], &QLineEdit::textChanged, this, [this, i] { Text6_Change(i); });
+        Text6[i]->installEventFilter(this);
+    }
+    connect(cboBaud, &QComboBox::currentIndexChanged, this, [this] { cboBaud_Click(); });
+    connect(cboPort, &QComboBox::currentIndexChanged, this, [this] { cboPort_Click(); });
+    connect(cmdComTest, &QPushButton::clicked, this, [this] { cmdComTest_Click(); });
+    cboPort->installEventFilter(this);
+    cmdComTest->installEventFilter(this);
+
+    // Calibration: the run, the records and the page's boxes.
+    connectCalibration();
+
     // Focus colours, and the checks run when a "Next no" box is left.
     for (QLineEdit* b : Text2)
         b->installEventFilter(this);
@@ -552,6 +576,17 @@ void frmSettings::connectControls()
 
 bool frmSettings::eventFilter(QObject* watched, QEvent* event)
 {
+    // Leaving the port list test-opens the port again; leaving the test button resets its colour.
+    // A focus lost to a message box is not a leaving.
+    if (event->type() == QEvent::FocusOut && (watched == cboPort || watched == cmdComTest)) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == cboPort)
+                QMetaObject::invokeMethod(this, [this] { cboPort_LostFocus(); }, Qt::QueuedConnection);
+            else
+                cmdComTest_LostFocus();
+        }
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         auto* b = qobject_cast<QLineEdit*>(watched);
         const bool in = event->type() == QEvent::FocusIn;
@@ -667,7 +702,9 @@ void frmSettings::preparePage(int page)
     if (page != MakeAndModel) {
         // The window's analyser port (opened by the exchanges of the analyser pages) goes with
         // any page but Make and Model, as does a calibration run.
+        closeAnalyserPort();
         setTabStops(page);
+        endCalibrationRun();
         ProgressBar1->setVisible(false);
     }
 
@@ -688,21 +725,13 @@ void frmSettings::preparePage(int page)
         for (int i = 0; i < 3; ++i)
             Text6[i]->setText(QString::fromLatin1(DefaultHeadings[i]));
         break;
-    case Calibration: {
-        const QSignalBlocker block(cboDate);
-        cboDate->clear();
-        cboDate->addItem(QStringLiteral("Select Date for old calibration reports."));
-        if (Database::connection().tables().contains(QStringLiteral("tbl_CalReport"), Qt::CaseInsensitive)) {
-            QSqlQuery q = sqlExec(QStringLiteral(" select distinct(Date) from tbl_CalReport"));
-            while (q.next())
-                if (!q.value(0).isNull() && !q.value(0).toString().isEmpty())
-                    cboDate->addItem(q.value(0).toString());
-        }
-        cboDate->setCurrentIndex(0);
+    case Calibration:
+        // The stored records, the prompt entry selected: a new record is prepared.
+        listCalibrationRecords();
+        cboDate_Click();
         Text15->clear();
-        cboDate->setEnabled(true);
+        setDateListEnabled(true);
         break;
-    }
     case MakeAndModel: {
         // Choosing "2 Wheeler" lists its makes afresh, even when it was already chosen.
         {

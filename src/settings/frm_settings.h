@@ -1,8 +1,14 @@
 #pragma once
 
+#include "analyser/calibration_collector.h"
+#include "analyser/analyser_link.h"
 #include "app/window_protocol.h"
 
+#include <QColor>
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QVariantList>
 
 #include <array>
 
@@ -19,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class SerialPort;
 
 // The settings window, caption "Settings": a fixed dialog with six pages on SSTab1, the button
 // cmdClose "Cl&ose" (also Esc) and the progress bar ProgressBar1 below them.
@@ -34,7 +41,7 @@ class QTableWidget;
 // pages' own handlers live beside it: settings_centre.cpp (centre details), settings_state.cpp
 // (state, validity, CO corrector), settings_counters.cpp (certificate-number counters),
 // settings_guest.cpp (guest password), settings_printer.cpp (printer), settings_models.cpp
-// (makes and models).
+// (makes and models), settings_calibration.cpp (calibration run and records).
 //
 // Closing, however it closes: clears OpenFlagSettings; "Exit" when none of OpenFlagOpen,
 // OpenFlagNew and OpenFlagCalReport is set; releases toolbar Settings. The window is then
@@ -155,6 +162,50 @@ public:
     void cmdRemoveMake_Click();
     void cmdRemoveModel_Click();
 
+    // Calibration (settings_calibration.cpp): a run collects the analyser's calibration stream
+    // into the grid; records are rows of tbl_CalReport, each known by its Id.
+    SerialPort* CalibPort = nullptr; // the analyser's line during a calibration run
+    void cmdCalibStart_Click();
+    void CalibPort_OnComm();
+    void cboDate_Click();
+    void cmdCalSave_Click();
+    void cmdCalUpdate_Click();
+    void cmdCalReport_Click();
+    bool calibStreaming() const { return CalibStreaming; }
+    qint64 calRecordId() const { return m_calRecordId; } // the record on show; 0 for a new one
+
+    // --- Analyser exchanges (settings_admin.cpp: key, version, due date; settings_system.cpp:
+    // the shared machinery, instrument information, printout headings, port, baud rate and the
+    // communication test). One exchange at a time runs on the window's line MSComm1; while it
+    // runs its page is locked and the window shows the busy pointer. The line stays open between
+    // exchanges; the next exchange's set-up, a change to any page but Make and Model, or closing
+    // the window closes it.
+    AnalyserLink* MSComm1 = nullptr;
+    QString CurrentCommand; // the request, frame or probe being sent
+    int ReplyCount = 0;     // replies of the running read chain: from 0 (Admin), from 4 (System)
+    int RequestState = 0;   // what the awaited reply holds (see ParseInstrumentReply); 0 none
+    bool WriteFailed = false;
+    bool exchangeRunning() const { return m_exchange != Exchange::None; }
+    // Closes the line, ending a running exchange: its page is unlocked and its button given back.
+    void closeAnalyserPort();
+
+    void cmdAdminClear_Click();
+    void cmdAdminEdit_Click();
+    void cmdAdminRead_Click();
+    void cmdAdminWrite_Click();
+    void cmdAdminSave_Click();
+    void cmdSystemRead_Click();
+    void cmdCustWrite_Click();
+    void cmdSystemClear_Click();
+    void Text6_Change(int index);
+    void cboBaud_Click();
+    void cboPort_Click();
+    void cboPort_LostFocus();
+    void cmdComTest_Click();
+    void cmdComTest_LostFocus();
+    // The communication test button's background: the button face at rest, then the last result.
+    QColor comTestColour() const;
+
     // The texts the heading boxes hold when the window is built and whenever page 2 is chosen:
     // the maker's name and the two lines of its address.
     static const std::array<const char*, 3> DefaultHeadings;
@@ -178,7 +229,58 @@ private:
     void preparePage(int page);
     void setTabStops(int page);
 
+    // Calibration.
+    void connectCalibration();
+    void listCalibrationRecords();
+    void endCalibrationRun();
+    void prepareNewCalRecord();
+    void loadCalRecord(qint64 id);
+    void clearCalibrationCells();
+    void writeCalibrationCells(const Calibration::Refresh& cells);
+    bool calibrationInputComplete();
+    QVariantList calRecordValues() const;
+    void setDateListEnabled(bool on);
+    bool CalibStreaming = false;
+    Calibration::Collector m_calib;
+    qint64 m_calRecordId = 0;
+
     QString m_text16Accepted; // the digit filter's memory
+
+    // Analyser exchanges.
+    enum class Exchange { None, AdminRead, AdminReadBack, AdminWrite, SystemRead, HeadingWrite, ComTest };
+    void connectAnalyserLink();
+    void beginExchange(Exchange e);
+    void endExchange();
+    void openAnalyserPort(qint32 baud);
+    // How an exchange reports a port that will not open: the named failures (no such port, in
+    // use, permission denied) under one title, any other as prefix + number + separator +
+    // description under another; with the error icon or none.
+    struct PortFailureBox
+    {
+        const char* namedTitle;
+        const char* otherPrefix;
+        const char* otherSeparator;
+        const char* otherTitle;
+        bool errorIcon = true;
+    };
+    enum class PortOpened { Yes, NamedFailure, OtherFailure };
+    PortOpened beginWithPort(Exchange e, qint32 baud, const PortFailureBox& box);
+    void SendInstrumentRequest(const QString& request);
+    void startAdminRead(Exchange e);
+    Exchange endReadChain();
+    bool ParseInstrumentReply(const QString& value);
+    void onRequestReply(const QByteArray& value);
+    void onLinkFailed(AnalyserLink::Failure failure);
+    void onFrameWritten(int index);
+    void onWriteFinished();
+    void onProbeFinished(AnalyserLink::ProbeResult result);
+    void askToSaveAdmin();
+    void testOpenPort(bool lostFocus);
+    void setComTestColour(const QColor& colour);
+    Exchange m_exchange = Exchange::None;
+    QWidget* m_lockedPage = nullptr; // the page of the running exchange
+    QPointer<QWidget> m_focusBack;   // had the focus when the page was locked; has it again after
+    QList<int> m_frameBoxes; // Admin write: which box each frame came from (0 key, 1 version, 2 due date)
     int m_lastPage = -1;
 };
 

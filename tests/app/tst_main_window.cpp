@@ -1,5 +1,7 @@
 #include "certificates/common/certificate_reports.h"
 #include "certificates/dl_kl/dl_certificate.h"
+#include "certificates/dl_kl/kl_certificate.h"
+#include "certificates/wb/wb_certificate.h"
 #include "main_window_fixture.h"
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
@@ -17,6 +19,8 @@
 #include "app/toolbar.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
+#include "inspection/photo_files.h"
+#include "platform/program_folder.h"
 
 #include <QTabWidget>
 #include <QTimer>
@@ -24,6 +28,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -556,10 +562,11 @@ private slots:
     {
         app().StateIndex = 20;
         MainToolbar::setEnabled(TbButton::Print, true);
-        MainToolbar::setTag(TbButton::Print, QStringLiteral("LPG"));
+        MainToolbar::setTag(TbButton::Print, QStringLiteral("CNG"));
         click("btnPrint");
-        QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("LPG"));
-        QCOMPARE(dsrWBPrint::loaded()->control(QStringLiteral("Label59")).caption, QStringLiteral("CNG"));
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("CNG"));
+        QCOMPARE(dsrWBPrint::loaded()->control(QStringLiteral("Label59")).caption, QStringLiteral("LPG"));
+        QCOMPARE(dsrWBPrint::loaded()->control(QStringLiteral("Label68")).caption, QStringLiteral("RHC(ppm)"));
     }
 
     void failingActionShowsErrorBox()
@@ -583,12 +590,20 @@ private slots:
     void closeWalksDownToTheEnd()
     {
         click("btnNew");
-        MainToolbar::setEnabled(TbButton::Print, true); // the test was saved
+        MainToolbar::setEnabled(TbButton::Print, true); // the test was saved, with its photograph
+        {
+            const QString photo = PhotoFiles::pathFor(frmNew::loaded()->Text1[0]->text(), false);
+            QDir().mkpath(ProgramFolder::picturePath());
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QVERIFY(image.save(photo, "JPG"));
+        }
         click("btnPrint");
+        QVERIFY(script->shown().isEmpty());
         Print_Prom::loaded()->CancelButton->click();
 
         click("btnExit");
-        QVERIFY(!dsrKAPrint::loaded());
+        QVERIFY(!dsrKLPrint::loaded());
         QCOMPARE(toolbarState(), QStringLiteral("New- Open+ Reports+ Backup+ Settings- Setup+ Print- Help+ Close"));
         click("btnExit");
         QVERIFY(!frmNew::loaded());
@@ -641,17 +656,16 @@ private slots:
         f.OpenFlagAccountReport = true;
         ShowCalReport();
         f.OpenFlagCertificate = true;
-        switch (StateLayout(state)) {
-        case LayoutFamily::Kerala: FillKLCertificate(); break;
-        case LayoutFamily::WestBengal: FillWBCertificate(); break;
-        case LayoutFamily::Karnataka: FillKACertificate(); break;
-        default: {
+        {
             // No test is shown in the saved-test window: the certificate of no test.
             const int active = std::exchange(app().ActiveRecordForm, 0);
-            FillDLCertificate();
+            switch (StateLayout(state)) {
+            case LayoutFamily::Kerala: FillKLCertificate(); break;
+            case LayoutFamily::WestBengal: FillWBCertificate(); break;
+            case LayoutFamily::Karnataka: FillKACertificate(); break;
+            default: FillDLCertificate(); break;
+            }
             app().ActiveRecordForm = active;
-            break;
-        }
         }
         frmSettings::load()->showModal();
         f.OpenFlagSettings = true;

@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
+#include "certificates/common/print_prom.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
 #include "inspection/saved_test_lists.h"
@@ -25,7 +26,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPointF>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSqlRecord>
 
@@ -136,6 +139,87 @@ inline frmOpen* savedTestShown(const MainWindowFixture& fx, const QMap<int, QVar
     return w;
 }
 
+// The rest of the centre row and of the start-up state that certificate start handlers print.
+inline void setCentreExtras()
+{
+    App& a = app();
+    a.CentreLicenceNo = QStringLiteral("LIC/77");
+    a.CentrePhone = QStringLiteral("033 2222 1111");
+    a.TemperatureUnit = QString(QChar(0xB0)) + QStringLiteral(" C");
+    a.IdentificationString = QStringLiteral("TOVIX 2.3.00 ID 1234");
+}
+
+// A passed (AB017000042, photograph P42.qzp) or failed (FAB017000007, F7.qzp) petrol test of
+// DL3CAB1234, made on 05/Mar/2016, shown in the test window (form 1) or the saved-test window
+// (form 2). Returns the certificate number.
+inline QString showTest(const MainWindowFixture& fx, int form, bool passed)
+{
+    const QString number = passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
+    const QString photo = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
+    if (form == 1) {
+        TestValues v;
+        v.number = number;
+        v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+        testWindowWith(v);
+        writePhoto(photo);
+    } else {
+        using namespace SavedTests;
+        savedTestShown(fx, {{Col::PUCCNo, number},
+                            {Col::Picture, photo},
+                            {Col::CerNo, passed ? 42.0 : 0.0},
+                            {Col::Result, passed ? "PASS" : "FAIL"},
+                            {Col::VehicleNo, "DL3CAB1234"}});
+    }
+    return number;
+}
+
+// Replaces the one row of an alignment table (one of our own table names) by these values, every
+// value bound; an empty list leaves the table without a row.
+inline void setAlignmentRow(const char* table, const QVariantList& values)
+{
+    sqlExec(QStringLiteral("delete from ") + QString::fromLatin1(table));
+    if (values.isEmpty())
+        return;
+    QStringList marks;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        marks << QStringLiteral("?");
+    sqlExec(QStringLiteral("insert into %1 values (%2)").arg(QString::fromLatin1(table), marks.join(u',')), values);
+}
+
+inline QString caption(const Report::Section& s, int position)
+{
+    return s.control(position).caption;
+}
+
+inline QPointF place(const Report::Control& c)
+{
+    return {c.left, c.top};
+}
+
+// Expected captions by position, compared in one go: "position: caption" of each.
+using Captions = QList<std::pair<int, QString>>;
+inline QStringList captionsAt(const Report::Section& s, const Captions& expected)
+{
+    QStringList out;
+    for (const auto& [position, text] : expected)
+        out << QString::number(position) + QStringLiteral(": ") + caption(s, position);
+    return out;
+}
+inline QStringList captionsExpected(const Captions& expected)
+{
+    QStringList out;
+    for (const auto& [position, text] : expected)
+        out << QString::number(position) + QStringLiteral(": ") + text;
+    return out;
+}
+
+// The toolbar once a certificate printed from that record window (1 test, 2 saved test) closed.
+inline QString toolbarAfterCertificate(int form)
+{
+    return form == 1 ? QStringLiteral("New- Open+ Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
+                     : QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Setup+ Print- Help+ Close");
+}
+
 // "New- Open+ ... Close": each button's key without "btn", enabled (+) or not (-), and the last
 // button's caption.
 inline QString toolbarState()
@@ -170,6 +254,31 @@ inline QStringList printedFiles(const MainWindowFixture& fx)
     return out;
 }
 
+// Milliseconds from Print to the certificate's preview shown with its prompt (-1 when the build
+// failed); the prompt is cancelled and the certificate closed again.
+inline qint64 printToPreviewMs(const MainWindowFixture& fx)
+{
+    QElapsedTimer t;
+    t.start();
+    fx.click("btnPrint");
+    QCoreApplication::processEvents();
+    const qint64 ms = t.elapsed();
+    Print_Prom* prompt = Print_Prom::loaded();
+    if (!prompt)
+        return -1;
+    prompt->CancelButton->click();
+    fx.click("btnExit");
+    return ms;
+}
+
+// Print on the open print prompt: the text of the one PDF it writes ("" unless exactly one).
+inline QString printOnPrompt(const MainWindowFixture& fx)
+{
+    Print_Prom::loaded()->OKButton->click();
+    const QStringList files = printedFiles(fx);
+    return files.size() == 1 ? pdfText(files[0]) : QString();
+}
+
 // The toolbar prints every layout is tried with: either record window, passed or failed, with or
 // without captions.
 inline void addPrintCases()
@@ -183,36 +292,6 @@ inline void addPrintCases()
                 QTest::addRow("%s, %s, %s", form == 1 ? "test window" : "saved test", passed ? "passed" : "failed",
                               withLabel ? "with captions" : "without captions")
                     << form << passed << withLabel;
-}
-
-// The certificate number a print case carries: AB017000042 passed, FAB017000007 failed.
-inline QString printCaseNumber(bool passed)
-{
-    return passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
-}
-
-// A stored test ready for Print, with its photograph: in the test window (form 1) or shown in
-// the saved-test window (form 2); vehicle DL3CAB1234, tested 05/Mar/2016 10:15 AM.
-inline void holdTestToPrint(const MainWindowFixture& fx, int form, bool passed)
-{
-    using namespace SavedTests;
-    const QString number = printCaseNumber(passed);
-    const QString photo = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
-    const QMap<int, QVariant> row{{Col::PUCCNo, number},
-                                  {Col::Picture, photo},
-                                  {Col::CerNo, passed ? 42.0 : 0.0},
-                                  {Col::Result, passed ? "PASS" : "FAIL"},
-                                  {Col::VehicleNo, "DL3CAB1234"}};
-    if (form == 2) {
-        savedTestShown(fx, row);
-        return;
-    }
-    insertStoredRow(storedTestRow(row));
-    TestValues v;
-    v.number = number;
-    v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
-    testWindowWith(v);
-    writePhoto(photo);
 }
 
 // Milliseconds to build a certificate on a fresh model of the design (build(model)) and write

@@ -27,16 +27,6 @@ using Report::Section;
 
 namespace {
 
-QString caption(const Section& s, int position)
-{
-    return s.control(position).caption;
-}
-
-QPointF place(const Control& c)
-{
-    return {c.left, c.top};
-}
-
 // The design's place of every control, for comparison with a build.
 Report::ReportModel design()
 {
@@ -307,24 +297,9 @@ private slots:
         QFETCH(bool, passed);
         QFETCH(bool, withLabel);
         SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False"));
-        const QString number = passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
-        const QString photo = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
-        if (form == 1) {
-            TestValues v;
-            v.number = number;
-            v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
-            testWindowWith(v);
-            writePhoto(photo);
-        } else {
-            using namespace SavedTests;
-            savedTestShown(fx, {{Col::PUCCNo, number},
-                                {Col::Picture, photo},
-                                {Col::CerNo, passed ? 42.0 : 0.0},
-                                {Col::Result, passed ? "PASS" : "FAIL"},
-                                {Col::VehicleNo, "DL3CAB1234"}});
-            QCOMPARE(app().ActiveRecordForm, 2);
-            QVERIFY(MainToolbar::isEnabled(TbButton::Print));
-        }
+        const QString number = showTest(fx, form, passed);
+        QCOMPARE(app().ActiveRecordForm, form);
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
 
         dsrDLPrint* r = printNow();
         QVERIFY(fx.script->shown().isEmpty());
@@ -335,6 +310,13 @@ private slots:
         QCOMPARE(app().WithLabel, withLabel);
         Print_Prom* prompt = Print_Prom::loaded();
         QVERIFY(prompt && prompt->isVisible());
+        // TOVIX_SCREENSHOT_DIR=folder: the preview as the operator sees it, for the documentation.
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty() && passed && withLabel && form == 1) {
+            fx.mw->showNormal();
+            fx.mw->resize(1366, 768);
+            QTest::qWait(200);
+            fx.mw->grab().save(dir + QStringLiteral("/certificate-preview.png"));
+        }
 
         const Section& s = r->Section1();
         QCOMPARE(caption(s, 117), passed ? QStringLiteral("42") : QStringLiteral("0"));
@@ -395,8 +377,7 @@ private slots:
         fx.click("btnExit");
         QVERIFY(!dsrDLPrint::loaded());
         QVERIFY(!app().Flags.OpenFlagCertificate);
-        QCOMPARE(toolbarState(), form == 1 ? QStringLiteral("New- Open+ Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
-                                           : QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Setup+ Print- Help+ Close"));
+        QCOMPARE(toolbarState(), toolbarAfterCertificate(form));
         QTRY_COMPARE(fx.mw->MdiArea->subWindowList().size(), form == 1 ? 0 : 1);
     }
 

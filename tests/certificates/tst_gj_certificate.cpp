@@ -25,11 +25,6 @@ Report::ReportModel design()
     return Report::ReportModel::fromDesign(GJPrintDesign());
 }
 
-QPointF place(const Control& c)
-{
-    return {c.left, c.top};
-}
-
 ActiveSource testWindowSource(const TestValues& v = {})
 {
     testWindowWith(v);
@@ -322,8 +317,7 @@ private slots:
         QFETCH(bool, passed);
         QFETCH(bool, withLabel);
         app().WithLabel = withLabel;
-        const QString number = printCaseNumber(passed);
-        holdTestToPrint(fx, form, passed);
+        const QString number = showTest(fx, form, passed);
         fx.click("btnPrint");
         dsrGJPrint* r = dsrGJPrint::loaded();
         QVERIFY(r && r->isVisible());

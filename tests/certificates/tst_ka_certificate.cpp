@@ -27,11 +27,6 @@ Report::ReportModel design()
     return Report::ReportModel::fromDesign(KAPrintDesign());
 }
 
-QPointF place(const Control& c)
-{
-    return {c.left, c.top};
-}
-
 // A fixture row: column c holds 1000 + 10c, with the given offsets and photograph.
 QVariantList fixtureRow()
 {
@@ -343,8 +338,7 @@ private slots:
         QFETCH(bool, passed);
         QFETCH(bool, withLabel);
         app().WithLabel = withLabel;
-        const QString number = printCaseNumber(passed);
-        holdTestToPrint(fx, form, passed);
+        const QString number = showTest(fx, form, passed);
         fx.click("btnPrint");
         dsrKAPrint* r = dsrKAPrint::loaded();
         QVERIFY(r && r->isVisible());

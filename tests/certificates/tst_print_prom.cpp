@@ -195,31 +195,49 @@ private slots:
         QCOMPARE(toolbarState(), WithTestWindow);
     }
 
-    void karnatakaSpoiledPrintThatCannotRenumber_data()
+    // The new number's usual photograph name belongs to another test's file (the serial wrapped,
+    // or the codes changed): that file stays as it is, the reissued test's photograph takes the
+    // first free name and its row names it.
+    void karnatakaSpoiledPrintKeepsAnotherTestsPhotograph()
     {
-        QTest::addColumn<bool>("nameTaken");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("new photograph name taken") << true << "Error No : 58";
-        QTest::newRow("row cannot be updated") << false << "Error No : -2147467259";
+        SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050"));
+        Print_Prom* p = karnatakaTest();
+        writePhoto(QStringLiteral("P50.qzp"));
+        QFile other(photoPath(QStringLiteral("P50.qzp")));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        const QByteArray otherBytes = other.readAll();
+        other.close();
+        fx.script->answer(Answer::No);
+        p->OKButton->click();
+        QCOMPARE(storedRows()[0].number, QStringLiteral("AB017000050"));
+        QCOMPARE(storedRows()[0].picture, QStringLiteral("P50_2.qzp"));
+        QVERIFY(QFileInfo::exists(photoPath(QStringLiteral("P50_2.qzp"))));
+        QVERIFY(!QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), otherBytes);
+        fx.script->answer(Answer::Yes);
+        p->OKButton->click();
     }
 
-    // The photograph's new name belongs to another file, or the row refuses the update (the
-    // renamed photograph is put back): nothing changes, the prompt stays.
+    void karnatakaSpoiledPrintThatCannotRenumber_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::newRow("row cannot be updated") << "Error No : -2147467259";
+    }
+
+    // The row refuses the update (the renamed photograph is put back): nothing changes, the
+    // prompt stays.
     void karnatakaSpoiledPrintThatCannotRenumber()
     {
-        QFETCH(bool, nameTaken);
         QFETCH(QString, error);
         SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050"));
         Print_Prom* p = karnatakaTest();
-        if (nameTaken)
-            writePhoto(QStringLiteral("P50.qzp"));
-        else
-            sqlExec(QStringLiteral("create trigger keep_numbers before update on tbl_Details "
-                                   "begin select raise(abort, 'kept'); end"));
+        sqlExec(QStringLiteral("create trigger keep_numbers before update on tbl_Details "
+                               "begin select raise(abort, 'kept'); end"));
         fx.script->answer(Answer::No).answerOk();
         p->OKButton->click();
         QVERIFY2(fx.script->last().text.startsWith(error), qPrintable(fx.script->last().text));
-        QCOMPARE(QFileInfo::exists(photoPath(QStringLiteral("P50.qzp"))), nameTaken);
+        QVERIFY(!QFileInfo::exists(photoPath(QStringLiteral("P50.qzp"))));
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         QCOMPARE(test->Text1[0]->text(), QStringLiteral("AB017000042"));
         QCOMPARE(storedRows()[0].number, QStringLiteral("AB017000042"));

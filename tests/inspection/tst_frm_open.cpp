@@ -4,6 +4,7 @@
 #include "stored_tests.h"
 
 #include "certificates/common/certificate_reports.h"
+#include "certificates/wb/wb_certificate.h"
 #include "platform/database.h"
 #include "platform/program_folder.h"
 #include "app/app_state.h"
@@ -479,9 +480,13 @@ private slots:
         QCOMPARE(s.puccNo, QStringLiteral("AB017000042"));
         QCOMPARE(s.name, QStringLiteral("RINA DAS"));
         QCOMPARE(s.result, QStringLiteral("PASS"));
+        // The certificate carries the photograph: without it the print stops at the print
+        // sequence's error box.
+        fx.script->answerOk();
         fx.click("btnPrint");
         QVERIFY(dsrWBPrint::loaded());
-        QCOMPARE(fx.script->shown().size(), 1);
+        QCOMPARE(fx.script->shown().size(), 2);
+        QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Error No : 53\r\n\r\n")));
     }
 
     // --- The two lists together ---------------------------------------------------------------

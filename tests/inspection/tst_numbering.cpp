@@ -27,6 +27,11 @@ private slots:
         QTest::newRow("last before the wrap") << "999998" << "999999";
         QTest::newRow("wrap") << "999999" << "000000";
         QTest::newRow("below zero") << "-1" << "000000";
+        QTest::newRow("below 2^53 the digits hold") << "9007199254740991" << "740992";
+        QTest::newRow("2^53 reads as no number") << "9007199254740992" << "000001";
+        QTest::newRow("beyond 64 bits reads as no number") << "99999999999999999999999999999" << "000001";
+        QTest::newRow("far below zero") << "-99999999999999999999999999999" << "000001";
+        QTest::newRow("beyond any number") << "1e400" << "000001";
     }
     void nextSerial()
     {

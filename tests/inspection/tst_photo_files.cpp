@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -104,13 +105,13 @@ private slots:
     }
 
     // A pending photograph stays out of the Picture folder until committed; an uncommitted one
-    // leaves nothing; commit replaces a file of the same name.
+    // leaves nothing; commit never replaces a file of the same name.
     void pendingPhoto()
     {
         TestEnv env;
         QDir().mkpath(ProgramFolder::picturePath());
         {
-            PhotoFiles::PendingPhoto p("AB017000005", true);
+            PhotoFiles::PendingPhoto p("AB017000005", "P5.qzp");
             VideoCapture::writeJpeg(generatedFrame(), p.pendingPath());
             QCOMPARE(QFileInfo(p.pendingPath()).absolutePath(), PhotoFiles::pendingFolder());
             QVERIFY(pictureFiles().isEmpty());
@@ -118,9 +119,8 @@ private slots:
         QVERIFY(pictureFiles().isEmpty());
         QVERIFY(QDir(PhotoFiles::pendingFolder()).isEmpty());
 
-        VideoCapture::writeJpeg(generatedFrame(Qt::blue), PhotoFiles::path("P5.qzp"));
         {
-            PhotoFiles::PendingPhoto p("AB017000005", true);
+            PhotoFiles::PendingPhoto p("AB017000005", "P5.qzp");
             QCOMPARE(thrownNumber([&] { p.checkWritten(); }), ErrorNo::NoImage);
             VideoCapture::writeJpeg(generatedFrame(Qt::green), p.pendingPath());
             p.checkWritten();
@@ -130,6 +130,99 @@ private slots:
         QCOMPARE(pictureFiles(), QStringList{"P5.qzp"});
         QVERIFY(QDir(PhotoFiles::pendingFolder()).isEmpty());
         QVERIFY(PhotoFiles::load(PhotoFiles::path("P5.qzp")).pixelColor(1, 1).green() > 200);
+
+        // Another test's photograph of that name stays as it is.
+        {
+            PhotoFiles::PendingPhoto p("XY017000005", "P5.qzp");
+            VideoCapture::writeJpeg(generatedFrame(Qt::blue), p.pendingPath());
+            QCOMPARE(thrownNumber([&] { p.commit(); }), ErrorNo::PathFileAccess);
+            QVERIFY(QFileInfo::exists(p.pendingPath()));
+        }
+        QVERIFY(PhotoFiles::load(PhotoFiles::path("P5.qzp")).pixelColor(1, 1).green() > 200);
+        QVERIFY(QDir(PhotoFiles::pendingFolder()).isEmpty());
+    }
+
+    // A move cut short between the link and the removal of the work file is completed; a file
+    // of its own under the final name is not touched.
+    void moveIntoPlaceNeverReplaces()
+    {
+        TestEnv env;
+        QDir().mkpath(PhotoFiles::pendingFolder());
+        const QString work = PhotoFiles::pendingPathFor("AB017000005", "P5.qzp");
+        VideoCapture::writeJpeg(generatedFrame(Qt::green), work);
+        QCOMPARE(::link(QFile::encodeName(work).constData(), QFile::encodeName(PhotoFiles::path("P5.qzp")).constData()), 0);
+        PhotoFiles::moveIntoPlace(work, PhotoFiles::path("P5.qzp"));
+        QVERIFY(!QFileInfo::exists(work));
+        QVERIFY(PhotoFiles::load(PhotoFiles::path("P5.qzp")).pixelColor(1, 1).green() > 200);
+
+        VideoCapture::writeJpeg(generatedFrame(Qt::blue), work);
+        QCOMPARE(thrownNumber([&] { PhotoFiles::moveIntoPlace(work, PhotoFiles::path("P5.qzp")); }), ErrorNo::PathFileAccess);
+        QVERIFY(QFileInfo::exists(work));
+        QVERIFY(PhotoFiles::load(PhotoFiles::path("P5.qzp")).pixelColor(1, 1).green() > 200);
+    }
+
+    // The usual name when free, else the first free numbered one; a name is taken by a file,
+    // by a work file of another test, or by a stored row.
+    void freeFileName_data()
+    {
+        QTest::addColumn<QStringList>("files");       // in the Picture folder
+        QTest::addColumn<QStringList>("workFiles");   // "certificate number|name"
+        QTest::addColumn<QStringList>("rowNames");    // named by stored rows
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("usual name free") << QStringList{"P8.qzp", "F7.qzp"} << QStringList{} << QStringList{} << "P7.qzp";
+        QTest::newRow("file there") << QStringList{"P7.qzp"} << QStringList{} << QStringList{} << "P7_2.qzp";
+        QTest::newRow("two taken") << QStringList{"P7.qzp", "P7_2.qzp"} << QStringList{} << QStringList{} << "P7_3.qzp";
+        QTest::newRow("gap in the numbered names") << QStringList{"P7.qzp", "P7_3.qzp"} << QStringList{} << QStringList{}
+                                                   << "P7_2.qzp";
+        QTest::newRow("work file of another test") << QStringList{} << QStringList{"KB01000007|P7.qzp"} << QStringList{}
+                                                   << "P7_2.qzp";
+        QTest::newRow("own stale work file") << QStringList{} << QStringList{"KA01000007|P7.qzp"} << QStringList{}
+                                             << "P7.qzp";
+        QTest::newRow("a row names it, its file is gone") << QStringList{} << QStringList{} << QStringList{"P7.qzp"}
+                                                          << "P7_2.qzp";
+        QTest::newRow("a directory of that name") << QStringList{"P7.qzp/"} << QStringList{} << QStringList{} << "P7_2.qzp";
+    }
+    void freeFileName()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, workFiles);
+        QFETCH(QStringList, rowNames);
+        QFETCH(QString, expected);
+        TestEnv env;
+        QDir().mkpath(PhotoFiles::pendingFolder());
+        for (const QString& f : files) {
+            if (f.endsWith('/'))
+                QDir().mkpath(PhotoFiles::path(f.chopped(1)));
+            else
+                VideoCapture::writeJpeg(generatedFrame(), PhotoFiles::path(f));
+        }
+        for (const QString& w : workFiles)
+            VideoCapture::writeJpeg(generatedFrame(), PhotoFiles::pendingPathFor(w.section('|', 0, 0), w.section('|', 1)));
+        const QString name = PhotoFiles::freeFileName("KA01000007", true, [&](const QString& n) { return rowNames.contains(n); });
+        QCOMPARE(name, expected);
+    }
+
+    // Setting a photograph aside moves it out of the Picture folder into a work file that names
+    // its test; a missing one gives nothing; a non-file stays and is an error.
+    void setAside()
+    {
+        TestEnv env;
+        QDir().mkpath(ProgramFolder::picturePath());
+        VideoCapture::writeJpeg(generatedFrame(), PhotoFiles::path("P7_2.qzp"));
+        const QString work = PhotoFiles::setAside("KB01000007", "P7_2.qzp");
+        QVERIFY(pictureFiles().isEmpty());
+        const auto left = PhotoFiles::leftovers();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].certificateNo, QStringLiteral("KB01000007"));
+        QCOMPARE(left[0].fileName, QStringLiteral("P7_2.qzp"));
+        QCOMPARE(left[0].pendingPath, work);
+        PhotoFiles::moveIntoPlace(work, PhotoFiles::path("P7_2.qzp"));
+        QCOMPARE(pictureFiles(), QStringList{"P7_2.qzp"});
+
+        QVERIFY(PhotoFiles::setAside("KB01000008", "P8.qzp").isEmpty());
+        QDir().mkpath(PhotoFiles::path("P9.qzp"));
+        QCOMPARE(thrownNumber([] { PhotoFiles::setAside("KB01000009", "P9.qzp"); }), ErrorNo::PathFileAccess);
+        QVERIFY(QFileInfo(PhotoFiles::path("P9.qzp")).isDir());
     }
 
     // Leftovers carry the certificate number they were taken for, whatever its characters.
@@ -137,13 +230,13 @@ private slots:
     {
         TestEnv env;
         QDir().mkpath(ProgramFolder::picturePath());
-        PhotoFiles::PendingPhoto p("FA/B 017_000045", false);
+        PhotoFiles::PendingPhoto p("FA/B 017_000045", "F45_2.qzp");
         VideoCapture::writeJpeg(generatedFrame(), p.pendingPath());
         p.keep();
         const auto left = PhotoFiles::leftovers();
         QCOMPARE(left.size(), 1);
         QCOMPARE(left[0].certificateNo, QStringLiteral("FA/B 017_000045"));
-        QCOMPARE(left[0].fileName, QStringLiteral("F45.qzp"));
+        QCOMPARE(left[0].fileName, QStringLiteral("F45_2.qzp"));
         QCOMPARE(left[0].pendingPath, p.pendingPath());
     }
 

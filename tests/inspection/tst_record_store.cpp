@@ -6,6 +6,7 @@
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/video_capture.h"
+#include "inspection/numbering.h"
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 
@@ -101,6 +102,26 @@ QStringList everyFile()
     return files(ProgramFolder::picturePath()) + files(PhotoFiles::pendingFolder());
 }
 
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString pictureOf(const QString& pucc)
+{
+    QSqlQuery q = sqlExec("select Picture from tbl_Details where PUCCNo = ?", {pucc});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// Stores bare rows prefix + serial for serials from..to (only the number is written).
+void storeSerials(const QString& prefix, int from, int to)
+{
+    sqlExec("with recursive s(n) as (select ? union all select n + 1 from s where n < ?) "
+            "insert into tbl_Details (PUCCNo) select ? || printf('%06d', n) from s",
+            {from, to, prefix});
+}
+
 int thrownNumber(const std::function<void()>& f)
 {
     try {
@@ -124,6 +145,7 @@ void checkConsistent()
     while (q.next()) {
         const QString pucc = q.value(0).toString();
         const QString picture = q.value(1).toString();
+        QVERIFY2(!pictures.contains(picture), qPrintable("photograph of two tests " + picture));
         pictures.insert(picture);
         QVERIFY2(!PhotoFiles::load(PhotoFiles::path(picture)).isNull(), qPrintable(picture));
         const qint64 serial = qint64(Num::val(pucc.right(6)));
@@ -148,20 +170,27 @@ int runChild(const QString& setup)
     VideoCapture::useFakeFrame(frame());
     Database::open();
     int saves = 0;
-    if (mode.startsWith("exit:")) {
+    const bool exitMode = mode.startsWith("exit:");
+    if (exitMode) {
         const int step = mode.mid(5).toInt();
         RecordStore::setStepHook([step, &saves](Step s) {
             if (int(s) == step && saves == 2)
                 ::_exit(0); // ends the process on the spot, as a power cut would
         });
     }
+    // The second test, and about a third of them in a loop, are withdrawn right after the save,
+    // as a Karnataka Reset before printing does.
+    QRandomGenerator rng(quint32(::getpid()));
     for (int i = 0;; ++i) {
         RecordStore::recover(Label, Station);
         const bool pass = i % 3 != 2;
         const int serial = int(Num::val(SettingsStore::get(pass ? "PASSPUCC" : "FAILPUCC"))) + 1;
         ++saves;
-        save(number(pass, serial), pass ? "PASS" : "FAIL");
-        if (mode.startsWith("exit:") && saves > 3)
+        const QString pucc = number(pass, serial);
+        save(pucc, pass ? "PASS" : "FAIL");
+        if (exitMode ? saves == 2 : rng.bounded(10) < 3)
+            RecordStore::rollbackUnprintedTest(pucc, pass ? "PASS" : "FAIL");
+        if (exitMode && saves > 3)
             return 3; // the hook never fired
     }
 }
@@ -177,9 +206,11 @@ void runChildProcess(const TestEnv& env, const QString& mode, int killAfterMs)
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForStarted());
     if (killAfterMs >= 0) {
-        // Once the child has stored something, let it run on a little, then kill it.
+        // Once the child has stored something, let it run on a little, then kill it. (A child killed
+        // while the settings file's lock file was empty makes the next wait for the lock to go
+        // stale, 30 s.)
         const int before = rowCount();
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount() > before, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(rowCount() > before, 45000);
         QTest::qWait(killAfterMs);
         child.kill();
         QVERIFY(child.waitForFinished(10000));
@@ -539,7 +570,7 @@ private slots:
         // Pending files: one of a stored test, one of a test never stored, one of a stored
         // number whose row names another photograph.
         auto pending = [](const QString& pucc, bool pass) {
-            PhotoFiles::PendingPhoto p(pucc, pass);
+            PhotoFiles::PendingPhoto p(pucc, PhotoFiles::fileName(pucc, pass));
             VideoCapture::writeJpeg(frame(), p.pendingPath());
             p.keep();
         };
@@ -561,6 +592,174 @@ private slots:
         QVERIFY(!QFileInfo::exists(PhotoFiles::path("P16.qzp")));
     }
 
+    // The same letter and serial come again after the label or station code changed (or the
+    // serials went round): the new test's photograph takes a free name, the earlier ones keep
+    // their bytes, and each row names its own file.
+    void photographOfAnotherTestIsNeverReplaced_data()
+    {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QStringList>("pictures");
+        QTest::newRow("label code changed") << QStringList{"KA01000007", "KB01000007"} << "PASS"
+                                            << QStringList{"P7.qzp", "P7_2.qzp"};
+        QTest::newRow("station code changed, three times") << QStringList{"KA01000007", "KA02000007", "KA03000007"}
+                                                           << "PASS" << QStringList{"P7.qzp", "P7_2.qzp", "P7_3.qzp"};
+        QTest::newRow("failed tests") << QStringList{"FKA01000120", "FKA02000120"} << "FAIL"
+                                      << QStringList{"F120.qzp", "F120_2.qzp"};
+        QTest::newRow("serial 000000 after 999999") << QStringList{"KA01000000", "KA02000000"} << "PASS"
+                                                     << QStringList{"P0.qzp", "P0_2.qzp"};
+    }
+    void photographOfAnotherTestIsNeverReplaced()
+    {
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, result);
+        QFETCH(QStringList, pictures);
+        TestEnv env;
+        env.openDatabase();
+        const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+        QList<QByteArray> bytes;
+        for (int i = 0; i < numbers.size(); ++i) {
+            QImage img = frame();
+            img.fill(colours[i]);
+            VideoCapture::useFakeFrame(img);
+            const RecordStore::SaveResult r = save(numbers[i], result);
+            QVERIFY(!r.afterCommit);
+            QCOMPARE(r.pictureName, pictures[i]);
+            bytes << bytesOf(PhotoFiles::path(pictures[i]));
+        }
+        for (int i = 0; i < numbers.size(); ++i) {
+            QCOMPARE(pictureOf(numbers[i]), pictures[i]);
+            QCOMPARE(bytesOf(PhotoFiles::path(pictures[i])), bytes[i]);
+            const QColor c = PhotoFiles::load(PhotoFiles::path(pictures[i])).pixelColor(5, 5);
+            QVERIFY2(qAbs(c.red() - colours[i].red()) < 16 && qAbs(c.blue() - colours[i].blue()) < 16, qPrintable(pictures[i]));
+        }
+        QCOMPARE(files(ProgramFolder::picturePath()).size(), numbers.size());
+
+        // Withdrawing the last one deletes its own photograph, not the one of the usual name.
+        const RecordStore::RollbackResult w = RecordStore::rollbackUnprintedTest(numbers.last(), result);
+        QVERIFY(w.rowDeleted && w.photoDeleted);
+        QVERIFY(!QFileInfo::exists(PhotoFiles::path(pictures.last())));
+        for (int i = 0; i + 1 < numbers.size(); ++i)
+            QCOMPARE(bytesOf(PhotoFiles::path(pictures[i])), bytes[i]);
+    }
+
+    // Without its row, a withdrawal deletes the usual name's photograph only when no stored test
+    // names it.
+    void rollbackWithoutRowKeepsAnotherTestsPhotograph()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        save("KB01000123", "PASS"); // P123.qzp belongs to this one
+        const QByteArray photo = bytesOf(PhotoFiles::path("P123.qzp"));
+        const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest("KA01000123", "PASS");
+        QVERIFY(!r.rowDeleted);
+        QVERIFY(!r.photoDeleted);
+        QCOMPARE(bytesOf(PhotoFiles::path("P123.qzp")), photo);
+        QVERIFY(RecordStore::certificateStored("KB01000123"));
+    }
+
+    // A withdrawal cut short: a photograph set aside whose row is still there goes back; one
+    // whose row is gone is deleted and its serial given back if the counter still names it.
+    void recoveryFinishesAWithdrawal_data()
+    {
+        QTest::addColumn<bool>("rowGone");
+        QTest::addColumn<QString>("counterBefore");
+        QTest::addColumn<QString>("counterAfter");
+        QTest::newRow("before the row was deleted") << false << "000042" << "000042";
+        QTest::newRow("after the row was deleted") << true << "000042" << "41";
+        QTest::newRow("after the counter was given back") << true << "41" << "41";
+        QTest::newRow("counter moved on meanwhile") << true << "000050" << "000050";
+    }
+    void recoveryFinishesAWithdrawal()
+    {
+        QFETCH(bool, rowGone);
+        QFETCH(QString, counterBefore);
+        QFETCH(QString, counterAfter);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        SettingsStore::set("PASSPUCC", "000040");
+        save(number(true, 41), "PASS");
+        save(number(true, 42), "PASS");
+        PhotoFiles::setAside(number(true, 42), "P42.qzp");
+        if (rowGone)
+            sqlExec("delete from tbl_Details where PUCCNo = ?", {number(true, 42)});
+        SettingsStore::set("PASSPUCC", counterBefore);
+
+        const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
+        QCOMPARE(r.photosMoved, rowGone ? 0 : 1);
+        QCOMPARE(r.photosDiscarded, rowGone ? 1 : 0);
+        QCOMPARE(r.countersGivenBack, counterAfter != counterBefore ? 1 : 0);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), counterAfter);
+        QCOMPARE(QFileInfo::exists(PhotoFiles::path("P42.qzp")), !rowGone);
+        QVERIFY(QFileInfo::exists(PhotoFiles::path("P41.qzp")));
+        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
+    }
+
+    // A withdrawal whose row cannot be deleted puts the photograph back.
+    void rollbackStoppedAfterSettingAsidePutsThePhotographBack()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        save("KA01000123", "PASS");
+        const QByteArray photo = bytesOf(PhotoFiles::path("P123.qzp"));
+        sqlExec("create trigger keep before delete on tbl_Details begin select raise(abort, 'row is locked'); end");
+        QVERIFY(thrownNumber([] { RecordStore::rollbackUnprintedTest("KA01000123", "PASS"); }) != 0);
+        QCOMPARE(bytesOf(PhotoFiles::path("P123.qzp")), photo);
+        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
+    }
+
+    // The counter catch-up: from the next serial the window would show, over the stored serials
+    // that follow (going on from 999999 to 000000); a far-behind counter goes to the highest
+    // stored serial of this label and station code.
+    void counterCatchUp_data()
+    {
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QList<int>>("stored"); // pairs: first, last serial stored under KA01
+        QTest::addColumn<QString>("expected");   // "" : the counter is left as it was
+        QTest::newRow("next number free") << "000010" << QList<int>{1, 10} << "";
+        QTest::newRow("one behind") << "000009" << QList<int>{1, 10} << "000010";
+        QTest::newRow("short run, then a gap") << "10" << QList<int>{11, 13, 15, 15} << "000013";
+        QTest::newRow("far behind, after a reinstall") << "000001" << QList<int>{2, 5000} << "005000";
+        QTest::newRow("far behind, serials stored after a gap") << "000001" << QList<int>{2, 300, 400, 450} << "000450";
+        QTest::newRow("far behind up to 999999, on at 000000") << "999000" << QList<int>{999001, 999999, 0, 20}
+                                                                << "000020";
+        QTest::newRow("round from 999999") << "999997" << QList<int>{999998, 999999, 0, 1, 5, 6} << "000001";
+        QTest::newRow("counter without zeros") << "41.5" << QList<int>{42, 43} << "000043";
+        QTest::newRow("negative counter shows 000000") << "-7" << QList<int>{0, 3} << "000003";
+        QTest::newRow("counter beyond 64 bits") << "99999999999999999999999999999" << QList<int>{1, 3} << "000003";
+        QTest::newRow("counter beyond a number") << "1e400" << QList<int>{1, 3} << "000003";
+        QTest::newRow("counter beyond 64 bits, next free") << "99999999999999999999999999999" << QList<int>{900000, 900001}
+                                                           << "";
+    }
+    void counterCatchUp()
+    {
+        QFETCH(QString, counter);
+        QFETCH(QList<int>, stored);
+        QFETCH(QString, expected);
+        TestEnv env;
+        env.openDatabase();
+        for (int i = 0; i + 1 < stored.size(); i += 2)
+            storeSerials(Label + Station, stored[i], stored[i + 1]);
+        // Other codes and texts that are not a number of this code take no part.
+        storeSerials("KA011", 0, 999);
+        storeSerials("KA0", 0, 999);
+        storeSerials("F" + Label + Station, 0, 999);
+        sqlExec("insert into tbl_Details (PUCCNo) values ('KA0100001X'), ('KA01000020A')");
+        SettingsStore::set("PASSPUCC", counter);
+        SettingsStore::set("FAILPUCC", "000999");
+
+        const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
+        QCOMPARE(r.passCounterAdvanced, !expected.isEmpty());
+        QVERIFY(!r.failCounterAdvanced);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), expected.isEmpty() ? counter : expected);
+        // The number the window shows next is free.
+        QVERIFY(!RecordStore::certificateStored(Label + Station + Numbering::nextSerial(SettingsStore::get("PASSPUCC")))
+                || expected.isEmpty());
+    }
+
     // The process ends at each step of the second save; after recovery nothing is half stored.
     void processEndsAtEachStep_data()
     {
@@ -570,6 +769,10 @@ private slots:
         QTest::newRow("row committed") << Step::Committed;
         QTest::newRow("photograph in place") << Step::PhotoInPlace;
         QTest::newRow("counter written") << Step::CounterWritten;
+        QTest::newRow("withdrawal: photograph set aside") << Step::PhotoSetAside;
+        QTest::newRow("withdrawal: row deleted") << Step::RowDeleted;
+        QTest::newRow("withdrawal: counter given back") << Step::CounterGivenBack;
+        QTest::newRow("withdrawal: photograph deleted") << Step::PhotoDeleted;
     }
     void processEndsAtEachStep()
     {
@@ -580,12 +783,16 @@ private slots:
         SettingsStore::set("PASSPUCC", "000001");
         SettingsStore::set("FAILPUCC", "000001");
         runChildProcess(env, "exit:" + QString::number(int(step)), -1);
-        QCOMPARE(rowCount(), step >= Step::Committed ? 2 : 1);
+        const bool secondStays = step >= Step::Committed && step <= Step::PhotoSetAside;
+        QCOMPARE(rowCount(), secondStays ? 2 : 1);
         checkConsistent();
+        QCOMPARE(files(ProgramFolder::picturePath()).size(), rowCount());
+        // The next number is the one after the last stored, the withdrawn one again.
+        QCOMPARE(SettingsStore::get("PASSPUCC").toInt(), secondStays ? 3 : 2);
     }
 
-    // Many saves, killed at random moments; after each kill recovery leaves everything whole
-    // and the next process goes on numbering without a gap or a repeat.
+    // Many saves, a third of them withdrawn, killed at random moments; after each kill recovery
+    // leaves everything whole and the next process goes on numbering without a gap or a repeat.
     void killedInTheMiddleOfManySaves()
     {
         TestEnv env;
@@ -594,7 +801,8 @@ private slots:
         SettingsStore::set("PASSPUCC", "000001");
         SettingsStore::set("FAILPUCC", "000001");
         QRandomGenerator rng(42);
-        for (int round = 0; round < 8; ++round) {
+        // TOVIX_KILL_ROUNDS adds rounds, for a longer run by hand.
+        for (int round = 0; round < 12 + qEnvironmentVariableIntValue("TOVIX_KILL_ROUNDS"); ++round) {
             runChildProcess(env, "loop", rng.bounded(120));
             checkConsistent();
             if (QTest::currentTestFailed())

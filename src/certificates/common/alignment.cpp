@@ -2,18 +2,24 @@
 
 #include "platform/database.h"
 #include "platform/numbers.h"
+#include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
 
-AlignmentRow AlignmentRow::read(const QString& table)
+AlignmentRow AlignmentRow::read(const QString& table, const QStringList& columns)
 {
-    // The table name is one of our own constants; anything else is refused, never pasted.
+    // The table and column names are our own constants; anything else is refused, never pasted.
     static const QRegularExpression name(QStringLiteral("^tbl_[A-Z]{2}Alignments$"));
+    static const QRegularExpression column(QStringLiteral("^[A-Za-z][A-Za-z0-9]*$"));
     if (!name.match(table).hasMatch())
         throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("Unknown alignment table ") + table);
-    QSqlQuery q = sqlExec(QStringLiteral("select * from ") + table);
+    for (const QString& c : columns)
+        if (!column.match(c).hasMatch())
+            throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("Unknown alignment column ") + c);
+    const QString what = columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "));
+    QSqlQuery q = sqlExec(QStringLiteral("select ") + what + QStringLiteral(" from ") + table);
     if (!q.next())
         throw TovixError(ErrorNo::NoCurrentRecord,
                          QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
@@ -43,6 +49,17 @@ double AlignmentRow::value(int column) const
 qint16 AlignmentRow::int16(int column) const
 {
     return ToInt16(value(column));
+}
+
+bool WithLabelSetting()
+{
+    const QString text = SettingsStore::get(QStringLiteral("WITHLABEL"));
+    if (text.isEmpty())
+        return false;
+    const std::optional<bool> b = Num::toBool(text);
+    if (!b)
+        throw TovixError(ErrorNo::TypeMismatch, QStringLiteral("Type mismatch"));
+    return *b;
 }
 
 qint16 ToInt16(double v)

@@ -18,8 +18,8 @@ class AlignmentRow
 public:
     // The first row of the table. The name must be one of the layouts' alignment tables
     // ("tbl_XXAlignments"). Throws TovixError 3021 when the table has no row, database errors as
-    // they come.
-    static AlignmentRow read(const QString& table);
+    // they come. With columns, only those (selected by name, in that order) are read.
+    static AlignmentRow read(const QString& table, const QStringList& columns = {});
     explicit AlignmentRow(QVariantList values) : m_values(std::move(values)) {}
 
     int size() const { return int(m_values.size()); }
@@ -33,6 +33,10 @@ public:
 private:
     QVariantList m_values;
 };
+
+// The print mode as the setting WITHLABEL holds it: "True"/"False" (empty counts False, as
+// start-up treats it). Any other text throws TovixError 13 (type mismatch).
+bool WithLabelSetting();
 
 // A number of twips to a 16-bit integer: nearest, halves to even; TovixError 6 outside the range.
 qint16 ToInt16(double v);

@@ -47,36 +47,3 @@ void CertificateReport::closeEvent(QCloseEvent* event)
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->isVisible())
         frame->close();
 }
-
-namespace {
-
-constexpr ControlDesign WBGasCaptions[] = {
-    {"Label59", Kind::Label, 600, 600, 1200, 240, "CNG"},
-    {"Label68", Kind::Label, 600, 900, 1200, 240, "NMHC(ppm)"},
-};
-
-// The five sections of a certificate report; the detail, Section1, holds the certificate.
-constexpr SectionDesign WBSections[] = {
-    {"Section4", SectionKind::ReportHeader, 240, {}}, {"Section2", SectionKind::PageHeader, 0, {}},
-    {"Section1", SectionKind::Detail, 9450, WBGasCaptions}, {"Section3", SectionKind::PageFooter, 0, {}},
-    {"Section5", SectionKind::ReportFooter, 0, {}},
-};
-constexpr SectionDesign EmptySections[] = {
-    {"Section4", SectionKind::ReportHeader, 240, {}}, {"Section2", SectionKind::PageHeader, 0, {}},
-    {"Section1", SectionKind::Detail, 9450, {}}, {"Section3", SectionKind::PageFooter, 0, {}},
-    {"Section5", SectionKind::ReportFooter, 0, {}},
-};
-
-constexpr Font ReportFont{"Arial", 8.25};
-constexpr ReportDesign WBDesign{"dsrWBPrint", "Test Report", ReportFont, 11906, 16838, WBSections};
-constexpr ReportDesign KLDesign{"dsrKLPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
-
-} // namespace
-
-dsrWBPrint::dsrWBPrint() : CertificateReport(WBDesign) { setDefaultInstance(this); }
-dsrKLPrint::dsrKLPrint() : CertificateReport(KLDesign) { setDefaultInstance(this); }
-
-void FillWBCertificate() { dsrWBPrint::load()->showReport(); }
-void FillBiharCertificate() { dsrWBPrint::load()->showReport(); }
-void FillNagalandCertificate() { dsrWBPrint::load()->showReport(); }
-void FillKLCertificate() { dsrKLPrint::load()->showReport(); }

@@ -36,21 +36,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-// The layouts whose certificates are still placeholders: an empty certificate of the layout.
-// dsrWBPrint carries the two gas captions that the West Bengal fuel labels set.
-class dsrWBPrint : public CertificateReport, public DefaultInstance<dsrWBPrint>
+// The start handlers' one way of writing a caption.
+inline void SetReportLabel(Report::Control& label, const QString& text)
 {
-    Q_OBJECT
-public:
-    dsrWBPrint();
-};
-
-class dsrKLPrint : public CertificateReport, public DefaultInstance<dsrKLPrint>
-{
-    Q_OBJECT
-public:
-    dsrKLPrint();
-};
+    label.caption = text;
+}
 
 // The Gujarat, Karnataka and Tamil Nadu certificates (src/certificates/gj_ka, src/certificates/tn):
 // each instance starts from its layout's design and runs the report's load handler.
@@ -77,10 +67,6 @@ public:
 
 // Their builders: each shows its layout's report from the record window named by
 // ActiveRecordForm.
-void FillWBCertificate();
-void FillBiharCertificate();
-void FillNagalandCertificate();
-void FillKLCertificate();
 void FillGJCertificate();
 void FillKACertificate();
 void FillTNCertificate();

@@ -1,15 +1,120 @@
 #include "certificates/common/page_setup.h"
 
-#include "certificates/common/certificate_layout.h"
 #include "app/toolbar.h"
+#include "certificates/common/alignment.h"
+#include "certificates/common/certificate_layout.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/numbers.h"
+#include "platform/settings_store.h"
+#include "platform/tovix_error.h"
+#include "platform/up_down.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+constexpr const char* EmptyBoxText = "Some fields are left empty.";
+constexpr const char* EmptyBoxTitle = "Alert message";
+constexpr const char* SavedText = "data has been saved successfully";
+constexpr const char* SavedTitle = "Saving print alignments";
+constexpr const char* ErrorTitle = "Error message";
+
+TovixError databaseFailure(const QSqlDatabase& db)
+{
+    return TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
+}
+
+QLabel* heading(const char* caption, QWidget* parent)
+{
+    auto* l = new QLabel(text(caption), parent);
+    l->setStyleSheet(QStringLiteral("color: blue;"));
+    return l;
+}
+
+QLabel* columnHeading(const char* caption, QWidget* parent)
+{
+    auto* l = new QLabel(text(caption), parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QPushButton* button(const char* name, const char* caption, const char* tip, QWidget* parent)
+{
+    auto* b = new QPushButton(text(caption), parent);
+    b->setObjectName(text(name));
+    if (tip)
+        b->setToolTip(text(tip));
+    b->setAutoDefault(false); // no button of the window is pressed by Enter
+    return b;
+}
+
+void setTabStop(QWidget* w, bool on)
+{
+    w->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void PageSetupStore::save(const QString& table, const QList<int>& columns, const QList<double>& values)
+{
+    Q_ASSERT(columns.size() == values.size());
+    QSqlDatabase db = Database::connection();
+    if (!db.transaction())
+        throw databaseFailure(db);
+    try {
+        // Refuses a name that is not one of the alignment tables (so the name is never operator
+        // text) and a table without its row.
+        AlignmentRow::read(table);
+        // Columns by ordinal: their names as the table itself gives them.
+        const QSqlRecord record = db.record(table);
+        QStringList assignments;
+        QVariantList binds;
+        for (qsizetype k = 0; k < columns.size(); ++k) {
+            if (columns[k] < 0 || columns[k] >= record.count())
+                throw TovixError(9, QStringLiteral("Subscript out of range"));
+            assignments << db.driver()->escapeIdentifier(record.fieldName(columns[k]), QSqlDriver::FieldName)
+                               + QStringLiteral(" = ?");
+            binds << QVariant(values[k]);
+        }
+        sqlExec(db,
+                QStringLiteral("update ") + table + QStringLiteral(" set ") + assignments.join(QStringLiteral(", "))
+                    + QStringLiteral(" where rowid = (select rowid from ") + table + QStringLiteral(" limit 1)"),
+                binds);
+        if (!db.commit())
+            throw databaseFailure(db);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 
 PageSetupWindow::PageSetupWindow(const QString& name, const QString& caption)
 {
     setObjectName(name);
     setWindowTitle(caption);
-    cmdClose = addCloseButton();
 }
 
 void PageSetupWindow::Form_Unload()
@@ -17,18 +122,250 @@ void PageSetupWindow::Form_Unload()
     RestoreToolbarAfterDialog(&WindowOpenFlags::OpenFlagPageSetup, TbButton::PageSetup);
 }
 
-#define TOVIX_PAGE_SETUP(Class, caption)                                                                               \
+// ---------------------------------------------------------------------------------------------
+
+PageSetupDialog::PageSetupDialog(const PageSetupLayout& layout)
+    : PageSetupWindow(text(layout.window), text(layout.caption)), Layout(layout)
+{
+    build();
+}
+
+void PageSetupDialog::build()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setUsesScrollButtons(false);
+
+    // Properties: the print type.
+    auto* properties = new QWidget(SSTab1);
+    auto* p = new QVBoxLayout(properties);
+    QLabel* printType = heading("Print type", properties);
+    printType->setObjectName(QStringLiteral("Label8"));
+    p->addWidget(printType);
+    const char* options[2] = {Layout.withLabel, Layout.withoutLabel};
+    for (int i = 0; i < 2; ++i) {
+        Option1[i] = new QRadioButton(text(options[i]), properties);
+        Option1[i]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        auto* indent = new QHBoxLayout;
+        indent->addSpacing(120);
+        indent->addWidget(Option1[i]);
+        indent->addStretch();
+        p->addSpacing(24);
+        p->addLayout(indent);
+        connect(Option1[i], &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+    }
+    p->addStretch();
+
+    // Alignments: the boxes in their groups, Default and Save.
+    auto* alignments = new QWidget(SSTab1);
+    for (int i = 0; i < int(Layout.boxes.size()); ++i) {
+        const PageSetupBox& box = Layout.boxes[size_t(i)];
+        auto* b = new UpDownBox(QStringLiteral("Text1_%1").arg(i), QStringLiteral("UpDown1_%1").arg(i), alignments);
+        b->setRange(box.minimum, box.maximum);
+        b->setStep(Layout.step);
+        b->setLocked(box.locked);
+        if (box.typingLimit > 0)
+            b->setTypingLimit(box.typingLimit);
+        b->box()->setFixedWidth(52);
+        b->box()->setFocusPolicy(Qt::ClickFocus); // never a tab stop
+        Boxes << b;
+        Text1 << b->box();
+        UpDown1 << b->spinner();
+        connect(b->box(), &QLineEdit::textChanged, this, [this, i] { Text1_Change(i); });
+    }
+    auto* a = new QVBoxLayout(alignments);
+    QLabel* dataHeading = heading(Layout.alignmentsHeading, alignments);
+    dataHeading->setObjectName(QStringLiteral("Label9"));
+    a->addWidget(dataHeading);
+    auto* side = new QHBoxLayout;
+    side->setSpacing(24);
+    for (const PageSetupGroup& g : Layout.groups)
+        if (!g.below)
+            side->addWidget(buildGroup(g, alignments), 0, Qt::AlignTop);
+    side->addStretch();
+    a->addLayout(side);
+    for (const PageSetupGroup& g : Layout.groups)
+        if (g.below)
+            a->addWidget(buildGroup(g, alignments));
+    a->addStretch();
+    cmdDefault = button("cmdDefault", Layout.defaultCaption, Layout.defaultTip, alignments);
+    cmdSave = button("cmdSave", Layout.saveCaption, Layout.saveTip, alignments);
+    cmdSave->setEnabled(Layout.saveEnabledAtDesign);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdDefault);
+    buttons->addWidget(cmdSave);
+    a->addLayout(buttons);
+
+    SSTab1->addTab(properties, text(Layout.propertiesTab));
+    SSTab1->addTab(alignments, text(Layout.alignmentsTab));
+    SSTab1->setCurrentIndex(1); // as designed; Load shows the Properties tab
+
+    // Close stands outside the tabs and is the cancel button (Esc).
+    cmdClose = button("cmdClose", Layout.closeCaption, Layout.closeTip, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(SSTab1);
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    closeRow->addWidget(cmdClose);
+    outer->addLayout(closeRow);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QWidget* PageSetupDialog::buildGroup(const PageSetupGroup& group, QWidget* parent)
+{
+    QWidget* w = group.frame ? new QGroupBox(text(group.frame), parent) : new QWidget(parent);
+    auto* grid = new QGridLayout(w);
+    grid->setHorizontalSpacing(12);
+    if (!group.frame)
+        grid->setContentsMargins(0, 0, 0, 0);
+    int r = 0;
+    for (const PageSetupLine& line : group.lines) {
+        if (line.isHeadings()) {
+            grid->addWidget(columnHeading(line.caption, w), r, 1, Qt::AlignLeft);
+            grid->addWidget(columnHeading(line.heading2, w), r, 2, Qt::AlignLeft);
+        } else {
+            auto* caption = new QLabel(text(line.caption), w);
+            grid->addWidget(caption, r, 0);
+            grid->addWidget(Boxes[line.first], r, 1);
+            grid->addWidget(Boxes[line.second], r, 2);
+            for (QWidget* x : {static_cast<QWidget*>(caption), static_cast<QWidget*>(Boxes[line.first]),
+                               static_cast<QWidget*>(Boxes[line.second])})
+                x->setVisible(!line.hidden);
+        }
+        ++r;
+    }
+    w->setEnabled(group.enabled);
+    return w;
+}
+
+void PageSetupDialog::showError(int number, const QString& description)
+{
+    Dialogs::error(QStringLiteral("Error No:"), number, QStringLiteral("\r\n\r\n"), description, text(ErrorTitle));
+}
+
+void PageSetupDialog::Form_Load()
+{
+    try {
+        for (const auto& [state, caption] : Layout.stateCaptions)
+            if (app().StateIndex == state)
+                setWindowTitle(text(caption));
+        const AlignmentRow row = AlignmentRow::read(text(Layout.table));
+        for (int i = 0; i < Text1.size(); ++i)
+            Text1[i]->setText(Num::toText(row.value(Layout.boxes[size_t(i)].column)));
+        const QString stored = SettingsStore::get(QStringLiteral("WITHLABEL"));
+        if (!stored.isEmpty()) {
+            const std::optional<bool> withLabel = Num::toBool(stored);
+            if (!withLabel)
+                throw TovixError(ErrorNo::TypeMismatch, QStringLiteral("Type mismatch"));
+            app().WithLabel = *withLabel;
+        }
+        // Selecting the option runs its handler, so the setting is written back as shown.
+        const int option = app().WithLabel ? 0 : 1;
+        Option1[option]->setChecked(true);
+        Option1_Click(option);
+        if (SSTab1->currentIndex() == 0)
+            SSTab1_Click();
+        else
+            SSTab1->setCurrentIndex(0);
+        cmdSave->setEnabled(false);
+    } catch (const TovixError& e) {
+        showError(e.number, e.description);
+    }
+}
+
+void PageSetupDialog::Option1_Click(int index)
+{
+    app().WithLabel = index == 0;
+    SettingsStore::set(QStringLiteral("WITHLABEL"), index == 0 ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void PageSetupDialog::SSTab1_Click()
+{
+    const bool alignments = SSTab1->currentIndex() == 1;
+    for (QRadioButton* o : Option1)
+        setTabStop(o, !alignments);
+    for (UpDown* s : UpDown1)
+        setTabStop(s, alignments);
+    setTabStop(cmdSave, alignments);
+    setTabStop(cmdDefault, alignments);
+}
+
+void PageSetupDialog::Text1_Change(int index)
+{
+    QLineEdit* box = Text1[index];
+    if (Layout.checksNumbers && !Num::isNumeric(box->text())) {
+        if (!box->text().isEmpty())
+            box->setText(QString()); // comes back here with the empty text
+        box->setFocus();
+    }
+    cmdSave->setEnabled(true);
+}
+
+void PageSetupDialog::cmdDefault_Click()
+{
+    try {
+        const AlignmentRow row = AlignmentRow::read(text(Layout.table));
+        for (int i = 0; i < Text1.size(); ++i)
+            Text1[i]->setText(Num::toText(row.value(Layout.boxes[size_t(i)].defaultColumn)));
+    } catch (const TovixError& e) {
+        showError(e.number, e.description);
+        return;
+    }
+    if (Layout.defaultEnablesSave)
+        cmdSave->setEnabled(true);
+}
+
+void PageSetupDialog::cmdSave_Click()
+{
+    QList<int> columns;
+    QList<double> values;
+    try {
+        for (int i = 0; i < Text1.size(); ++i) {
+            const QString t = Text1[i]->text();
+            double v = 0;
+            if (t.isEmpty()) {
+                if (Layout.refusesEmptyBoxes) {
+                    Dialogs::message(text(EmptyBoxText), text(EmptyBoxTitle), Dialogs::Icon::Critical);
+                    return;
+                }
+            } else if (Num::isNumeric(t)) {
+                v = Num::val(t);
+            } else {
+                // Only a number reaches the table.
+                throw TovixError(ErrorNo::TypeMismatch, QStringLiteral("Type mismatch"));
+            }
+            columns << Layout.boxes[size_t(i)].column;
+            values << v;
+        }
+        PageSetupStore::save(text(Layout.table), columns, values);
+    } catch (const TovixError& e) {
+        showError(e.number, e.description);
+        return;
+    }
+    Dialogs::message(text(SavedText), text(SavedTitle));
+    cmdSave->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+#define TOVIX_PAGE_SETUP_STAND_IN(Class, caption)                                                                      \
     Class::Class() : PageSetupWindow(QStringLiteral(#Class), QStringLiteral(caption))                                  \
     {                                                                                                                  \
+        cmdClose = addCloseButton();                                                                                   \
         setDefaultInstance(this);                                                                                      \
     }
 
-TOVIX_PAGE_SETUP(frmWBPrintSetup, "Page Setup of West Bengal Print format")
-TOVIX_PAGE_SETUP(frmDLPrintSetup, "Page Setup of Delhi Print format")
-TOVIX_PAGE_SETUP(frmKLPrintSetup, "Page setup of K.L Print Format")
-TOVIX_PAGE_SETUP(frmGJPrintSetup, "Page setup of Gujarat Print Format")
-TOVIX_PAGE_SETUP(frmKAPrintSetup, "Page Setup of Karnataka Print format")
-TOVIX_PAGE_SETUP(frmTNprintsetup, "Page Setup of Tamil Nadu Print format")
+TOVIX_PAGE_SETUP_STAND_IN(frmGJPrintSetup, "Page setup of Gujarat Print Format")
+TOVIX_PAGE_SETUP_STAND_IN(frmKAPrintSetup, "Page Setup of Karnataka Print format")
+TOVIX_PAGE_SETUP_STAND_IN(frmTNprintsetup, "Page Setup of Tamil Nadu Print format")
+
+#undef TOVIX_PAGE_SETUP_STAND_IN
 
 void ShowPageSetup()
 {

@@ -2,10 +2,22 @@
 
 #include "app/window_protocol.h"
 
+#include <QList>
+#include <QString>
+#include <array>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class UpDown;
+class UpDownBox;
 
 // The page-setup windows, one per layout family, shown modally by ShowPageSetup. Closing any of
-// them, however it closes: RestoreToolbarAfterDialog(OpenFlagPageSetup, Page setup).
+// them, however it closes: RestoreToolbarAfterDialog(OpenFlagPageSetup, Page setup). It never
+// asks about unsaved changes.
 class PageSetupWindow : public ProtocolDialog
 {
     Q_OBJECT
@@ -17,27 +29,162 @@ protected:
     void Form_Unload() override;
 };
 
-class frmWBPrintSetup : public PageSetupWindow, public DefaultInstance<frmWBPrintSetup>
+// What a layout's page-setup window is made of. Every layout has the same window: a "Properties"
+// tab with the print type (WithLabel, written to WITHLABEL the moment an option is chosen) and an
+// "Alignments" tab with one box per value of the current block of the layout's alignment row,
+// each with its spinner, plus Default (copies the factory defaults into the boxes) and Save (writes
+// the boxes into the current block); Close outside the tabs. The table below is all that differs.
+
+// One box: the alignment column it shows and saves, the column of its factory default, its
+// spinner's range, whether typing is refused, and how many characters may be typed (0: any).
+struct PageSetupBox
+{
+    int column = 0;
+    int defaultColumn = 0;
+    int minimum = 0;
+    int maximum = 0;
+    bool locked = true;
+    int typingLimit = 0;
+};
+
+// A line of the Alignments tab: a pair of column headings (first box -1), or a row of two boxes
+// under the last headings with its caption on the left.
+struct PageSetupLine
+{
+    const char* caption = nullptr; // row caption, or the first heading
+    const char* heading2 = nullptr; // the second heading of a headings line
+    int first = -1;
+    int second = -1;
+    bool hidden = false;
+
+    bool isHeadings() const { return first < 0; }
+};
+
+inline PageSetupLine Headings(const char* first, const char* second)
+{
+    return {first, second};
+}
+inline PageSetupLine BoxRow(const char* caption, int first, int second, bool hidden = false)
+{
+    return {caption, nullptr, first, second, hidden};
+}
+
+// A group of lines. Groups stand side by side in the order given; a group marked below stands
+// under all of them, across the whole width, in a frame when it names one; a disabled group shows
+// its values but cannot be used.
+struct PageSetupGroup
+{
+    std::vector<PageSetupLine> lines;
+    const char* frame = nullptr;
+    bool below = false;
+    bool enabled = true;
+};
+
+struct PageSetupLayout
+{
+    const char* window;  // "frmWBPrintSetup": the window's object name
+    const char* caption; // the designed caption
+    const char* table;   // "tbl_WBAlignments"
+    const char* propertiesTab;
+    const char* alignmentsTab;
+    const char* withLabel;    // option 0
+    const char* withoutLabel; // option 1
+    const char* alignmentsHeading;
+    const char* defaultCaption;
+    const char* defaultTip; // nullptr: no tooltip
+    const char* saveCaption;
+    const char* saveTip;
+    const char* closeCaption;
+    const char* closeTip;
+    int step; // twips per spinner click
+    std::vector<PageSetupBox> boxes;
+    std::vector<PageSetupGroup> groups;
+    // A box whose text is not a number (empty text included) is emptied and gets the focus.
+    bool checksNumbers = true;
+    // Save refuses empty boxes ("Some fields are left empty."); otherwise an empty box saves 0.
+    bool refusesEmptyBoxes = true;
+    // Default enables Save itself, also when no box changed.
+    bool defaultEnablesSave = false;
+    // Save is enabled until Load disables it (it stays enabled when Load fails).
+    bool saveEnabledAtDesign = false;
+    // Load's first step: the caption for these state indices.
+    std::vector<std::pair<int, const char*>> stateCaptions;
+};
+
+// The stored side of a page-setup window, without widgets. The table must be one of the layouts'
+// alignment tables; its columns are addressed by ordinal.
+namespace PageSetupStore {
+// Writes values[k] (bound as numbers) into column columns[k] of the table's one row, in one
+// transaction: either every column is written or, on any failure, none. Throws TovixError (3021
+// when the table has no row).
+void save(const QString& table, const QList<int>& columns, const QList<double>& values);
+} // namespace PageSetupStore
+
+// The one page-setup dialog, built from a layout's table. Its steps, as every layout has them:
+//
+// Load: the state's caption where the table names one; box i receives its column's number as
+//   text; WithLabel takes WITHLABEL when that is not empty, and the option showing it is selected,
+//   which writes WITHLABEL back; the Properties tab is shown; Save is disabled.
+// Box change: where the layout checks numbers, a text that is not a number is emptied and the
+//   box gets the focus; Save is enabled in every case.
+// Default: box i receives its default column's number (and Save is enabled where the layout says).
+// Save: every box must hold a number (an empty box: the alert, or 0 where the layout allows it);
+//   the row is written in one transaction; "data has been saved successfully"; Save disabled.
+// Load, Default and Save report any failure (no row, an empty cell or one without a number, a
+// database error) in the error box "Error No:" + number + two line breaks + description, titled
+// "Error message", and skip their remaining steps: a failed Save stores nothing and leaves Save
+// enabled and the boxes as they were.
+class PageSetupDialog : public PageSetupWindow
+{
+    Q_OBJECT
+public:
+    explicit PageSetupDialog(const PageSetupLayout& layout);
+
+    const PageSetupLayout& Layout;
+    QTabWidget* SSTab1 = nullptr;
+    std::array<QRadioButton*, 2> Option1{};
+    QList<QLineEdit*> Text1;
+    QList<UpDown*> UpDown1;
+    QList<UpDownBox*> Boxes; // Boxes[i] holds Text1[i] and UpDown1[i]
+    QPushButton* cmdDefault = nullptr;
+    QPushButton* cmdSave = nullptr;
+
+    void Form_Load();
+    void Option1_Click(int index);
+    void SSTab1_Click();
+    void Text1_Change(int index);
+    void cmdDefault_Click();
+    void cmdSave_Click();
+
+private:
+    void build();
+    QWidget* buildGroup(const PageSetupGroup& group, QWidget* parent);
+    void showError(int number, const QString& description);
+};
+
+class frmWBPrintSetup : public PageSetupDialog, public DefaultInstance<frmWBPrintSetup>
 {
     Q_OBJECT
 public:
     frmWBPrintSetup();
 };
 
-class frmDLPrintSetup : public PageSetupWindow, public DefaultInstance<frmDLPrintSetup>
+class frmDLPrintSetup : public PageSetupDialog, public DefaultInstance<frmDLPrintSetup>
 {
     Q_OBJECT
 public:
     frmDLPrintSetup();
 };
 
-class frmKLPrintSetup : public PageSetupWindow, public DefaultInstance<frmKLPrintSetup>
+class frmKLPrintSetup : public PageSetupDialog, public DefaultInstance<frmKLPrintSetup>
 {
     Q_OBJECT
 public:
     frmKLPrintSetup();
 };
 
+// The Gujarat, Karnataka and Tamil Nadu windows are not built yet: each shows its caption and
+// Close only.
 class frmGJPrintSetup : public PageSetupWindow, public DefaultInstance<frmGJPrintSetup>
 {
     Q_OBJECT
@@ -60,5 +207,5 @@ public:
 };
 
 // Shows the configured state's page-setup window modally over the main window; the West Bengal
-// family's window is captioned after the state first.
+// family's window is captioned after the state first (loading it first).
 void ShowPageSetup();

@@ -111,15 +111,18 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
         stored.isEmpty() ? QStringLiteral("000001") : Num::toText(Num::val(stored) + 1000000).right(6);
     const QString newNumber = prefix + serial;
     const double cerNo = Num::val(Num::trimBlanks(newNumber).right(6));
-    const QString newPicture = PhotoFiles::fileName(newNumber, passed);
-
     QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {oldNumber});
     if (!q.next())
         throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
     const QString oldPicture = q.value(0).toString();
     q.finish();
 
-    // The photograph follows its new name; a file of that name that is not this test's stays.
+    // The photograph's new name: the usual one when it is this test's own or free, else the first
+    // free "_2", "_3", ... form, so that another test's photograph is never taken over.
+    const QString usual = PhotoFiles::fileName(newNumber, passed);
+    const QString newPicture = usual == oldPicture ? usual : PhotoFiles::freeFileName(newNumber, passed);
+
+    // The photograph follows its new name; should that name have been taken meanwhile, nothing changes.
     const QString from = PhotoFiles::path(oldPicture);
     const QString to = PhotoFiles::path(newPicture);
     const bool rename = !oldPicture.isEmpty() && oldPicture != newPicture && QFileInfo::exists(from);

@@ -6,8 +6,6 @@
 #include "certificates/common/validity.h"
 #include "certificates/common/vehicle_photo.h"
 #include "platform/numbers.h"
-#include "platform/settings_store.h"
-#include "platform/tovix_error.h"
 
 using Report::Section;
 
@@ -22,17 +20,6 @@ namespace {
 constexpr int SerialNo = 117, ResultLine = 116, ValidUpto = 72, Photo = 74;
 constexpr int StampCode = 75, StampDate = 76, StampTime = 77;
 constexpr int PetrolRow = 52, CngRow = 56;
-
-bool withLabelSetting()
-{
-    const QString text = SettingsStore::get(QStringLiteral("WITHLABEL"));
-    if (text.isEmpty())
-        return false;
-    const std::optional<bool> b = Num::toBool(text);
-    if (!b)
-        throw TovixError(ErrorNo::TypeMismatch, QStringLiteral("Type mismatch"));
-    return *b;
-}
 
 void fillRow(Section& s, int first, const QString& stdCO, const QString& co, const QString& stdHC, const QString& hc)
 {
@@ -180,7 +167,7 @@ void FillDLCertificate()
     dsrDLPrint* report = dsrDLPrint::load();
     Section& s = report->Section1();
     s.control(SerialNo).caption = Num::toText(a.CertificateSerial);
-    a.WithLabel = withLabelSetting();
+    a.WithLabel = WithLabelSetting();
     if (a.WithLabel)
         FillDLCentreBlock(s, a.CentreName, a.CentreAddress2, a.CentreAddress3, a.CentreStationCode);
     else

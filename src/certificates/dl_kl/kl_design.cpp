@@ -1,0 +1,127 @@
+// The Kerala certificate's design (also state index 0): five sections, the whole certificate in
+// the detail section Section1 (74 controls in stored order, addressed by position; Val, Res and
+// Ver also by name). Value labels carry a placeholder until a build fills them.
+#include "certificates/dl_kl/kl_certificate.h"
+
+using namespace Report;
+
+namespace {
+
+constexpr Font Own{};
+constexpr Font A9{"Arial", 9};
+constexpr Font A9B{"Arial", 9, true};
+constexpr Font A975{"Arial", 9.75};
+constexpr Font A975B{"Arial", 9.75, true};
+constexpr Font A12B{"Arial", 12, true};
+constexpr Font A1575B{"Arial", 15.75, true};
+constexpr Font A18{"Arial", 18};
+constexpr Font MSS825B{"MS Sans Serif", 8.25, true};
+
+constexpr Align L = Align::Left;
+constexpr Align C = Align::Centre;
+constexpr QRgb LightGrey = 0xFFC0C0C0;
+
+constexpr ControlDesign label(const char* name, double left, double top, double width, double height,
+                              const char* caption, Font font = Own, Align align = L)
+{
+    return {name, Kind::Label, left, top, width, height, caption, font, align};
+}
+constexpr ControlDesign line(const char* name, double left, double top, double width, double height)
+{
+    return {name, Kind::Line, left, top, width, height};
+}
+
+constexpr ControlDesign Detail[] = {
+    /*  1 */ label("Label1", 2140, 0, 7290, 300, "POLLUTION UNDER CONTROL CERTIFICATE", A1575B, C),
+    /*  2 */ label("Label2", 3213, 384, 5145, 240, "Under rule 115 (2) of C.M.V. Rules 1989", MSS825B, C),
+    /*  3 */ label("Label3", 48, 1104, 1440, 240, "Registration No. :"),
+    /*  4 */ label("Label4", 48, 1440, 1440, 240, "Date of Testing :"),
+    /*  5 */ label("Label5", 48, 1776, 1440, 240, "Engine No. :"),
+    /*  6 */ label("Label6", 48, 2112, 1440, 240, "Make :"),
+    /*  7 */ label("Label7", 48, 2688, 1440, 240, "Class of Vehicle :"),
+    /*  8 */ label("Label8", 5184, 1104, 1776, 240, "Serial No. :"),
+    /*  9 */ label("Label9", 5184, 1440, 1776, 240, "Time :"),
+    /* 10 */ label("Label10", 5184, 1776, 1776, 240, "Yeat of manufacture :"),
+    /* 11 */ label("Label11", 5184, 2112, 1776, 240, "Speedomeeter Reading :"),
+    /* 12 */ label("Label12", 5184, 2448, 1776, 240, "Fuel :"),
+    /* 13 */ label("Label13", 48, 5712, 6000, 525,
+                   "Certified that this vehicle CO Emission Level confirms to the standards prescribed under "
+                   "Rule 115 (2) of CMV rules 1989."),
+    /* 14 */ label("Label14", 48, 6768, 4176, 240, "Test Center name", A975),
+    /* 15 */ label("Label15", 48, 7008, 4176, 240, "Add1"),
+    /* 16 */ label("Label16", 48, 7200, 4176, 240, "Add2"),
+    /* 17 */ label("Label17", 48, 7392, 4176, 240, "Add3"),
+    /* 18 */ label("Label18", 48, 7632, 4176, 240, "Lic- No.-"),
+    /* 19 */ label("Label19", 9072, 6912, 1200, 240, "(Signature)", Own, C),
+    /* 20 */ label("Label20", 5808, 7584, 5184, 240,
+                   "(Seal)                                                 (Name of Authorised signatory)", Own, C),
+    /* 21 */ label("Label21", 3024, 5904, 2970, 240, "This Certificate is Valid Upto", A9B),
+    /* 22 */ label("Label22", 1152, 3504, 1440, 240, "Test Results", A975B),
+    /* 23 */ label("Label23", 480, 4224, 1245, 240, "CO (%)", A975B),
+    /* 24 */ line("Line1", 384, 4176, 4512, 0),
+    /* 25 */ line("Line2", 384, 4896, 4512, 0),
+    /* 26 */ line("Line3", 384, 3840, 0, 1335),
+    /* 27 */ line("Line4", 3312, 3840, 0, 1335),
+    /* 28 */ label("Val", 5616, 5904, 2160, 240, "Validity", A12B),
+    /* 29 */ label("Label26", 1488, 1104, 2505, 240, "Label26", A9B),
+    /* 30 */ label("Label27", 1488, 1440, 2505, 240, "Label27", A9B),
+    /* 31 */ label("Label28", 1488, 1776, 2505, 240, "Label28", A9B),
+    /* 32 */ label("Label29", 1488, 2112, 2505, 240, "Label29", A9B),
+    /* 33 */ label("Label30", 1488, 2640, 3165, 240, "Label30", A9),
+    /* 34 */ label("Label31", 7056, 1104, 1965, 240, "Label31", A9B),
+    /* 35 */ label("Label32", 7056, 1440, 1965, 240, "Label32", A9B),
+    /* 36 */ label("Label33", 7056, 1776, 1965, 240, "Label33", A9B),
+    /* 37 */ label("Label34", 7056, 2112, 1965, 240, "Label34", A9B),
+    /* 38 */ label("Label35", 7056, 2448, 1965, 240, "Label35", A9B),
+    /* 39 */ label("Label36", 3552, 4224, 1200, 240, "Label36", A975B),
+    /* 40 */ label("Res", 2256, 2928, 2976, 390, "Result", A18),
+    /* 41 */ {"Image1", Kind::Image, 6384, 3072, 4275, 2445},
+    /* 42 */ {"Ver", Kind::Label, 6528, 5232, 4230, 240, "Ver", Own, L, LightGrey, true},
+    /* 43 */ label("Label38", 480, 4560, 1296, 240, "HC (ppm)", A975B),
+    /* 44 */ label("Label39", 5424, 4704, 495, 240, "", A975B),
+    /* 45 */ label("Label40", 5424, 5040, 495, 240, "", A975B),
+    /* 46 */ label("Label41", 3552, 4560, 1200, 240, "Label41", A975B),
+    /* 47 */ label("Label42", 5424, 3696, 510, 240, "", A975B),
+    /* 48 */ label("Label43", 5424, 4080, 510, 240, "", A975B),
+    /* 49 */ line("Line5", 384, 4512, 4512, 0),
+    /* 50 */ line("Line8", 1824, 3840, 0, 1335),
+    /* 51 */ label("Label44", 5424, 5376, 495, 240, "", A975B),
+    /* 52 */ label("Label45", 5424, 4368, 510, 240, "", A975B),
+    /* 53 */ label("Label46", 480, 4944, 1245, 240, "CO2 (%)", A975B),
+    /* 54 */ line("Line7", 384, 5616, 4512, 0),
+    /* 55 */ line("Line9", 384, 5184, 0, 435),
+    /* 56 */ line("Line10", 3312, 5184, 0, 435),
+    /* 57 */ label("Label47", 3552, 4944, 1200, 240, "Label47", A975B),
+    /* 58 */ label("Label48", 480, 5328, 1245, 240, "O2 (%)", A975B),
+    /* 59 */ label("Label49", 3552, 5338, 1200, 240, "Label49", A975B),
+    /* 60 */ line("Line11", 384, 5280, 4512, 0),
+    /* 61 */ line("Line12", 1824, 5184, 0, 435),
+    /* 62 */ line("Line6", 4896, 3840, 0, 1785),
+    /* 63 */ label("Label50", 2016, 4224, 1200, 240, "Label50", A975B),
+    /* 64 */ label("Label51", 2016, 4560, 1200, 240, "Label51", A975B),
+    /* 65 */ label("Label52", 2016, 4944, 1200, 240, "Label52", A975B),
+    /* 66 */ label("Label53", 2016, 5338, 1200, 240, "Label53", A975B),
+    /* 67 */ label("Label54", 480, 3888, 1245, 240, "Gas", A975B),
+    /* 68 */ label("Label55", 3408, 3888, 1590, 240, "Measured Level", A975B),
+    /* 69 */ label("Label56", 1872, 3888, 1590, 240, "Prescribed Std.", A975B),
+    /* 70 */ line("Line13", 384, 3840, 4512, 0),
+    /* 71 */ label("Label24", 2640, 576, 6390, 300, "AUTHORISED BY", A9, C),
+    /* 72 */ label("Label25", 2544, 816, 6240, 240, "Transport Department, Govt. of Telangana.", Own, C),
+    /* 73 */ label("Label37", 48, 2400, 1440, 240, ""),
+    /* 74 */ label("Label57", 5472, 2064, 1440, 240, "Label57", A9B),
+};
+static_assert(std::size(Detail) == 74);
+
+constexpr SectionDesign Sections[] = {
+    {"Section4", SectionKind::ReportHeader, 240, {}}, {"Section2", SectionKind::PageHeader, 0, {}},
+    {"Section1", SectionKind::Detail, 7875, Detail},  {"Section3", SectionKind::PageFooter, 0, {}},
+    {"Section5", SectionKind::ReportFooter, 0, {}},
+};
+
+} // namespace
+
+const ReportDesign& KLPrintDesign()
+{
+    static constexpr ReportDesign design{"dsrKLPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections};
+    return design;
+}

@@ -1,0 +1,651 @@
+// The page-setup windows of the West Bengal family, the default layout and Kerala: the window the
+// toolbar opens for each state, the print type written at once, the boxes and their spinners,
+// Default and Save with their messages, database failures, and the next certificate printed at
+// the saved positions.
+#include "certificate_world.h"
+
+#include "certificates/common/page_setup.h"
+#include "certificates/common/print_prom.h"
+#include "certificates/dl_kl/dl_certificate.h"
+#include "platform/database.h"
+#include "platform/settings_store.h"
+#include "platform/tovix_error.h"
+#include "platform/up_down.h"
+
+#include <QLabel>
+#include <QMap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace CertificateWorld;
+
+namespace {
+
+// The layouts under test: the state that opens the window, its table and the shape of its row.
+struct Window
+{
+    int state;
+    const char* name;
+    const char* table;
+    int boxes;
+    int defaultsOffset;
+    int columns;
+};
+
+const Window WB{27, "frmWBPrintSetup", "tbl_WBAlignments", 22, 32, 54};
+const Window DL{5, "frmDLPrintSetup", "tbl_DLAlignments", 50, 58, 108};
+const Window KL{13, "frmKLPrintSetup", "tbl_KLAlignments", 34, 42, 76};
+
+const Window& windowNamed(const QString& name)
+{
+    for (const Window* w : {&WB, &DL, &KL})
+        if (name == QLatin1String(w->name))
+            return *w;
+    qFatal("no window %s", qPrintable(name));
+}
+
+// The row of a fixture: column c holds 1000 + c in the current block, 2000 + c in the defaults
+// block and -1 in the spare columns.
+double fixtureValue(const Window& w, int c)
+{
+    if (c < w.boxes)
+        return 1000 + c;
+    if (c < w.defaultsOffset)
+        return -1;
+    return 2000 + c;
+}
+
+void writeRow(const Window& w, const std::function<double(int)>& value)
+{
+    sqlExec(QStringLiteral("delete from ") + QString::fromLatin1(w.table));
+    QVariantList binds;
+    QStringList marks;
+    for (int c = 0; c < w.columns; ++c) {
+        binds << value(c);
+        marks << QStringLiteral("?");
+    }
+    sqlExec(QStringLiteral("insert into %1 values (%2)").arg(QString::fromLatin1(w.table), marks.join(u',')), binds);
+}
+
+QVariantList storedRow(const Window& w)
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select * from ") + QString::fromLatin1(w.table));
+    QVariantList out;
+    if (q.next())
+        for (int c = 0; c < w.columns; ++c)
+            out << q.value(c);
+    return out;
+}
+
+// A "window" column with a row for each of the three windows.
+void eachWindow()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("West Bengal") << "frmWBPrintSetup";
+    QTest::newRow("default") << "frmDLPrintSetup";
+    QTest::newRow("Kerala") << "frmKLPrintSetup";
+}
+
+const QString NoRow = QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                     "Requested operation requires a current record.");
+
+QString boxText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+void clickSpinner(PageSetupDialog* d, int box, int clicks)
+{
+    QToolButton* b = clicks > 0 ? d->Boxes[box]->spinner()->upButton() : d->Boxes[box]->spinner()->downButton();
+    for (int k = 0; k < std::abs(clicks); ++k)
+        b->click();
+}
+
+// Where a word stands on the first page of a PDF, in points from the top left corner.
+QPointF wordPlace(const QString& pdf, const QString& word)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(10000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression rx(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto it = rx.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(3) == word)
+            return {m.captured(1).toDouble(), m.captured(2).toDouble()};
+    }
+    return {-1, -1};
+}
+
+} // namespace
+
+class TestPageSetup : public QObject
+{
+    Q_OBJECT
+    MainWindowFixture fx;
+    QMap<QString, QVariantList> shipped; // the shipped rows, by window
+
+    PageSetupDialog* open(const Window& w)
+    {
+        app().StateIndex = w.state;
+        fx.click("btnPageSetup");
+        auto* d = fx.mw->findChild<PageSetupDialog*>(QString::fromLatin1(w.name));
+        return d;
+    }
+
+    void expectMessage(const QString& text, const QString& title, Dialogs::Icon icon)
+    {
+        QVERIFY(!fx.script->shown().isEmpty());
+        QCOMPARE(fx.script->last().text, text);
+        QCOMPARE(fx.script->last().title, title);
+        QCOMPARE(fx.script->last().icon, icon);
+    }
+
+private slots:
+    void init()
+    {
+        frmMainMdi::setProgramEnd([] {});
+        QVERIFY(fx.start());
+        setCentre();
+        for (const Window* w : {&WB, &KL, &DL}) {
+            shipped[QString::fromLatin1(w->name)] = storedRow(*w);
+            writeRow(*w, [w](int c) { return fixtureValue(*w, c); });
+        }
+        fx.env->setSettings({{"Valid", "6 Months"}, {"WITHLABEL", "True"}});
+    }
+    void cleanup()
+    {
+        TestEnv::closeAllWindows();
+        QVERIFY(fx.finish());
+    }
+
+    void captionsPerState_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("West Bengal") << 27 << "frmWBPrintSetup" << "Page Setup of West Bengal Print format";
+        QTest::newRow("Orissa") << 20 << "frmWBPrintSetup" << "Page Setup of Orissa Print format";
+        QTest::newRow("Tripura") << 24 << "frmWBPrintSetup" << "Page Setup of Tripura Print format";
+        QTest::newRow("Bihar") << 3 << "frmWBPrintSetup" << "Page Setup of Bihar Print format";
+        QTest::newRow("Nagaland") << 19 << "frmWBPrintSetup" << "Page Setup of Nagaland Print format";
+        QTest::newRow("default 5") << 5 << "frmDLPrintSetup" << "Page Setup of Delhi Print format";
+        QTest::newRow("default 40") << 40 << "frmDLPrintSetup" << "Page Setup of Delhi Print format";
+        QTest::newRow("Kerala 0") << 0 << "frmKLPrintSetup" << "Page setup of K.L Print Format";
+        QTest::newRow("Kerala 13") << 13 << "frmKLPrintSetup" << "Page setup of K.L Print Format";
+    }
+
+    // The toolbar opens the state's window, captioned for the state, loaded from its table: every
+    // box shows its column, the Properties tab is shown, Save is disabled. Close stores nothing
+    // and gives the toolbar back.
+    void captionsPerState()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        const Window& w = windowNamed(window);
+        Window at = w;
+        at.state = state;
+        const QVariantList before = storedRow(w);
+        PageSetupDialog* d = open(at);
+        QVERIFY(d && d->isVisible() && d->isModal());
+        QCOMPARE(d->windowTitle(), caption);
+        QCOMPARE(d->Text1.size(), w.boxes);
+        for (int i = 0; i < w.boxes; ++i)
+            QCOMPARE(d->Text1[i]->text(), boxText(1000 + i));
+        QCOMPARE(d->SSTab1->currentIndex(), 0);
+        QVERIFY(!d->cmdSave->isEnabled());
+        QVERIFY(fx.script->shown().isEmpty());
+        d->cmdClose->click();
+        QCOMPARE(storedRow(w), before);
+        QVERIFY(!app().Flags.OpenFlagPageSetup);
+        QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Exit"));
+    }
+
+    void shippedRowsFitTheWindows_data() { eachWindow(); }
+
+    // The shipped row opens without a message, and every box stands within its spinner's range.
+    void shippedRowsFitTheWindows()
+    {
+        QFETCH(QString, window);
+        const Window& w = windowNamed(window);
+        const QVariantList row = shipped.value(window);
+        QCOMPARE(row.size(), w.columns);
+        writeRow(w, [&row](int c) { return row[c].toDouble(); });
+        PageSetupDialog* d = open(w);
+        QVERIFY(fx.script->shown().isEmpty());
+        for (int i = 0; i < w.boxes; ++i) {
+            const double v = d->Text1[i]->text().toDouble();
+            QVERIFY2(v >= d->Boxes[i]->minimum() && v <= d->Boxes[i]->maximum(),
+                     qPrintable(QStringLiteral("box %1: %2").arg(i).arg(v)));
+        }
+    }
+
+    void printTypeWrittenAtOnce_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("withLabelBefore");
+        QTest::addColumn<int>("shown");
+        for (const char* w : {"frmWBPrintSetup", "frmDLPrintSetup", "frmKLPrintSetup"}) {
+            QTest::addRow("%s, True", w) << w << "True" << false << 0;
+            QTest::addRow("%s, False", w) << w << "False" << true << 1;
+            QTest::addRow("%s, missing, with label", w) << w << "" << true << 0;
+            QTest::addRow("%s, missing, without label", w) << w << "" << false << 1;
+        }
+    }
+
+    // Opening shows the stored print type and writes it back (creating a missing setting); an
+    // option chosen is stored at once and kept through Close, whatever Save does.
+    void printTypeWrittenAtOnce()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, stored);
+        QFETCH(bool, withLabelBefore);
+        QFETCH(int, shown);
+        SettingsStore::set(QStringLiteral("WITHLABEL"), stored);
+        app().WithLabel = withLabelBefore;
+        PageSetupDialog* d = open(windowNamed(window));
+        QVERIFY(d->Option1[shown]->isChecked());
+        QCOMPARE(SettingsStore::get(QStringLiteral("WITHLABEL")), shown == 0 ? QStringLiteral("True") : QStringLiteral("False"));
+
+        const int other = 1 - shown;
+        d->Option1[other]->click();
+        QCOMPARE(app().WithLabel, other == 0);
+        QCOMPARE(SettingsStore::get(QStringLiteral("WITHLABEL")), other == 0 ? QStringLiteral("True") : QStringLiteral("False"));
+        QVERIFY(!d->cmdSave->isEnabled());
+        d->reject();
+        QCOMPARE(SettingsStore::get(QStringLiteral("WITHLABEL")), other == 0 ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+
+    // West Bengal: an empty box at Save gives the alert once and stores none of the boxes, also
+    // those before it; Save stays enabled and the boxes keep their texts.
+    void emptyBoxAlertWestBengal()
+    {
+        PageSetupDialog* d = open(WB);
+        clickSpinner(d, 0, 2);
+        d->Text1[5]->setText(QString());
+        d->Text1[20]->setText(QString());
+        QVERIFY(d->cmdSave->isEnabled());
+        const QVariantList before = storedRow(WB);
+        fx.script->answerOk();
+        d->cmdSave->click();
+        QCOMPARE(fx.script->shown().size(), 1);
+        expectMessage(QStringLiteral("Some fields are left empty."), QStringLiteral("Alert message"), Dialogs::Icon::Critical);
+        QCOMPARE(storedRow(WB), before);
+        QVERIFY(d->cmdSave->isEnabled());
+        QCOMPARE(d->Text1[0]->text(), QStringLiteral("1030"));
+        QCOMPARE(d->Text1[5]->text(), QString());
+    }
+
+    // Kerala: an empty box is no failure; Save stores 0 for it and reports success.
+    void emptyBoxSavedAsZeroKerala()
+    {
+        PageSetupDialog* d = open(KL);
+        d->Text1[5]->setText(QString());
+        fx.script->answerOk();
+        d->cmdSave->click();
+        expectMessage(QStringLiteral("data has been saved successfully"), QStringLiteral("Saving print alignments"),
+                      Dialogs::Icon::None);
+        const QVariantList row = storedRow(KL);
+        QCOMPARE(row[5].toDouble(), 0.0);
+        QCOMPARE(row[4].toDouble(), 1004.0);
+        QVERIFY(!d->cmdSave->isEnabled());
+    }
+
+    void defaultThenSave_data()
+    {
+        eachWindow();
+    }
+
+    // Default copies the defaults block into the boxes and stores nothing; Save then copies it
+    // into the current block, bound as numbers; the spare columns and the defaults stay.
+    void defaultThenSave()
+    {
+        QFETCH(QString, window);
+        const Window& w = windowNamed(window);
+        PageSetupDialog* d = open(w);
+        const QVariantList before = storedRow(w);
+        d->cmdDefault->click();
+        QVERIFY(fx.script->shown().isEmpty());
+        for (int i = 0; i < w.boxes; ++i)
+            QCOMPARE(d->Text1[i]->text(), boxText(2000 + w.defaultsOffset + i));
+        QCOMPARE(storedRow(w), before);
+        QVERIFY(d->cmdSave->isEnabled());
+
+        fx.script->answerOk();
+        d->cmdSave->click();
+        expectMessage(QStringLiteral("data has been saved successfully"), QStringLiteral("Saving print alignments"),
+                      Dialogs::Icon::None);
+        QVERIFY(!d->cmdSave->isEnabled());
+        const QVariantList after = storedRow(w);
+        for (int c = 0; c < w.columns; ++c) {
+            const double expected = c < w.boxes ? fixtureValue(w, c + w.defaultsOffset) : fixtureValue(w, c);
+            QCOMPARE(after[c].toDouble(), expected);
+        }
+    }
+
+    // The default and Kerala windows enable Save by Default itself, also where every default
+    // equals the current value; West Bengal only when a box changes.
+    void defaultEqualToCurrent_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("saveEnabled");
+        QTest::newRow("West Bengal") << "frmWBPrintSetup" << false;
+        QTest::newRow("default") << "frmDLPrintSetup" << true;
+        QTest::newRow("Kerala") << "frmKLPrintSetup" << true;
+    }
+
+    void defaultEqualToCurrent()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, saveEnabled);
+        const Window& w = windowNamed(window);
+        writeRow(w, [&w](int c) { return c >= w.defaultsOffset ? fixtureValue(w, c - w.defaultsOffset) : fixtureValue(w, c); });
+        PageSetupDialog* d = open(w);
+        d->cmdDefault->click();
+        QCOMPARE(d->cmdSave->isEnabled(), saveEnabled);
+    }
+
+    void spinners_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("WB steps 15") << "frmWBPrintSetup" << 0 << "1000" << 3 << "1045";
+        QTest::newRow("DL steps 5") << "frmDLPrintSetup" << 0 << "1000" << 3 << "1015";
+        QTest::newRow("KL steps 15") << "frmKLPrintSetup" << 0 << "1000" << -2 << "970";
+        QTest::newRow("WB bottom top floor") << "frmWBPrintSetup" << 17 << "-990" << -3 << "-999";
+        QTest::newRow("WB bottom top ceiling") << "frmWBPrintSetup" << 17 << "1390" << 2 << "1400";
+        QTest::newRow("WB photo height floor") << "frmWBPrintSetup" << 18 << "1010" << -1 << "1000";
+        QTest::newRow("WB Move All floor") << "frmWBPrintSetup" << 20 << "-3490" << -1 << "-3500";
+        QTest::newRow("WB Move All ceiling") << "frmWBPrintSetup" << 21 << "9490" << 1 << "9500";
+        QTest::newRow("DL photo height ceiling") << "frmDLPrintSetup" << 46 << "3195" << 3 << "3200";
+        QTest::newRow("DL photo width floor") << "frmDLPrintSetup" << 47 << "1505" << -3 << "1500";
+        QTest::newRow("DL position floor") << "frmDLPrintSetup" << 2 << "5" << -2 << "0";
+        QTest::newRow("KL results left below zero") << "frmKLPrintSetup" << 22 << "-570" << -1 << "-576";
+        QTest::newRow("KL results top below zero") << "frmKLPrintSetup" << 23 << "-3790" << -1 << "-3800";
+        QTest::newRow("KL position floor") << "frmKLPrintSetup" << 0 << "10" << -1 << "0";
+        QTest::newRow("KL image width ceiling") << "frmKLPrintSetup" << 29 << "5690" << 1 << "5700";
+        QTest::newRow("out of range comes back in") << "frmWBPrintSetup" << 0 << "12000" << -1 << "8000";
+        QTest::newRow("empty box reads 0") << "frmKLPrintSetup" << 22 << "" << -1 << "-15";
+        QTest::newRow("fraction to whole") << "frmKLPrintSetup" << 18 << "100.5" << 1 << "115";
+    }
+
+    // One click moves a box by the window's step, within the spinner's range; the box shows the
+    // stored value as it is, also outside the range, until a spinner moves it.
+    void spinners()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, box);
+        QFETCH(QString, start);
+        QFETCH(int, clicks);
+        QFETCH(QString, expected);
+        const Window& w = windowNamed(window);
+        writeRow(w, [&](int c) { return c == box && !start.isEmpty() ? start.toDouble() : fixtureValue(w, c); });
+        PageSetupDialog* d = open(w);
+        if (start.isEmpty())
+            d->Text1[box]->setText(QString());
+        QCOMPARE(d->Text1[box]->text(), start);
+        clickSpinner(d, box, clicks);
+        QCOMPARE(d->Text1[box]->text(), expected);
+        QVERIFY(d->cmdSave->isEnabled());
+    }
+
+    // The spinner is the means of changing a box: a press on the box hands it the focus, and
+    // the arrow keys step it. A locked box keeps its number.
+    void pressOnBoxFocusesItsSpinner()
+    {
+        PageSetupDialog* d = open(DL);
+        d->SSTab1->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QVERIFY(d->Text1[4]->isReadOnly());
+        QTest::mouseClick(d->Text1[4], Qt::LeftButton);
+        QVERIFY(d->UpDown1[4]->hasFocus());
+        QTest::keyClick(d->UpDown1[4], Qt::Key_Up);
+        QCOMPARE(d->Text1[4]->text(), QStringLiteral("1009"));
+        QTest::keyClicks(d->Text1[4], QStringLiteral("7"));
+        QCOMPARE(d->Text1[4]->text(), QStringLiteral("1009"));
+        QVERIFY(d->UpDown1[4]->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(d->Text1[4]->focusPolicy() & Qt::TabFocus));
+    }
+
+    void typedText_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("KL letter empties") << "frmKLPrintSetup" << 3 << "x" << "";
+        QTest::newRow("KL lone minus empties") << "frmKLPrintSetup" << 3 << "-" << "";
+        QTest::newRow("KL five characters in box 27") << "frmKLPrintSetup" << 27 << "123456" << "12345";
+        QTest::newRow("KL four characters in box 26") << "frmKLPrintSetup" << 26 << "12345" << "1234";
+        QTest::newRow("KL box 0 unlimited") << "frmKLPrintSetup" << 0 << "1234567" << "1234567";
+        QTest::newRow("WB typed minus alone is emptied first") << "frmWBPrintSetup" << 20 << "-350" << "350";
+        QTest::newRow("WB lone minus empties") << "frmWBPrintSetup" << 21 << "-" << "";
+    }
+
+    // Typing into a box that takes it: what is not a number is emptied at once (the box keeps
+    // the focus), and the typing limit refuses further characters.
+    void typedText()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        PageSetupDialog* d = open(windowNamed(window));
+        d->SSTab1->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QLineEdit* t = d->Text1[box];
+        t->setText(QString()); // as the number check leaves it, with the focus
+        t->setFocus();
+        QVERIFY(t->hasFocus());
+        QTest::keyClicks(t, typed);
+        QCOMPARE(t->text(), expected);
+        QVERIFY(t->hasFocus());
+    }
+
+    // A minus put in front of the digits already in a box stays; a typing limit never cuts what
+    // Load or a spinner put there ("-3500" in a four-character box).
+    void typingLimitsLeaveProgramTextWhole()
+    {
+        writeRow(KL, [](int c) { return c == 31 ? -3500.0 : fixtureValue(KL, c); });
+        PageSetupDialog* d = open(KL);
+        QCOMPARE(d->Text1[31]->text(), QStringLiteral("-3500"));
+        d->Text1[30]->setText(QStringLiteral("-3490"));
+        clickSpinner(d, 30, -1);
+        QCOMPARE(d->Text1[30]->text(), QStringLiteral("-3500"));
+
+        d->SSTab1->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QLineEdit* t = d->Text1[3];
+        t->setFocus();
+        t->setCursorPosition(0);
+        QTest::keyClick(t, Qt::Key_Minus);
+        QCOMPARE(t->text(), QStringLiteral("-1003"));
+    }
+
+    void failureAtLoad_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("filled");
+        QTest::addColumn<QString>("message");
+        for (const char* w : {"frmWBPrintSetup", "frmDLPrintSetup", "frmKLPrintSetup"}) {
+            QTest::addRow("%s, no row", w) << w << "no row" << 0 << QStringLiteral("Error No:3021\r\n\r\n") + NoRow;
+            QTest::addRow("%s, text in column 3", w) << w << "text" << 3 << "Error No:13\r\n\r\nType mismatch";
+            QTest::addRow("%s, empty column 3", w) << w << "null" << 3 << "Error No:94\r\n\r\nInvalid use of Null";
+            QTest::addRow("%s, print type not a truth value", w)
+                << w << "setting" << windowNamed(QString::fromLatin1(w)).boxes << "Error No:13\r\n\r\nType mismatch";
+        }
+    }
+
+    // A failing Load shows the error box once; the window still opens with the boxes read before
+    // the failure, no option selected, the Alignments tab shown; without a row, a Save then fails
+    // the same way and stores nothing. The setting is left as it was.
+    void failureAtLoad()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, damage);
+        QFETCH(int, filled);
+        QFETCH(QString, message);
+        const Window& w = windowNamed(window);
+        const QString table = QString::fromLatin1(w.table);
+        if (damage == u"no row")
+            sqlExec(QStringLiteral("delete from ") + table);
+        else if (damage == u"setting")
+            SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("maybe"));
+        else
+            sqlExec(QStringLiteral("update %1 set \"%2\" = ?").arg(table, Database::connection().record(table).fieldName(3)),
+                    {damage == u"text" ? QVariant(QStringLiteral("abc")) : QVariant()});
+        const QVariantList before = storedRow(w);
+        fx.script->answerOk();
+        PageSetupDialog* d = open(w);
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(fx.script->shown().size(), 1);
+        expectMessage(message, QStringLiteral("Error message"), Dialogs::Icon::Critical);
+        for (int i = 0; i < w.boxes; ++i)
+            QCOMPARE(d->Text1[i]->text().isEmpty(), i >= filled);
+        QVERIFY(!d->Option1[0]->isChecked() && !d->Option1[1]->isChecked());
+        QCOMPARE(d->SSTab1->currentIndex(), 1);
+        if (damage == u"setting")
+            QCOMPARE(SettingsStore::get(QStringLiteral("WITHLABEL")), QStringLiteral("maybe"));
+
+        if (damage == u"no row") {
+            for (QLineEdit* t : d->Text1)
+                t->setText(QStringLiteral("100"));
+            fx.script->answerOk();
+            d->cmdSave->click();
+            QCOMPARE(fx.script->shown().size(), 2);
+            expectMessage(QStringLiteral("Error No:3021\r\n\r\n") + NoRow,
+                          QStringLiteral("Error message"), Dialogs::Icon::Critical);
+            QCOMPARE(storedRow(w), before);
+        }
+        d->reject();
+    }
+
+    void failureAtSave_data()
+    {
+        eachWindow();
+    }
+
+    // The table refuses the update: the error box names the failure, nothing is stored, Save
+    // stays enabled and the boxes keep their texts. Once the table takes it, the same Save
+    // stores every box.
+    void failureAtSave()
+    {
+        QFETCH(QString, window);
+        const Window& w = windowNamed(window);
+        const QString table = QString::fromLatin1(w.table);
+        PageSetupDialog* d = open(w);
+        const QVariantList before = storedRow(w);
+        sqlExec(QStringLiteral("create trigger refuse before update on %1 begin select raise(abort, 'refused'); end")
+                    .arg(table));
+        clickSpinner(d, 1, 1);
+        clickSpinner(d, w.boxes - 1, -2);
+        fx.script->answerOk();
+        d->cmdSave->click();
+        QCOMPARE(fx.script->shown().size(), 1);
+        QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Error No:")));
+        QVERIFY2(fx.script->last().text.contains(QStringLiteral("refused")), qPrintable(fx.script->last().text));
+        QCOMPARE(fx.script->last().title, QStringLiteral("Error message"));
+        QCOMPARE(storedRow(w), before);
+        QVERIFY(d->cmdSave->isEnabled());
+        QCOMPARE(d->Text1[1]->text(), boxText(w.boxes == 50 ? 1006 : 1016));
+
+        sqlExec(QStringLiteral("drop trigger refuse"));
+        fx.script->answerOk();
+        d->cmdSave->click();
+        const QVariantList after = storedRow(w);
+        for (int i = 0; i < w.boxes; ++i)
+            QCOMPARE(after[i].toDouble(), d->Text1[i]->text().toDouble());
+        QVERIFY(after[1].toDouble() > before[1].toDouble());
+        QVERIFY(!d->cmdSave->isEnabled());
+    }
+
+    // A text that is not a number never reaches the table: Save reports it and stores nothing.
+    void textThatIsNoNumberIsRefused()
+    {
+        PageSetupDialog* d = open(DL);
+        const QVariantList before = storedRow(DL);
+        d->Text1[7]->setText(QStringLiteral("12abc"));
+        fx.script->answerOk();
+        d->cmdSave->click();
+        expectMessage(QStringLiteral("Error No:13\r\n\r\nType mismatch"), QStringLiteral("Error message"),
+                      Dialogs::Icon::Critical);
+        QCOMPARE(storedRow(DL), before);
+    }
+
+    // The store writes only into the alignment tables, named as the layouts name them.
+    void storeRefusesOtherTables()
+    {
+        const QVariantList before = storedRow(DL);
+        for (const QString& table : {QStringLiteral("tbl_Details"), QStringLiteral("tbl_DLAlignments where 1=1 --")})
+            QVERIFY_THROWS_EXCEPTION(TovixError, PageSetupStore::save(table, {0}, {5.0}));
+        QCOMPARE(storedRow(DL), before);
+    }
+
+    // The next certificate prints at what Save stored: Move All moved by 20 twips right and 10
+    // up moves every value by that much in the report and by 1 and 0.5 points in the PDF.
+    void nextPrintUsesSavedValues()
+    {
+        const QVariantList row = shipped.value(QString::fromLatin1(DL.name));
+        writeRow(DL, [&row](int c) { return row[c].toDouble(); });
+        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False"));
+        testWindowWith();
+        writePhoto(QStringLiteral("P42.qzp"));
+
+        app().StateIndex = DL.state;
+        QStringList pdfs;
+        // Prints the certificate and closes it; the model as printed.
+        const auto printOnce = [&]() -> std::optional<Report::ReportModel> {
+            MainToolbar::setEnabled(TbButton::Print, true);
+            fx.click("btnPrint");
+            dsrDLPrint* r = dsrDLPrint::loaded();
+            if (!r || !Print_Prom::loaded())
+                return std::nullopt;
+            const Report::ReportModel model = r->Model;
+            const QStringList before = printedFiles(fx);
+            Print_Prom::loaded()->OKButton->click();
+            for (const QString& f : printedFiles(fx))
+                if (!before.contains(f))
+                    pdfs << f;
+            fx.click("btnExit");
+            return model;
+        };
+        const std::optional<Report::ReportModel> first = printOnce();
+        QVERIFY(first);
+
+        PageSetupDialog* d = open(DL);
+        QCOMPARE(d->Option1[1]->isChecked(), true);
+        clickSpinner(d, DLAlign::MoveAllLeft, 4);
+        clickSpinner(d, DLAlign::MoveAllTop, -2);
+        fx.script->answerOk();
+        d->cmdSave->click();
+        d->cmdClose->click();
+        const std::optional<Report::ReportModel> second = printOnce();
+        QVERIFY(second);
+
+        for (int p : {61, 62, 72, 74, 116}) {
+            QCOMPARE(second->control(3, p).left - first->control(3, p).left, 20.0);
+            QCOMPARE(second->control(3, p).top - first->control(3, p).top, -10.0);
+        }
+        QCOMPARE(pdfs.size(), 2);
+        const QPointF before = wordPlace(pdfs[0], QStringLiteral("DL3CAB1234"));
+        const QPointF after = wordPlace(pdfs[1], QStringLiteral("DL3CAB1234"));
+        QVERIFY(before.x() >= 0 && after.x() >= 0);
+        QVERIFY2(qAbs(after.x() - before.x() - 1.0) < 0.05, qPrintable(QString::number(after.x() - before.x())));
+        QVERIFY2(qAbs(after.y() - before.y() + 0.5) < 0.05, qPrintable(QString::number(after.y() - before.y())));
+    }
+};
+
+QTEST_MAIN(TestPageSetup)
+#include "tst_page_setup.moc"
