@@ -65,12 +65,12 @@ QStringList GJAlign::columnNames()
 void FillGJCentreBlock(Section& s)
 {
     const App& a = app();
-    s.control(21).caption = a.CentreName;
-    s.control(22).caption = a.CentreLicenceNo;
-    s.control(23).caption = a.CentreName;
-    s.control(24).caption = a.CentreAddress1 + u',' + a.CentreAddress2 + u',' + a.CentreAddress3;
-    s.control(27).caption = a.IdentificationString;
-    s.control(45).caption = QStringLiteral("Ph. : ") + a.CentrePhone;
+    SetReportLabel(s.control(21), a.CentreName);
+    SetReportLabel(s.control(22), a.CentreLicenceNo);
+    SetReportLabel(s.control(23), a.CentreName);
+    SetReportLabel(s.control(24), a.CentreAddress1 + u',' + a.CentreAddress2 + u',' + a.CentreAddress3);
+    SetReportLabel(s.control(27), a.IdentificationString);
+    SetReportLabel(s.control(45), QStringLiteral("Ph. : ") + a.CentrePhone);
 }
 
 void PlaceGJForStationery(Section& s, const StationeryRow& row)

@@ -73,13 +73,13 @@ QStringList KAAlign::columnNames()
 void FillKACentreBlock(Section& s)
 {
     const App& a = app();
-    s.control(3).caption = a.CentreName;
-    s.control(4).caption = a.CentreAddress1 + QStringLiteral(", ") + a.CentreAddress2 + QStringLiteral(", ")
-                           + a.CentreAddress3;
-    s.control(5).caption = a.CentrePhone;
-    s.control(8).caption = a.CentreLicenceNo;
-    s.control(9).caption = a.CentreStationCode;
-    s.control(Identification).caption = a.IdentificationString;
+    SetReportLabel(s.control(3), a.CentreName);
+    SetReportLabel(s.control(4), a.CentreAddress1 + QStringLiteral(", ") + a.CentreAddress2 + QStringLiteral(", ")
+                   + a.CentreAddress3);
+    SetReportLabel(s.control(5), a.CentrePhone);
+    SetReportLabel(s.control(8), a.CentreLicenceNo);
+    SetReportLabel(s.control(9), a.CentreStationCode);
+    SetReportLabel(s.control(Identification), a.IdentificationString);
 }
 
 void PlaceKAForStationery(Section& s, const StationeryRow& row)

@@ -73,14 +73,14 @@ QStringList TNAlign::columnNames()
 void FillTNCentreBlock(Section& s)
 {
     const App& a = app();
-    s.control(5).caption = a.CentreName;
-    s.control(6).caption = a.CentreAddress1 + QStringLiteral(", ") + a.CentreAddress2 + QStringLiteral(", ")
-                           + a.CentreAddress3;
-    s.control(7).caption = a.CentrePhone;
-    s.control(34).caption = a.CentreLicenceNo + QStringLiteral(" & ") + a.CentreLicenceValidity;
-    s.control(Identification).caption = a.IdentificationString;
-    s.control(58).caption = a.CentreStationCode;
-    s.control(65).caption = a.CentreStationCode;
+    SetReportLabel(s.control(5), a.CentreName);
+    SetReportLabel(s.control(6), a.CentreAddress1 + QStringLiteral(", ") + a.CentreAddress2 + QStringLiteral(", ")
+                   + a.CentreAddress3);
+    SetReportLabel(s.control(7), a.CentrePhone);
+    SetReportLabel(s.control(34), a.CentreLicenceNo + QStringLiteral(" & ") + a.CentreLicenceValidity);
+    SetReportLabel(s.control(Identification), a.IdentificationString);
+    SetReportLabel(s.control(58), a.CentreStationCode);
+    SetReportLabel(s.control(65), a.CentreStationCode);
 }
 
 void FillTNValidityText(Section& s)
