@@ -17,6 +17,7 @@
 #include "inspection/saved_test_lists.h"
 #include "inspection/saved_tests.h"
 #include "platform/database.h"
+#include "platform/printer.h"
 #include "platform/program_folder.h"
 #include "platform/report/report.h"
 
@@ -29,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSqlRecord>
 
 namespace CertificateWorld {
 
@@ -275,6 +277,44 @@ inline QString printOnPrompt(const MainWindowFixture& fx)
     Print_Prom::loaded()->OKButton->click();
     const QStringList files = printedFiles(fx);
     return files.size() == 1 ? pdfText(files[0]) : QString();
+}
+
+// The toolbar prints every layout is tried with: either record window, passed or failed, with or
+// without captions.
+inline void addPrintCases()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<bool>("withLabel");
+    for (int form : {1, 2})
+        for (bool passed : {true, false})
+            for (bool withLabel : {true, false})
+                QTest::addRow("%s, %s, %s", form == 1 ? "test window" : "saved test", passed ? "passed" : "failed",
+                              withLabel ? "with captions" : "without captions")
+                    << form << passed << withLabel;
+}
+
+// Milliseconds to build a certificate on a fresh model of the design (build(model)) and write
+// its PDF.
+template <class Build>
+qint64 msToBuildAndPdf(const MainWindowFixture& fx, const Report::ReportDesign& design, Build build)
+{
+    QElapsedTimer t;
+    t.start();
+    Report::ReportModel m = Report::ReportModel::fromDesign(design);
+    build(m);
+    Printer::writePdf(m, fx.env->printFolder() + QStringLiteral("-speed.pdf"));
+    return t.elapsed();
+}
+
+// The columns of a table in their order, as "select *" reads them.
+inline QStringList tableColumns(const QString& table)
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"));
+    QStringList names;
+    for (int c = 0; c < q.record().count(); ++c)
+        names << q.record().fieldName(c);
+    return names;
 }
 
 } // namespace CertificateWorld

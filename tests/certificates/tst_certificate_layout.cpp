@@ -79,7 +79,8 @@ private slots:
         CertificateReport* shown = LoadedCertificateReport(state);
         QVERIFY(shown && shown->isVisible());
         QCOMPARE(shown->objectName(), report);
-        QCOMPARE(shown->windowTitle(), QStringLiteral("Test Report"));
+        const char* title = state == 7 ? "GJ Test Report" : state == 23 ? "DataReport1" : "Test Report";
+        QCOMPARE(shown->windowTitle(), QString::fromLatin1(title));
         Print_Prom::loaded()->CancelButton->click();
         fx.click("btnExit");
         QVERIFY(!LoadedCertificateReport(state));

@@ -53,6 +53,7 @@ private slots:
         QTest::newRow("trailing blanks") << "" << "P42.qzp" << "P" << "AB017000042  " << 0;
         QTest::newRow("failed test") << "" << "F7.qzp" << "F" << "FAB017000007" << 0;
         QTest::newRow("the stored name") << "P42-2.qzp" << "P42-2.qzp" << "P" << "AB017000042" << 0;
+        QTest::newRow("stored name with a folder part") << "P9/../../escape.qzp" << "P42.qzp" << "P" << "AB017000042" << 0;
         QTest::newRow("missing") << "" << "" << "P" << "AB017000042" << 53;
         QTest::newRow("other letter's file only") << "" << "P42.qzp" << "F" << "AB017000042" << 53;
     }

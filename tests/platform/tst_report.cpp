@@ -137,6 +137,22 @@ private slots:
         QCOMPARE(darkPixels(page, QRect(100, 526 + headerPx, 300, 60)), 0);
     }
 
+    // A report's margins move every section: the bands stack from the top margin and draw from the
+    // left margin (600 and 500 twips are 60 and 50 pixels at 144 dpi).
+    void marginsMoveEverySection()
+    {
+        ReportDesign withMargins = Design;
+        withMargins.marginLeft = 600;
+        withMargins.marginTop = 500;
+        const ReportModel m = ReportModel::fromDesign(withMargins);
+        const PageLayout layout = layoutPages(m);
+        QCOMPARE(layout.placed.first().top, 500.0);
+        const QImage page = renderPage(m, 0, 144);
+        const int headerPx = 24;
+        QVERIFY(darkPixels(page, QRect(144 + 60, 144 + headerPx + 50, 2, 144)) > 100);
+        QCOMPARE(darkPixels(page, QRect(143, 144 + headerPx, 3, 40)), 0);
+    }
+
     void bandsFlowOntoPagesWithHeaderAndFooter()
     {
         QList<SectionDesign> sections{{"Head", SectionKind::PageHeader, 500, Head}};

@@ -5,6 +5,9 @@
 #include "certificates/common/page_setup.h"
 #include "certificates/dl_kl/dl_certificate.h"
 #include "certificates/dl_kl/kl_certificate.h"
+#include "certificates/gj_ka/gj_certificate.h"
+#include "certificates/gj_ka/ka_certificate.h"
+#include "certificates/tn/tn_certificate.h"
 #include "certificates/wb/wb_certificate.h"
 
 namespace {

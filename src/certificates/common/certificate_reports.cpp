@@ -47,27 +47,3 @@ void CertificateReport::closeEvent(QCloseEvent* event)
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->isVisible())
         frame->close();
 }
-
-namespace {
-
-// The five sections of a certificate report; the detail, Section1, holds the certificate.
-constexpr SectionDesign EmptySections[] = {
-    {"Section4", SectionKind::ReportHeader, 240, {}}, {"Section2", SectionKind::PageHeader, 0, {}},
-    {"Section1", SectionKind::Detail, 9450, {}}, {"Section3", SectionKind::PageFooter, 0, {}},
-    {"Section5", SectionKind::ReportFooter, 0, {}},
-};
-
-constexpr Font ReportFont{"Arial", 8.25};
-constexpr ReportDesign GJDesign{"dsrGJPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
-constexpr ReportDesign KADesign{"dsrKAPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
-constexpr ReportDesign TNDesign{"dsrTNPrint", "Test Report", ReportFont, 11906, 16838, EmptySections};
-
-} // namespace
-
-dsrGJPrint::dsrGJPrint() : CertificateReport(GJDesign) { setDefaultInstance(this); }
-dsrKAPrint::dsrKAPrint() : CertificateReport(KADesign) { setDefaultInstance(this); }
-dsrTNPrint::dsrTNPrint() : CertificateReport(TNDesign) { setDefaultInstance(this); }
-
-void FillGJCertificate() { dsrGJPrint::load()->showReport(); }
-void FillKACertificate() { dsrKAPrint::load()->showReport(); }
-void FillTNCertificate() { dsrTNPrint::load()->showReport(); }

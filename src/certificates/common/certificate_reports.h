@@ -42,7 +42,8 @@ inline void SetReportLabel(Report::Control& label, const QString& text)
     label.caption = text;
 }
 
-// The layouts whose certificates are still placeholders: an empty certificate of the layout.
+// The Gujarat, Karnataka and Tamil Nadu certificates (src/certificates/gj_ka, src/certificates/tn):
+// each instance starts from its layout's design and runs the report's load handler.
 class dsrGJPrint : public CertificateReport, public DefaultInstance<dsrGJPrint>
 {
     Q_OBJECT

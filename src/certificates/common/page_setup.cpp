@@ -354,19 +354,6 @@ void PageSetupDialog::cmdSave_Click()
 
 // ---------------------------------------------------------------------------------------------
 
-#define TOVIX_PAGE_SETUP_STAND_IN(Class, caption)                                                                      \
-    Class::Class() : PageSetupWindow(QStringLiteral(#Class), QStringLiteral(caption))                                  \
-    {                                                                                                                  \
-        cmdClose = addCloseButton();                                                                                   \
-        setDefaultInstance(this);                                                                                      \
-    }
-
-TOVIX_PAGE_SETUP_STAND_IN(frmGJPrintSetup, "Page setup of Gujarat Print Format")
-TOVIX_PAGE_SETUP_STAND_IN(frmKAPrintSetup, "Page Setup of Karnataka Print format")
-TOVIX_PAGE_SETUP_STAND_IN(frmTNprintsetup, "Page Setup of Tamil Nadu Print format")
-
-#undef TOVIX_PAGE_SETUP_STAND_IN
-
 void ShowPageSetup()
 {
     const CertificateLayoutRow& row = CertificateLayout(app().StateIndex);

@@ -69,6 +69,20 @@ inline PageSetupLine BoxRow(const char* caption, int first, int second, bool hid
     return {caption, nullptr, first, second, hidden};
 }
 
+// The typing limits of the stationery layouts' boxes (Gujarat, Karnataka, Tamil Nadu): 5
+// characters in the odd boxes up to 27 and in the boxes named in `five`, none in those named in
+// `unlimited`, 4 in every other box.
+inline void SetTypingLimits(std::vector<PageSetupBox>& boxes, std::initializer_list<int> five,
+                            std::initializer_list<int> unlimited)
+{
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i].typingLimit = i % 2 == 1 && i <= 27 ? 5 : 4;
+    for (int i : five)
+        boxes[size_t(i)].typingLimit = 5;
+    for (int i : unlimited)
+        boxes[size_t(i)].typingLimit = 0;
+}
+
 // A group of lines. Groups stand side by side in the order given; a group marked below stands
 // under all of them, across the whole width, in a frame when it names one; a disabled group shows
 // its values but cannot be used.
@@ -183,23 +197,23 @@ public:
     frmKLPrintSetup();
 };
 
-// The Gujarat, Karnataka and Tamil Nadu windows are not built yet: each shows its caption and
-// Close only.
-class frmGJPrintSetup : public PageSetupWindow, public DefaultInstance<frmGJPrintSetup>
+// The Gujarat, Karnataka and Tamil Nadu windows (their tables in src/certificates/gj_ka and
+// src/certificates/tn).
+class frmGJPrintSetup : public PageSetupDialog, public DefaultInstance<frmGJPrintSetup>
 {
     Q_OBJECT
 public:
     frmGJPrintSetup();
 };
 
-class frmKAPrintSetup : public PageSetupWindow, public DefaultInstance<frmKAPrintSetup>
+class frmKAPrintSetup : public PageSetupDialog, public DefaultInstance<frmKAPrintSetup>
 {
     Q_OBJECT
 public:
     frmKAPrintSetup();
 };
 
-class frmTNprintsetup : public PageSetupWindow, public DefaultInstance<frmTNprintsetup>
+class frmTNprintsetup : public PageSetupDialog, public DefaultInstance<frmTNprintsetup>
 {
     Q_OBJECT
 public:

@@ -11,7 +11,9 @@ void LoadVehiclePhoto(const QString& letter, const QString& certificateNo, Repor
                           {certificateNo});
     if (q.next()) {
         const QString stored = q.value(0).toString();
-        if (!stored.isEmpty() && stored.startsWith(passed ? u'P' : u'F'))
+        // Only a bare file name inside the "Picture" folder counts; anything else takes the rule.
+        const bool bare = !stored.contains(u'/') && !stored.contains(u'\\');
+        if (!stored.isEmpty() && bare && stored.startsWith(passed ? u'P' : u'F'))
             path = PhotoFiles::path(stored);
     }
     image.picture = PhotoFiles::load(path);

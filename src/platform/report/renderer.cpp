@@ -103,10 +103,10 @@ QString captionOnPage(const QString& caption, int pageNumber)
     return caption == u"%p" ? QString::number(pageNumber) : caption;
 }
 
-void drawSection(QPainter& p, const Section& s, double top, int pageNumber)
+void drawSection(QPainter& p, const Section& s, double top, int pageNumber, double left)
 {
     p.save();
-    p.translate(0, top);
+    p.translate(left, top);
     for (const Control& c : s.controls)
         if (c.visible)
             drawControl(p, c, pageNumber);
@@ -139,7 +139,7 @@ PageLayout layoutPages(const ReportModel& model)
     const double bottom = model.pageHeight - footerHeight;
 
     int page = 0;
-    double y = 0;
+    double y = model.marginTop;
     const auto startPage = [&] {
         if (pageHeader >= 0)
             out.placed.append({page, pageHeader, y});
@@ -164,10 +164,10 @@ PageLayout layoutPages(const ReportModel& model)
             startPage();
             pageStarted = true;
         }
-        if (y + s.height > bottom && y > headerHeight) {
+        if (y + s.height > bottom && y > model.marginTop + headerHeight) {
             endPage();
             ++page;
-            y = 0;
+            y = model.marginTop;
             startPage();
         }
         out.placed.append({page, i, y});
@@ -188,7 +188,7 @@ void drawPage(QPainter& painter, const ReportModel& model, const PageLayout& lay
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const Placed& pl : layout.placed)
         if (pl.page == page)
-            drawSection(painter, model.sections[pl.section], pl.top, page + 1);
+            drawSection(painter, model.sections[pl.section], pl.top, page + 1, model.marginLeft);
     painter.restore();
 }
 

@@ -12,8 +12,9 @@ class QPainter;
 namespace Report {
 
 // Where each section prints: page (0-based) and top in twips on that page. Sections are stacked
-// in stored order; a section that does not fit on the rest of a page starts a new one, with the
-// page header and page footer repeated on every page.
+// in stored order from the report's top margin (each drawn from its left margin); a section that
+// does not fit on the rest of a page starts a new one, with the page header and page footer
+// repeated on every page.
 struct Placed
 {
     int page = 0;
@@ -33,8 +34,9 @@ QString installedFamily(const QString& designFamily);
 // The caption a label prints on a page (1-based): "%p" is the page number.
 QString captionOnPage(const QString& caption, int pageNumber);
 
-// Draws one section with its top at `top` (twips); labels captioned "%p" print pageNumber.
-void drawSection(QPainter& painter, const Section& section, double top, int pageNumber);
+// Draws one section with its top at `top` and its left edge at `left` (twips); labels captioned
+// "%p" print pageNumber.
+void drawSection(QPainter& painter, const Section& section, double top, int pageNumber, double left = 0);
 
 // Draws one page onto a painter whose coordinates are twips from the paper's top-left corner.
 void drawPage(QPainter& painter, const ReportModel& model, const PageLayout& layout, int page);

@@ -60,6 +60,8 @@ ReportModel ReportModel::fromDesign(const ReportDesign& design)
     m.pageWidth = design.pageWidth;
     m.pageHeight = design.pageHeight;
     m.reportWidth = design.reportWidth;
+    m.marginLeft = design.marginLeft;
+    m.marginTop = design.marginTop;
     m.sections.reserve(qsizetype(design.sections.size()));
     for (const SectionDesign& sd : design.sections) {
         Section s;

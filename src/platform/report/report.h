@@ -65,6 +65,8 @@ struct ReportDesign
     double pageHeight;
     std::span<const SectionDesign> sections;
     double reportWidth = 0; // list reports: the width the sections take across the paper
+    double marginLeft = 0;  // where the sections start on the paper, twips
+    double marginTop = 0;
 };
 
 // A control of a report instance.
@@ -109,6 +111,7 @@ public:
     double pageWidth = 11906;
     double pageHeight = 16838;
     double reportWidth = 0;
+    double marginLeft = 0, marginTop = 0;
     QList<Section> sections;
 
     // 1-based position, or name. Throw TovixError 9 when there is none.

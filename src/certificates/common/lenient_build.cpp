@@ -1,0 +1,97 @@
+#include "certificates/common/lenient_build.h"
+
+#include "app/app_state.h"
+#include "certificates/common/certificate_reports.h"
+#include "certificates/common/validity.h"
+#include "certificates/common/vehicle_photo.h"
+#include "inspection/vehicle_lists.h"
+#include "platform/tovix_error.h"
+
+StationeryRow::StationeryRow(AlignmentRow values, int moveLeftColumn, int moveTopColumn) : row(std::move(values))
+{
+    PassOver([&] { moveLeft = row.int16(moveLeftColumn); });
+    PassOver([&] { moveTop = row.int16(moveTopColumn); });
+}
+
+StationeryRow StationeryRow::read(const char* table, int moveLeftColumn, int moveTopColumn)
+{
+    AlignmentRow values{QVariantList()};
+    PassOver([&] { values = AlignmentRow::read(QString::fromLatin1(table)); });
+    return StationeryRow(std::move(values), moveLeftColumn, moveTopColumn);
+}
+
+void StationeryRow::place(Report::Control& c, int leftColumn, int topColumn) const
+{
+    PassOver([&] { c.left = row.value(leftColumn) + moveLeft; });
+    PassOver([&] { c.top = row.value(topColumn) + moveTop; });
+}
+
+void StationeryRow::size(Report::Control& c, int heightColumn, int widthColumn) const
+{
+    PassOver([&] { c.height = row.value(heightColumn); });
+    PassOver([&] { c.width = row.value(widthColumn); });
+}
+
+std::optional<double> StationeryRow::value(int column) const
+{
+    std::optional<double> v;
+    PassOver([&] { v = row.value(column); });
+    return v;
+}
+
+void BuildLenientCertificate(CertificateReport& report, const LenientLayout& layout)
+{
+    const App& a = app();
+    Report::Section& s = layout.section(report);
+    if (layout.firstStep)
+        PassOver([&] { layout.firstStep(s); });
+    if (!a.WithLabel)
+        layout.placement(s, StationeryRow::read(layout.alignmentTable, layout.moveAllLeft, layout.moveAllTop));
+    std::optional<ActiveSource> source;
+    PassOver([&] { source = ActiveCertificateSource(); });
+    if (source)
+        layout.values(s, *source, a.WithLabel);
+    report.showReport();
+}
+
+QString ManufactureText(const ActiveSource& a)
+{
+    const QString month = a.monthShown();
+    const bool noMonth = a.form == 1 ? month == u"Select" : month.isEmpty();
+    return noMonth ? a.source.yearOfMfg : month + u' ' + a.source.yearOfMfg;
+}
+
+QString ModelText(const ActiveSource& a)
+{
+    if (a.form == 1 && VehicleLists::isOthers(a.source.model))
+        return a.source.newModel;
+    return a.source.model;
+}
+
+QString PrintedTestDate(const QString& testDate)
+{
+    return CertificateDateText(CertificateDate(testDate));
+}
+
+std::optional<QDate> ValidUptoFor(const QString& testDate)
+{
+    std::optional<QDate> valid;
+    PassOver([&] { valid = CalcValidUpto(PrintedTestDate(testDate)); });
+    return valid;
+}
+
+void LoadCertificatePhoto(Report::Control& image, bool passed, const QString& certificateNo)
+{
+    image.picture = QImage();
+    PassOver([&] { LoadVehiclePhoto(passed ? QStringLiteral("P") : QStringLiteral("F"), certificateNo, image); });
+}
+
+const Report::ControlDesign& DesignedControl(const Report::ReportDesign& design, int section, int position)
+{
+    if (section < 1 || section > int(design.sections.size()))
+        throw TovixError(9, QStringLiteral("Subscript out of range"));
+    const auto& controls = design.sections[section - 1].controls;
+    if (position < 1 || position > int(controls.size()))
+        throw TovixError(9, QStringLiteral("Subscript out of range"));
+    return controls[position - 1];
+}

@@ -1,0 +1,334 @@
+// The Gujarat, Karnataka and Tamil Nadu page-setup windows: which column each box shows, saves and
+// takes its default from, Default then Save or Close, an emptied Move All box saved as 0, the
+// spinners' ranges, the typing limits, the arrangement of their rows, and saved positions used by
+// the next certificate.
+#include "certificate_world.h"
+
+#include "certificates/common/page_setup.h"
+#include "certificates/gj_ka/ka_certificate.h"
+#include "platform/dialogs.h"
+#include "platform/settings_store.h"
+#include "platform/up_down.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace CertificateWorld;
+
+namespace {
+
+struct Window
+{
+    int state;
+    const char* name;
+    const char* table;
+    int columns;
+    int moveAllBox;
+};
+
+const Window GJ{7, "frmGJPrintSetup", "tbl_GJAlignments", 124, 34};
+const Window KA{12, "frmKAPrintSetup", "tbl_KAAlignments", 100, 48};
+const Window TN{23, "frmTNprintsetup", "tbl_TNAlignments", 100, 46};
+
+const Window& windowNamed(const QString& name)
+{
+    for (const Window* w : {&GJ, &KA, &TN})
+        if (name == QLatin1String(w->name))
+            return *w;
+    qFatal("no window %s", qPrintable(name));
+}
+
+// Box i's column and its default's column, as each table places them.
+std::pair<int, int> columnsOf(const Window& w, int i)
+{
+    if (&w == &GJ)
+        return {i, i + 62};
+    if (&w == &KA) {
+        if (i <= 33)
+            return {i, i + 36};
+        if (i <= 35)
+            return {i + 36, i + 36}; // the fee's place has no default of its own
+        if (i <= 47)
+            return {i + 38, i + 50};
+        return {i - 14, i + 50};
+    }
+    if (i <= 35)
+        return {i, i + 36};
+    if (i <= 45)
+        return {i + 36, i + 52};
+    return {i + 40, i + 52};
+}
+
+int boxCount(const Window& w)
+{
+    return &w == &GJ ? 62 : &w == &KA ? 50 : 48;
+}
+
+// Column c holds 3000 + c.
+void writeFixtureRow(const Window& w)
+{
+    QVariantList v;
+    for (int c = 0; c < w.columns; ++c)
+        v << QVariant(3000.0 + c);
+    setAlignmentRow(w.table, v);
+}
+
+QVariantList storedRow(const Window& w)
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select * from ") + QString::fromLatin1(w.table));
+    QVariantList out;
+    if (q.next())
+        for (int c = 0; c < w.columns; ++c)
+            out << q.value(c);
+    return out;
+}
+
+void eachWindow()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Gujarat") << "frmGJPrintSetup";
+    QTest::newRow("Karnataka") << "frmKAPrintSetup";
+    QTest::newRow("Tamil Nadu") << "frmTNprintsetup";
+}
+
+// The row of the grid a widget stands in, and the texts of the labels in the row above it.
+QString headingsAbove(QWidget* box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box->parentWidget()->layout());
+    if (!grid)
+        return {};
+    int row = -1, col, rs, cs;
+    grid->getItemPosition(grid->indexOf(box), &row, &col, &rs, &cs);
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (QLayoutItem* item = grid->itemAtPosition(row - 1, c))
+            if (auto* l = qobject_cast<QLabel*>(item->widget()))
+                out << l->text();
+    return out.join(u' ');
+}
+
+} // namespace
+
+class TestStationeryPageSetup : public QObject
+{
+    Q_OBJECT
+    MainWindowFixture fx;
+
+    PageSetupDialog* open(const Window& w)
+    {
+        app().StateIndex = w.state;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // a window closed before
+        fx.click("btnPageSetup");
+        return fx.mw->findChild<PageSetupDialog*>(QString::fromLatin1(w.name));
+    }
+
+private slots:
+    void init()
+    {
+        frmMainMdi::setProgramEnd([] {});
+        QVERIFY(fx.start());
+        setCentre();
+        fx.env->setSettings({{"WITHLABEL", "True"}, {"Valid", "6 Months"}});
+    }
+    void cleanup() { QVERIFY(fx.finish()); }
+
+    void loadShowsEachColumn_data() { eachWindow(); }
+
+    // Every box shows its own column; the window opens on Properties with Save disabled. The
+    // shipped row opens without a message.
+    void loadShowsEachColumn()
+    {
+        QFETCH(QString, window);
+        const Window& w = windowNamed(window);
+        PageSetupDialog* shipped = open(w);
+        QVERIFY(fx.script->shown().isEmpty());
+        QCOMPARE(shipped->Text1.size(), boxCount(w));
+        shipped->cmdClose->click();
+
+        writeFixtureRow(w);
+        PageSetupDialog* d = open(w);
+        for (int i = 0; i < boxCount(w); ++i)
+            QCOMPARE(d->Text1[i]->text(), QString::number(3000 + columnsOf(w, i).first));
+        QCOMPARE(d->SSTab1->currentIndex(), 0);
+        QVERIFY(!d->cmdSave->isEnabled());
+        d->cmdClose->click();
+        QVERIFY(!app().Flags.OpenFlagPageSetup);
+    }
+
+    void defaultThenSaveOrClose_data() { eachWindow(); }
+
+    // Default fills every box from its default column; Close keeps the row; Default then Save
+    // writes the defaults into the current columns and changes nothing else.
+    void defaultThenSaveOrClose()
+    {
+        QFETCH(QString, window);
+        const Window& w = windowNamed(window);
+        writeFixtureRow(w);
+        const QVariantList before = storedRow(w);
+        PageSetupDialog* d = open(w);
+        d->SSTab1->setCurrentIndex(1);
+        d->cmdDefault->click();
+        QVERIFY(d->cmdSave->isEnabled());
+        for (int i = 0; i < boxCount(w); ++i)
+            QCOMPARE(d->Text1[i]->text(), QString::number(3000 + columnsOf(w, i).second));
+        d->cmdClose->click();
+        QCOMPARE(storedRow(w), before);
+
+        d = open(w);
+        d->cmdDefault->click();
+        fx.script->answerOk();
+        d->cmdSave->click();
+        QCOMPARE(fx.script->last().text, QStringLiteral("data has been saved successfully"));
+        QVERIFY(!d->cmdSave->isEnabled());
+        QVariantList expected = before;
+        for (int i = 0; i < boxCount(w); ++i) {
+            const auto [column, defaultColumn] = columnsOf(w, i);
+            expected[column] = 3000.0 + defaultColumn;
+        }
+        const QVariantList after = storedRow(w);
+        for (int c = 0; c < w.columns; ++c)
+            QCOMPARE(after[c].toDouble(), expected[c].toDouble());
+        d->cmdClose->click();
+    }
+
+    void emptyMoveAllSavesZero_data() { eachWindow(); }
+
+    // A Move All box emptied by the numeric check is stored as the number 0, like every box.
+    void emptyMoveAllSavesZero()
+    {
+        QFETCH(QString, window);
+        const Window& w = windowNamed(window);
+        PageSetupDialog* d = open(w);
+        d->Text1[w.moveAllBox]->setText(QStringLiteral("x"));
+        QCOMPARE(d->Text1[w.moveAllBox]->text(), QString());
+        fx.script->answerOk();
+        d->cmdSave->click();
+        QCOMPARE(fx.script->shown().size(), 1);
+        const int column = columnsOf(w, w.moveAllBox).first;
+        QSqlQuery q = sqlExec(QStringLiteral("select * from ") + QString::fromLatin1(w.table));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(column).toDouble(), 0.0);
+        QVERIFY(!q.isNull(column));
+        QSqlQuery t = sqlExec(QStringLiteral("select typeof(\"MoveAllLeft\") from ") + QString::fromLatin1(w.table));
+        QVERIFY(t.next());
+        QCOMPARE(t.value(0).toString(), QStringLiteral("real"));
+        d->cmdClose->click();
+    }
+
+    void spinnerRanges_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("box");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("GJ Pass/Fail top") << "frmGJPrintSetup" << 29 << -4000 << 9000;
+        QTest::newRow("GJ tested date top") << "frmGJPrintSetup" << 33 << 1500 << 8000;
+        QTest::newRow("GJ Move All") << "frmGJPrintSetup" << 35 << -3500 << 9500;
+        QTest::newRow("KA gas table top") << "frmKAPrintSetup" << 29 << -4000 << 9000;
+        QTest::newRow("KA image height") << "frmKAPrintSetup" << 32 << 1000 << 3500;
+        QTest::newRow("KA Move All") << "frmKAPrintSetup" << 48 << -3500 << 9500;
+        QTest::newRow("TN result cell") << "frmTNprintsetup" << 40 << 0 << 11000;
+        QTest::newRow("TN centre code top") << "frmTNprintsetup" << 29 << -4000 << 9000;
+        QTest::newRow("TN image width") << "frmTNprintsetup" << 33 << 1500 << 4000;
+        QTest::newRow("TN Move All") << "frmTNprintsetup" << 47 << -3500 << 9500;
+    }
+
+    // A spinner stops at either end of its range, 15 twips a click.
+    void spinnerRanges()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, box);
+        QFETCH(int, minimum);
+        QFETCH(int, maximum);
+        PageSetupDialog* d = open(windowNamed(window));
+        QCOMPARE(d->Boxes[box]->minimum(), minimum);
+        QCOMPARE(d->Boxes[box]->maximum(), maximum);
+        QCOMPARE(d->Boxes[box]->step(), 15);
+        d->Text1[box]->setText(QString::number(minimum + 10));
+        d->UpDown1[box]->downButton()->click();
+        QCOMPARE(d->Text1[box]->text(), QString::number(minimum));
+        d->UpDown1[box]->downButton()->click();
+        QCOMPARE(d->Text1[box]->text(), QString::number(minimum));
+        d->Text1[box]->setText(QString::number(maximum));
+        d->UpDown1[box]->upButton()->click();
+        QCOMPARE(d->Text1[box]->text(), QString::number(maximum));
+        d->cmdClose->click();
+    }
+
+    void typingLimits_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QList<int>>("five");
+        QTest::addColumn<QList<int>>("unlimited");
+        QTest::newRow("Gujarat") << "frmGJPrintSetup"
+                                 << QList<int>{28, 29, 38, 41, 42, 44, 47, 49, 51, 52, 54, 56, 58, 60}
+                                 << QList<int>{32};
+        QTest::newRow("Karnataka") << "frmKAPrintSetup" << QList<int>{28, 29} << QList<int>{32, 34};
+        QTest::newRow("Tamil Nadu") << "frmTNprintsetup" << QList<int>{28, 29} << QList<int>{32};
+    }
+
+    void typingLimits()
+    {
+        QFETCH(QString, window);
+        QFETCH(QList<int>, five);
+        QFETCH(QList<int>, unlimited);
+        PageSetupDialog* d = open(windowNamed(window));
+        for (int i = 0; i < d->Text1.size(); ++i) {
+            const bool oddUpTo27 = i % 2 == 1 && i <= 27;
+            const int expected = unlimited.contains(i) ? 0 : oddUpTo27 || five.contains(i) ? 5 : 4;
+            QCOMPARE(d->Layout.boxes[size_t(i)].typingLimit, expected);
+        }
+        d->cmdClose->click();
+    }
+
+    // Karnataka hides the fee row and shows the result cells without letting them change; Tamil
+    // Nadu's photograph size stands under "Height"/"Width", its place under "Left/Right"/"Up/Down".
+    void arrangement()
+    {
+        PageSetupDialog* ka = open(KA);
+        for (int i : {34, 35})
+            QVERIFY(ka->Boxes[i]->isHidden());
+        auto* frame = qobject_cast<QGroupBox*>(ka->Boxes[36]->parentWidget());
+        QVERIFY(frame && frame->title() == QStringLiteral("Test Result") && !frame->isEnabled());
+        QCOMPARE(ka->windowTitle(), QStringLiteral("Page Setup of Karnataka Print format"));
+        ka->cmdClose->click();
+
+        PageSetupDialog* tn = open(TN);
+        QCOMPARE(headingsAbove(tn->Boxes[32]), QStringLiteral("Height Width"));
+        QVERIFY(!headingsAbove(tn->Boxes[34]).contains(QStringLiteral("Height")));
+        QCOMPARE(tn->windowTitle(), QStringLiteral("Page Setup of Tamil Nadu Print format"));
+        tn->cmdClose->click();
+    }
+
+    // Positions saved in the window apply from the next certificate on.
+    void nextCertificateUsesSavedValues()
+    {
+        PageSetupDialog* d = open(KA);
+        d->Option1[1]->click();
+        QCOMPARE(SettingsStore::get(QStringLiteral("WITHLABEL")), QStringLiteral("False"));
+        d->Text1[48]->setText(QStringLiteral("120"));
+        d->Text1[0]->setText(QStringLiteral("2000"));
+        fx.script->answerOk();
+        d->cmdSave->click();
+        d->cmdClose->click();
+
+        app().StateIndex = 12;
+        showTest(fx, 2, true);
+        fx.click("btnPrint");
+        dsrKAPrint* r = dsrKAPrint::loaded();
+        QVERIFY(r);
+        QCOMPARE(r->control(70).left, 2120.0);
+        QVERIFY(!r->control(1).visible);
+        Print_Prom::loaded()->CancelButton->click();
+    }
+};
+
+QTEST_MAIN(TestStationeryPageSetup)
+#include "tst_stationery_page_setup.moc"
