@@ -95,6 +95,9 @@ private slots:
         QVERIFY(p && p->isModal());
         QCOMPARE(p->windowTitle(), QStringLiteral("Dialog Caption"));
         QCOMPARE(p->Label1->text(), QStringLiteral("Do you want Print Report."));
+        // The whole question is on show, inside the window.
+        QVERIFY(p->Label1->width() >= p->Label1->fontMetrics().horizontalAdvance(p->Label1->text()));
+        QVERIFY(p->Label1->geometry().right() < p->width());
         QCOMPARE(p->OKButton->text(), QStringLiteral("Print"));
         QCOMPARE(p->CancelButton->text(), QStringLiteral("Cancel"));
         QVERIFY(!p->OKButton->isDefault() && !p->CancelButton->isDefault());

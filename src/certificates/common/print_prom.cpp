@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int Karnataka = 12;
@@ -48,6 +50,13 @@ Print_Prom::Print_Prom()
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(9.75);
     Label1->setFont(f);
+    // The design's box is cut to its font; the substitute font here is wider, so the box (and the
+    // window with it) takes the whole question.
+    const int textWidth = Label1->fontMetrics().horizontalAdvance(Label1->text()) + 6;
+    if (textWidth > Label1->width()) {
+        Label1->resize(textWidth, Label1->height());
+        setFixedWidth(std::max(width(), Label1->x() + textWidth + 360 / 15));
+    }
     OKButton = new QPushButton(QStringLiteral("Print"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(twips(240, 600, 1215, 375));
