@@ -2,8 +2,9 @@
 
 #include "platform/report/report.h"
 
-// Short forms for the rows of a certificate design table: one per control kind, the label's font
-// and alignment given in full, a coloured label with its colour (0xAARRGGBB).
+// Short forms for the rows of a certificate design table: one per control kind; a label in the
+// report's own font, left-aligned, unless it says otherwise; a coloured label with its colour
+// (0xAARRGGBB); a control hidden by design with visible = false.
 namespace DesignControls {
 
 using Report::Align;
@@ -14,24 +15,30 @@ using Report::Kind;
 inline constexpr Align L = Align::Left;
 inline constexpr Align C = Align::Centre;
 inline constexpr Align R = Align::Right;
+inline constexpr Font Own{}; // the report's own font
 
 constexpr ControlDesign label(const char* name, double left, double top, double width, double height,
-                              const char* caption, Font font, Align align)
+                              const char* caption, Font font = Own, Align align = L, bool visible = true)
 {
-    return {name, Kind::Label, left, top, width, height, caption, font, align};
+    return {name, Kind::Label, left, top, width, height, caption, font, align, 0, false, visible};
 }
 constexpr ControlDesign coloured(const char* name, double left, double top, double width, double height,
                                  const char* caption, Font font, Align align, QRgb colour)
 {
     return {name, Kind::Label, left, top, width, height, caption, font, align, colour, true};
 }
-constexpr ControlDesign line(const char* name, double left, double top, double width, double height)
+constexpr ControlDesign line(const char* name, double left, double top, double width, double height,
+                             bool visible = true)
 {
-    return {name, Kind::Line, left, top, width, height};
+    return {name, Kind::Line, left, top, width, height, "", Own, L, 0, false, visible};
 }
 constexpr ControlDesign box(const char* name, double left, double top, double width, double height)
 {
     return {name, Kind::Rectangle, left, top, width, height};
+}
+constexpr ControlDesign rounded(const char* name, double left, double top, double width, double height)
+{
+    return {name, Kind::RoundedRectangle, left, top, width, height};
 }
 constexpr ControlDesign image(const char* name, double left, double top, double width, double height)
 {

@@ -4,7 +4,10 @@
 // positions are part of the design, and they never print.
 #include "certificates/dl_kl/dl_certificate.h"
 
+#include "certificates/common/design_controls.h"
+
 using namespace Report;
+using namespace DesignControls;
 
 namespace {
 
@@ -18,31 +21,13 @@ constexpr Font A1125B{"Arial", 11.25, true};
 constexpr Font A18B{"Arial", 18, true};
 constexpr Font BA1425B{"Book Antiqua", 14.25, true};
 constexpr Font BA1125B{"Book Antiqua", 11.25, true};
-constexpr Font Own{};
-
-constexpr Align L = Align::Left;
-constexpr Align C = Align::Centre;
 constexpr QRgb Green = 0xFF00FF00;
 constexpr bool Hidden = false;
 
-constexpr ControlDesign label(const char* name, double left, double top, double width, double height,
-                              const char* caption, Font font = Own, Align align = L, bool visible = true)
-{
-    return {name, Kind::Label, left, top, width, height, caption, font, align, 0, false, visible};
-}
 constexpr ControlDesign stamp(const char* name, double left, double top, double width, double height,
                               const char* caption)
 {
     return {name, Kind::Label, left, top, width, height, caption, A9, L, Green, true, true};
-}
-constexpr ControlDesign line(const char* name, double left, double top, double width, double height,
-                             bool visible = true)
-{
-    return {name, Kind::Line, left, top, width, height, "", Own, L, 0, false, visible};
-}
-constexpr ControlDesign box(const char* name, double left, double top, double width, double height)
-{
-    return {name, Kind::Rectangle, left, top, width, height};
 }
 
 // The further readings table (hidden): rows 330.67 twips apart from 5360, columns 919.75 apart

@@ -3,11 +3,13 @@
 // Ver also by name). Value labels carry a placeholder until a build fills them.
 #include "certificates/dl_kl/kl_certificate.h"
 
+#include "certificates/common/design_controls.h"
+
 using namespace Report;
+using namespace DesignControls;
 
 namespace {
 
-constexpr Font Own{};
 constexpr Font A9{"Arial", 9};
 constexpr Font A9B{"Arial", 9, true};
 constexpr Font A975{"Arial", 9.75};
@@ -17,19 +19,8 @@ constexpr Font A1575B{"Arial", 15.75, true};
 constexpr Font A18{"Arial", 18};
 constexpr Font MSS825B{"MS Sans Serif", 8.25, true};
 
-constexpr Align L = Align::Left;
-constexpr Align C = Align::Centre;
 constexpr QRgb LightGrey = 0xFFC0C0C0;
 
-constexpr ControlDesign label(const char* name, double left, double top, double width, double height,
-                              const char* caption, Font font = Own, Align align = L)
-{
-    return {name, Kind::Label, left, top, width, height, caption, font, align};
-}
-constexpr ControlDesign line(const char* name, double left, double top, double width, double height)
-{
-    return {name, Kind::Line, left, top, width, height};
-}
 
 constexpr ControlDesign Detail[] = {
     /*  1 */ label("Label1", 2140, 0, 7290, 300, "POLLUTION UNDER CONTROL CERTIFICATE", A1575B, C),

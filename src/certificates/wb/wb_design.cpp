@@ -6,11 +6,13 @@
 // cells are empty.
 #include "certificates/wb/wb_certificate.h"
 
+#include "certificates/common/design_controls.h"
+
 using namespace Report;
+using namespace DesignControls;
 
 namespace {
 
-constexpr Font Own{};
 constexpr Font A825B{"Arial", 8.25, true};
 constexpr Font A9{"Arial", 9};
 constexpr Font A9B{"Arial", 9, true};
@@ -21,34 +23,9 @@ constexpr Font BA1575{"Book Antiqua", 15.75};
 constexpr Font MSS12B{"MS Sans Serif", 12, true};
 constexpr Font T825{"Tahoma", 8.25};
 
-constexpr Align L = Align::Left;
-constexpr Align C = Align::Centre;
-constexpr Align R = Align::Right;
 constexpr QRgb Red = 0xFFFF0000;
 constexpr QRgb LightBlue = 0xFF8080FF;
 
-constexpr ControlDesign label(const char* name, double left, double top, double width, double height,
-                              const char* caption, Font font = Own, Align align = L)
-{
-    return {name, Kind::Label, left, top, width, height, caption, font, align};
-}
-constexpr ControlDesign coloured(const char* name, double left, double top, double width, double height,
-                                 const char* caption, Font font, Align align, QRgb colour)
-{
-    return {name, Kind::Label, left, top, width, height, caption, font, align, colour, true};
-}
-constexpr ControlDesign line(const char* name, double left, double top, double width, double height)
-{
-    return {name, Kind::Line, left, top, width, height};
-}
-constexpr ControlDesign box(const char* name, double left, double top, double width, double height)
-{
-    return {name, Kind::Rectangle, left, top, width, height};
-}
-constexpr ControlDesign rounded(const char* name, double left, double top, double width, double height)
-{
-    return {name, Kind::RoundedRectangle, left, top, width, height};
-}
 
 // Columns of the owner and vehicle details and of the results table.
 constexpr double CapL = 48, ValL = 1056, RCapL = 3436, RValL = 4879;
