@@ -322,12 +322,9 @@ private slots:
         dsrGJPrint* r = dsrGJPrint::loaded();
         QVERIFY(r && r->isVisible());
         QVERIFY(!r->control(3).picture.isNull());
-        Print_Prom::loaded()->OKButton->click();
+        const QString text = printOnPrompt(fx); // one PDF, its text
         QVERIFY(fx.script->shown().isEmpty());
         QVERIFY(r->isVisible());
-        const QStringList files = printedFiles(fx);
-        QCOMPARE(files.size(), 1);
-        const QString text = pdfText(files[0]);
         QVERIFY2(text.contains(number) && text.contains(QStringLiteral("05/Mar/2016 10:15 AM")), qPrintable(text));
         QVERIFY(text.contains(passed ? QStringLiteral("Pass.") : QStringLiteral("Fail.")));
         QVERIFY(text.contains(passed ? QStringLiteral("04/09/2016") : QStringLiteral("-----")));

@@ -354,10 +354,7 @@ private slots:
 
         if (form == 1)
             fx.script->answer(Answer::Yes); // printed well: the certificate closes
-        Print_Prom::loaded()->OKButton->click();
-        const QStringList files = printedFiles(fx);
-        QCOMPARE(files.size(), 1);
-        const QString text = pdfText(files[0]);
+        const QString text = printOnPrompt(fx); // one PDF, its text
         QVERIFY2(text.contains(number) && text.contains(QStringLiteral("DL3CAB1234")), qPrintable(text));
         QVERIFY(text.contains(passed ? QStringLiteral("Vehicle Passed.") : QStringLiteral("Vehicle Failed.")));
         QVERIFY(text.contains(passed ? QStringLiteral("04/Sep/2016") : QStringLiteral("----")));

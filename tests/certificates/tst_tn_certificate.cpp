@@ -297,11 +297,8 @@ private slots:
         dsrTNPrint* r = dsrTNPrint::loaded();
         QVERIFY(r && r->isVisible());
         QVERIFY(!TNCertificateSection(*r).control(61).picture.isNull());
-        Print_Prom::loaded()->OKButton->click();
+        const QString text = printOnPrompt(fx); // one PDF, its text
         QVERIFY(fx.script->shown().isEmpty());
-        const QStringList files = printedFiles(fx);
-        QCOMPARE(files.size(), 1);
-        const QString text = pdfText(files[0]);
         QVERIFY2(text.contains(number) && text.contains(QStringLiteral("DL3CAB1234")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("05/Mar/2016")));
         QCOMPARE(text.contains(QStringLiteral("04/09/2016")), passed);
