@@ -2,9 +2,9 @@
 // and saved-test windows inside it, the login, the settings window with each of its tabs, the
 // reports and backup windows, the page-setup window of every layout, every certificate with its
 // print prompt, every report preview, the about box, the installation wizard's pages, and the
-// old-vehicle lookup. Each window must lie on the screen, and every button, box and list of it
-// (on each tab) must lie inside the screen and inside everything that holds it, so the operator
-// can reach it. What stands in a scrolling area (a record window in the main window's area, a
+// old-vehicle lookup. Each window must lie on the screen, and every button, box, list and
+// captioned label of it (on each tab) must lie inside the screen and inside everything that holds
+// it, so the operator can reach and read it. What stands in a scrolling area (a record window in the main window's area, a
 // preview's page) counts as reachable when scrolling brings it wholly into view.
 #include "main_window_fixture.h"
 #include "test_env.h"
