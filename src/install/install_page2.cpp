@@ -59,6 +59,9 @@ frmInstalSettings2::frmInstalSettings2() : WizardPage("frmInstalSettings2", "Ins
     // The page's size is fixed: room for the longest status it shows, so none is cut off.
     StatusPanel->setMinimumWidth(
         StatusPanel->fontMetrics().horizontalAdvance(QStringLiteral("Settings : Com 15  At  256000 , n, 8, 1.")) + 8);
+    // The status bar does not pass its panel's width on to the page's layout: the bar asks for
+    // it itself (with the bar's own margins), so the page is made wide enough for the panel.
+    StatusBar1->setMinimumWidth(StatusPanel->minimumWidth() + 16);
 
     MSComm1 = new SerialPort(this);
     MSComm1->setObjectName(QStringLiteral("MSComm1"));

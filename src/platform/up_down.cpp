@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 UpDown::UpDown(QWidget* parent) : QWidget(parent)
 {
@@ -30,6 +31,12 @@ UpDown::UpDown(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     connect(m_up, &QToolButton::clicked, this, &UpDown::upClicked);
     connect(m_down, &QToolButton::clicked, this, &UpDown::downClicked);
+}
+
+void UpDown::setArrowSize(const QSize& size)
+{
+    m_up->setFixedSize(size);
+    m_down->setFixedSize(size);
 }
 
 // With the focus, the arrow keys work the spinner.
@@ -79,9 +86,17 @@ void UpDownBox::setTypingLimit(int maxChars)
 
 void UpDownBox::stepBy(int steps)
 {
-    const double from = Num::roundHalfEven(Num::val(m_box->text()));
-    const double to = std::clamp(from + double(steps) * m_step, double(m_min), double(m_max));
-    m_box->setText(Num::toText(to));
+    double value = Num::roundHalfEven(Num::val(m_box->text()));
+    // Click by click: a step goes the arrow's way by at most one step, and stops at the end of
+    // the range it would cross. A value already beyond that end (stored or typed there) stays
+    // put, so it is never pulled back against the arrow; the other arrow moves it one step.
+    for (int k = 0; k < std::abs(steps); ++k) {
+        if (steps > 0)
+            value = std::max(value, std::min(value + m_step, double(m_max)));
+        else
+            value = std::min(value, std::max(value - m_step, double(m_min)));
+    }
+    m_box->setText(Num::toText(value));
 }
 
 bool UpDownBox::eventFilter(QObject* watched, QEvent* event)

@@ -14,6 +14,8 @@ public:
 
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
+    // Each arrow's size (18 x 12 unless set); the spinner is one arrow wide and two high.
+    void setArrowSize(const QSize& size);
 
 signals:
     void upClicked();
@@ -33,8 +35,10 @@ class QLineEdit;
 // shows whatever is put into it: a number outside the spinner's range, a fraction, or nothing at
 // all (a QSpinBox would correct or refuse those). A spinner step reads the box's number (leading-
 // number rule, taken to the nearest whole number; an empty box reads 0), adds or subtracts the
-// step, keeps the result within [minimum, maximum] and writes it back as plain digits with a
-// leading minus sign when negative; that write is a change of the box like any other. The box
+// step, stopping at the end of [minimum, maximum] it would cross, and writes it back as plain
+// digits with a leading minus sign when negative; that write is a change of the box like any
+// other. A step never moves the value against its arrow nor by more than one step: a value above
+// the maximum stays put on Up and goes one step down on Down (the mirror below the minimum). The box
 // shows the arrow pointer, and a mouse press on it hands the focus to the spinner, so the spinner
 // is the means of changing the box.
 class UpDownBox : public QWidget

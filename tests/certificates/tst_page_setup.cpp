@@ -375,13 +375,20 @@ private slots:
         QTest::newRow("KL results top below zero") << "frmKLPrintSetup" << 23 << "-3790" << -1 << "-3800";
         QTest::newRow("KL position floor") << "frmKLPrintSetup" << 0 << "10" << -1 << "0";
         QTest::newRow("KL image width ceiling") << "frmKLPrintSetup" << 29 << "5690" << 1 << "5700";
-        QTest::newRow("out of range comes back in") << "frmWBPrintSetup" << 0 << "12000" << -1 << "8000";
+        QTest::newRow("above the range: Up leaves it") << "frmWBPrintSetup" << 0 << "12000" << 1 << "12000";
+        QTest::newRow("above the range: Down one step") << "frmWBPrintSetup" << 0 << "12000" << -1 << "11985";
+        QTest::newRow("above the range: Down into it") << "frmWBPrintSetup" << 0 << "8010" << -2 << "7980";
+        QTest::newRow("below the range: Down leaves it") << "frmWBPrintSetup" << 18 << "500" << -1 << "500";
+        QTest::newRow("below the range: Up one step") << "frmWBPrintSetup" << 18 << "500" << 2 << "530";
+        QTest::newRow("below the range: Up into it") << "frmKLPrintSetup" << 22 << "-580" << 2 << "-550";
         QTest::newRow("empty box reads 0") << "frmKLPrintSetup" << 22 << "" << -1 << "-15";
         QTest::newRow("fraction to whole") << "frmKLPrintSetup" << 18 << "100.5" << 1 << "115";
     }
 
     // One click moves a box by the window's step, within the spinner's range; the box shows the
-    // stored value as it is, also outside the range, until a spinner moves it.
+    // stored value as it is, also outside the range. A click never moves a value against its
+    // arrow nor by more than one step: beyond an end, the arrow away from the range leaves it
+    // where it is and the other arrow moves it one step back towards the range.
     void spinners()
     {
         QFETCH(QString, window);
@@ -397,7 +404,7 @@ private slots:
         QCOMPARE(d->Text1[box]->text(), start);
         clickSpinner(d, box, clicks);
         QCOMPARE(d->Text1[box]->text(), expected);
-        QVERIFY(d->cmdSave->isEnabled());
+        QCOMPARE(d->cmdSave->isEnabled(), expected != start); // a change of the box enables Save
     }
 
     // The spinner is the means of changing a box: a press on the box hands it the focus, and

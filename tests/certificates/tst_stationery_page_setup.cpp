@@ -236,7 +236,10 @@ private slots:
         QTest::newRow("KA Move All") << "frmKAPrintSetup" << 48 << -3500 << 9500;
         QTest::newRow("TN result cell") << "frmTNprintsetup" << 40 << 0 << 11000;
         QTest::newRow("TN centre code top") << "frmTNprintsetup" << 29 << -4000 << 9000;
-        QTest::newRow("TN image width") << "frmTNprintsetup" << 33 << 1500 << 4000;
+        QTest::newRow("TN image width") << "frmTNprintsetup" << 33 << 1500 << 4170;
+        QTest::newRow("TN time left") << "frmTNprintsetup" << 24 << 0 << 9500;
+        QTest::newRow("TN centre code left") << "frmTNprintsetup" << 28 << 0 << 9500;
+        QTest::newRow("TN make left") << "frmTNprintsetup" << 16 << 0 << 7400;
         QTest::newRow("TN Move All") << "frmTNprintsetup" << 47 << -3500 << 9500;
     }
 
@@ -259,6 +262,43 @@ private slots:
         d->Text1[box]->setText(QString::number(maximum));
         d->UpDown1[box]->upButton()->click();
         QCOMPARE(d->Text1[box]->text(), QString::number(maximum));
+        d->cmdClose->click();
+    }
+
+    void shippedRowsFitTheWindows_data() { eachWindow(); }
+
+    // The row as the database file delivers it: every box stands within its spinner's range, so
+    // the first click on either arrow moves it one step from where it prints.
+    void shippedRowsFitTheWindows()
+    {
+        QFETCH(QString, window);
+        PageSetupDialog* d = open(windowNamed(window));
+        QVERIFY(fx.script->shown().isEmpty());
+        QStringList outside;
+        for (int i = 0; i < d->Text1.size(); ++i) {
+            const double v = d->Text1[i]->text().toDouble();
+            if (v < d->Boxes[i]->minimum() || v > d->Boxes[i]->maximum())
+                outside << QStringLiteral("box %1: %2 outside %3..%4")
+                               .arg(i)
+                               .arg(v)
+                               .arg(d->Boxes[i]->minimum())
+                               .arg(d->Boxes[i]->maximum());
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+        d->cmdClose->click();
+    }
+
+    // The Tamil Nadu time as shipped (8820, where the certificate prints it): one click moves it
+    // one step either way, never onto the make's column.
+    void shippedTimeStepsOneClick()
+    {
+        PageSetupDialog* d = open(TN);
+        QCOMPARE(d->Text1[24]->text(), QStringLiteral("8820"));
+        d->UpDown1[24]->upButton()->click();
+        QCOMPARE(d->Text1[24]->text(), QStringLiteral("8835"));
+        d->UpDown1[24]->downButton()->click();
+        d->UpDown1[24]->downButton()->click();
+        QCOMPARE(d->Text1[24]->text(), QStringLiteral("8805"));
         d->cmdClose->click();
     }
 
@@ -288,8 +328,9 @@ private slots:
         d->cmdClose->click();
     }
 
-    // Karnataka hides the fee row and shows the result cells without letting them change; Tamil
-    // Nadu's photograph size stands under "Height"/"Width", its place under "Left/Right"/"Up/Down".
+    // Karnataka hides the fee row and shows the result cells without letting them change; Gujarat
+    // lays its result cells out in three groups side by side; Tamil Nadu's photograph size stands
+    // under "Height"/"Width", its place under "Left/Right"/"Up/Down".
     void arrangement()
     {
         PageSetupDialog* ka = open(KA);
@@ -299,6 +340,31 @@ private slots:
         QVERIFY(frame && frame->title() == QStringLiteral("Test Result") && !frame->isEnabled());
         QCOMPARE(ka->windowTitle(), QStringLiteral("Page Setup of Karnataka Print format"));
         ka->cmdClose->click();
+
+        // Gujarat's "Test Result" frame: three groups of four rows side by side (CO to O2, the
+        // petrol cells, the LPG cells), each with its captions and its two columns of boxes.
+        PageSetupDialog* gj = open(GJ);
+        gj->SSTab1->setCurrentIndex(1);
+        const auto at = [gj](int box) { return gj->Boxes[box]->mapTo(gj, QPoint(0, 0)); };
+        auto* results = qobject_cast<QGroupBox*>(gj->Boxes[38]->parentWidget());
+        QVERIFY(results && results->title() == QStringLiteral("Test Result"));
+        for (int group = 0; group < 3; ++group) {
+            const int first = 38 + 8 * group;
+            for (int row = 0; row < 4; ++row) {
+                const int box = first + 2 * row;
+                QCOMPARE(gj->Boxes[box]->parentWidget(), results);
+                QCOMPARE(at(box).y(), at(38 + 2 * row).y()); // side by side with the other groups
+                QCOMPARE(at(box).x(), at(first).x());         // one under the other in the group
+                QCOMPARE(at(box + 1).y(), at(box).y());
+                QVERIFY(at(box + 1).x() > at(box).x());
+                if (group > 0)
+                    QVERIFY(at(box).x() > at(box - 7).x()); // right of the group before
+            }
+        }
+        // The frame stands under both blocks of rows.
+        QVERIFY(results->mapTo(gj, QPoint(0, 0)).y() > at(19).y());
+        QVERIFY(results->mapTo(gj, QPoint(0, 0)).y() > at(37).y());
+        gj->cmdClose->click();
 
         PageSetupDialog* tn = open(TN);
         QCOMPARE(headingsAbove(tn->Boxes[32]), QStringLiteral("Height Width"));

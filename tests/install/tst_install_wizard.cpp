@@ -60,6 +60,21 @@ QStringList visiblePages()
     return out;
 }
 
+// The port page's status text lies whole inside its panel, and the panel inside the page: none of
+// it is cut off at the page's right edge.
+bool statusShownWhole(const frmInstalSettings2* page)
+{
+    const QLabel* panel = page->StatusPanel;
+    const QRect text(panel->mapTo(page, panel->contentsRect().topLeft()),
+                     QSize(panel->fontMetrics().horizontalAdvance(panel->text()), panel->fontMetrics().height()));
+    const QRect shown(panel->mapTo(page, QPoint(0, 0)), panel->size());
+    if (page->rect().contains(text) && shown.contains(text) && panel->isVisible())
+        return true;
+    qWarning("status text at %d..%d, panel %d..%d, page 0..%d", text.left(), text.right(), shown.left(), shown.right(),
+             page->width() - 1);
+    return false;
+}
+
 template <class Page>
 Page* visiblePage(const char* name)
 {
@@ -447,6 +462,7 @@ void TestInstallWizard::portTestOpensAndClosesThePort()
     QCOMPARE(app().PortIndex, 2);
     QVERIFY(page->cmdNext->isEnabled());
     QCOMPARE(page->statusText(), QStringLiteral("Settings : Com 3  At  9600 , n, 8, 1."));
+    QVERIFY(statusShownWhole(page));
     QVERIFY(!page->MSComm1->isOpen());
     // Not left open: another program can take the port now.
     SerialPort other;
@@ -458,7 +474,7 @@ void TestInstallWizard::portTestOpensAndClosesThePort()
     choose(page->cboBaud, 13);
     QCOMPARE(page->statusText(), QStringLiteral("Settings : Com 3 At 115200 , n, 8, 1."));
     // The status is shown whole on the page's fixed width.
-    QVERIFY(page->StatusPanel->width() >= page->StatusPanel->fontMetrics().horizontalAdvance(page->statusText()));
+    QVERIFY(statusShownWhole(page));
 
     // Enter is Next.
     QTest::keyClick(page->cboPort, Qt::Key_Return);

@@ -166,7 +166,9 @@ void PageSetupDialog::build()
         b->setLocked(box.locked);
         if (box.typingLimit > 0)
             b->setTypingLimit(box.typingLimit);
-        b->box()->setFixedWidth(52);
+        // As designed: boxes 285 twips high and about 720 wide, spinners 255 x 285.
+        b->box()->setFixedSize(48, 20);
+        b->spinner()->setArrowSize(QSize(17, 10));
         b->box()->setFocusPolicy(Qt::ClickFocus); // never a tab stop
         Boxes << b;
         Text1 << b->box();
@@ -221,24 +223,30 @@ QWidget* PageSetupDialog::buildGroup(const PageSetupGroup& group, QWidget* paren
 {
     QWidget* w = group.frame ? new QGroupBox(text(group.frame), parent) : new QWidget(parent);
     auto* grid = new QGridLayout(w);
-    grid->setHorizontalSpacing(12);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4); // rows 360 twips apart
     if (!group.frame)
         grid->setContentsMargins(0, 0, 0, 0);
-    int r = 0;
+    int n = 0;
     for (const PageSetupLine& line : group.lines) {
+        // Columns of the grid: caption, first box, second box, a gap before the next column.
+        const int r = group.rowsPerColumn > 0 ? n % group.rowsPerColumn : n;
+        const int c = group.rowsPerColumn > 0 ? n / group.rowsPerColumn * 4 : 0;
+        if (c > 0)
+            grid->setColumnMinimumWidth(c - 1, 12);
         if (line.isHeadings()) {
-            grid->addWidget(columnHeading(line.caption, w), r, 1, Qt::AlignLeft);
-            grid->addWidget(columnHeading(line.heading2, w), r, 2, Qt::AlignLeft);
+            grid->addWidget(columnHeading(line.caption, w), r, c + 1, Qt::AlignLeft);
+            grid->addWidget(columnHeading(line.heading2, w), r, c + 2, Qt::AlignLeft);
         } else {
             auto* caption = new QLabel(text(line.caption), w);
-            grid->addWidget(caption, r, 0);
-            grid->addWidget(Boxes[line.first], r, 1);
-            grid->addWidget(Boxes[line.second], r, 2);
+            grid->addWidget(caption, r, c);
+            grid->addWidget(Boxes[line.first], r, c + 1);
+            grid->addWidget(Boxes[line.second], r, c + 2);
             for (QWidget* x : {static_cast<QWidget*>(caption), static_cast<QWidget*>(Boxes[line.first]),
                                static_cast<QWidget*>(Boxes[line.second])})
                 x->setVisible(!line.hidden);
         }
-        ++r;
+        ++n;
     }
     w->setEnabled(group.enabled);
     return w;

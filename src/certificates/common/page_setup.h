@@ -85,13 +85,15 @@ inline void SetTypingLimits(std::vector<PageSetupBox>& boxes, std::initializer_l
 
 // A group of lines. Groups stand side by side in the order given; a group marked below stands
 // under all of them, across the whole width, in a frame when it names one; a disabled group shows
-// its values but cannot be used.
+// its values but cannot be used. A group with rows per column set lays its lines out in columns
+// of that many rows side by side, each column with its own captions and pair of boxes.
 struct PageSetupGroup
 {
     std::vector<PageSetupLine> lines;
     const char* frame = nullptr;
     bool below = false;
     bool enabled = true;
+    int rowsPerColumn = 0; // 0: one column
 };
 
 struct PageSetupLayout

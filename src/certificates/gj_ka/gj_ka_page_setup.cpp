@@ -5,7 +5,9 @@
 // emptied and the box takes the focus, so typing is possible only there); Save writes every box
 // bound as a number, an empty box as 0; Default enables Save.
 
-// Gujarat: boxes 0-61 show columns 0-61, defaults 62-123.
+// Gujarat: boxes 0-61 show columns 0-61, defaults 62-123. The "Test Result" frame under both
+// blocks holds three groups of four rows side by side (CO to O2, the petrol cells, the LPG cells),
+// so the window keeps to a 768-pixel screen.
 const PageSetupLayout& GJPageSetupLayout()
 {
     static const PageSetupLayout layout = [] {
@@ -36,7 +38,7 @@ const PageSetupLayout& GJPageSetupLayout()
                       BoxRow("Std CO-PET", 46, 47), BoxRow("Msr CO-PET", 48, 49), BoxRow("Std HC-PET", 50, 51),
                       BoxRow("Msr HC-PET", 52, 53), BoxRow("Std CO-LPG", 54, 55), BoxRow("Msr CO-LPG", 56, 57),
                       BoxRow("Std HC-LPG", 58, 59), BoxRow("Msr HC-LPG", 60, 61)},
-                     "Test Result", true, true}};
+                     "Test Result", true, true, 4}};
         l.refusesEmptyBoxes = false;
         l.defaultEnablesSave = true;
         return l;
@@ -46,7 +48,8 @@ const PageSetupLayout& GJPageSetupLayout()
 
 // Karnataka: boxes 0-33 show columns 0-33 (defaults 36-69); the hidden fee row 34-35 columns 70-71
 // (no defaults: Default leaves them as stored); the six result cells 36-47 columns 74-85 (defaults
-// 86-97), shown in a disabled frame; Move All 48-49 columns 34-35 (defaults 98-99).
+// 86-97), shown in a disabled frame, three on its left and three on its right; Move All 48-49
+// columns 34-35 (defaults 98-99).
 const PageSetupLayout& KAPageSetupLayout()
 {
     static const PageSetupLayout layout = [] {
@@ -82,7 +85,7 @@ const PageSetupLayout& KAPageSetupLayout()
                       BoxRow("Move All:", 48, 49), Headings("Height", "Width"), BoxRow("Image:", 32, 33)}},
                     {{BoxRow("Standard CO:", 36, 37), BoxRow("Measured CO:", 38, 39), BoxRow("Measured CO2:", 44, 45),
                       BoxRow("Standard HC:", 40, 41), BoxRow("Measured HC:", 42, 43), BoxRow("Measured O2:", 46, 47)},
-                     "Test Result", true, false}};
+                     "Test Result", true, false, 3}};
         l.refusesEmptyBoxes = false;
         l.defaultEnablesSave = true;
         return l;

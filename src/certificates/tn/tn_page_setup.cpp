@@ -8,6 +8,9 @@
 // Tamil Nadu: boxes 0-35 show columns 0-35 (defaults 36-71); the result cells 36-45 columns 72-81
 // (defaults 88-97); Move All 46-47 columns 86-87 (defaults 98-99). The photograph's height and
 // width stand under "Height" and "Width", its place under "Left/Right" and "Up/Down".
+// Every range holds the certificate's own design: the time and the centre code print in the right
+// column at 8820 and 8060 (as the fuel, the date and the fee beside them, whose spinners reach
+// 9500), and the photograph is 4170 wide; those three spinners reach that far.
 const PageSetupLayout& TNPageSetupLayout()
 {
     static const PageSetupLayout layout = [] {
@@ -19,8 +22,8 @@ const PageSetupLayout& TNPageSetupLayout()
         const std::pair<int, int> ranges[] = {
             {0, 9800}, top, {0, 9500}, top, {0, 9800}, top, {0, 9800}, top, {0, 9550}, top, {0, 9800}, top,
             {0, 9800}, top, {0, 9800}, top, {0, 7400}, top, {0, 9500}, top, {0, 9500}, top, {0, 9500}, top,
-            {0, 7400}, top, {0, 9500}, top, {0, 6500}, {-4000, 9000}, {0, 7250}, {0, 8000}, {1000, 3500},
-            {1500, 4000}, {0, 7250}, {0, 8000}, cell, cell, cell, cell, cell, cell, cell, cell, cell, cell,
+            {0, 9500}, top, {0, 9500}, top, {0, 9500}, {-4000, 9000}, {0, 7250}, {0, 8000}, {1000, 3500},
+            {1500, 4170}, {0, 7250}, {0, 8000}, cell, cell, cell, cell, cell, cell, cell, cell, cell, cell,
             move, move};
         for (int i = 0; i < 48; ++i) {
             PageSetupBox b{i, i + 36, ranges[i].first, ranges[i].second, false, 0};
@@ -41,7 +44,7 @@ const PageSetupLayout& TNPageSetupLayout()
                       BoxRow("Move All:", 46, 47), Headings("Height", "Width"), BoxRow("Image:", 32, 33)}},
                     {{BoxRow("Standard CO:", 36, 37), BoxRow("Measured CO:", 38, 39), BoxRow("Measured Lambda:", 44, 45),
                       BoxRow("Standard HC:", 40, 41), BoxRow("Measured HC:", 42, 43)},
-                     "Test Result", true, true}};
+                     "Test Result", true, true, 3}};
         l.refusesEmptyBoxes = false;
         l.defaultEnablesSave = true;
         return l;
