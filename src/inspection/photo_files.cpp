@@ -138,6 +138,19 @@ QString pendingFolder()
 
 void moveIntoPlace(const QString& pendingPath, const QString& finalPath)
 {
+    moveIntoPlaceUnsynced(pendingPath, finalPath);
+    syncFolder(QFileInfo(finalPath).absolutePath());
+    syncFolder(QFileInfo(pendingPath).absolutePath());
+}
+
+void syncFolders(const QStringList& folders)
+{
+    for (const QString& f : folders)
+        syncFolder(f);
+}
+
+void moveIntoPlaceUnsynced(const QString& pendingPath, const QString& finalPath)
+{
     ensureFolder(QFileInfo(finalPath).absolutePath());
     const QByteArray from = QFile::encodeName(pendingPath), to = QFile::encodeName(finalPath);
     if (renameNoReplace(from, to) != 0) {
@@ -145,14 +158,57 @@ void moveIntoPlace(const QString& pendingPath, const QString& finalPath)
         if (errno != EEXIST || !sameFile(from, to) || ::unlink(from.constData()) != 0)
             throw accessError(QStringLiteral("cannot move ") + pendingPath + QStringLiteral(" to"), finalPath);
     }
-    syncFolder(QFileInfo(finalPath).absolutePath());
-    syncFolder(QFileInfo(pendingPath).absolutePath());
 }
+
+namespace {
+
+QString workName(const QString& certificateNo, const QString& fileName, QLatin1String suffix)
+{
+    return QString::fromLatin1(certificateNo.toUtf8().toHex()) + u'_' + fileName + suffix;
+}
+
+QList<Leftover> workFilesIn(const QString& folder, QLatin1String suffix)
+{
+    QList<Leftover> out;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return out;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        Leftover l;
+        l.pendingPath = dir.filePath(name);
+        const qsizetype cut = name.indexOf(u'_');
+        if (cut > 0 && name.endsWith(suffix)) {
+            l.certificateNo = QString::fromUtf8(QByteArray::fromHex(name.left(cut).toLatin1()));
+            l.fileName = name.mid(cut + 1, name.size() - cut - 1 - suffix.size());
+        }
+        out.append(l);
+    }
+    return out;
+}
+
+const QLatin1String RestoreSuffix(".restoring");
+
+} // namespace
 
 QString pendingPathFor(const QString& certificateNo, const QString& fileName)
 {
-    const QString key = QString::fromLatin1(certificateNo.toUtf8().toHex());
-    return pendingFolder() + u'/' + key + u'_' + fileName + PendingSuffix;
+    return pendingFolder() + u'/' + workName(certificateNo, fileName, PendingSuffix);
+}
+
+QString restoreFolder()
+{
+    return ProgramFolder::picturePath() + QStringLiteral("/.restoring");
+}
+
+QString restoreWorkPathFor(const QString& certificateNo, const QString& fileName)
+{
+    return restoreFolder() + u'/' + workName(certificateNo, fileName, RestoreSuffix);
+}
+
+QList<Leftover> restoreLeftovers()
+{
+    return workFilesIn(restoreFolder(), RestoreSuffix);
 }
 
 QString setAside(const QString& certificateNo, const QString& fileName)
@@ -212,22 +268,7 @@ void PendingPhoto::discard()
 
 QList<Leftover> leftovers()
 {
-    QList<Leftover> out;
-    const QDir dir(pendingFolder());
-    if (!dir.exists())
-        return out;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        Leftover l;
-        l.pendingPath = dir.filePath(name);
-        const qsizetype cut = name.indexOf(u'_');
-        if (cut > 0 && name.endsWith(PendingSuffix)) {
-            l.certificateNo = QString::fromUtf8(QByteArray::fromHex(name.left(cut).toLatin1()));
-            l.fileName = name.mid(cut + 1, name.size() - cut - 1 - PendingSuffix.size());
-        }
-        out.append(l);
-    }
-    return out;
+    return workFilesIn(pendingFolder(), PendingSuffix);
 }
 
 } // namespace PhotoFiles

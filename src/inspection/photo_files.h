@@ -105,6 +105,21 @@ QList<Leftover> leftovers();
 // names) is completed.
 void moveIntoPlace(const QString& pendingPath, const QString& finalPath);
 
+// The same move without making it durable at once: for many moves in a row, followed by one
+// syncFolders() of the folders involved.
+void moveIntoPlaceUnsynced(const QString& pendingPath, const QString& finalPath);
+void syncFolders(const QStringList& folders);
+
+// Photographs put back by a restore of a backup wait in their own work folder
+// ("Picture/.restoring") until the restored tests are committed, under a name that carries the
+// certificate number and the final name as the save's work files do. RecordStore::recover and
+// every restore finish them: a work file whose test's row names it goes into place, any other is
+// deleted (without touching the certificate counters: a restored test's number was given by
+// another installation).
+QString restoreFolder();
+QString restoreWorkPathFor(const QString& certificateNo, const QString& fileName);
+QList<Leftover> restoreLeftovers();
+
 // Withdrawal, first step: moves the photograph fileName of this test out of the "Picture" folder
 // into its work file and returns the work file's path; empty when there is no such file. Throws
 // TovixError 75 when the name is taken by something that is not a file (it stays where it is).

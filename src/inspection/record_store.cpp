@@ -312,9 +312,29 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
     return r;
 }
 
+int finishRestoredPhotos()
+{
+    int moved = 0;
+    for (const PhotoFiles::Leftover& l : PhotoFiles::restoreLeftovers()) {
+        bool stored = false;
+        if (!l.fileName.isEmpty()) {
+            QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {l.certificateNo});
+            stored = q.next() && q.value(0).toString() == l.fileName;
+        }
+        if (stored) {
+            PhotoFiles::moveIntoPlace(l.pendingPath, PhotoFiles::path(l.fileName));
+            ++moved;
+        } else {
+            PhotoFiles::remove(l.pendingPath);
+        }
+    }
+    return moved;
+}
+
 RecoveryResult recover(const QString& labelCode, const QString& stationCode)
 {
     RecoveryResult r;
+    r.restoredPhotosMoved = finishRestoredPhotos();
 
     for (const PhotoFiles::Leftover& l : PhotoFiles::leftovers()) {
         bool rowThere = false, stored = false;

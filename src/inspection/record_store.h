@@ -106,6 +106,7 @@ struct RecoveryResult
 {
     int photosMoved = 0;     // pending photographs of stored tests moved into place
     int photosDiscarded = 0; // work files of tests not stored (or no longer), deleted
+    int restoredPhotosMoved = 0; // photographs of an interrupted restore moved into place
     int countersGivenBack = 0; // serials of withdrawals cut short, given back
     bool passCounterAdvanced = false;
     bool failCounterAdvanced = false;
@@ -119,6 +120,11 @@ struct RecoveryResult
 // Cheap: one listing of a (normally empty) work folder and one indexed range read per counter,
 // two when the counter is far behind.
 RecoveryResult recover(const QString& labelCode, const QString& stationCode);
+
+// Finishes the photographs of a restore that was interrupted (PhotoFiles::restoreFolder()): a
+// work file whose test's row names it goes into place, any other is deleted. Gives the number of
+// files moved into place. Part of recover(); a restore runs it before it begins.
+int finishRestoredPhotos();
 
 // Tests: called after each step of a save or a withdrawal; may throw to abort it there, or end
 // the process to interrupt it.

@@ -1,19 +1,29 @@
 #include "reports/backup_store.h"
 
+#include "inspection/photo_files.h"
+#include "inspection/record_store.h"
 #include "platform/database.h"
 #include "platform/numbers.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "reports/file_choice.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,10 +32,13 @@ namespace BackupStore {
 namespace {
 
 const QString Table = QStringLiteral("tbl_Details");
+const QString Photos = QString::fromLatin1(PhotoTable);
 const QString SourceSchema = QStringLiteral("restore_source");
+const QLatin1String WorkSuffix(".tovix-part");
 constexpr int RestoreChunk = 2000;
 
 std::function<void(qint64)> g_chunkHook;
+std::function<void(qint64, bool)> g_photoHook;
 
 QString native(const QString& path)
 {
@@ -86,6 +99,144 @@ void removeWithJournal(const QString& path)
 {
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QString::fromLatin1(suffix));
+}
+
+// Where a path leads: a link is followed (also one that leads nowhere yet), the folder is taken
+// by its canonical path, the file by its name.
+QString resolvedPath(const QString& path)
+{
+    QFileInfo info(path);
+    for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
+        info = QFileInfo(info.symLinkTarget());
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+}
+
+bool sameFileAs(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// The same file by name (after links) or by identity (another name of it).
+bool isTheFile(const QString& destination, const QString& file)
+{
+    return resolvedPath(destination) == resolvedPath(file) || sameFileAs(destination, file);
+}
+
+// Called in the handler of a failed write: the disk that was to take it is full, or the failure
+// goes on as it came.
+[[noreturn]] void rethrowFailure(const TovixError& e, const QString& folder, const QString& what)
+{
+    if (dynamic_cast<const Refused*>(&e) == nullptr && FileChoice::diskFull(e.description, folder))
+        throw DiskFull(FileChoice::diskFullText(folder, what));
+    throw;
+}
+
+// A work file of a backup, locked while that backup runs: the lock is held on the file that
+// still has the work name (a file unlinked under it is no longer that name's).
+class WorkFile
+{
+public:
+    // Takes the work name for a new backup; false when a running backup holds it.
+    bool take(const QString& path)
+    {
+        m_path = path;
+        for (int tries = 0; tries < 5; ++tries) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0)
+                throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 (%2)")
+                                                              .arg(native(path), QString::fromLocal8Bit(std::strerror(errno))));
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                return false;
+            }
+            if (stillNamed(fd, path)) {
+                m_fd = fd;
+                if (::ftruncate(fd, 0) != 0)
+                    throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + native(path));
+                return true;
+            }
+            ::close(fd);
+        }
+        return false;
+    }
+    // Removes a work file no running backup holds; false when one holds it.
+    static bool removeIfStale(const QString& path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return false;
+        bool removed = false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path)) {
+            removeWithJournal(path);
+            removed = true;
+        }
+        ::close(fd);
+        return removed;
+    }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    ~WorkFile() { release(); }
+
+private:
+    static bool stillNamed(int fd, const QString& path)
+    {
+        struct stat a {}, b {};
+        return ::fstat(fd, &a) == 0 && ::lstat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev
+            && a.st_ino == b.st_ino;
+    }
+    QString m_path;
+    int m_fd = -1;
+};
+
+// A temporary file of the earlier naming, ".<name>.sqlite.XXXXXX", left by a backup that was
+// killed: nothing but a test table, or nothing at all when it was killed before the first write,
+// and not touched for a while (no backup still writes it).
+bool isEarlierTemporary(const QFileInfo& info)
+{
+    static const QRegularExpression name(QStringLiteral("^\\..+\\.%1\\.[A-Za-z0-9]{6}$").arg(QLatin1String(Extension)));
+    if (!name.match(info.fileName()).hasMatch() || info.isSymLink() || !info.isFile())
+        return false;
+    if (info.lastModified().secsTo(QDateTime::currentDateTime()) < 15 * 60)
+        return false;
+    if (info.size() == 0)
+        return true;
+    QFile f(info.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly) || !f.read(16).startsWith(QByteArray("SQLite format 3", 16)))
+        return false;
+    f.close();
+    try {
+        OwnConnection c(QStringLiteral("stale-check"), info.absoluteFilePath(), QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q = sqlExec(c.db(), QStringLiteral("select name from sqlite_master where type = 'table'"));
+        QStringList tables;
+        while (q.next())
+            tables << q.value(0).toString();
+        return tables.isEmpty() || tables == QStringList{Table};
+    } catch (const TovixError&) {
+        return false;
+    }
+}
+
+// Removes the program's own temporaries left in folder by backups that were killed.
+void removeStaleTemporaries(const QString& folder, const QString& keep)
+{
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : files) {
+        const QString path = f.absoluteFilePath();
+        if (path == keep || !f.fileName().startsWith(u'.'))
+            continue;
+        if (f.fileName().endsWith(WorkSuffix))
+            WorkFile::removeIfStale(path);
+        else if (isEarlierTemporary(f))
+            QFile::remove(path);
+    }
 }
 
 quint32 bigEndian(const QByteArray& b, int at, int size)
@@ -174,27 +325,69 @@ bool isWorkingDatabase(const QString& path)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QString& destination,
-                                  const StepProgressFn& progress)
+QString workFileFor(const QString& destination)
 {
-    if (isWorkingDatabase(destination))
-        throw TovixError(ErrorNo::PathFileAccess,
-                         QStringLiteral("'%1' is the working database: a backup cannot be written over it.").arg(native(destination)));
+    const QFileInfo dest(destination);
+    return dest.absolutePath() + QStringLiteral("/.") + dest.fileName() + WorkSuffix;
+}
+
+QString destinationRefusal(const QString& destination)
+{
+    const QString shown = native(destination);
+    const QString choose = QStringLiteral(" Choose another file for the backup.");
+    const QFileInfo info(destination);
+    if (info.isDir())
+        return QStringLiteral("'%1' is a folder: a backup is written to a file. Choose a file name in that folder.").arg(shown);
+    const QString database = workingPath();
+    if (isTheFile(destination, database))
+        return QStringLiteral("'%1' is the working database: a backup cannot be written over it.").arg(shown) + choose;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        if (isTheFile(destination, database + QLatin1String(suffix)))
+            return QStringLiteral("'%1' belongs to the working database (its %2 file, which holds saved tests not yet "
+                                  "written into it): a backup written over it would lose them.")
+                       .arg(shown, QLatin1String(suffix + 1))
+                + choose;
+    }
+    if (isTheFile(destination, SettingsStore::filePath()))
+        return QStringLiteral("'%1' is the program's settings file (certificate counters, instrument key, passwords): "
+                              "a backup cannot be written over it.")
+                   .arg(shown)
+            + choose;
+    const QString pictures = QFileInfo(ProgramFolder::picturePath()).canonicalFilePath();
+    const QString target = resolvedPath(destination);
+    if (!pictures.isEmpty() && target.startsWith(pictures + u'/'))
+        return QStringLiteral("'%1' is in the folder of the vehicle photographs (%2): a backup cannot be written there.")
+                   .arg(shown, native(ProgramFolder::picturePath()))
+            + QStringLiteral(" Choose a file in another folder.");
+    if (info.fileName().endsWith(WorkSuffix))
+        return QStringLiteral("'%1' has the name Tovix gives its unfinished backups, which the next backup removes.").arg(shown)
+            + choose;
+    return {};
+}
+
+std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QString& destination,
+                                  const StepProgressFn& progress, BackupSummary* summary)
+{
+    const QString refusal = destinationRefusal(destination);
+    if (!refusal.isEmpty())
+        throw Refused(refusal);
     const QFileInfo dest(destination);
     if (!dest.absoluteDir().exists())
         throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(dest.absolutePath()));
+    const QString folder = dest.absolutePath();
 
     QSqlDatabase working = Database::connection();
-    QString temporary;
-    {
-        QTemporaryFile t(dest.absolutePath() + QStringLiteral("/.") + dest.fileName() + QStringLiteral(".XXXXXX"));
-        t.setAutoRemove(false);
-        if (!t.open())
-            throw TovixError(ErrorNo::PathFileAccess,
-                             QStringLiteral("Path/File access error: ") + native(dest.absolutePath()) + QStringLiteral(" (") + t.errorString() + u')');
-        temporary = t.fileName();
-    }
+    const QString temporary = workFileFor(destination);
+    WorkFile work;
+    if (!work.take(temporary))
+        throw TovixError(ErrorNo::PathFileAccess,
+                         QStringLiteral("Another backup to '%1' is running. Wait until it has finished, then try again.")
+                             .arg(native(destination)));
+    removeStaleTemporaries(folder, temporary);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(temporary + QString::fromLatin1(suffix));
 
+    BackupSummary counts;
     try {
         // The working table's definition and indexes, the version, and the range.
         QStringList tableSql, indexSql;
@@ -220,6 +413,8 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
             sqlExec(db, QStringLiteral("PRAGMA main.journal_mode=OFF"));
             sqlExec(db, QStringLiteral("PRAGMA main.synchronous=OFF"));
             sqlExec(db, tableSql.constFirst());
+            sqlExec(db, QStringLiteral("create table %1 (PUCCNo TEXT COLLATE NOCASE PRIMARY KEY NOT NULL, Picture TEXT, Photo BLOB NOT NULL)")
+                            .arg(Photos));
             // The version is ours, never outside text.
             sqlExec(db, QStringLiteral("PRAGMA main.user_version = %1").arg(version));
             sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS working"), {workingPath()});
@@ -248,6 +443,37 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                 }
                 day.finish();
                 lastDay.finish();
+
+                // The photographs of the tests written, from the files their rows name.
+                if (!cancelled) {
+                    QSqlQuery named(db), insert(db);
+                    named.setForwardOnly(true);
+                    if (!named.exec(QStringLiteral("select PUCCNo, Picture from main.tbl_Details "
+                                                   "where PUCCNo is not null and Picture is not null and Picture <> '' order by rowid"))
+                        || !insert.prepare(QStringLiteral("insert or ignore into main.%1 (PUCCNo, Picture, Photo) values (?, ?, ?)").arg(Photos)))
+                        throw TovixError(ErrorNo::DatabaseFailure, named.lastError().text() + insert.lastError().text());
+                    while (named.next() && !cancelled) {
+                        const QString picture = named.value(1).toString();
+                        QFile file(PhotoFiles::path(picture));
+                        if (!PhotoFiles::isBareName(picture) || !file.open(QIODevice::ReadOnly)) {
+                            ++counts.withoutPhoto;
+                            continue;
+                        }
+                        const QByteArray bytes = file.readAll();
+                        if (bytes.isEmpty()) {
+                            ++counts.withoutPhoto;
+                            continue;
+                        }
+                        insert.addBindValue(named.value(0));
+                        insert.addBindValue(picture);
+                        insert.addBindValue(bytes);
+                        if (!insert.exec())
+                            throw TovixError(ErrorNo::DatabaseFailure, insert.lastError().text());
+                        ++counts.photos;
+                        if (progress && counts.photos % 50 == 0 && !progress(written, total))
+                            cancelled = true;
+                    }
+                }
                 if (!cancelled) {
                     for (const QString& sql : indexSql)
                         sqlExec(db, sql);
@@ -270,25 +496,39 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
         flushToDisk(temporary, false);
         if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(dest.absoluteFilePath()).constData()) != 0)
             throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + native(destination));
+        work.release();
         // Companions of the file just replaced would be read into the new one.
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             QFile::remove(dest.absoluteFilePath() + QString::fromLatin1(suffix));
         flushToDisk(dest.absolutePath(), true);
+        counts.tests = written;
+        if (summary)
+            *summary = counts;
         return written;
-    } catch (const TovixError&) {
+    } catch (const TovixError& e) {
         removeWithJournal(temporary);
-        throw;
+        rethrowFailure(e, folder, QStringLiteral("written"));
     }
 }
 
 void checkSource(const QString& path)
 {
     const QFileInfo info(path);
+    if (info.isDir())
+        throw Refused(QStringLiteral("'%1' is a folder, not a backup file. Choose the backup file itself "
+                                     "(a file ending in .%2). Nothing has been restored.")
+                          .arg(native(path), QLatin1String(Extension)));
     if (!info.exists() || !info.isFile())
         throw Refused(QStringLiteral("'%1' was not found. Nothing has been restored.").arg(native(path)));
     if (isWorkingDatabase(path))
         throw Refused(QStringLiteral("'%1' is the working database itself: its tests are already here. Choose a backup file to restore.")
                           .arg(native(path)));
+    const QString journal = path + QStringLiteral("-journal");
+    if (QFileInfo(journal).isFile())
+        throw Refused(QStringLiteral("Beside '%1' lies '%2', a journal left by a program or a copy that did not finish; "
+                                     "Tovix cannot read the backup while it is there (it never writes one beside a backup). "
+                                     "Move '%2' away or delete it, then restore again. Nothing has been restored.")
+                          .arg(native(path), native(journal)));
     checkHeader(path);
 
     OwnConnection source(QStringLiteral("restore-check"), path, QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -308,8 +548,9 @@ void checkSource(const QString& path)
         throw notABackup(path, QStringLiteral("it cannot be read: ") + e.description);
     }
     // Tovix's tables are those of the working database's schema (a backup, or a whole database
-    // of another installation, may hold any of them).
-    const QStringList ours = Database::connection().tables();
+    // of another installation, may hold any of them) and the photographs of a backup.
+    QStringList ours = Database::connection().tables();
+    ours << Photos;
     QStringList foreign;
     for (const QString& t : tables)
         if (!ours.contains(t, Qt::CaseInsensitive))
@@ -318,6 +559,18 @@ void checkSource(const QString& path)
         throw notABackup(path, QStringLiteral("it holds tables that are not Tovix's: ") + foreign.join(QStringLiteral(", ")));
     if (!tables.contains(Table, Qt::CaseInsensitive))
         throw notABackup(path, QStringLiteral("it holds no test table"));
+    if (tables.contains(Photos, Qt::CaseInsensitive)) {
+        const QStringList photoColumns = [&] {
+            QStringList out;
+            QSqlQuery q = sqlExec(db, QStringLiteral("select name from pragma_table_info(?, 'main')"), {Photos});
+            while (q.next())
+                out << q.value(0).toString().toLower();
+            return out;
+        }();
+        for (const char* c : {"puccno", "picture", "photo"})
+            if (!photoColumns.contains(QLatin1String(c)))
+                throw notABackup(path, QStringLiteral("its photograph table has no %1 column").arg(QLatin1String(c)));
+    }
     const int version = Database::versionOf(db);
     if (version > Database::currentVersion())
         throw Refused(QStringLiteral("'%1' was made by a newer version of Tovix (schema %2; this program knows up to %3). "
@@ -328,30 +581,129 @@ void checkSource(const QString& path)
     restoredColumns(path, columnsOf(db, QStringLiteral("main")), columnsOf(Database::connection(), QStringLiteral("main")));
 }
 
+namespace {
+
+// The photographs of a restore, written beside the Picture folder before the commit.
+struct RestoredPhoto
+{
+    QString workPath;
+    QString finalPath;
+};
+
+void discardWork(const QList<RestoredPhoto>& photos)
+{
+    for (const RestoredPhoto& p : photos)
+        QFile::remove(p.workPath);
+}
+
+// Writes the photographs of the tests this restore appended (rowid > lastBefore) to work files
+// and names them in their rows.
+QList<RestoredPhoto> writeRestoredPhotos(QSqlDatabase db, qint64 lastBefore, const StepProgressFn& progress,
+                                         qint64 total, bool& cancelled)
+{
+    QList<RestoredPhoto> out;
+    QSqlQuery photos(db), rename(db);
+    photos.setForwardOnly(true);
+    if (!photos.prepare(QStringLiteral("select d.rowid, d.PUCCNo, d.Result, p.Photo from main.tbl_Details d "
+                                       "join %1.%2 p on p.PUCCNo = d.PUCCNo where d.rowid > ? order by d.rowid")
+                            .arg(SourceSchema, Photos))
+        || !rename.prepare(QStringLiteral("update main.tbl_Details set Picture = ? where rowid = ?")))
+        throw TovixError(ErrorNo::DatabaseFailure, photos.lastError().text() + rename.lastError().text());
+    photos.addBindValue(lastBefore);
+    if (!photos.exec())
+        throw TovixError(ErrorNo::DatabaseFailure, photos.lastError().text());
+    QSet<QString> chosen;
+    try {
+        if (!QDir().mkpath(PhotoFiles::restoreFolder()))
+            throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(PhotoFiles::restoreFolder()));
+        while (photos.next()) {
+            const QString number = photos.value(1).toString();
+            const QByteArray bytes = photos.value(3).toByteArray();
+            if (bytes.isEmpty())
+                continue;
+            const QString name = PhotoFiles::freeFileName(number, photos.value(2).toString() == QLatin1String("PASS"),
+                                                          [&chosen](const QString& n) { return chosen.contains(n); });
+            RestoredPhoto p{PhotoFiles::restoreWorkPathFor(number, name), PhotoFiles::path(name)};
+            QFile file(p.workPath);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
+            out.append(p);
+            if (file.write(bytes) != bytes.size() || !file.flush())
+                throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
+            file.close();
+            chosen.insert(name);
+            rename.addBindValue(name);
+            rename.addBindValue(photos.value(0));
+            if (!rename.exec())
+                throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
+            if (g_photoHook)
+                g_photoHook(out.size(), false);
+            if (progress && out.size() % 50 == 0 && !progress(total, total)) {
+                cancelled = true;
+                break;
+            }
+        }
+    } catch (...) {
+        discardWork(out);
+        throw;
+    }
+    return out;
+}
+
+// Flushes the work files (and their folder) to the disk: one sync of the file system they are on.
+void flushWork(const QList<RestoredPhoto>& photos)
+{
+    if (photos.isEmpty())
+        return;
+    const int fd = ::open(QFile::encodeName(PhotoFiles::restoreFolder()).constData(), O_RDONLY | O_DIRECTORY);
+    const bool ok = fd >= 0 && ::syncfs(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + native(PhotoFiles::restoreFolder()));
+}
+
+} // namespace
+
 std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress)
 {
     checkSource(path);
+    // The photographs of an earlier restore that was cut short go into place (or away) first.
+    RecordStore::finishRestoredPhotos();
     QSqlDatabase db = Database::connection();
     sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(SourceSchema), {path});
     Counts counts;
     bool cancelled = false;
+    QList<RestoredPhoto> photos;
     try {
         const QStringList columns = restoredColumns(path, columnsOf(db, SourceSchema), columnsOf(db, QStringLiteral("main")));
         const QString list = quotedList(columns);
+        {
+            QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.sqlite_master where type = 'table' and name = ? collate nocase")
+                                          .arg(SourceSchema),
+                                  {Photos});
+            counts.fileHasPhotos = q.next() && q.value(0).toLongLong() > 0;
+        }
         if (!db.transaction())
             throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
         try {
-            qint64 total = 0;
+            qint64 total = 0, lastBefore = 0;
             {
                 QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.tbl_Details").arg(SourceSchema));
                 total = q.next() ? q.value(0).toLongLong() : 0;
+                QSqlQuery m = sqlExec(db, QStringLiteral("select coalesce(max(rowid), 0) from main.tbl_Details"));
+                lastBefore = m.next() ? m.value(0).toLongLong() : 0;
             }
             // Keyset chunks in the file's row order: the rows after `last`, up to RestoreChunk.
+            // A row without a certificate number is not restored (a unique column that may be
+            // empty never conflicts, so it would come back at every restore).
             QSqlQuery next(db), insert(db);
-            if (!next.prepare(QStringLiteral("select count(*), max(rowid) from (select rowid from %1.tbl_Details where rowid > ? order by rowid limit %2)")
+            if (!next.prepare(QStringLiteral("select count(*), max(rowid), coalesce(sum(PUCCNo is null or trim(PUCCNo) = ''), 0) from "
+                                             "(select rowid, PUCCNo from %1.tbl_Details where rowid > ? order by rowid limit %2)")
                                   .arg(SourceSchema)
                                   .arg(RestoreChunk))
                 || !insert.prepare(QStringLiteral("insert into main.tbl_Details (%1) select %1 from %2.tbl_Details where rowid > ? and rowid <= ? "
+                                                  "and PUCCNo is not null and trim(PUCCNo) <> '' "
                                                   "order by rowid on conflict (PUCCNo) do nothing")
                                        .arg(list, SourceSchema)))
                 throw TovixError(ErrorNo::DatabaseFailure, next.lastError().text() + insert.lastError().text());
@@ -363,6 +715,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                     throw TovixError(ErrorNo::DatabaseFailure, next.lastError().text());
                 const qint64 rows = next.value(0).toLongLong();
                 const qint64 upTo = next.value(1).toLongLong();
+                const qint64 withoutNumber = next.value(2).toLongLong();
                 next.finish();
                 if (rows == 0)
                     break;
@@ -373,7 +726,8 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 const qint64 appended = insert.numRowsAffected();
                 insert.finish();
                 counts.restored += appended;
-                counts.skipped += rows - appended;
+                counts.withoutNumber += withoutNumber;
+                counts.skipped += rows - withoutNumber - appended;
                 done += rows;
                 last = upTo;
                 if (g_chunkHook)
@@ -383,31 +737,60 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                     break;
                 }
             }
+            if (!cancelled && counts.fileHasPhotos && counts.restored > 0)
+                photos = writeRestoredPhotos(db, lastBefore, progress, total, cancelled);
             if (cancelled) {
+                discardWork(photos);
+                photos.clear();
                 db.rollback();
-            } else if (!db.commit()) {
-                throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
+            } else {
+                flushWork(photos);
+                if (!db.commit())
+                    throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
             }
         } catch (const TovixError&) {
+            discardWork(photos);
             db.rollback();
             throw;
         }
-    } catch (const TovixError&) {
+    } catch (const TovixError& e) {
         try {
             sqlExec(db, QStringLiteral("DETACH DATABASE %1").arg(SourceSchema));
         } catch (const TovixError&) {
         }
-        throw;
+        rethrowFailure(e, ProgramFolder::path(), QStringLiteral("restored"));
     }
     sqlExec(db, QStringLiteral("DETACH DATABASE %1").arg(SourceSchema));
     if (cancelled)
         return std::nullopt;
+
+    // The rows are committed: each photograph goes into place (an interruption here is finished
+    // by the next restore or by RecordStore::recover).
+    try {
+        for (const RestoredPhoto& p : photos) {
+            PhotoFiles::moveIntoPlaceUnsynced(p.workPath, p.finalPath);
+            ++counts.photos;
+            if (g_photoHook)
+                g_photoHook(counts.photos, true);
+        }
+        if (!photos.isEmpty())
+            PhotoFiles::syncFolders({ProgramFolder::picturePath(), PhotoFiles::restoreFolder()});
+    } catch (const TovixError& e) {
+        throw TovixError(e.number, QStringLiteral("The tests have been restored, but a photograph could not be put in place: %1. "
+                                                  "Tovix puts it in place when the test window opens next.")
+                                       .arg(e.description));
+    }
     return counts;
 }
 
 void setRestoreChunkHook(std::function<void(qint64 done)> hook)
 {
     g_chunkHook = std::move(hook);
+}
+
+void setRestorePhotoHook(std::function<void(qint64 done, bool committed)> hook)
+{
+    g_photoHook = std::move(hook);
 }
 
 } // namespace BackupStore

@@ -11,40 +11,81 @@
 
 // Backups of saved tests and their restore.
 //
-// A backup file is an SQLite file holding one table, tbl_Details, created with the working
-// table's own definition (all its columns in their order, its indexes) and filled with the tests
-// of a date range, every column value for value; its PRAGMA user_version is the schema version of
-// the database it was made from. It is built under a temporary name in the destination's folder
-// (no journal while it is built: until it is moved into place it is nobody's file), flushed to the
-// disk and then renamed over the destination. A failure or a Cancel at any point removes the
-// temporary file and leaves an existing destination exactly as it was.
+// A backup is one SQLite file the operator can copy. It holds the tests of a date range in
+// tbl_Details, created with the working table's own definition (all its columns in their order,
+// its indexes) and filled every column value for value, and their photographs in
+// tbl_BackupPhotos (PUCCNo, the Picture name it had, the JPEG data), one row per test whose
+// photograph file was there; its PRAGMA user_version is the schema version of the database it was
+// made from. Backups made before photographs were carried have tbl_Details alone and restore as
+// before.
 //
-// A restore appends the tests of a backup file to the working database in one transaction: a test
-// whose PUCCNo is already there is skipped (never overwritten) and counted, every other test is
-// appended with every column the file has, by name. Any failure, a Cancel or the process ending
-// part-way leaves the working database without any of the file's tests. Before anything is read
-// the file is checked; it is refused, with the reason, when it is missing, is the working database
-// itself, is not an SQLite file, is cut short or damaged, holds tables that are not Tovix's or no
-// test table, has test columns Tovix does not know, or was made by a newer schema version.
+// A backup is built under the destination's one work name ".<name>.tovix-part" in the same
+// folder (no journal while it is built: until it is moved into place it is nobody's file), held
+// under an exclusive lock while it is built, flushed to the disk and then renamed over the
+// destination. A failure or a Cancel at any point removes the work file and leaves an existing
+// destination exactly as it was. A work file left by a backup that was killed is removed by the
+// next backup into that folder (one whose lock is held belongs to a running backup and stays),
+// and so is a temporary file of the earlier naming ".<name>.sqlite.XXXXXX" that holds nothing but
+// a test table. A destination that is the database or one of its companion files (-wal, -shm,
+// -journal), the settings file or a file in the photographs folder is refused, by identity as
+// well as by name (a link, another spelling of the same file).
+//
+// A restore appends the tests of a backup file to the working database in one transaction: a
+// test whose PUCCNo is already there is skipped (never overwritten) and counted, a row without a
+// certificate number is not restored and counted, every other test is appended with every column
+// the file has, by name. A restored test's photograph is put back under the name the save would
+// give it (the usual name when free, else "_2", "_3", ...; never over an existing file), and its
+// Picture column names the file used; a restored test without a photograph in the file keeps the
+// Picture value it had. The photographs are written to work files (PhotoFiles::restoreFolder())
+// and flushed before the rows are committed, and moved into place after: any failure, a Cancel
+// or the process ending before the commit leaves neither rows nor photographs; one ending after
+// it leaves rows whose work files the next restore (or RecordStore::recover) moves into place.
+// Before anything is read the file is checked; it is refused, with the reason, when it is
+// missing, is a folder, has a journal file beside it, is the working database itself, is not an
+// SQLite file, is cut short or damaged, holds tables that are not Tovix's or no test table, has
+// test columns Tovix does not know, or was made by a newer schema version.
 namespace BackupStore {
 
 // The extension of backup files.
 inline constexpr const char* Extension = "sqlite";
 
-// A restore source refused before anything was read from it; description says why.
+// The table of photographs in a backup file.
+inline constexpr const char* PhotoTable = "tbl_BackupPhotos";
+
+// A restore source or a backup destination refused before anything was written; description
+// says why and what to do.
 struct Refused : TovixError
 {
     explicit Refused(QString why) : TovixError(ErrorNo::DatabaseFailure, std::move(why)) {}
 };
 
+// The disk that was to take the backup or the restored tests is full; nothing was written.
+struct DiskFull : TovixError
+{
+    explicit DiskFull(QString why) : TovixError(ErrorNo::PathFileAccess, std::move(why)) {}
+};
+
 // True when path names the working database file (by identity, not by spelling).
 bool isWorkingDatabase(const QString& path);
 
-// Writes the tests of from..to (both days included) to destination. Gives the number of tests
-// written, or nothing when progress asked to stop. Throws TovixError (also when destination is
-// the working database).
+// Why a backup may not be written at destination (the path and the reason), or empty text.
+QString destinationRefusal(const QString& destination);
+
+// The work name a backup to destination is built under.
+QString workFileFor(const QString& destination);
+
+struct BackupSummary
+{
+    qint64 tests = 0;
+    qint64 photos = 0;           // photographs carried
+    qint64 withoutPhoto = 0;     // tests whose Picture names a file that was not there
+};
+
+// Writes the tests of from..to (both days included) and their photographs to destination. Gives
+// the number of tests written, or nothing when progress asked to stop; summary, when given, takes
+// the counts. Throws Refused (destinationRefusal), DiskFull, or TovixError.
 std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QString& destination,
-                                  const StepProgressFn& progress = {});
+                                  const StepProgressFn& progress = {}, BackupSummary* summary = nullptr);
 
 // Throws Refused when path is no backup this program can restore (see above); reads nothing into
 // the working database.
@@ -53,14 +94,21 @@ void checkSource(const QString& path);
 struct Counts
 {
     qint64 restored = 0;
-    qint64 skipped = 0;
+    qint64 skipped = 0;        // already in the working database
+    qint64 withoutNumber = 0;  // rows without a certificate number, not restored
+    qint64 photos = 0;         // photographs put back
+    bool fileHasPhotos = false; // the file carries photographs (made by a Tovix that keeps them)
 };
 
 // Restores the tests of the backup at path. Gives the counts, or nothing when progress asked to
-// stop (nothing restored). Throws Refused, or TovixError for any other failure (nothing restored).
+// stop (nothing restored). Throws Refused, DiskFull, or TovixError for any other failure (nothing
+// restored; a failure after the commit only in moving photographs into place says so).
 std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress = {});
 
 // Tests: called inside the restore's transaction after each chunk of rows, with the rows done.
 void setRestoreChunkHook(std::function<void(qint64 done)> hook);
+// Tests: called after each photograph written to its work file (committed false) and after each
+// moved into place (committed true), with the photographs done so far.
+void setRestorePhotoHook(std::function<void(qint64 done, bool committed)> hook);
 
 } // namespace BackupStore

@@ -4,12 +4,25 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 namespace FileChoice {
 
 QString startFolder()
 {
     return QDir::homePath();
+}
+
+QString plainFileName(const QString& name)
+{
+    QString out = name;
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    for (qsizetype i = 0; i < out.size() && out.at(i) == u'.'; ++i)
+        out[i] = u'_';
+    return out;
 }
 
 QString savePath(const QString& title, const QString& proposed, const QString& filter, const QString& extension)
@@ -36,6 +49,23 @@ QString openPath(const QString& title, const QString& folder, const QString& fil
     if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         return {};
     return path;
+}
+
+bool diskFull(const QString& errorText, const QString& folder)
+{
+    if (errorText.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive)
+        || errorText.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive))
+        return true;
+    // Less than this is "full" to a program that writes whole database pages.
+    constexpr qint64 NextToNothing = 256 * 1024;
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.isReady() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < NextToNothing;
+}
+
+QString diskFullText(const QString& folder, const QString& what)
+{
+    return QStringLiteral("The disk holding %1 is full; nothing was %2. Free some space and try again.")
+        .arg(QDir::toNativeSeparators(folder), what);
 }
 
 } // namespace FileChoice

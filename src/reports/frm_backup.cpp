@@ -3,6 +3,7 @@
 #include "app/toolbar.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/program_folder.h"
 #include "reports/backup_store.h"
 #include "reports/file_choice.h"
 #include "reports/step_progress.h"
@@ -103,6 +104,8 @@ frmBackup::frmBackup()
     grid1->addWidget(Text1, 1, 1, 1, 3);
     grid1->addWidget(cmdBrowse, 1, 4);
     backupLayout->addWidget(Frame1);
+    lblHolds = label("lblHolds", QStringLiteral("A backup is one file: the tests of these days and their photographs."), backupTab);
+    backupLayout->addWidget(lblHolds);
     cmdSave = button("cmdSave", QStringLiteral("&Save"), backupTab);
     cmdSave->setToolTip(QStringLiteral("save data"));
     cmdSave->setEnabled(false);
@@ -212,6 +215,11 @@ void frmBackup::cmdBrowse_Click()
                                               QString::fromLatin1(BackupStore::Extension));
     if (path.isEmpty())
         return;
+    const QString refusal = BackupStore::destinationRefusal(path);
+    if (!refusal.isEmpty()) {
+        Dialogs::message(refusal, QStringLiteral("File selection"), Dialogs::Icon::Critical);
+        return;
+    }
     m_lastChosen = path;
     BackupFilePath = path;
     Text1->setText(QDir::toNativeSeparators(path));
@@ -225,10 +233,19 @@ void frmBackup::cmdSave_Click()
     cmdSave->setEnabled(false);
     m_busy = true;
     std::optional<qint64> written;
+    BackupStore::BackupSummary summary;
     try {
         BusyCursor busy;
         StepProgress progress(this, QStringLiteral("Backing up tests"));
-        written = BackupStore::backupRange(DTPicker1->date(), DTPicker2->date(), BackupFilePath, progress.callback());
+        written = BackupStore::backupRange(DTPicker1->date(), DTPicker2->date(), BackupFilePath, progress.callback(), &summary);
+    } catch (const BackupStore::Refused& e) {
+        m_busy = false;
+        Dialogs::message(e.description, QString::fromLatin1(BackupTitle), Dialogs::Icon::Critical);
+        return;
+    } catch (const BackupStore::DiskFull& e) {
+        m_busy = false;
+        Dialogs::message(e.description, QString::fromLatin1(BackupTitle), Dialogs::Icon::Critical);
+        return;
     } catch (const TovixError& e) {
         m_busy = false;
         Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description,
@@ -236,8 +253,14 @@ void frmBackup::cmdSave_Click()
         return;
     }
     m_busy = false;
-    if (written)
-        Dialogs::message(QStringLiteral("Backup data has been saved in :\r\n\r\n") + QDir::toNativeSeparators(BackupFilePath));
+    if (!written)
+        return;
+    QString text = QStringLiteral("Backup data has been saved in :\r\n\r\n") + QDir::toNativeSeparators(BackupFilePath);
+    if (summary.withoutPhoto > 0)
+        text += QStringLiteral("\r\n\r\nTests without their photograph file in %2 (saved without it): %1")
+                    .arg(summary.withoutPhoto)
+                    .arg(QDir::toNativeSeparators(ProgramFolder::picturePath()));
+    Dialogs::message(text);
 }
 
 void frmBackup::cmdrestBrowse_Click()
@@ -264,6 +287,10 @@ void frmBackup::cmdRestore_Click()
         m_busy = false;
         Dialogs::message(e.description, QString::fromLatin1(RestoreTitle), Dialogs::Icon::Critical);
         return;
+    } catch (const BackupStore::DiskFull& e) {
+        m_busy = false;
+        Dialogs::message(e.description, QString::fromLatin1(RestoreTitle), Dialogs::Icon::Critical);
+        return;
     } catch (const TovixError& e) {
         m_busy = false;
         Dialogs::error(QStringLiteral("Run time error : "), e.number, QStringLiteral("\r\n"),
@@ -272,11 +299,18 @@ void frmBackup::cmdRestore_Click()
         return;
     }
     m_busy = false;
-    if (counts)
-        Dialogs::message(QStringLiteral("Test result has been restored successfully\r\n\r\n%1 restored, %2 skipped")
-                             .arg(counts->restored)
-                             .arg(counts->skipped),
-                         QString::fromLatin1(RestoreTitle), Dialogs::Icon::Information);
+    if (!counts)
+        return;
+    QString text = QStringLiteral("Test result has been restored successfully\r\n\r\n%1 restored, %2 skipped")
+                       .arg(counts->restored)
+                       .arg(counts->skipped);
+    if (counts->withoutNumber > 0)
+        text += QStringLiteral(", %1 without a certificate number (not restored)").arg(counts->withoutNumber);
+    if (counts->fileHasPhotos)
+        text += QStringLiteral("\r\nPhotographs put back: %1").arg(counts->photos);
+    else if (counts->restored > 0)
+        text += QStringLiteral("\r\nThe file holds no photographs (a backup made before Tovix kept them).");
+    Dialogs::message(text, QString::fromLatin1(RestoreTitle), Dialogs::Icon::Information);
 }
 
 void frmBackup::done(int result)

@@ -16,7 +16,8 @@ class QTabWidget;
 // RestoreToolbarAfterDialog(OpenFlagBackup, Backup).
 //
 // Tab "Bac&kup": the tests of From..To (both today at opening) go to the file chosen with Browse
-// (the save dialog asks before replacing a file); Save, enabled by a Browse that chose a file and
+// (the save dialog asks before replacing a file; a file of the program's own, the database, its
+// companions, the settings file or a photograph, is refused with the reason); Save, enabled by a Browse that chose a file and
 // disabled again by every backup that passes the date checks, writes it (BackupStore). Both
 // buttons first check the dates: neither later than today (" Invalid date selection.", "Date
 // selection", the focus on the picker), To not before From (from Browse " Invalid date
@@ -24,8 +25,10 @@ class QTabWidget;
 // generating", Save then disabled).
 //
 // Tab "Restore": the file chosen with Browse is appended to the working database (BackupStore):
-// the success message adds how many tests were restored and how many skipped as already there; a
-// file that is not a backup is refused with the reason; nothing is restored after a failure.
+// the success message adds how many tests were restored, how many skipped as already there, how
+// many rows without a certificate number were left out and how many photographs were put back; a
+// file that is not a backup is refused with the reason; nothing is restored after a failure. A
+// full disk says so and what to do.
 //
 // A backup or a restore that takes more than a moment shows its progress with Cancel; Cancel
 // leaves nothing behind. The window cannot be closed while one runs.
@@ -45,6 +48,7 @@ public:
     QLabel* Label3 = nullptr;
     QLineEdit* Text1 = nullptr;
     QPushButton* cmdBrowse = nullptr;
+    QLabel* lblHolds = nullptr; // what a backup holds
     QPushButton* cmdSave = nullptr;
     QGroupBox* Frame2 = nullptr;
     QLabel* Label4 = nullptr;

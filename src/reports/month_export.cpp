@@ -10,6 +10,7 @@
 #include "reports/file_choice.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QSqlQuery>
@@ -76,8 +77,8 @@ QDate lastDay(const QDate& chosen)
 
 QString proposedFileName(const QString& stationCode, const QDate& first, const QDate& last)
 {
-    return stationCode + QStringLiteral("-G-") + Dates::toText(first, QStringLiteral("ddMMyyyy")) + u'-'
-        + Dates::toText(last, QStringLiteral("ddMMyyyy"));
+    return FileChoice::plainFileName(stationCode + QStringLiteral("-G-") + Dates::toText(first, QStringLiteral("ddMMyyyy"))
+                                     + u'-' + Dates::toText(last, QStringLiteral("ddMMyyyy")));
 }
 
 QDate CalcValidUpto(const QDate& testDate, const QString& validSetting)
@@ -185,6 +186,7 @@ void ExportMonth(const QDate& chosenDay, QWidget* window)
     }
     const QDate first = firstDay(chosenDay);
     const QDate last = lastDay(chosenDay);
+    QString folder;
     try {
         if (countTests(first, last) == 0) {
             Dialogs::message(QStringLiteral("No data Found"), QStringLiteral("Info"), Dialogs::Icon::Information);
@@ -196,14 +198,19 @@ void ExportMonth(const QDate& chosenDay, QWidget* window)
             QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
         if (path.isEmpty())
             return;
+        folder = QFileInfo(path).absolutePath();
         const QString valid = SettingsStore::get(QStringLiteral("Valid"));
         app().ValidityText = valid;
         StepProgress progress(window, QStringLiteral("Exporting"));
         if (!writeFile(path, first, last, station, valid, progress.callback()))
             return;
     } catch (const TovixError& e) {
-        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description,
-                       QStringLiteral("Export"));
+        if (!folder.isEmpty() && FileChoice::diskFull(e.description, folder))
+            Dialogs::message(FileChoice::diskFullText(folder, QStringLiteral("written")), QStringLiteral("Export"),
+                             Dialogs::Icon::Critical);
+        else
+            Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description,
+                           QStringLiteral("Export"));
         return;
     }
     Dialogs::message(QStringLiteral("The Export Operation is Successful done."), QStringLiteral("Info"),

@@ -5,8 +5,15 @@
 #include "stored_tests.h"
 
 #include "platform/database.h"
+#include "platform/program_folder.h"
+#include "inspection/photo_files.h"
 #include "inspection/saved_tests.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -39,6 +46,53 @@ inline void addTests(const QStringList& days, int firstNumber = 1)
     int i = firstNumber;
     for (const QString& d : days)
         insertStoredRow(fullRow(i++, d));
+}
+
+// A small JPEG of its own for test i.
+inline QByteArray photoOf(int i)
+{
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((i * 37) % 360, 200, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Tests firstNumber.. on the given days, passed, each with its photograph under its usual name.
+inline void addTestsWithPhotos(const QStringList& days, int firstNumber = 1)
+{
+    using namespace SavedTests;
+    int i = firstNumber;
+    for (const QString& d : days) {
+        QVariantList row = fullRow(i, d);
+        row[Col::Result] = QStringLiteral("PASS");
+        row[Col::Picture] = PhotoFiles::fileName(pucc(i), true);
+        insertStoredRow(row);
+        writeBytes(PhotoFiles::path(row[Col::Picture].toString()), photoOf(i));
+        ++i;
+    }
+}
+
+// The files of the Picture folder (not its work folders).
+inline QStringList pictureFiles()
+{
+    return QDir(ProgramFolder::picturePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 inline QList<QVariantList> rowsOf(QSqlDatabase db, const QString& where = QStringLiteral("1"),

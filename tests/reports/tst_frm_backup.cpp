@@ -1,5 +1,6 @@
 // The backup window driven through its controls: opening from the toolbar and closing, the date
-// checks, Browse and its cancel, a backup and a restore end to end with their messages, a refused
+// checks, Browse and its cancel, a destination of the program's own refused, a backup and a
+// restore end to end with their messages (photographs and left-out rows counted), a refused
 // file, and Cancel in the progress of a long backup.
 #include "backup_fixture.h"
 #include "main_window_fixture.h"
@@ -14,6 +15,7 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -143,7 +145,7 @@ private slots:
 
     void backupAndRestoreEndToEnd()
     {
-        addTests({"2016-03-31", "2016-04-01", "2016-04-09", "2016-04-10"});
+        addTestsWithPhotos({"2016-03-31", "2016-04-01", "2016-04-09", "2016-04-10"});
         frmBackup* w = openWindow();
         QVERIFY(w);
         w->DTPicker1->setDate(QDate(2016, 4, 1));
@@ -172,13 +174,80 @@ private slots:
         QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
         QCOMPARE(fx.script->shown().size(), 5);
         QCOMPARE(fx.script->shown()[3].text,
-                 QStringLiteral("Test result has been restored successfully\r\n\r\n1 restored, 2 skipped"));
+                 QStringLiteral("Test result has been restored successfully\r\n\r\n1 restored, 2 skipped\r\nPhotographs put back: 1"));
         QCOMPARE(fx.script->shown()[3].title, QStringLiteral("Restoring Test Result"));
         QCOMPARE(fx.script->shown()[3].icon, Dialogs::Icon::Information);
         QCOMPARE(fx.script->shown()[4].text,
-                 QStringLiteral("Test result has been restored successfully\r\n\r\n0 restored, 3 skipped"));
+                 QStringLiteral("Test result has been restored successfully\r\n\r\n0 restored, 3 skipped\r\nPhotographs put back: 0"));
         QCOMPARE(countOf(Database::connection()), 4);
         QVERIFY(w->cmdRestore->isEnabled());
+    }
+
+    // The window says what a backup holds; the operator's messages count the photographs, the
+    // tests left out for want of a certificate number, and the photographs missing at backup.
+    void photographsAndLeftOutRowsAreCounted()
+    {
+        addTestsWithPhotos({"2016-04-01", "2016-04-02"});
+        QVariantList lost = fullRow(7, "2016-04-03");
+        lost[SavedTests::Col::Picture] = "P7.qzp"; // its file has gone
+        insertStoredRow(lost);
+        QVariantList unnumbered = fullRow(8, "2016-04-03");
+        unnumbered[SavedTests::Col::PUCCNo] = QVariant();
+        insertStoredRow(unnumbered);
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        QVERIFY(w->lblHolds->isVisible());
+        QCOMPARE(w->lblHolds->text(), QStringLiteral("A backup is one file: the tests of these days and their photographs."));
+        w->DTPicker1->setDate(QDate(2016, 4, 1));
+        const QString path = out + "/april.sqlite";
+        fx.script->answerFile(path).answerOk();
+        QTest::mouseClick(w->cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        QCOMPARE(fx.script->last().text, "Backup data has been saved in :\r\n\r\n" + QDir::toNativeSeparators(path)
+                                             + "\r\n\r\nTests without their photograph file in "
+                                             + QDir::toNativeSeparators(fx.env->programFolder() + "/Picture")
+                                             + " (saved without it): 1");
+
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        w->SSTab1->setCurrentIndex(1);
+        fx.script->answerFile(path).answerOk();
+        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
+        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        QCOMPARE(fx.script->last().text, QStringLiteral("Test result has been restored successfully\r\n\r\n3 restored, 0 skipped, "
+                                                        "1 without a certificate number (not restored)\r\nPhotographs put back: 2"));
+        QCOMPARE(pictureFiles(), (QStringList{"P1.qzp", "P2.qzp"}));
+    }
+
+    // Browse refuses a file of the program's own with the path and the reason; Save stays off.
+    void browseRefusesTheProgramsOwnFiles_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the database's -wal") << "wal" << "belongs to the working database (its wal file";
+        QTest::newRow("the settings file") << "settings" << "is the program's settings file";
+        QTest::newRow("a photograph") << "photo" << "is in the folder of the vehicle photographs";
+    }
+    void browseRefusesTheProgramsOwnFiles()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, reason);
+        addTestsWithPhotos({"2016-04-01"});
+        const QString path = which == "wal" ? Database::filePath() + "-wal"
+            : which == "settings"           ? fx.env->settingsFile()
+                                            : PhotoFiles::path("P1.qzp");
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        fx.script->answerFile(path).answerOk();
+        QTest::mouseClick(w->cmdBrowse, Qt::LeftButton);
+        QVERIFY2(fx.script->last().text.contains(reason), qPrintable(fx.script->last().text));
+        QVERIFY(fx.script->last().text.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(fx.script->last().title, QStringLiteral("File selection"));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QVERIFY(w->Text1->text().isEmpty());
+        QVERIFY(w->BackupFilePath.isEmpty());
+        QVERIFY(!w->cmdSave->isEnabled());
     }
 
     void refusedFileIsNamedWithTheReason()

@@ -1,6 +1,7 @@
 // The month export: the validity date, the proposed name, the lines written for fixture tests, the
 // question before replacing, Cancel at either point, the refusals and a file that cannot be written.
 #include "dialog_script.h"
+#include "small_disk.h"
 #include "stored_tests.h"
 #include "test_env.h"
 
@@ -10,10 +11,12 @@
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "inspection/saved_tests.h"
+#include "reports/file_choice.h"
 #include "reports/month_export.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace SavedTests;
@@ -142,13 +145,69 @@ private slots:
         QCOMPARE(readAll(out + "/march.txt"), ExpectedMarch);
     }
 
+    // A plain file name whatever the station code holds: it never leads out of the folder.
+    void proposedName_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("as stored") << "017" << "017-G-01032015-31032015";
+        QTest::newRow("empty") << "" << "-G-01032015-31032015";
+        QTest::newRow("a path upwards") << "../../etc" << "___.._etc-G-01032015-31032015";
+        QTest::newRow("from the root") << "/tmp/x" << "_tmp_x-G-01032015-31032015";
+        QTest::newRow("a dot") << "." << "_-G-01032015-31032015";
+        QTest::newRow("characters no file name takes") << "A\\B:C*D?E\"F<G>H|I\tJ" << "A_B_C_D_E_F_G_H_I_J-G-01032015-31032015";
+        QTest::newRow("blanks and dots inside stay") << "TN 01.a" << "TN 01.a-G-01032015-31032015";
+    }
     void proposedName()
     {
-        QCOMPARE(MonthExport::proposedFileName("017", QDate(2015, 3, 1), QDate(2015, 3, 31)),
-                 QStringLiteral("017-G-01032015-31032015"));
-        QCOMPARE(MonthExport::proposedFileName("", QDate(2016, 2, 1), QDate(2016, 2, 29)),
-                 QStringLiteral("-G-01022016-29022016"));
+        QFETCH(QString, station);
+        QFETCH(QString, name);
+        QCOMPARE(MonthExport::proposedFileName(station, QDate(2015, 3, 1), QDate(2015, 3, 31)), name);
         QCOMPARE(MonthExport::lastDay(QDate(2016, 2, 10)), QDate(2016, 2, 29));
+
+        // The dialog is offered that name in its own folder.
+        addFixtureMonth();
+        app().CentreStationCode = station;
+        DialogScript script;
+        script.answerFile(QString());
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.shown().size(), 1);
+        const QString proposed = script.shown()[0].defaultText;
+        QCOMPARE(proposed, FileChoice::startFolder() + '/' + name);
+        QCOMPARE(QFileInfo(proposed).absolutePath(), QFileInfo(FileChoice::startFolder()).absoluteFilePath());
+    }
+
+    // The disk fills up while the file is written (a small disk of its own, where the machine
+    // allows it): the message says so and what to do, and no file is left.
+    void fullDisk()
+    {
+        const QString disk = SmallDisk::mountPoint();
+        if (disk.isEmpty()) {
+            const SmallDisk::Run run = SmallDisk::rerun(4 * 1024);
+            if (run.unavailable)
+                QSKIP("no small disk of its own here (no unprivileged mount namespace)");
+            QVERIFY2(run.passed, qPrintable(run.output));
+            return;
+        }
+        QVERIFY(out.startsWith(disk));
+        QSqlDatabase db = Database::connection();
+        QVERIFY(db.transaction());
+        for (int i = 0; i < 3000; ++i)
+            insertStoredRow(storedTestRow({{Col::PUCCNo, QStringLiteral("AB018%1").arg(i, 6, 10, QLatin1Char('0'))},
+                                           {Col::TestDate, "2015-03-07"}}));
+        QVERIFY(db.commit());
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const QString filler = SmallDisk::fill(disk, 32 * 1024);
+        DialogScript script;
+        script.answerFile(out + "/march.txt").answerOk();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.shown().size(), 2);
+        QCOMPARE(script.last().text, QStringLiteral("The disk holding %1 is full; nothing was written. Free some space and try again.")
+                                         .arg(QDir::toNativeSeparators(out)));
+        QCOMPARE(script.last().title, QStringLiteral("Export"));
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        QVERIFY(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QVERIFY(QFile::remove(filler));
     }
 
     // The dialog asks before replacing the name it gives back; a name completed here with the
