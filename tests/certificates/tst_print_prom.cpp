@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 
 #include <QLabel>
+#include <QPageLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -306,28 +307,42 @@ private slots:
 
     void karnatakaPrintFailure_data()
     {
-        QTest::addColumn<bool>("noPrinter");
+        QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("error");
-        QTest::newRow("PDF folder cannot be made") << false << "Error No : 76\r\n\r\nPath not found: ";
-        QTest::newRow("no printer at all") << true
+        QTest::newRow("PDF folder cannot be made") << "folder" << "Error No : 76\r\n\r\nPath not found: ";
+        QTest::newRow("no printer at all") << "no printer"
                                            << QStringLiteral("Error No : 482\r\n\r\n") + QString::fromLatin1(Printer::NoPrinterText);
+        QTest::newRow("the queue refuses the job")
+            << "refused"
+            << "Error No : 482\r\n\r\nPrinter error: the printer \"TovixRefuse\" refused the print: "
+               "Destination \"TovixRefuse\" is not accepting jobs.";
     }
 
+    // A print that fails, the print system's refusal included: the error box, no question, the
+    // prompt open with Printed false, the certificate shown and the test kept.
     void karnatakaPrintFailure()
     {
-        QFETCH(bool, noPrinter);
+        QFETCH(QString, cause);
         QFETCH(QString, error);
         Print_Prom* p = karnatakaTest();
-        if (noPrinter) {
-            qunsetenv(Printer::PrintToVariable);
-            PrinterChoice::useFakePrinters({}, QString());
-        } else {
+        if (cause == u"folder") {
             QFile blocker(fx.env->printFolder());
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             blocker.close();
+        } else {
+            qunsetenv(Printer::PrintToVariable);
+            if (cause == u"no printer") {
+                PrinterChoice::useFakePrinters({}, QString());
+            } else {
+                PrinterChoice::useFakePrinters({QStringLiteral("TovixRefuse")}, QStringLiteral("TovixRefuse"));
+                Printer::useSpooler([](const QString& printer, Report::PageSource&, const QPageLayout&) {
+                    return Printer::JobAnswer{0, QStringLiteral("Destination \"%1\" is not accepting jobs.").arg(printer)};
+                });
+            }
         }
         fx.script->answerOk();
         p->OKButton->click();
+        Printer::useSystemSpooler();
         PrinterChoice::useSystemPrinters();
         QCOMPARE(fx.script->shown().size(), 1); // the error, no question
         QVERIFY2(fx.script->last().text.startsWith(error), qPrintable(fx.script->last().text));

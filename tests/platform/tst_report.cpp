@@ -2,11 +2,13 @@
 // renderer's twip geometry on an image, page layout of headers and footers, and printing to PDF.
 #include "platform/printer.h"
 #include "platform/printer_choice.h"
+#include "platform/report/page_source.h"
 #include "platform/report/preview.h"
 #include "platform/report/renderer.h"
 #include "platform/report/report.h"
 #include "platform/tovix_error.h"
 
+#include <QPageLayout>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,6 +298,66 @@ private slots:
             QCOMPARE(e.description, QString::fromLatin1(Printer::NoPrinterText));
         }
         PrinterChoice::useSystemPrinters();
+    }
+
+    void jobTheQueueRefusesIsAFailedPrint_data()
+    {
+        QTest::addColumn<int>("job");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("queue rejecting jobs") << 0 << "Destination \"Counter Laser\" is not accepting jobs.";
+        QTest::newRow("print server gone") << 0 << "No such file or directory";
+        QTest::newRow("paused queue holds the job: printed") << 17 << "";
+    }
+
+    // The print system's answer decides: a refused job fails the print with the printer's name and
+    // the reason; a job taken into the queue (even one that is paused) is printed.
+    void jobTheQueueRefusesIsAFailedPrint()
+    {
+        QFETCH(int, job);
+        QFETCH(QString, refusal);
+        qunsetenv(Printer::PrintToVariable);
+        PrinterChoice::useFakePrinters({QStringLiteral("Office Inkjet"), QStringLiteral("Counter Laser")},
+                                       QStringLiteral("Counter Laser"));
+        QStringList handed;
+        Printer::useSpooler([&](const QString& printer, PageSource& pages, const QPageLayout& paper) {
+            handed << printer + u'|' + pages.caption() + u'|' + paper.pageSize().key() + u'|'
+                          + QString::number(pages.knownPages());
+            return Printer::JobAnswer{job, refusal};
+        });
+        const ReportModel m = ReportModel::fromDesign(Design);
+        QString error;
+        try {
+            QCOMPARE(Printer::print(m), QString());
+        } catch (const TovixError& e) {
+            error = QString::number(e.number) + u' ' + e.description;
+        }
+        Printer::useSystemSpooler();
+        PrinterChoice::useSystemPrinters();
+        QCOMPARE(handed, QStringList(QStringLiteral("Counter Laser|Sample|A4|1")));
+        QCOMPARE(error, job ? QString()
+                            : QStringLiteral("482 Printer error: the printer \"Counter Laser\" refused the print: ") + refusal);
+    }
+
+    // By hand against a real print queue (skipped unless $TOVIX_CHECK_QUEUE names one):
+    //   cupsreject Q; TOVIX_CHECK_QUEUE=Q TOVIX_CHECK_EXPECT=refused ./platform_report jobOnARealQueue
+    //   cupsaccept Q; cupsdisable Q; ... TOVIX_CHECK_EXPECT=accepted ...; cancel -a Q; cupsenable Q
+    void jobOnARealQueue()
+    {
+        const QString queue = qEnvironmentVariable("TOVIX_CHECK_QUEUE");
+        if (queue.isEmpty())
+            QSKIP("no print queue named for the check by hand");
+        qunsetenv(Printer::PrintToVariable);
+        const bool refused = qEnvironmentVariable("TOVIX_CHECK_EXPECT") == u"refused";
+        const ReportModel m = ReportModel::fromDesign(Design);
+        try {
+            Printer::print(m, queue);
+            QVERIFY2(!refused, "the refused job was reported as printed");
+        } catch (const TovixError& e) {
+            qInfo("%d %s", e.number, qPrintable(e.description));
+            QVERIFY2(refused, qPrintable(e.description));
+            QCOMPARE(e.number, 482);
+            QVERIFY(e.description.contains(queue));
+        }
     }
 
     void previewShowsEveryPage()
