@@ -355,6 +355,40 @@ private slots:
         p->CancelButton->click();
     }
 
+    void escapeDoesNothing_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("Karnataka, new test") << 12;
+        QTest::newRow("Delhi") << 5;
+    }
+
+    // The prompt has no cancel key: Esc neither closes it nor asks to withdraw the test.
+    void escapeDoesNothing()
+    {
+        QFETCH(int, state);
+        Print_Prom* p = nullptr;
+        if (state == 12) {
+            p = karnatakaTest();
+        } else {
+            app().StateIndex = state;
+            test = testWindowWith();
+            writePhoto(QStringLiteral("P42.qzp"));
+            fx.click("btnPrint");
+            p = Print_Prom::loaded();
+        }
+        QVERIFY(p && p->isVisible());
+        QTest::keyClick(p->OKButton, Qt::Key_Escape);
+        QTest::keyClick(p, Qt::Key_Escape);
+        QVERIFY(fx.script->shown().isEmpty());
+        QCOMPARE(Print_Prom::loaded(), p);
+        QVERIFY(p->isVisible());
+        QVERIFY(LoadedCertificateReport(state)->isVisible());
+        QCOMPARE(storedRows().size(), state == 12 ? 1 : 0);
+        if (state == 12)
+            fx.script->answer(Answer::Yes);
+        p->CancelButton->click();
+    }
+
     void karnatakaSavedTest_data()
     {
         QTest::addColumn<bool>("print");
