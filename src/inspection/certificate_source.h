@@ -78,7 +78,10 @@ struct CertificateSource
     bool coCorrector = false;     // the CO corrector of the test: top CO row is "CO Corr :"
     QString printTag;             // the toolbar Print button's Tag: the fuel of the test
 
-    // Make and model as stored: the typed box when the list entry is "Others".
+    // Make and model as the test record stores them and as every certificate prints them, from
+    // either window: the typed box when the list entry is "Others" (the model's also when the
+    // make's is). The saved-test window's source holds the stored names in both members, so they
+    // come back unchanged. No layout decides this on its own.
     QString storedMake() const;
     QString storedModel() const;
     // Mobile number as stored: prefix followed by the number ("+91" alone when none typed).

@@ -3,6 +3,17 @@
 #include "platform/report/page_source.h"
 #include "platform/report/paged_output.h"
 #include "platform/report/renderer.h"
+#include "platform/tovix_error.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+
+#ifdef TOVIX_HAVE_CUPS
+#include <cups/cups.h>
+#endif
 
 namespace Printer {
 
@@ -29,7 +40,76 @@ private:
     const Report::PageLayout m_layout;
 };
 
+constexpr int PrinterError = 482;
+
+Spooler& currentSpooler()
+{
+    static Spooler s = systemSpooler;
+    return s;
+}
+
 } // namespace
+
+QString refusedText(const QString& printerName, const QString& reason)
+{
+    return QStringLiteral("Printer error: the printer \"%1\" refused the print: %2").arg(printerName, reason);
+}
+
+// CUPS answers a job at once: it is queued (a job number, even on a paused printer) or refused,
+// with the reason (a queue set to reject jobs, a printer removed meanwhile, no print server).
+// QPrinter's own CUPS path drops that answer, so the pages are written as the PDF that path would
+// send and handed over here, with the same paper options.
+JobAnswer systemSpooler(const QString& printerName, Report::PageSource& pages, const QPageLayout& paper)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull())
+        throw TovixError(PrinterError, QStringLiteral("Printer error: the printer \"%1\" is not installed.").arg(printerName));
+#ifdef TOVIX_HAVE_CUPS
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + folder.path());
+    const QString file = folder.filePath(QStringLiteral("print.pdf"));
+    Report::writePagesPdf(pages, file);
+
+    cups_option_t* options = nullptr;
+    int count = cupsAddOption("media", paper.pageSize().key().toUtf8().constData(), 0, &options);
+    if (paper.orientation() == QPageLayout::Landscape)
+        count = cupsAddOption("landscape", "", count, &options);
+    // A printer's instance ("name/instance") prints on the printer itself.
+    const QByteArray queue = info.printerName().section(u'/', 0, 0).toLocal8Bit();
+    const int job = cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(),
+                                  pages.caption().toUtf8().constData(), count, options);
+    cupsFreeOptions(count, options);
+    if (job > 0)
+        return {job, {}};
+    return {0, QString::fromUtf8(cupsLastErrorString())};
+#else
+    // Built without the CUPS library: QPrinter sends the job and reports no refusal.
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(pages.caption());
+    printer.setFullPage(true);
+    printer.setPageLayout(paper);
+    printer.setPrintRange(QPrinter::AllPages);
+    if (!Report::paintPages(printer, pages))
+        return {0, QStringLiteral("the printer did not take the print.")};
+    return {1, {}};
+#endif
+}
+
+void useSpooler(Spooler spooler)
+{
+    currentSpooler() = std::move(spooler);
+}
+
+void useSystemSpooler()
+{
+    currentSpooler() = systemSpooler;
+}
+
+const Spooler& spooler()
+{
+    return currentSpooler();
+}
 
 QString printToFolder()
 {

@@ -2,9 +2,14 @@
 
 #include <QString>
 
+#include <functional>
+
+class QPageLayout;
+
 namespace Report {
+class PageSource;
 class ReportModel;
-}
+} // namespace Report
 
 // The system printer, as the reports and certificates use it: every page of a report, full page
 // (positions count from the paper's edge), no printer dialog.
@@ -20,9 +25,10 @@ inline constexpr const char* PrintToVariable = "TOVIX_PRINT_TO";
 // The folder of $TOVIX_PRINT_TO, or empty text when prints go to a printer.
 QString printToFolder();
 
-// Prints the report (on printerName, or the printer choice's current printer when empty). Returns the path of the PDF file written when printing to a folder, else
-// empty text. Throws TovixError 482 when there is no printer or the printer refuses the job, 76
-// when the PDF folder cannot be made or written.
+// Prints the report (on printerName, or the printer choice's current printer when empty). Returns
+// the path of the PDF file written when printing to a folder, else empty text. Throws TovixError
+// 482 when there is no printer or the print system refuses the job (RefusedText), 76 when the PDF
+// folder cannot be made or written.
 QString print(const Report::ReportModel& model, const QString& printerName = {});
 
 // Writes the report as a PDF file at path. Throws TovixError 75 when it cannot be written.
@@ -31,5 +37,29 @@ void writePdf(const Report::ReportModel& model, const QString& path);
 // The message of a machine with no printer at all.
 inline constexpr const char* NoPrinterText =
     "No printer is installed on this computer. Install a printer and print again.";
+
+// The print system's answer to one job handed to a printer.
+struct JobAnswer
+{
+    int job = 0;     // the job's number; 0 when the print system refused it
+    QString refusal; // why it was refused, as the print system words it
+};
+
+// What hands a print job to the print system and reports its answer: every page of the source,
+// on paper of that layout, for the named printer. A queue that takes the job but holds it (a
+// paused printer) has accepted it. Throws TovixError 482 when the printer is not installed, and
+// the source's own errors when the pages cannot be read.
+using Spooler = std::function<JobAnswer(const QString& printerName, Report::PageSource& pages, const QPageLayout& paper)>;
+// The system's own (CUPS). Tests: a stand-in print system (no printer is touched, and the printer
+// choice's names need not be installed); useSystemSpooler() goes back.
+JobAnswer systemSpooler(const QString& printerName, Report::PageSource& pages, const QPageLayout& paper);
+void useSpooler(Spooler spooler);
+void useSystemSpooler();
+// The spooler prints go through now.
+const Spooler& spooler();
+
+// The message of a job the print system refused: "Printer error: the printer "NAME" refused the
+// print: REASON".
+QString refusedText(const QString& printerName, const QString& reason);
 
 } // namespace Printer

@@ -8,11 +8,14 @@
 #include "certificates/common/page_setup.h"
 #include "certificates/common/print_prom.h"
 #include "certificates/dl_kl/dl_certificate.h"
+#include "certificates/tn/tn_certificate.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 using namespace CertificateWorld;
+using Dialogs::Answer;
 
 class TestCertificateLayout : public QObject
 {
@@ -91,6 +94,61 @@ private slots:
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->windowTitle(), caption);
         dialog->reject();
+    }
+
+    void othersMakeAndModel_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("makeAt");
+        QTest::addColumn<int>("modelAt");
+        const struct
+        {
+            const char* name;
+            int state, makeAt, modelAt;
+        } layouts[] = {{"Karnataka", 12, 80, 81}, {"Gujarat", 7, 10, 11},     {"Tamil Nadu", 23, 26, 23},
+                       {"West Bengal", 27, 131, 132}, {"default", 1, 63, 64}, {"Kerala", 13, 32, 74}};
+        for (const auto& l : layouts)
+            for (int form : {1, 2})
+                QTest::addRow("%s, %s", l.name, form == 1 ? "test window" : "saved test")
+                    << l.state << form << l.makeAt << l.modelAt;
+    }
+
+    // A make chosen as "Others" prints the make and model typed for it on every layout, straight
+    // after the test as on a reprint of the stored test.
+    void othersMakeAndModel()
+    {
+        QFETCH(int, state);
+        QFETCH(int, form);
+        QFETCH(int, makeAt);
+        QFETCH(int, modelAt);
+        app().StateIndex = state;
+        const QString make = QStringLiteral("TATA SPL"), model = QStringLiteral("ACE 4X4");
+        if (form == 1) {
+            frmNew* w = testWindowWith();
+            writePhoto(QStringLiteral("P42.qzp"));
+            setList(w->cboMake, QStringLiteral("Others"));
+            setList(w->cboModel, QStringLiteral("ACTIVA"));
+            w->Text1[9]->setText(make);
+            w->Text1[10]->setText(model);
+        } else {
+            using namespace SavedTests;
+            savedTestShown(fx, {{Col::Make, make}, {Col::Model, model}});
+        }
+        fx.click("btnPrint");
+        CertificateReport* shown = LoadedCertificateReport(state);
+        QVERIFY(shown);
+        const Report::Section& s = state == 23 ? TNCertificateSection(*shown) : shown->Section1();
+        QCOMPARE(caption(s, makeAt), make);
+        QCOMPARE(caption(s, modelAt), model);
+
+        if (state == 12 && form == 1)
+            fx.script->answer(Answer::Yes); // printed well: the certificate closes
+        const QString text = printOnPrompt(fx);
+        QVERIFY2(text.contains(make) && text.contains(model) && !text.contains(QStringLiteral("Others")),
+                 qPrintable(text));
+        if (LoadedCertificateReport(state))
+            fx.click("btnExit");
     }
 };
 

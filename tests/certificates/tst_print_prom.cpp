@@ -13,6 +13,7 @@
 #include "platform/settings_store.h"
 
 #include <QLabel>
+#include <QPageLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -306,28 +307,42 @@ private slots:
 
     void karnatakaPrintFailure_data()
     {
-        QTest::addColumn<bool>("noPrinter");
+        QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("error");
-        QTest::newRow("PDF folder cannot be made") << false << "Error No : 76\r\n\r\nPath not found: ";
-        QTest::newRow("no printer at all") << true
+        QTest::newRow("PDF folder cannot be made") << "folder" << "Error No : 76\r\n\r\nPath not found: ";
+        QTest::newRow("no printer at all") << "no printer"
                                            << QStringLiteral("Error No : 482\r\n\r\n") + QString::fromLatin1(Printer::NoPrinterText);
+        QTest::newRow("the queue refuses the job")
+            << "refused"
+            << "Error No : 482\r\n\r\nPrinter error: the printer \"TovixRefuse\" refused the print: "
+               "Destination \"TovixRefuse\" is not accepting jobs.";
     }
 
+    // A print that fails, the print system's refusal included: the error box, no question, the
+    // prompt open with Printed false, the certificate shown and the test kept.
     void karnatakaPrintFailure()
     {
-        QFETCH(bool, noPrinter);
+        QFETCH(QString, cause);
         QFETCH(QString, error);
         Print_Prom* p = karnatakaTest();
-        if (noPrinter) {
-            qunsetenv(Printer::PrintToVariable);
-            PrinterChoice::useFakePrinters({}, QString());
-        } else {
+        if (cause == u"folder") {
             QFile blocker(fx.env->printFolder());
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             blocker.close();
+        } else {
+            qunsetenv(Printer::PrintToVariable);
+            if (cause == u"no printer") {
+                PrinterChoice::useFakePrinters({}, QString());
+            } else {
+                PrinterChoice::useFakePrinters({QStringLiteral("TovixRefuse")}, QStringLiteral("TovixRefuse"));
+                Printer::useSpooler([](const QString& printer, Report::PageSource&, const QPageLayout&) {
+                    return Printer::JobAnswer{0, QStringLiteral("Destination \"%1\" is not accepting jobs.").arg(printer)};
+                });
+            }
         }
         fx.script->answerOk();
         p->OKButton->click();
+        Printer::useSystemSpooler();
         PrinterChoice::useSystemPrinters();
         QCOMPARE(fx.script->shown().size(), 1); // the error, no question
         QVERIFY2(fx.script->last().text.startsWith(error), qPrintable(fx.script->last().text));
@@ -337,6 +352,40 @@ private slots:
         QVERIFY(dsrKAPrint::loaded()->isVisible());
         QCOMPARE(storedRows().size(), 1);
         fx.script->answer(Answer::Yes);
+        p->CancelButton->click();
+    }
+
+    void escapeDoesNothing_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("Karnataka, new test") << 12;
+        QTest::newRow("Delhi") << 5;
+    }
+
+    // The prompt has no cancel key: Esc neither closes it nor asks to withdraw the test.
+    void escapeDoesNothing()
+    {
+        QFETCH(int, state);
+        Print_Prom* p = nullptr;
+        if (state == 12) {
+            p = karnatakaTest();
+        } else {
+            app().StateIndex = state;
+            test = testWindowWith();
+            writePhoto(QStringLiteral("P42.qzp"));
+            fx.click("btnPrint");
+            p = Print_Prom::loaded();
+        }
+        QVERIFY(p && p->isVisible());
+        QTest::keyClick(p->OKButton, Qt::Key_Escape);
+        QTest::keyClick(p, Qt::Key_Escape);
+        QVERIFY(fx.script->shown().isEmpty());
+        QCOMPARE(Print_Prom::loaded(), p);
+        QVERIFY(p->isVisible());
+        QVERIFY(LoadedCertificateReport(state)->isVisible());
+        QCOMPARE(storedRows().size(), state == 12 ? 1 : 0);
+        if (state == 12)
+            fx.script->answer(Answer::Yes);
         p->CancelButton->click();
     }
 

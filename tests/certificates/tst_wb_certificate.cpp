@@ -451,7 +451,7 @@ private slots:
         Section& s = m.section(3);
         FillWBValues(s, a);
         QCOMPARE(caption(s, 124), fuelCell);
-        QCOMPARE(caption(s, 28), topHC == u"Label18" ? QStringLiteral("Label17") : QStringLiteral("1.20"));
+        QCOMPARE(caption(s, 28), topHC == u"Label18" ? QStringLiteral("Label117") : QStringLiteral("1.20"));
         QCOMPARE(caption(s, 29), topHC);
         const QStringList empty(10);
         const QStringList petrol{"3.5", "4500", "", "", "", "1.20", "1200", "12.5", "0.45", ""};

@@ -2,11 +2,13 @@
 // renderer's twip geometry on an image, page layout of headers and footers, and printing to PDF.
 #include "platform/printer.h"
 #include "platform/printer_choice.h"
+#include "platform/report/page_source.h"
 #include "platform/report/preview.h"
 #include "platform/report/renderer.h"
 #include "platform/report/report.h"
 #include "platform/tovix_error.h"
 
+#include <QPageLayout>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,16 @@ int darkPixels(const QImage& image, const QRect& r)
             if (qGray(image.pixel(x, y)) < 128)
                 ++n;
     return n;
+}
+
+// A report of one control on a blank A4 page, no header.
+ReportModel oneControl(const ControlDesign& control)
+{
+    static ControlDesign controls[1];
+    static SectionDesign sections[1];
+    controls[0] = control;
+    sections[0] = {"Section1", SectionKind::Detail, 16000, controls};
+    return ReportModel::fromDesign(ReportDesign{"dsrOne", "One", {"Arial", 8.25}, 11906, 16838, sections});
 }
 
 QString pdfText(const QString& path)
@@ -137,6 +149,78 @@ private slots:
         QCOMPARE(darkPixels(page, QRect(100, 526 + headerPx, 300, 60)), 0);
     }
 
+    void wrappedCaptionPrintsWholeLinesOnly_data()
+    {
+        QTest::addColumn<double>("boxLines"); // the box's height in lines of its font
+        QTest::addColumn<int>("printed");
+        QTest::newRow("one and a half lines") << 1.5 << 1;
+        QTest::newRow("two lines and a bit") << 2.2 << 2;
+        QTest::newRow("exactly three lines") << 3.0 << 3;
+        QTest::newRow("lower than one line: the first still whole") << 0.5 << 1;
+    }
+
+    // A caption that wraps onto more lines than its box holds prints the lines that fit whole and
+    // no part of the next one, on the box or below it.
+    void wrappedCaptionPrintsWholeLinesOnly()
+    {
+        QFETCH(double, boxLines);
+        QFETCH(int, printed);
+        QFont font(installedFamily(QStringLiteral("Arial")));
+        font.setPixelSize(400); // 20 pt
+        const QFontMetricsF fm(font);
+        const double step = fm.height() + std::max(0.0, fm.leading());
+        const double height = fm.height() * boxLines + std::max(0.0, fm.leading()) * (boxLines - 1);
+        // One word a line: each word is wider than half the box.
+        const ControlDesign label{"Address", Kind::Label, 1440, 1440, 1600, height, "WORD WORD WORD WORD",
+                                  {"Arial", 20}};
+        const QImage page = renderPage(oneControl(label), 0, 144);
+        QList<bool> inked;
+        for (int line = 0; line < 4; ++line) {
+            const int top = int(std::ceil((1440 + line * step) / 10)), bottom = int((1440 + (line + 1) * step) / 10) - 1;
+            inked << (darkPixels(page, QRect(144, top, 160, bottom - top)) > 0);
+        }
+        QList<bool> expected;
+        for (int line = 0; line < 4; ++line)
+            expected << (line < printed);
+        QCOMPARE(inked, expected);
+    }
+
+    void photographFillsItsBox_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::newRow("wide picture") << QSize(300, 100);
+        QTest::newRow("tall picture") << QSize(100, 300);
+    }
+
+    // A picture of other proportions than its box covers the whole box with its middle part, at
+    // its own proportions: three stripes along its long side leave only the middle one (green) in
+    // a square box, with no white margin and none of the outer stripes.
+    void photographFillsItsBox()
+    {
+        QFETCH(QSize, picture);
+        QImage photo(picture, QImage::Format_RGB32);
+        const bool wide = picture.width() > picture.height();
+        const int third = std::max(picture.width(), picture.height()) / 3;
+        const QColor stripes[] = {Qt::red, Qt::green, Qt::blue};
+        for (int i = 0; i < 3; ++i) {
+            const QRect r = wide ? QRect(i * third, 0, third, picture.height()) : QRect(0, i * third, picture.width(), third);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    photo.setPixelColor(x, y, stripes[i]);
+        }
+        ReportModel m = oneControl(ControlDesign{"Image1", Kind::Image, 1440, 1440, 1440, 1440});
+        m.control(1, 1).picture = photo;
+        const QImage page = renderPage(m, 0, 144);
+        int notGreen = 0;
+        for (int y = 146; y < 286; ++y)
+            for (int x = 146; x < 286; ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (!(c.green() > 200 && c.red() < 60 && c.blue() < 60))
+                    ++notGreen;
+            }
+        QCOMPARE(notGreen, 0);
+    }
+
     // A report's margins move every section: the bands stack from the top margin and draw from the
     // left margin (600 and 500 twips are 60 and 50 pixels at 144 dpi).
     void marginsMoveEverySection()
@@ -214,6 +298,66 @@ private slots:
             QCOMPARE(e.description, QString::fromLatin1(Printer::NoPrinterText));
         }
         PrinterChoice::useSystemPrinters();
+    }
+
+    void jobTheQueueRefusesIsAFailedPrint_data()
+    {
+        QTest::addColumn<int>("job");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("queue rejecting jobs") << 0 << "Destination \"Counter Laser\" is not accepting jobs.";
+        QTest::newRow("print server gone") << 0 << "No such file or directory";
+        QTest::newRow("paused queue holds the job: printed") << 17 << "";
+    }
+
+    // The print system's answer decides: a refused job fails the print with the printer's name and
+    // the reason; a job taken into the queue (even one that is paused) is printed.
+    void jobTheQueueRefusesIsAFailedPrint()
+    {
+        QFETCH(int, job);
+        QFETCH(QString, refusal);
+        qunsetenv(Printer::PrintToVariable);
+        PrinterChoice::useFakePrinters({QStringLiteral("Office Inkjet"), QStringLiteral("Counter Laser")},
+                                       QStringLiteral("Counter Laser"));
+        QStringList handed;
+        Printer::useSpooler([&](const QString& printer, PageSource& pages, const QPageLayout& paper) {
+            handed << printer + u'|' + pages.caption() + u'|' + paper.pageSize().key() + u'|'
+                          + QString::number(pages.knownPages());
+            return Printer::JobAnswer{job, refusal};
+        });
+        const ReportModel m = ReportModel::fromDesign(Design);
+        QString error;
+        try {
+            QCOMPARE(Printer::print(m), QString());
+        } catch (const TovixError& e) {
+            error = QString::number(e.number) + u' ' + e.description;
+        }
+        Printer::useSystemSpooler();
+        PrinterChoice::useSystemPrinters();
+        QCOMPARE(handed, QStringList(QStringLiteral("Counter Laser|Sample|A4|1")));
+        QCOMPARE(error, job ? QString()
+                            : QStringLiteral("482 Printer error: the printer \"Counter Laser\" refused the print: ") + refusal);
+    }
+
+    // By hand against a real print queue (skipped unless $TOVIX_CHECK_QUEUE names one):
+    //   cupsreject Q; TOVIX_CHECK_QUEUE=Q TOVIX_CHECK_EXPECT=refused ./platform_report jobOnARealQueue
+    //   cupsaccept Q; cupsdisable Q; ... TOVIX_CHECK_EXPECT=accepted ...; cancel -a Q; cupsenable Q
+    void jobOnARealQueue()
+    {
+        const QString queue = qEnvironmentVariable("TOVIX_CHECK_QUEUE");
+        if (queue.isEmpty())
+            QSKIP("no print queue named for the check by hand");
+        qunsetenv(Printer::PrintToVariable);
+        const bool refused = qEnvironmentVariable("TOVIX_CHECK_EXPECT") == u"refused";
+        const ReportModel m = ReportModel::fromDesign(Design);
+        try {
+            Printer::print(m, queue);
+            QVERIFY2(!refused, "the refused job was reported as printed");
+        } catch (const TovixError& e) {
+            qInfo("%d %s", e.number, qPrintable(e.description));
+            QVERIFY2(refused, qPrintable(e.description));
+            QCOMPARE(e.number, 482);
+            QVERIFY(e.description.contains(queue));
+        }
     }
 
     void previewShowsEveryPage()

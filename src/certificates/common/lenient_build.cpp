@@ -4,7 +4,6 @@
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/validity.h"
 #include "certificates/common/vehicle_photo.h"
-#include "inspection/vehicle_lists.h"
 #include "platform/tovix_error.h"
 
 StationeryRow::StationeryRow(AlignmentRow values, int moveLeftColumn, int moveTopColumn) : row(std::move(values))
@@ -59,13 +58,6 @@ QString ManufactureText(const ActiveSource& a)
     const QString month = a.monthShown();
     const bool noMonth = a.form == 1 ? month == u"Select" : month.isEmpty();
     return noMonth ? a.source.yearOfMfg : month + u' ' + a.source.yearOfMfg;
-}
-
-QString ModelText(const ActiveSource& a)
-{
-    if (a.form == 1 && VehicleLists::isOthers(a.source.model))
-        return a.source.newModel;
-    return a.source.model;
 }
 
 QString PrintedTestDate(const QString& testDate)

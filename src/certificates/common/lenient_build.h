@@ -67,8 +67,6 @@ void BuildLenientCertificate(CertificateReport& report, const LenientLayout& lay
 // Month and year of manufacture: the year alone when no month was chosen ("Select" in the test
 // window, empty in the saved-test window), else "Mar 2005".
 QString ManufactureText(const ActiveSource& a);
-// The model: in the test window the name typed under "Others" when the model list shows it.
-QString ModelText(const ActiveSource& a);
 // A record window's test date as certificates print it, "05/Mar/2016". Throws when it is no date.
 QString PrintedTestDate(const QString& testDate);
 // CalcValidUpto on the test date as printed; nothing when it cannot be computed, so that a

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,15 @@ void Print_Prom::OKButton_Click()
     if (a.StateIndex == Karnataka)
         Printed = true;
     accept();
+}
+
+void Print_Prom::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    ProtocolDialog::keyPressEvent(event);
 }
 
 void Print_Prom::CancelButton_Click()

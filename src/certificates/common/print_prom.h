@@ -16,7 +16,7 @@ class QPushButton;
 // (HandleSpoiledPrint) and the prompt stays open for another Print. A test from the saved-test
 // window is closed at once with Printed true.
 //
-// Closing (Cancel, the close box): after a confirmed print the last toolbar button shows "Close".
+// Esc does nothing. Closing (Cancel, the close box): after a confirmed print the last toolbar button shows "Close".
 // Otherwise in Karnataka, for a test of the test window (ActiveRecordForm 1), it asks "Are you sure
 // you want cancel test result ?": No keeps the prompt open; Yes withdraws the test through the
 // test window's own withdrawal (frmNew::RollbackUnprintedTest) and closes the certificate
@@ -39,6 +39,10 @@ public:
     void HandleSpoiledPrint();
 
     void done(int r) override;
+
+protected:
+    // The prompt has no cancel key: Esc does nothing (only Cancel and the close box close it).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool closingAllowed();

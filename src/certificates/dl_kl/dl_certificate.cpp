@@ -121,8 +121,8 @@ void FillDLValues(Section& s, const ActiveSource& a, const QString& stationCode)
 
     s.control(61).caption = v.puccNo;
     s.control(62).caption = v.vehicleNo;
-    s.control(63).caption = fromTestWindow ? v.storedMake() : v.make;
-    s.control(64).caption = fromTestWindow ? v.storedModel() : v.model;
+    s.control(63).caption = v.storedMake();
+    s.control(64).caption = v.storedModel();
     s.control(65).caption = DLCategory(v.vehicleType);
     s.control(66).caption = v.engineType;
     const QString month = a.monthShown();

@@ -146,8 +146,8 @@ void FillGJValues(Section& s, const ActiveSource& a, bool)
 
     set(8, [&] { return v.puccNo; });
     set(9, [&] { return v.vehicleNo; });
-    set(10, [&] { return v.make; });
-    set(11, [&] { return ModelText(a); });
+    set(10, [&] { return v.storedMake(); });
+    set(11, [&] { return v.storedModel(); });
     set(12, [&] { return v.vehicleType; });
     set(13, [&] { return v.engineType; });
     set(14, [&] { return ManufactureText(a); });

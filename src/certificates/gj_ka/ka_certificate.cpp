@@ -137,8 +137,8 @@ void FillKAValues(Section& s, const ActiveSource& a, bool withLabel)
     set(78, [&] { return v.vehicleType; });
     set(79, [&] { return v.engineType; });
     set(82, [&] { return v.vehicleType; }); // the category line repeats the vehicle type
-    set(81, [&] { return ModelText(a); });
-    set(80, [&] { return v.make; });
+    set(81, [&] { return v.storedModel(); });
+    set(80, [&] { return v.storedMake(); });
 
     // The second gas row keeps its captions "HC" and "ppm" whatever it holds.
     const bool petrol = a.fuelShown() == u"Petrol";

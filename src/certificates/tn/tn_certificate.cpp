@@ -139,8 +139,8 @@ void FillTNValues(Section& s, const ActiveSource& a, bool withLabel)
     set(17, [&] { return v.speedoReading; });
     set(24, [&] { return TNCategory(v.vehicleType); });
     set(25, [&] { return v.engineType; });
-    set(26, [&] { return v.make; });
-    set(23, [&] { return ModelText(a); });
+    set(26, [&] { return v.storedMake(); });
+    set(23, [&] { return v.storedModel(); });
     // On stationery a petrol test prints a blank in the fuel's place.
     set(30, [&] { return petrol && !withLabel ? QStringLiteral(" ") : fuel; });
     set(31, [&] { return PrintedTestDate(v.testDate); });

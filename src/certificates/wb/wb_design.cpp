@@ -63,7 +63,7 @@ constexpr ControlDesign Detail[] = {
     /*  25 */ {"Image1", Kind::Image, 3307, 1181, 3915, 1200},
     /*  26 */ label("Label15", 1874, 480, 1812, 240, "Label15", A825B, C),
     /*  27 */ label("Label16", 1475, 834, 1812, 240, "Label16", A825B, C),
-    /*  28 */ label("Label17", 2102, 1622, 1014, 240, "Label17", A825B, C),
+    /*  28 */ label("Label17", 2102, 1622, 1014, 240, "Label117", A825B, C),
     /*  29 */ label("Label18", 2102, 1907, 1014, 240, "Label18", A825B, C),
     /*  30 */ label("Label19", 113, 2721, 2674, 240, "Label19"),
     /*  31 */ label("Label20", 4838, 834, 1812, 240, "Label20", A825B, C),

@@ -13,8 +13,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace Report {
 
@@ -30,9 +28,19 @@ QPageLayout layoutOf(const PageSource& source)
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-// Finds and draws every page in turn; false when the device refused the painter or a new page.
-template <class Device>
-bool paintPages(Device& device, PageSource& source)
+QString freePath(const QString& folder, const QString& name)
+{
+    const QString stem = folder + u'/' + name + u'-'
+                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = stem + QStringLiteral(".pdf");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = stem + u'-' + QString::number(n) + QStringLiteral(".pdf");
+    return path;
+}
+
+} // namespace
+
+bool paintPages(QPagedPaintDevice& device, PageSource& source)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -47,18 +55,6 @@ bool paintPages(Device& device, PageSource& source)
     }
     return painter.end();
 }
-
-QString freePath(const QString& folder, const QString& name)
-{
-    const QString stem = folder + u'/' + name + u'-'
-                       + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString path = stem + QStringLiteral(".pdf");
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = stem + u'-' + QString::number(n) + QStringLiteral(".pdf");
-    return path;
-}
-
-} // namespace
 
 void writePagesPdf(PageSource& source, const QString& path)
 {
@@ -85,18 +81,9 @@ QString printPages(PageSource& source, const QString& printerName)
     const QString name = printerName.isEmpty() ? PrinterChoice::currentName() : printerName;
     if (name.isEmpty())
         throw TovixError(PrinterError, QString::fromLatin1(Printer::NoPrinterText));
-    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    if (info.isNull())
-        throw TovixError(PrinterError, QStringLiteral("Printer error: the printer \"%1\" is not installed.").arg(name));
-
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(source.caption());
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(source));
-    printer.setPrintRange(QPrinter::AllPages);
-    if (!paintPages(printer, source))
-        throw TovixError(PrinterError, QStringLiteral("Printer error: the printer \"%1\" did not take the print.")
-                                           .arg(info.printerName()));
+    const Printer::JobAnswer answer = Printer::spooler()(name, source, layoutOf(source));
+    if (answer.job <= 0)
+        throw TovixError(PrinterError, Printer::refusedText(name, answer.refusal));
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QPagedPaintDevice;
+
 namespace Report {
 class PageSource;
 
@@ -15,6 +17,10 @@ class PageSource;
 // 482 no printer or the printer refused the job, 76 the PDF folder cannot be made, and the row
 // source's own errors.
 QString printPages(PageSource& source, const QString& printerName = {});
+
+// Finds and draws every page in turn (paper as the device has it); false when the device refused
+// the painter or a new page.
+bool paintPages(QPagedPaintDevice& device, PageSource& source);
 
 // Writes every page as a PDF file at path. Throws TovixError 75 when it cannot be written.
 void writePagesPdf(PageSource& source, const QString& path);

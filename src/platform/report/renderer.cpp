@@ -5,6 +5,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -37,20 +39,67 @@ QFont fontOf(const Control& c)
     return f;
 }
 
-// The picture fitted into the box keeping its proportions, centred; scaled down first to the
-// pixels the device really has there, so a camera still does not travel at full size.
+// The part of the picture that fills the box: the picture's proportions kept, centred, the
+// overhang on the long side cut off (never stretched, never a white margin in the box).
+QRectF fillingPart(const QSize& picture, const QSizeF& box)
+{
+    QSizeF part = box.scaled(QSizeF(picture), Qt::KeepAspectRatio);
+    QRectF r(QPointF(0, 0), part);
+    r.moveCenter(QRectF(QPointF(0, 0), QSizeF(picture)).center());
+    return r;
+}
+
+// The picture fills its box (fillingPart); scaled down first to the pixels the device really has
+// there, so a camera still does not travel at full size.
 void drawPicture(QPainter& p, const Control& c, const QRectF& box)
 {
     if (c.picture.isNull() || box.width() <= 0 || box.height() <= 0)
         return;
-    QSizeF size = QSizeF(c.picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
-    QRectF target(QPointF(0, 0), size);
-    target.moveCenter(box.center());
-    const QRect onDevice = p.transform().mapRect(target).toAlignedRect();
-    QImage image = c.picture;
+    const QRect part = fillingPart(c.picture.size(), box.size()).toAlignedRect() & c.picture.rect();
+    QImage image = c.picture.copy(part);
+    const QRect onDevice = p.transform().mapRect(box).toAlignedRect();
     if (onDevice.width() > 0 && onDevice.height() > 0 && onDevice.width() < image.width())
         image = image.scaled(onDevice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    p.drawImage(target, image);
+    p.drawImage(box, image);
+}
+
+// A caption wrapped at word boundaries inside the label's box. Only the lines that lie whole in
+// the box print (the first one always, even in a box lower than the font), so no line is ever cut
+// through or drawn over what stands below. Lines stack as QPainter::drawText stacks them.
+void drawCaption(QPainter& p, const Control& c, const QString& text)
+{
+    QString caption = text;
+    caption.replace(u'\n', QChar::LineSeparator);
+    const QFont font = fontOf(c);
+    QTextOption option(Qt::Alignment(alignFlags(c.align)) & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WordWrap);
+    QTextLayout layout(caption, font, p.device());
+    layout.setTextOption(option);
+    const double leading = std::max(0.0, QFontMetricsF(font, p.device()).leading());
+    int whole = 0;
+    double y = 0, bottom = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(c.width);
+        if (line.lineNumber() > 0)
+            y += leading;
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        if (line.lineNumber() == 0 || y <= c.height + 0.5) {
+            whole = line.lineNumber() + 1;
+            bottom = y;
+        }
+    }
+    layout.endLayout();
+
+    p.save();
+    p.setFont(font);
+    p.setPen(c.foreColor);
+    // Sideways a line never leaves its box.
+    p.setClipRect(QRectF(c.left, c.top, c.width, std::max(c.height, bottom)), Qt::IntersectClip);
+    for (int i = 0; i < whole; ++i)
+        layout.lineAt(i).draw(&p, QPointF(c.left, c.top));
+    p.restore();
 }
 
 void drawControl(QPainter& p, const Control& c, int pageNumber)
@@ -60,20 +109,8 @@ void drawControl(QPainter& p, const Control& c, int pageNumber)
     case Kind::Label:
         if (c.caption.isEmpty())
             return;
-    {
-        const QString caption = captionOnPage(c.caption, pageNumber);
-        // Words wrap inside the label's box; what does not fit in it is cut off (never drawn over
-        // the controls below), but the first line always shows whole.
-        const QFont font = fontOf(c);
-        p.setFont(font);
-        p.setPen(c.foreColor);
-        p.save();
-        p.setClipRect(QRectF(c.left, c.top, c.width, std::max(c.height, QFontMetricsF(font).height())),
-                      Qt::IntersectClip);
-        p.drawText(box, alignFlags(c.align) | Qt::TextWordWrap, caption);
-        p.restore();
+        drawCaption(p, c, captionOnPage(c.caption, pageNumber));
         return;
-    }
     case Kind::Line:
         p.setPen(QPen(c.foreColor, PenTwips));
         p.drawLine(QPointF(c.left, c.top), QPointF(c.left + c.width, c.top + c.height));
