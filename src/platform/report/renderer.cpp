@@ -26,6 +26,8 @@ int alignFlags(Align a)
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
+} // namespace
+
 QFont fontOf(const Control& c)
 {
     QFont f(installedFamily(c.fontFamily));
@@ -36,6 +38,8 @@ QFont fontOf(const Control& c)
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
 }
+
+namespace {
 
 // The picture fitted into the box keeping its proportions, centred; scaled down first to the
 // pixels the device really has there, so a camera still does not travel at full size.
