@@ -705,6 +705,40 @@ private slots:
         QVERIFY(!pane.isDrawn(pane.pageCount() - 1));
     }
 
+    // The first page goes on screen before any later page is looked for: the wait for it does
+    // not grow with the period's tests (here 12 pages of them); the rest is found afterwards.
+    void firstPageOnScreenBeforeTheRest()
+    {
+        QSqlDatabase::database().transaction();
+        for (int n = 1; n <= 320; ++n)
+            addTest(n, Day);
+        QSqlDatabase::database().commit();
+        // The pages known when the preview's pages are first painted.
+        struct FirstPaint : QObject
+        {
+            int known = -1;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (known < 0 && event->type() == QEvent::Paint && watched->isWidgetType()) {
+                    const QWidget* w = static_cast<QWidget*>(watched);
+                    if (w->parentWidget() && qobject_cast<PagedPreviewPane*>(w->parentWidget()->parentWidget()))
+                        if (ListReportWindow* r = DailyReport::loaded())
+                            known = r->List.knownPages();
+                }
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QVERIFY(drawnWithin(r, 2000));
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.known, 1);
+        QTRY_VERIFY(r->List.complete());
+        QCOMPARE(r->List.rowCount(), 320);
+        r->close();
+    }
+
     // Pictures of the reports window and of a day's report for the documentation, written into
     // the folder $TOVIX_SHOTS when it is set.
     void pictures()
