@@ -109,6 +109,8 @@ void frmOpen::buildControls()
     cboVehNo->setEditable(true);
     cboVehNo->setInsertPolicy(QComboBox::NoInsert);
     cboVehNo->setCompleter(nullptr); // the list itself narrows to what is typed
+    SavedTestLists::prepareBox(cboPuccNo, SavedTestListModel::Column::PuccNo);
+    SavedTestLists::prepareBox(cboVehNo, SavedTestListModel::Column::VehicleNo);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -247,6 +247,12 @@ SavedTestListModel* listModel(QComboBox* combo)
 
 } // namespace
 
+void prepareBox(QComboBox* combo, SavedTestListModel::Column column)
+{
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(column == SavedTestListModel::Column::PuccNo ? 20 : 17);
+}
+
 void narrowToTyped(QComboBox* combo)
 {
     SavedTestListModel* m = listModel(combo);

@@ -116,6 +116,13 @@ private:
 // itself where it means to).
 namespace SavedTestLists {
 
+// Sets up a combo box that will show a list of the column: as wide as the longest number the
+// program stores there (a certificate number: "F", a label code of three and a station code of
+// up to ten characters, six digits; a vehicle number: 17 characters), never measured entry by
+// entry (a combo box left to size itself by its contents reads and measures every entry its
+// model holds when it is first shown).
+void prepareBox(QComboBox* combo, SavedTestListModel::Column column);
+
 // cboVehNo's editTextChanged (typing into the edit area): narrows the list to the typed text,
 // keeping the typed text and the cursor; the selected entry becomes the list's first entry, so
 // the typing itself shows nothing until an entry is chosen. An editable combo box over a

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSaveFile>
 #include <QSqlQuery>
@@ -23,19 +24,25 @@ namespace {
 constexpr int ProgressEvery = 500;
 constexpr qsizetype FlushAt = 64 * 1024;
 
-QString vehicleClass(const QString& type)
+// The class of field 7 from the eight vehicle types (exact text); empty for any other type.
+const char* vehicleClass(const QString& type)
 {
-    static const QStringList two{QStringLiteral("2W Mfg On/Before 31st Mar 2000"), QStringLiteral("2W Mfg After 31st Mar 2000")};
-    static const QStringList three{QStringLiteral("3W Mfg On/Before 31st Mar 2000"), QStringLiteral("3W Mfg After 31st Mar 2000")};
-    static const QStringList four{QStringLiteral("4W B S | | & Above"), QStringLiteral("4W less than B S | |"),
-                                  QStringLiteral("Bus"), QStringLiteral("Other")};
-    if (two.contains(type))
-        return QStringLiteral("2Wheeler");
-    if (three.contains(type))
-        return QStringLiteral("3Wheeler");
-    if (four.contains(type))
-        return QStringLiteral("4Wheeler");
-    return {};
+    static const QLatin1String two[] = {QLatin1String("2W Mfg On/Before 31st Mar 2000"),
+                                        QLatin1String("2W Mfg After 31st Mar 2000")};
+    static const QLatin1String three[] = {QLatin1String("3W Mfg On/Before 31st Mar 2000"),
+                                          QLatin1String("3W Mfg After 31st Mar 2000")};
+    static const QLatin1String four[] = {QLatin1String("4W B S | | & Above"), QLatin1String("4W less than B S | |"),
+                                         QLatin1String("Bus"), QLatin1String("Other")};
+    for (const QLatin1String& t : two)
+        if (type == t)
+            return "2Wheeler";
+    for (const QLatin1String& t : three)
+        if (type == t)
+            return "3Wheeler";
+    for (const QLatin1String& t : four)
+        if (type == t)
+            return "4Wheeler";
+    return "";
 }
 
 QString numeric(const QString& text)
@@ -103,26 +110,135 @@ QString selectList()
     return quoted.join(QStringLiteral(", "));
 }
 
+namespace {
+
+// Appends text in Latin-1, a character outside it as "?" (as QString::toLatin1 writes it).
+void appendLatin1(QByteArray& out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* p = out.data() + at;
+    for (const QChar c : text)
+        *p++ = c.unicode() < 0x100 ? char(c.unicode()) : '?';
+}
+
+// Builds the lines of one export. The texts that repeat from line to line (a test date with its
+// validity date, a time of day, a limit or a reading) are converted once and kept by their stored
+// text; the line itself is written straight into the file's buffer.
+class LineBuilder
+{
+public:
+    LineBuilder(const QString& stationCode, const QString& validSetting)
+        : m_station(stationCode), m_valid(validSetting)
+    {
+    }
+
+    // Appends the line of one test, fields in the order of Field, with its ";" after each field
+    // and without the CR LF.
+    void append(QByteArray& out, const QVariant* v)
+    {
+        auto text = [v](Field f) { return v[f].toString(); };
+        auto field = [&out](QStringView s) {
+            appendLatin1(out, s);
+            out += ';';
+        };
+        auto bytes = [&out](const QByteArray& b) {
+            out += b;
+            out += ';';
+        };
+        const QString fuel = text(Fuel);
+        const bool petrol = fuel == QLatin1String("Petrol");
+        const DateTexts& date = dateTexts(text(TestDate));
+
+        field(m_station);
+        field(text(PUCCNo));
+        field(text(VehicleNo));
+        bytes(monthText(v[Month]));
+        field(text(DateOfMfg));
+        out += "0;";
+        out += vehicleClass(text(VehicleType));
+        out += ';';
+        {
+            const QString engine = text(EngineType);
+            for (const QChar c : engine)
+                if (c != u' ')
+                    out += c.unicode() < 0x100 ? char(c.unicode()) : '?';
+            out += ';';
+        }
+        field(text(Make));
+        field(text(Model));
+        field(fuel.toUpper());
+        bytes(date.test);
+        bytes(cached(m_times, text(TestTime), timeText));
+        bytes(cached(m_numbers, text(RegCO), numeric));
+        bytes(cached(m_numbers, text(CO).mid(2), numeric));
+        if (petrol) {
+            bytes(cached(m_numbers, text(RegHC), numeric));
+            bytes(cached(m_numbers, text(HC).mid(2), numeric));
+        } else {
+            field(text(RegRHC));
+            field(text(NMRHC).mid(2));
+        }
+        bytes(date.validUpto);
+        out += "-----;";
+        field(text(Name));
+    }
+
+private:
+    struct DateTexts
+    {
+        QByteArray test, validUpto;
+    };
+
+    static QByteArray monthText(const QVariant& month)
+    {
+        return month.isNull() ? QByteArrayLiteral("1") : QByteArray::number(Num::toInt32(month.toString()));
+    }
+
+    // The rows come day by day, so a day's texts are worked out once per day.
+    const DateTexts& dateTexts(const QString& iso)
+    {
+        if (iso != m_dateIso || !m_dateKnown) {
+            m_dateIso = iso;
+            m_dateKnown = true;
+            const QDate d = Dates::fromIso(iso);
+            m_date.test = dateText(d).toLatin1();
+            m_date.validUpto = d.isValid() ? dateText(CalcValidUpto(d, m_valid)).toLatin1() : QByteArray();
+        }
+        return m_date;
+    }
+
+    // A text's conversion, kept by the text; a month has few distinct ones, but the store is
+    // emptied should it ever grow large.
+    template <typename Convert>
+    static const QByteArray& cached(QHash<QString, QByteArray>& store, const QString& key, Convert convert)
+    {
+        auto it = store.constFind(key);
+        if (it != store.constEnd())
+            return *it;
+        if (store.size() >= 65536)
+            store.clear();
+        return *store.insert(key, convert(key).toLatin1());
+    }
+
+    const QString m_station;
+    const QString m_valid;
+    QString m_dateIso;
+    bool m_dateKnown = false;
+    DateTexts m_date;
+    QHash<QString, QByteArray> m_times, m_numbers;
+};
+
+} // namespace
+
 QString exportLine(const QVariantList& v, const QString& stationCode, const QString& validSetting)
 {
-    auto text = [&v](Field f) { return v.value(f).toString(); };
-    const QDate testDate = Dates::fromIso(text(TestDate));
-    const bool petrol = text(Fuel) == QLatin1String("Petrol");
-
-    QStringList fields;
-    fields.reserve(20);
-    fields << stationCode << text(PUCCNo) << text(VehicleNo)
-           << (v.value(Month).isNull() ? QStringLiteral("1") : QString::number(Num::toInt32(text(Month))))
-           << text(DateOfMfg) << QStringLiteral("0") << vehicleClass(text(VehicleType))
-           << QString(text(EngineType)).remove(u' ') << text(Make) << text(Model) << text(Fuel).toUpper()
-           << dateText(testDate) << timeText(text(TestTime)) << numeric(text(RegCO)) << numeric(text(CO).mid(2))
-           << (petrol ? numeric(text(RegHC)) : text(RegRHC)) << (petrol ? numeric(text(HC).mid(2)) : text(NMRHC).mid(2))
-           << (testDate.isValid() ? dateText(CalcValidUpto(testDate, validSetting)) : QString())
-           << QStringLiteral("-----") << text(Name);
-    QString line;
-    for (const QString& f : fields)
-        line += f + u';';
-    return line;
+    QVariant fields[FieldCount];
+    for (int i = 0; i < FieldCount; ++i)
+        fields[i] = v.value(i);
+    QByteArray line;
+    LineBuilder(stationCode, validSetting).append(line, fields);
+    return QString::fromLatin1(line);
 }
 
 qint64 countTests(const QDate& first, const QDate& last)
@@ -149,17 +265,19 @@ bool writeFile(const QString& path, const QDate& first, const QDate& last, const
     if (!file.open(QIODevice::WriteOnly))
         throw failed();
     QByteArray buffer;
-    QVariantList fields(FieldCount);
+    buffer.reserve(FlushAt + 4096);
+    LineBuilder lines(stationCode, validSetting);
+    QVariant fields[FieldCount];
     qint64 done = 0;
     while (q.next()) {
         for (int i = 0; i < FieldCount; ++i)
             fields[i] = q.value(i);
-        buffer += exportLine(fields, stationCode, validSetting).toLatin1();
+        lines.append(buffer, fields);
         buffer += "\r\n";
         if (buffer.size() >= FlushAt) {
             if (file.write(buffer) != buffer.size())
                 throw failed();
-            buffer.clear();
+            buffer.resize(0); // keeps its room for the next lines
         }
         if (++done % ProgressEvery == 0 && progress && !progress(done, total)) {
             file.cancelWriting();

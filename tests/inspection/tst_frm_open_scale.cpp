@@ -24,6 +24,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 constexpr double BudgetMs = ScaleBudgetMs;
@@ -69,6 +71,62 @@ private slots:
         QVERIFY(fx.mw);
     }
     void cleanupTestCase() { QVERIFY(fx.finish()); }
+
+    // The window's two lists, each with its first page in its box and sized for the window, cost
+    // little more than reading those two pages: the same two statements run with every value read.
+    void listsCostTheirFirstPages()
+    {
+        using Column = SavedTestListModel::Column;
+        const auto read = [] {
+            QElapsedTimer t;
+            t.start();
+            qint64 rows = 0;
+            for (const char* column : {"PUCCNo", "VehicleNo"}) {
+                QSqlQuery q(Database::connection());
+                q.setForwardOnly(true);
+                q.prepare(QStringLiteral("select rowid, \"%1\" from tbl_Details where rowid > ? and PUCCNo <> '' "
+                                         "order by rowid limit ?").arg(QLatin1String(column)));
+                q.addBindValue(-1);
+                q.addBindValue(SavedTestListModel::PageSize);
+                q.exec();
+                QStringList texts;
+                while (q.next()) {
+                    rows += q.value(0).toLongLong() > 0;
+                    texts << q.value(1).toString();
+                }
+            }
+            const double ms = t.nsecsElapsed() / 1e6;
+            return rows == 2 * SavedTestListModel::PageSize ? ms : 1e9;
+        };
+        const auto lists = [] {
+            QWidget host;
+            auto* pucc = new QComboBox(&host);
+            auto* vehicles = new QComboBox(&host);
+            vehicles->setEditable(true);
+            vehicles->setCompleter(nullptr);
+            SavedTestLists::prepareBox(pucc, Column::PuccNo);
+            SavedTestLists::prepareBox(vehicles, Column::VehicleNo);
+            QElapsedTimer t;
+            t.start();
+            auto* a = new SavedTestListModel(Column::PuccNo, pucc);
+            auto* b = new SavedTestListModel(Column::VehicleNo, vehicles);
+            pucc->setModel(a);
+            vehicles->setModel(b);
+            pucc->setCurrentIndex(0);
+            vehicles->setCurrentIndex(0);
+            // What the window's layout asks of each box when it is shown.
+            (void)pucc->sizeHint();
+            (void)vehicles->sizeHint();
+            return t.nsecsElapsed() / 1e6;
+        };
+        double floorMs = 1e9, listsMs = 1e9;
+        for (int i = 0; i < 7; ++i) {
+            floorMs = std::min(floorMs, read());
+            listsMs = std::min(listsMs, lists());
+        }
+        qInfo("the two lists: %.2f ms; their two first pages read: %.2f ms", listsMs, floorMs);
+        QVERIFY2(listsMs < 3.0 * floorMs, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(listsMs).arg(floorMs)));
+    }
 
     void openAndShowByVehicleNumber()
     {

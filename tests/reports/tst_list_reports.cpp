@@ -18,6 +18,7 @@
 #include "platform/report/list_report.h"
 #include "platform/report/paged_output.h"
 #include "platform/report/paged_preview.h"
+#include "platform/report/renderer.h"
 #include "reports/frm_reports.h"
 #include "reports/list_reports.h"
 
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -36,6 +38,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 
 using namespace Report;
 using SavedTests::Col::CerNo;
@@ -92,6 +95,22 @@ QString printed(ListReport& list, int page, SectionKind kind, const QString& nam
                 if (c.name == name)
                     return c.caption;
     return QStringLiteral("<none>");
+}
+
+// Whether text prints whole in a label: wrapped at blanks within the box's width, on no more lines
+// than the box's height holds (the renderer shows at least the first line).
+bool fitsIn(const Control& c, const QString& text, QString* why)
+{
+    const QFontMetricsF fm(fontOf(c));
+    const QRectF used = fm.boundingRect(QRectF(0, 0, c.width, 1e6), Qt::AlignLeft | Qt::TextWordWrap, text);
+    const double room = std::max(c.height, fm.height());
+    *why = QStringLiteral("%1: \"%2\" needs %3 x %4 twips, the box has %5 x %6")
+               .arg(c.name, text)
+               .arg(used.width(), 0, 'f', 0)
+               .arg(used.height(), 0, 'f', 0)
+               .arg(c.width)
+               .arg(room, 0, 'f', 0);
+    return used.width() <= c.width + 0.5 && used.height() <= room + 0.5;
 }
 
 bool hasSection(ListReport& list, int page, SectionKind kind)
@@ -545,6 +564,83 @@ private slots:
         r->close();
     }
 
+
+    // --- Columns -------------------------------------------------------------------------
+
+    // The widest value each column prints (the longest of its kind, in the widest characters it
+    // may hold) stands whole in its box, in the font the report prints with, on every report that
+    // has the column.
+    void columnsHoldTheirWidestValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("widest");
+        QTest::newRow("six-digit serial") << "CerNo" << "888888";
+        QTest::newRow("failed test of a three-letter label code") << "PUCCNo" << "FWWW017888888";
+        QTest::newRow("test date") << "TestDate" << "28/12/2026";
+        QTest::newRow("test time") << "TestTime" << "12:59 PM";
+        QTest::newRow("registration") << "VehicleNo" << "MH12AB1234";
+        QTest::newRow("year of manufacture") << "DateOfMfg" << "2026";
+        QTest::newRow("longest vehicle type") << "VehicleType" << "3W Mfg On/Before 31st Mar 2000";
+        QTest::newRow("vehicle type, longest first word") << "VehicleType" << "4W less than B S | |";
+        QTest::newRow("fuel") << "Fuel" << "Petrol";
+        QTest::newRow("CO") << "CO" << "10.00";
+        QTest::newRow("corrected CO") << "COCorrect" << "10.00";
+        QTest::newRow("HC") << "HC" << "9999";
+        QTest::newRow("NM/RHC") << "NM/RHC" << "9999";
+        QTest::newRow("CO2") << "CO2" << "20.00";
+        QTest::newRow("O2") << "O2" << "25.00";
+        QTest::newRow("engine speed") << "RPM" << "9999";
+        QTest::newRow("oil temperature") << "OilTemp" << "150";
+        QTest::newRow("result") << "Result" << "PASS";
+        QTest::newRow("fee") << "Fee" << "999";
+    }
+    void columnsHoldTheirWidestValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, widest);
+        const std::unique_ptr<ListReportWindow> reports[] = {std::make_unique<DailyReport>(),
+                                                             std::make_unique<DailyReport_Landscape>(),
+                                                             std::make_unique<AccountReport>()};
+        int boxes = 0;
+        for (const auto& r : reports)
+            for (const Control& c : r->Model.section(QStringLiteral("Section1")).controls) {
+                if (c.dataField != field)
+                    continue;
+                ++boxes;
+                QString why;
+                QVERIFY2(fitsIn(c, widest, &why), qPrintable(r->Model.name + u' ' + why));
+            }
+        QVERIFY(boxes > 0);
+    }
+
+    // No two boxes of a detail band share room unless they stand in the same place (the two CO
+    // boxes of the landscape report, of which one shows), and every column heading stands whole
+    // in its box.
+    void columnsKeepApart()
+    {
+        const std::unique_ptr<ListReportWindow> reports[] = {std::make_unique<DailyReport>(),
+                                                             std::make_unique<DailyReport_Landscape>(),
+                                                             std::make_unique<AccountReport>()};
+        for (const auto& r : reports) {
+            const QList<Control>& detail = r->Model.section(QStringLiteral("Section1")).controls;
+            for (qsizetype i = 0; i < detail.size(); ++i)
+                for (qsizetype j = i + 1; j < detail.size(); ++j) {
+                    const Control& a = detail[i];
+                    const Control& b = detail[j];
+                    if (a.left == b.left && a.top == b.top)
+                        continue;
+                    const QRectF ra(a.left, a.top, a.width, a.height), rb(b.left, b.top, b.width, b.height);
+                    QVERIFY2(!ra.intersects(rb), qPrintable(r->Model.name + u' ' + a.name + u' ' + b.name));
+                }
+            for (const Control& c : r->Model.section(QStringLiteral("Section2")).controls) {
+                if (c.kind != Kind::Label || c.caption.startsWith(u'~') || c.caption.startsWith(u'^'))
+                    continue;
+                QString why;
+                QVERIFY2(fitsIn(c, c.caption, &why), qPrintable(r->Model.name + u' ' + why));
+            }
+        }
+    }
+
     // --- The list engine -----------------------------------------------------------------
 
     // Pages are found one at a time, each reading no more than its rows and one more; a page
@@ -607,6 +703,40 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(l.complete(), 20000);
         QCOMPARE(pane.pageCount(), 1 + 554 + 1); // 8, 554 x 9, then 6 rows with the footer
         QVERIFY(!pane.isDrawn(pane.pageCount() - 1));
+    }
+
+    // The first page goes on screen before any later page is looked for: the wait for it does
+    // not grow with the period's tests (here 12 pages of them); the rest is found afterwards.
+    void firstPageOnScreenBeforeTheRest()
+    {
+        QSqlDatabase::database().transaction();
+        for (int n = 1; n <= 320; ++n)
+            addTest(n, Day);
+        QSqlDatabase::database().commit();
+        // The pages known when the preview's pages are first painted.
+        struct FirstPaint : QObject
+        {
+            int known = -1;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (known < 0 && event->type() == QEvent::Paint && watched->isWidgetType()) {
+                    const QWidget* w = static_cast<QWidget*>(watched);
+                    if (w->parentWidget() && qobject_cast<PagedPreviewPane*>(w->parentWidget()->parentWidget()))
+                        if (ListReportWindow* r = DailyReport::loaded())
+                            known = r->List.knownPages();
+                }
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QVERIFY(drawnWithin(r, 2000));
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.known, 1);
+        QTRY_VERIFY(r->List.complete());
+        QCOMPARE(r->List.rowCount(), 320);
+        r->close();
     }
 
     // Pictures of the reports window and of a day's report for the documentation, written into

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace BackupFixture;
@@ -77,6 +78,53 @@ private slots:
         QVERIFY(written);
         QCOMPARE(QFile(path).size() > 0, true);
         QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
+    }
+
+    // The export of a year's tests (a month is too short to time) costs little more than
+    // reading the same rows and writing their stored texts to a file, each followed by ";".
+    void exportPacedByItsRows()
+    {
+        const QDate first(2020, 1, 1), last(2020, 12, 31);
+        const QString path = out + "/year.txt", plain = out + "/year-plain.txt";
+        const auto floorRun = [&] {
+            QElapsedTimer t;
+            t.start();
+            QSqlQuery q = sqlExec(QStringLiteral("select %1 from tbl_Details where TestDate between ? and ? "
+                                                 "order by TestDate, rowid").arg(MonthExport::selectList()),
+                                  {Dates::toIso(first), Dates::toIso(last)});
+            QFile f(plain);
+            if (!f.open(QIODevice::WriteOnly))
+                return 1e9;
+            QByteArray buffer;
+            while (q.next()) {
+                for (int i = 0; i < MonthExport::FieldCount; ++i) {
+                    buffer += q.value(i).toString().toLatin1();
+                    buffer += ';';
+                }
+                buffer += "\r\n";
+                if (buffer.size() >= 65536) {
+                    f.write(buffer);
+                    buffer.resize(0);
+                }
+            }
+            f.write(buffer);
+            f.close();
+            return t.nsecsElapsed() / 1e6;
+        };
+        const auto exportRun = [&] {
+            QElapsedTimer t;
+            t.start();
+            MonthExport::writeFile(path, first, last, "017", "6 Months");
+            return t.nsecsElapsed() / 1e6;
+        };
+        double floorMs = 1e9, exportMs = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            floorMs = std::min(floorMs, floorRun());
+            exportMs = std::min(exportMs, exportRun());
+        }
+        qInfo("export of a year: %.1f ms; its rows read and written as stored: %.1f ms", exportMs, floorMs);
+        QVERIFY(QFile(path).size() > 0);
+        QVERIFY2(exportMs < 2.0 * floorMs, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(exportMs).arg(floorMs)));
     }
 
     void monthBackupAndRestore()

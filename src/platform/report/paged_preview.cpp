@@ -17,6 +17,9 @@ namespace {
 constexpr int Gap = 12;         // pixels around and between pages
 constexpr int KeptImages = 6;   // drawn pages kept for repainting
 constexpr int FindSliceMs = 15; // time given to finding pages per idle turn
+// The later pages are looked for once the first is on screen; should no paint come (a pane
+// that is not shown), this long after start() at the latest.
+constexpr int FindAfterMs = 100;
 } // namespace
 
 class PagedPreviewPane::Pages : public QWidget
@@ -72,6 +75,7 @@ protected:
             p.setPen(Qt::black);
             p.drawRect(r.adjusted(-1, -1, 0, 0));
         }
+        m_pane->pagesOnScreen();
     }
 
 private:
@@ -114,7 +118,8 @@ private:
 };
 
 PagedPreviewPane::PagedPreviewPane(Report::PageSource* source, QWidget* parent)
-    : QScrollArea(parent), m_source(source), m_pages(new Pages(source, this)), m_finder(new QTimer(this))
+    : QScrollArea(parent), m_source(source), m_pages(new Pages(source, this)), m_finder(new QTimer(this)),
+      m_findLater(new QTimer(this))
 {
     setObjectName(QStringLiteral("PagedPreviewPane"));
     setBackgroundRole(QPalette::Dark);
@@ -122,16 +127,30 @@ PagedPreviewPane::PagedPreviewPane(Report::PageSource* source, QWidget* parent)
     setWidget(m_pages);
     m_finder->setInterval(0);
     connect(m_finder, &QTimer::timeout, this, &PagedPreviewPane::findMore);
+    m_findLater->setSingleShot(true);
+    m_findLater->setInterval(FindAfterMs);
+    connect(m_findLater, &QTimer::timeout, this, &PagedPreviewPane::pagesOnScreen);
 }
 
 void PagedPreviewPane::start()
 {
     m_finder->stop();
+    m_findLater->stop();
     m_source->findPage(0);
     m_pages->reset(effectiveZoom());
     emit pagesFound(m_source->knownPages(), m_source->complete());
+    // The first page goes on screen first: idle turns taken by the search before the first paint
+    // would make the wait for it grow with the report's length.
     if (!m_source->complete())
-        m_finder->start();
+        m_findLater->start();
+}
+
+void PagedPreviewPane::pagesOnScreen()
+{
+    if (!m_findLater->isActive())
+        return;
+    m_findLater->stop();
+    m_finder->start();
 }
 
 void PagedPreviewPane::findMore()

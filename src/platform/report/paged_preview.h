@@ -10,7 +10,8 @@ class QTimer;
 // the pages one under the other on a grey ground, at true size for the screen times a zoom.
 //
 // start() finds the first page and shows it at once; the later pages are found a few at a time
-// while the program is otherwise idle, and the scroll area grows as they come. Only the pages in
+// while the program is otherwise idle once the first page has been painted, and the scroll area
+// grows as they come. Only the pages in
 // view are drawn, into images of which a handful are kept; nothing else of a page is kept.
 // Unless a zoom is set, the pages fit the width of the pane (never above true size).
 // A failure to read rows stops the search (the pages found stay) and is reported once through
@@ -41,10 +42,13 @@ signals:
 
 private:
     void findMore();
+    // The pages were painted: the search for the later pages may begin.
+    void pagesOnScreen();
     double effectiveZoom() const;
     class Pages;
     Report::PageSource* m_source;
     Pages* m_pages;
     QTimer* m_finder;
+    QTimer* m_findLater; // runs from start() until the search for the later pages begins
     double m_zoom = 0;
 };

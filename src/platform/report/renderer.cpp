@@ -28,6 +28,8 @@ int alignFlags(Align a)
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
+} // namespace
+
 QFont fontOf(const Control& c)
 {
     QFont f(installedFamily(c.fontFamily));
@@ -38,6 +40,8 @@ QFont fontOf(const Control& c)
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
 }
+
+namespace {
 
 // The part of the picture that fills the box: the picture's proportions kept, centred, the
 // overhang on the long side cut off (never stretched, never a white margin in the box).

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+class QFont;
 class QPaintDevice;
 class QPainter;
 
@@ -30,6 +31,9 @@ PageLayout layoutPages(const ReportModel& model);
 
 // The font a design's family prints with on this system ("Arial" -> "Liberation Sans").
 QString installedFamily(const QString& designFamily);
+
+// The font a control's text prints with (pixel size in twips).
+QFont fontOf(const Control& c);
 
 // The caption a label prints on a page (1-based): "%p" is the page number.
 QString captionOnPage(const QString& caption, int pageNumber);
