@@ -13,6 +13,9 @@ HeadingFault headingFault(const QString& text)
     if (text.size() > HeadingWidth)
         return HeadingFault::TooLong;
     for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return HeadingFault::NotPrintable;
+    for (const QChar c : text)
         if (c == u'*' || c == u'$' || c == u'&')
             return HeadingFault::ReservedCharacter;
     return HeadingFault::None;
@@ -20,20 +23,16 @@ HeadingFault headingFault(const QString& text)
 
 QByteArray headingFrame(char letter, const QString& text)
 {
+    const int length = int(text.size());
     const int pad = HeadingWidth - int(Num::trimBlanks(text).size());
-    int before = 0;
-    int after = 0;
-    if (pad % 2 != 0) {
-        after = pad / 2;
-        before = after + 1;
-    } else {
-        before = after = int(Num::roundHalfEven((HeadingWidth - int(text.size())) / 2.0));
-    }
+    int before = pad % 2 != 0 ? pad / 2 + 1 : int(Num::roundHalfEven((HeadingWidth - length) / 2.0));
+    before = qBound(0, before, HeadingWidth - length);
+    const int after = qMax(0, HeadingWidth - length - before);
     QByteArray frame("*");
     frame += letter;
-    frame += QByteArray(qMax(0, before), ' ');
+    frame += QByteArray(before, ' ');
     frame += text.toLatin1();
-    frame += QByteArray(qMax(0, after), ' ');
+    frame += QByteArray(after, ' ');
     frame += '$';
     return frame;
 }

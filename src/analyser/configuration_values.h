@@ -15,14 +15,17 @@ enum class HeadingFault {
     None,
     TooLong,           // more than HeadingWidth characters as typed
     ReservedCharacter, // "*" opens a frame, "$" ends it, "&" would be taken for a refusal
+    NotPrintable,      // outside printable ASCII (blank to "~"): the analyser prints nothing else
 };
 HeadingFault headingFault(const QString& text);
 
-// The heading write frame: "*", the letter ("d", "e" or "f" for lines 1 to 3), the text centred
-// and "$". With L the length of the text without blanks around it and pad = 24 - L: an odd pad
-// puts pad / 2 + 1 blanks before the text as typed and pad / 2 after it; an even pad puts n
-// blanks on each side, n = (24 - the length as typed) / 2 rounded half to even. A text without
-// blanks around it always fills exactly 24 characters. Only for texts without a fault.
+// The heading write frame: "*", the letter ("d", "e" or "f" for lines 1 to 3), the text as typed
+// in a field of exactly 24 characters, and "$". With L the length of the text without blanks
+// around it and pad = 24 - L, the blanks before the text are pad / 2 + 1 for an odd pad and
+// (24 - the length as typed) / 2 rounded half to even for an even one (at most what the field has
+// room for); the blanks after it fill the field. For a text without blanks around it the odd
+// blank goes to the left: 13 characters get 6 blanks before and 5 after. Only for texts without
+// a fault.
 QByteArray headingFrame(char letter, const QString& text);
 
 // The option bits in the last two hexadecimal digits of a version ("0203-000B").

@@ -174,9 +174,9 @@ void LoadSettings()
     }
 
     // 11: guest password, kept hashed. A stored clear text (older installations) still works and
-    // is stored again as a hash.
+    // is stored again as a hash. No password (an empty one stored, or its hash) gets the default.
     const QString guest = setting("GUESTPASSWORD");
-    if (guest.isEmpty()) {
+    if (guest.isEmpty() || (Passwords::isHash(guest) && Passwords::verify(QString(), guest))) {
         Security::ResetGuestPassword();
     } else if (!Passwords::isHash(guest)) {
         saveSetting("GUESTPASSWORD", Passwords::hash(guest));

@@ -148,7 +148,16 @@ frmSettings::frmSettings()
     Form_Load();
 }
 
-frmSettings::~frmSettings() = default;
+frmSettings::~frmSettings()
+{
+    // The controls go after this body, in the base classes' destructors: their last events and
+    // signals must not reach the handlers of a window that is no longer whole.
+    delete m_calibBoxes;
+    for (QObject* o : findChildren<QObject*>()) {
+        o->removeEventFilter(this);
+        QObject::disconnect(o, nullptr, this, nullptr);
+    }
+}
 
 void frmSettings::buildAdminPage()
 {
@@ -364,11 +373,11 @@ void frmSettings::buildCalibrationPage()
         }
     };
     Frame2 = frame("Frame2", "Manufacturer Details ", page);
-    rows(Frame2, {{nullptr, Text1[0]}, {nullptr, Text1[1]}, {nullptr, Text1[2]}});
+    rows(Frame2, {{"Name:", Text1[0]}, {"Add:", Text1[1]}, {"Add:", Text1[2]}});
     Frame11 = frame("Frame11", "Equipment Details ", page);
     rows(Frame11, {{"Model:", Text1[3]}, {"Sl no.:", Text1[4]}});
     Frame12 = frame("Frame12", "PUC Centre Details ", page);
-    rows(Frame12, {{nullptr, Text1[5]}, {nullptr, Text1[6]}, {nullptr, Text1[7]}, {nullptr, Text1[8]}});
+    rows(Frame12, {{"Name:", Text1[5]}, {"Add:", Text1[6]}, {"Add:", Text1[7]}, {"Registered No.:", Text1[8]}});
 
     Frame13 = frame("Frame13", "Calibration Report ", page);
     MSFlexGrid1 = new QTableWidget(7, 3, Frame13);
@@ -528,6 +537,7 @@ void frmSettings::connectControls()
 
     connect(Text16, &QLineEdit::textChanged, this, [this] { Text16_Change(); });
     connect(Text17, &QLineEdit::textChanged, this, [this] { Text17_Change(); });
+    connect(Text18, &QLineEdit::textChanged, this, [this] { Text18_Change(); });
     connect(cmdSetPuccno, &QPushButton::clicked, this, [this] { cmdSetPuccno_Click(); });
     connect(cmdFailPucc, &QPushButton::clicked, this, [this] { cmdFailPucc_Click(); });
 
@@ -537,6 +547,8 @@ void frmSettings::connectControls()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     connect(cboType, &QComboBox::currentIndexChanged, this, [this] { cboType_Click(); });
+    // The models are listed whenever the selected make changes, by mouse or by keyboard.
+    connect(lstMake, &QListWidget::itemSelectionChanged, this, [this] { lstMake_Click(); });
     connect(lstMake, &QListWidget::itemClicked, this, [this] { lstMake_Click(); });
     connect(cmdAddMake, &QPushButton::clicked, this, [this] { cmdAddMake_Click(); });
     connect(cmdAddModel, &QPushButton::clicked, this, [this] { cmdAddModel_Click(); });
@@ -558,7 +570,9 @@ void frmSettings::connectControls()
         connect(Text6[i], &QLineEdit::textChanged, this, [this, i] { Text6_Change(i); });
         Text6[i]->installEventFilter(this);
     }
-    connect(cboBaud, &QComboBox::currentIndexChanged, this, [this] { cboBaud_Click(); });
+    // Choosing a rate stores it, also when it is the rate already shown (the operator makes the
+    // stored rate match the analyser's).
+    connect(cboBaud, &QComboBox::activated, this, [this] { cboBaud_Click(); });
     connect(cboPort, &QComboBox::currentIndexChanged, this, [this] { cboPort_Click(); });
     connect(cmdComTest, &QPushButton::clicked, this, [this] { cmdComTest_Click(); });
     cboPort->installEventFilter(this);
@@ -638,7 +652,8 @@ void frmSettings::loadSteps()
     // 4-7. The baud, port, state and validity lists show the stored values.
     {
         const QSignalBlocker b1(cboBaud), b2(cboPort), b3(cboState), b4(cbovalid);
-        cboBaud->setCurrentText(QStringLiteral("9600"));
+        // The rate in use, not a fixed "9600": a rate that is not on the list shows none.
+        cboBaud->setCurrentIndex(cboBaud->findText(Num::trimBlanks(SettingsStore::get(QStringLiteral("BAUD")))));
         App& a = app();
         a.PortIndex = Num::toInt32(SettingsStore::get(QStringLiteral("PORT")));
         cboPort->setCurrentIndex(a.PortIndex >= 0 && a.PortIndex < cboPort->count() ? a.PortIndex : -1);

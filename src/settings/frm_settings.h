@@ -145,6 +145,7 @@ public:
     // Counters.
     void Text16_Change();
     void Text17_Change();
+    void Text18_Change();
     void Text16_LostFocus();
     void Text18_LostFocus();
     void cmdSetPuccno_Click();
@@ -241,10 +242,12 @@ private:
     QVariantList calRecordValues() const;
     void setDateListEnabled(bool on);
     bool CalibStreaming = false;
+    QObject* m_calibBoxes = nullptr; // focus colours and Enter of the page's boxes
     Calibration::Collector m_calib;
     qint64 m_calRecordId = 0;
 
-    QString m_text16Accepted; // the digit filter's memory
+    QString m_text16Accepted; // the digit filters' memories
+    QString m_text18Accepted;
 
     // Analyser exchanges.
     enum class Exchange { None, AdminRead, AdminReadBack, AdminWrite, SystemRead, HeadingWrite, ComTest };

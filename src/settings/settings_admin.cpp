@@ -133,9 +133,9 @@ void frmSettings::cmdAdminWrite_Click()
         return;
     }
 
-    // Key, version (unless none is set) and due date, a second apart. The analyser keeps its
-    // key and version in capitals.
-    QList<QByteArray> frames{(QStringLiteral("*a") + key.toUpper() + u'$').toLatin1()};
+    // Key, version (unless none is set) and due date, a second apart. The analyser keeps the
+    // key exactly as it is sent: as typed, small letters included.
+    QList<QByteArray> frames{(QStringLiteral("*a") + key + u'$').toLatin1()};
     m_frameBoxes = {0};
     if (sendVersion) {
         frames << (QStringLiteral("*b") + version.toUpper() + u'$').toLatin1();
@@ -156,13 +156,14 @@ void frmSettings::askToSaveAdmin()
         cmdAdminSave_Click();
 }
 
-// The key is stored in capitals, as start-up and the installation store it.
+// The key is stored as typed, as the analyser holds it; in memory it is in capitals, as start-up
+// makes it.
 void frmSettings::cmdAdminSave_Click()
 {
-    SettingsStore::set(QStringLiteral("KEY"), MaskEdBox1->text().toUpper());
+    SettingsStore::set(QStringLiteral("KEY"), MaskEdBox1->text());
     SettingsStore::set(QStringLiteral("VERSION"), MaskEdBox2->text());
     SettingsStore::set(QStringLiteral("DUEDATE"), dueDateText(DTPicker1->date()));
-    app().InstrumentKey = SettingsStore::get(QStringLiteral("KEY"));
+    app().InstrumentKey = SettingsStore::get(QStringLiteral("KEY")).toUpper();
     SettingsStore::set(QStringLiteral("CHECK"), QStringLiteral("1"));
     Dialogs::message(QStringLiteral("data has been saved."), QStringLiteral("Saving configuration details"));
 }

@@ -181,7 +181,7 @@ void frmSettings::connectCalibration()
     connect(cmdCalSave, &QPushButton::clicked, this, [this] { cmdCalSave_Click(); });
     connect(cmdCalUpdate, &QPushButton::clicked, this, [this] { cmdCalUpdate_Click(); });
     connect(cmdCalReport, &QPushButton::clicked, this, [this] { cmdCalReport_Click(); });
-    new CalibrationBoxes(this);
+    m_calibBoxes = new CalibrationBoxes(this);
 }
 
 // --- Run ---------------------------------------------------------------------------------------
@@ -198,8 +198,18 @@ void frmSettings::cmdCalibStart_Click()
         }
         cboDate_Click();
     }
+    // Every run records a new calibration, also the one after a Save: no date-time until it is
+    // saved, Save usable, the boxes kept as typed (a second gas run of the same calibration).
+    const App& a = app();
+    Text1[3]->setText(instrumentModelText(a.AnalyserModel));
+    Text1[4]->setText(QStringLiteral("P ") + QString::number(a.InstrumentSerial));
+    Text15->clear();
+    m_calRecordId = 0;
+    cmdCalSave->setEnabled(true);
+    cmdCalUpdate->setEnabled(false);
+    cmdCalReport->setEnabled(true);
 
-    const int com = app().PortIndex + 1;
+    const int com = a.PortIndex + 1;
     try {
         // The line is the calibration run's alone: an exchange of the analyser pages lets it go.
         closeAnalyserPort();

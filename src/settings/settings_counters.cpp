@@ -40,24 +40,40 @@ void setCounter(const QLineEdit* box, const char* key)
 
 } // namespace
 
-// The box takes digits only: a text holding anything else goes back to the last one accepted.
-void frmSettings::Text16_Change()
+namespace {
+
+// A "Next no" box takes digits only: a text holding anything else goes back to the last one
+// accepted (the reset changes the text again, which runs the box's handler once more). True when
+// the text stands as it is.
+bool keepDigits(QLineEdit* box, QString& accepted)
 {
-    const QString text = Text16->text();
+    const QString text = box->text();
     if (text.isEmpty()) {
-        m_text16Accepted.clear();
-        Text21->setText(text);
-        return;
+        accepted.clear();
+        return true;
     }
     if (digitsOnly(text))
-        m_text16Accepted = text;
-    if (Text16->text() != m_text16Accepted) {
-        Text16->setText(m_text16Accepted); // runs this handler again with an accepted text
-        Text16->setCursorPosition(int(m_text16Accepted.size()));
-        return;
+        accepted = text;
+    if (text != accepted) {
+        box->setText(accepted);
+        box->setCursorPosition(int(accepted.size()));
+        return false;
     }
-    Text16->setCursorPosition(int(text.size()));
-    Text21->setText(Text16->text());
+    box->setCursorPosition(int(text.size()));
+    return true;
+}
+
+} // namespace
+
+void frmSettings::Text16_Change()
+{
+    if (keepDigits(Text16, m_text16Accepted))
+        Text21->setText(Text16->text());
+}
+
+void frmSettings::Text18_Change()
+{
+    keepDigits(Text18, m_text18Accepted);
 }
 
 void frmSettings::Text17_Change()

@@ -1,5 +1,5 @@
 // The System Settings page's "Guest Password": the guest's login password, changed with the
-// current one. It is stored hashed, as start-up and the login keep it.
+// current one. It is stored hashed, as start-up and the login keep it; an empty one is refused.
 #include "settings/frm_settings.h"
 
 #include "app/security.h"
@@ -26,6 +26,14 @@ void frmSettings::cmdGuestPassword_Click()
                          Dialogs::Icon::Critical);
         Text4->clear();
         Text5->clear();
+        return;
+    }
+    // No password at all would let anyone in as the guest: refused, as the password command
+    // refuses it.
+    if (typed(Text4).isEmpty()) {
+        Dialogs::message(QStringLiteral("An empty password is not accepted: type the new password."),
+                         QStringLiteral("Alert message"), Dialogs::Icon::Critical);
+        Text4->setFocus();
         return;
     }
     Security::SetGuestPassword(typed(Text4));

@@ -31,6 +31,12 @@ void information(const char* text)
     Dialogs::message(QString::fromLatin1(text), {}, Dialogs::Icon::Information);
 }
 
+// A remove that found no row to delete (the lists showed what is no longer stored).
+void notFound(const char* text)
+{
+    Dialogs::message(QString::fromLatin1(text), {}, Dialogs::Icon::Exclamation);
+}
+
 void failure(const TovixError& e)
 {
     Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description);
@@ -152,14 +158,19 @@ void frmSettings::cmdRemoveMake_Click()
                          Dialogs::Icon::None, Dialogs::Buttons::YesNo)
         != Dialogs::Answer::Yes)
         return;
+    int removed = 0;
     try {
-        sqlExec(QStringLiteral("delete from tbl_Models where Type = ? and Make = ?"),
-                {classCode(cboType->currentIndex()), make->text().toUpper()});
+        removed = sqlExec(QStringLiteral("delete from tbl_Models where Type = ? and Make = ?"),
+                          {classCode(cboType->currentIndex()), make->text().toUpper()})
+                      .numRowsAffected();
     } catch (const TovixError& e) {
         return failure(e);
     }
     cboType_Click();
-    information("selected make has been removed from the list.");
+    if (removed > 0)
+        information("selected make has been removed from the list.");
+    else
+        notFound("the selected make is not stored under this vehicle type: nothing has been removed.");
 }
 
 void frmSettings::cmdRemoveModel_Click()
@@ -172,12 +183,17 @@ void frmSettings::cmdRemoveModel_Click()
     const QListWidgetItem* model = lstModel->currentItem();
     if (!model || !model->isSelected())
         return alert("select the vehicle model to remove from the list.", lstModel);
+    int removed = 0;
     try {
-        sqlExec(QStringLiteral("delete from tbl_Models where Type = ? and Make = ? and Model = ?"),
-                {classCode(cboType->currentIndex()), make->text().toUpper(), model->text()});
+        removed = sqlExec(QStringLiteral("delete from tbl_Models where Type = ? and Make = ? and Model = ?"),
+                          {classCode(cboType->currentIndex()), make->text().toUpper(), model->text()})
+                      .numRowsAffected();
     } catch (const TovixError& e) {
         return failure(e);
     }
     lstMake_Click();
-    information("selected model has been removed from the list.");
+    if (removed > 0)
+        information("selected model has been removed from the list.");
+    else
+        notFound("the selected model is not stored for this make: nothing has been removed.");
 }

@@ -355,9 +355,20 @@ void frmSettings::cmdCustWrite_Click()
         const auto fault = ConfigValues::headingFault(Text6[i]->text());
         if (fault == ConfigValues::HeadingFault::None)
             continue;
-        const QString text = fault == ConfigValues::HeadingFault::TooLong
-                                 ? QStringLiteral("Heading line %1 is longer than %2 characters.").arg(i + 1).arg(ConfigValues::HeadingWidth)
-                                 : QStringLiteral("Heading line %1 may not contain \"*\", \"$\" or \"&\".").arg(i + 1);
+        QString text;
+        switch (fault) {
+        case ConfigValues::HeadingFault::TooLong:
+            text = QStringLiteral("Heading line %1 is longer than %2 characters.").arg(i + 1).arg(ConfigValues::HeadingWidth);
+            break;
+        case ConfigValues::HeadingFault::NotPrintable:
+            text = QStringLiteral("Heading line %1 holds a character the analyser cannot print: use letters, digits, "
+                                  "blanks and punctuation only.")
+                       .arg(i + 1);
+            break;
+        default:
+            text = QStringLiteral("Heading line %1 may not contain \"*\", \"$\" or \"&\".").arg(i + 1);
+            break;
+        }
         Dialogs::message(text, QStringLiteral("Configure headings"), Dialogs::Icon::Critical);
         Text6[i]->setFocus();
         return;

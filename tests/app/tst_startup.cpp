@@ -328,6 +328,20 @@ private slots:
         QVERIFY(!Security::IsGuestPassword("TOBYN"));
     }
 
+    // A guest password that is no password (left by an earlier version of the settings window)
+    // does not outlive the run: start-up puts the default back.
+    void emptyGuestPasswordGetsTheDefault()
+    {
+        TestEnv env;
+        env.setCompleteInstallation();
+        SettingsStore::set("GUESTPASSWORD", Passwords::hash(QString()));
+        DialogScript script;
+        QVERIFY(StartUp());
+        QVERIFY(Passwords::verify("TOBYN", SettingsStore::get("GUESTPASSWORD")));
+        QVERIFY(Security::IsGuestPassword("TOBYN"));
+        QVERIFY(!Security::IsGuestPassword(QString()));
+    }
+
     void garbledPrintTypeReadsFalse()
     {
         TestEnv env;

@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QAbstractItemView>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,6 +55,25 @@ void select(QListWidget* list, const QString& text)
     const auto found = list->findItems(text, Qt::MatchExactly);
     QVERIFY2(!found.isEmpty(), qPrintable(text));
     list->setCurrentItem(found.first());
+}
+
+// The operator opens the list and takes an entry with the keyboard (the one shown included).
+void pickFromOpenedList(QComboBox* list, const QString& text)
+{
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    view->setCurrentIndex(view->model()->index(list->findText(text), 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+}
+
+QString captionOf(const QWidget* window, const QWidget* box)
+{
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy() == box)
+            return l->text();
+    return QStringLiteral("<none>");
 }
 
 } // namespace
@@ -130,7 +151,7 @@ private slots:
         frmSettings* w = open();
         QCOMPARE(w->SSTab1->currentIndex(), int(frmSettings::CentreDetails));
         QCOMPARE(w->Check1->isChecked(), checked);
-        QCOMPARE(w->cboBaud->currentText(), QStringLiteral("9600"));
+        QCOMPARE(w->cboBaud->currentText(), QStringLiteral("19200")); // the rate in use
         QCOMPARE(w->cboPort->currentText(), QStringLiteral("Com 3"));
         QCOMPARE(app().PortIndex, 2);
         QCOMPARE(w->cboState->currentText(), QStringLiteral("Karnataka"));
@@ -205,6 +226,26 @@ private slots:
         QVERIFY(!w->cmdCalibStart->isEnabled());
         QCOMPARE(w->Text16->focusPolicy(), Qt::StrongFocus);
         QCOMPARE(w->Text2[0]->focusPolicy(), Qt::ClickFocus);
+    }
+
+    // Every box of the calibration page says what it holds.
+    void calibrationBoxCaptions_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("caption");
+        const std::pair<int, const char*> captions[] = {
+            {0, "Name:"}, {1, "Add:"}, {2, "Add:"}, {3, "Model:"}, {4, "Sl no.:"}, {5, "Name:"}, {6, "Add:"},
+            {7, "Add:"}, {8, "Registered No.:"}, {9, "Calibrated by:"}, {10, "Due date:"}, {11, "Number:"}, {12, "Make:"}};
+        for (const auto& [box, caption] : captions)
+            QTest::newRow(qPrintable(QStringLiteral("Text1(%1)").arg(box))) << box << QString::fromLatin1(caption);
+    }
+    void calibrationBoxCaptions()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, caption);
+        world();
+        frmSettings* w = open(frmSettings::Calibration);
+        QCOMPARE(captionOf(w, w->Text1[box]), caption);
     }
 
     void everyPageFitsTheWindow()
@@ -373,8 +414,7 @@ private slots:
         QTest::newRow("pass zeros") << true << "000" << "";
         QTest::newRow("fail 60") << false << "60" << "000059";
         QTest::newRow("fail zero") << false << "0" << "";
-        QTest::newRow("fail with a point") << false << "1.5" << "";
-        QTest::newRow("fail negative") << false << "-4" << "";
+        QTest::newRow("fail blank") << false << "" << "";
     }
     void setNextNumber()
     {
@@ -399,17 +439,34 @@ private slots:
         }
     }
 
-    void passBoxTakesDigitsOnly()
+    void nextBoxesTakeDigitsOnly_data()
     {
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("pass") << true;
+        QTest::newRow("fail") << false;
+    }
+    void nextBoxesTakeDigitsOnly()
+    {
+        QFETCH(bool, pass);
         world();
         frmSettings* w = open(frmSettings::Miscellaneous);
-        w->Text16->clear();
-        QTest::keyClicks(w->Text16, "12a");
-        QCOMPARE(w->Text16->text(), QStringLiteral("12"));
-        QCOMPARE(w->Text21->text(), QStringLiteral("12"));
-        QCOMPARE(w->Text16->cursorPosition(), 2);
-        w->Text16->setText("1x5"); // a paste with a letter inside
-        QCOMPARE(w->Text16->text(), QStringLiteral("12"));
+        QLineEdit* next = pass ? w->Text16 : w->Text18;
+        next->clear();
+        QTest::keyClicks(next, "12a");
+        QCOMPARE(next->text(), QStringLiteral("12"));
+        QCOMPARE(next->cursorPosition(), 2);
+        if (pass)
+            QCOMPARE(w->Text21->text(), QStringLiteral("12"));
+        // Pastes with a letter, a point or a sign inside go back to the digits accepted before.
+        for (const char* pasted : {"1x5", "1.5", "-4"}) {
+            next->setText(pasted);
+            QCOMPARE(next->text(), QStringLiteral("12"));
+        }
+        QTest::keyClicks(next, "-3");
+        QCOMPARE(next->text(), QStringLiteral("123"));
+        next->clear();
+        QTest::keyClicks(next, "7");
+        QCOMPARE(next->text(), QStringLiteral("7"));
     }
 
     void leavingANextBoxNotAboveTheCurrent()
@@ -425,6 +482,34 @@ private slots:
         QTRY_COMPARE(script->shown().size(), 1);
         expectBox("Please enter next PUC No higher value", "Info", Dialogs::Icon::Information);
         QTRY_COMPARE(QApplication::focusWidget(), w->Text16);
+    }
+
+    // Choosing a baud rate, with the keyboard or from the opened list, stores it: also the rate
+    // the list already shows, so that the operator can always make BAUD what the list says.
+    void baudChosenByTheOperator()
+    {
+        world();
+        SettingsStore::set("BAUD", "19200");
+        app().BaudText = QStringLiteral("19200");
+        frmSettings* w = open(frmSettings::SystemSettings);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->cboBaud->currentText(), QStringLiteral("19200"));
+        w->cboBaud->setFocus();
+        QTest::keyClick(w->cboBaud, Qt::Key_Up);
+        QCOMPARE(SettingsStore::get("BAUD"), QStringLiteral("14400"));
+        QCOMPARE(app().BaudText, QStringLiteral("14400"));
+
+        pickFromOpenedList(w->cboBaud, QStringLiteral("9600"));
+        QCOMPARE(SettingsStore::get("BAUD"), QStringLiteral("9600"));
+        QCOMPARE(app().BaudText, QStringLiteral("9600"));
+
+        // The stored rate changed behind the list's back: taking the entry shown stores it again.
+        SettingsStore::set("BAUD", "4800");
+        app().BaudText = QStringLiteral("4800");
+        pickFromOpenedList(w->cboBaud, QStringLiteral("9600"));
+        QCOMPARE(SettingsStore::get("BAUD"), QStringLiteral("9600"));
+        QCOMPARE(app().BaudText, QStringLiteral("9600"));
+        QVERIFY(script->shown().isEmpty());
     }
 
     // --- Guest password ------------------------------------------------------------------
@@ -464,6 +549,33 @@ private slots:
         // Stored hashed, never as typed.
         QVERIFY(!fileBytes(env->settingsFile()).contains("GATE 7"));
         QVERIFY(!SettingsStore::get("GUESTPASSWORD").contains("GATE"));
+    }
+
+    // An empty new password would let anyone in as the guest: refused, nothing stored.
+    void emptyGuestPasswordRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void emptyGuestPasswordRefused()
+    {
+        QFETCH(QString, typed);
+        world();
+        Security::SetGuestPassword("TOBYN");
+        const QString before = SettingsStore::get("GUESTPASSWORD");
+        frmSettings* w = open(frmSettings::SystemSettings);
+        w->Text3->setText("tobyn");
+        w->Text4->setText("x");
+        w->Text4->setText(typed);
+        w->Text5->setText(typed);
+        script->answerOk();
+        w->cmdGuestPassword->click();
+        QCOMPARE(script->shown().size(), 1);
+        expectBox("An empty password is not accepted: type the new password.", "Alert message", Dialogs::Icon::Critical);
+        QCOMPARE(SettingsStore::get("GUESTPASSWORD"), before);
+        QVERIFY(Security::IsGuestPassword("TOBYN"));
+        QVERIFY(!Security::IsGuestPassword(QString()));
     }
 
     // --- Printer -------------------------------------------------------------------------
@@ -555,6 +667,49 @@ private slots:
         QCOMPARE(column("select count(*) from tbl_Models where Make = ?", {make.toUpper()}), QStringList{"0"});
         QCOMPARE(column("select count(*) from tbl_Models").value(0).toInt(), rowsBefore);
         QVERIFY(!items(w->lstMake).contains(make.toUpper()));
+    }
+
+    // The models follow the selected make however it is selected: Down from one make to the
+    // next lists the next make's models, so Add Model and Remove Model act on that make.
+    void makeChosenWithTheKeysListsItsModels()
+    {
+        world();
+        for (const auto& [make, model] : {std::pair{"ZZQA", "QA-1"}, std::pair{"ZZQB", "QB-1"}})
+            sqlExec("insert into tbl_Models (Type, Make, Model) values ('2W', ?, ?)", {make, model});
+        frmSettings* w = open(frmSettings::MakeAndModel);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const QListWidgetItem* first = w->lstMake->findItems("ZZQA", Qt::MatchExactly).value(0);
+        QVERIFY(first);
+        QTest::mouseClick(w->lstMake->viewport(), Qt::LeftButton, {}, w->lstMake->visualItemRect(first).center());
+        QCOMPARE(items(w->lstModel), QStringList{"QA-1"});
+        QCOMPARE(w->lstMake->row(first) + 1, w->lstMake->row(w->lstMake->findItems("ZZQB", Qt::MatchExactly).value(0)));
+        QTest::keyClick(w->lstMake, Qt::Key_Down);
+        QCOMPARE(w->lstMake->currentItem()->text(), QStringLiteral("ZZQB"));
+        QCOMPARE(items(w->lstModel), QStringList{"QB-1"});
+
+        // The first make's model is no duplicate under the second.
+        w->txtModel->setText("QA-1");
+        script->answerOk();
+        w->cmdAddModel->click();
+        QCOMPARE(script->last().text, QStringLiteral("new model has been added to the list"));
+        QCOMPARE(column("select Model from tbl_Models where Make = 'ZZQB' order by Model"), (QStringList{"QA-1", "QB-1"}));
+
+        // A remove that finds nothing to delete says so, and the list shows what is stored.
+        sqlExec("delete from tbl_Models where Make = 'ZZQB' and Model = 'QB-1'");
+        select(w->lstModel, "QB-1");
+        script->answerOk();
+        w->cmdRemoveModel->click();
+        expectBox("the selected model is not stored for this make: nothing has been removed.",
+                  QString::fromLatin1(Dialogs::ProgramTitle), Dialogs::Icon::Exclamation);
+        QCOMPARE(items(w->lstModel), QStringList{"QA-1"});
+        sqlExec("delete from tbl_Models where Make = 'ZZQB'");
+        select(w->lstMake, "ZZQB");
+        script->answer(Dialogs::Answer::Yes).answerOk();
+        w->cmdRemoveMake->click();
+        expectBox("the selected make is not stored under this vehicle type: nothing has been removed.",
+                  QString::fromLatin1(Dialogs::ProgramTitle), Dialogs::Icon::Exclamation);
+        QVERIFY(!items(w->lstMake).contains("ZZQB"));
+        QCOMPARE(column("select count(*) from tbl_Models where Make = 'ZZQA'"), QStringList{"1"});
     }
 
     void makeChecks()

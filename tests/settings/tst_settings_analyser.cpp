@@ -6,6 +6,7 @@
 #include "denied_device.h"
 #include "dialog_script.h"
 #include "test_env.h"
+#include "window_driver.h"
 
 #include "analyser/configuration_values.h"
 #include "app/app_state.h"
@@ -172,15 +173,22 @@ private slots:
         QTest::newRow("14 characters") << "SRI GANESH PUC" << "*e" + blanks(5) + "SRI GANESH PUC" + blanks(5) + "$";
         QTest::newRow("24 characters") << "ABCDEFGHIJKLMNOPQRSTUVWX" << "*eABCDEFGHIJKLMNOPQRSTUVWX$";
         QTest::newRow("empty") << "" << "*e" + blanks(24) + "$";
-        QTest::newRow("trailing blank, even pad") << "AB " << "*e" + blanks(10) + "AB " + blanks(10) + "$";
-        QTest::newRow("leading blank, odd pad") << " ABC" << "*e" + blanks(11) + " ABC" + blanks(10) + "$";
+        // Blanks typed around a heading are sent, and the field stays 24 characters wide.
+        QTest::newRow("trailing blank, even pad") << "AB " << "*e" + blanks(10) + "AB " + blanks(11) + "$";
+        QTest::newRow("leading blank, even pad") << " AB" << "*e" + blanks(10) + " AB" + blanks(11) + "$";
+        QTest::newRow("leading blank, odd pad") << " ABC" << "*e" + blanks(11) + " ABC" + blanks(9) + "$";
+        QTest::newRow("blanks both sides") << " ABC " << "*e" + blanks(11) + " ABC " + blanks(8) + "$";
+        QTest::newRow("24 with a leading blank") << " ABCDEFGHIJKLMNOPQRSTUVW" << "*e ABCDEFGHIJKLMNOPQRSTUVW$";
+        QTest::newRow("blanks only") << "   " << "*e" + blanks(24) + "$";
     }
     void headingCentring()
     {
         QFETCH(QString, text);
         QFETCH(QString, frame);
         QCOMPARE(ConfigValues::headingFault(text), ConfigValues::HeadingFault::None);
-        QCOMPARE(QString::fromLatin1(ConfigValues::headingFrame('e', text)), frame);
+        const QByteArray written = ConfigValues::headingFrame('e', text);
+        QCOMPARE(QString::fromLatin1(written), frame);
+        QCOMPARE(written.size(), 2 + ConfigValues::HeadingWidth + 1);
     }
 
     void dueDateForms_data()
@@ -332,15 +340,16 @@ private slots:
     }
 
     // Write sends key, version and due date (the version only when one is set), reads them back
-    // and, when asked to, stores them; the key in capitals everywhere.
+    // and, when asked to, stores them; the key as typed, small letters included (in memory it is
+    // in capitals).
     void adminWriteAndReadBack_data()
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QStringList>("frames");
         QTest::newRow("with version") << "0203-00a5"
-                                      << QStringList{"*a00CD-0A0B$", "*b0203-00A5$", "*c05-Mar-27$", "*A$", "*B$", "*C$"};
+                                      << QStringList{"*a00cd-0a0b$", "*b0203-00A5$", "*c05-Mar-27$", "*A$", "*B$", "*C$"};
         QTest::newRow("version 0000-0000") << "0000-0000"
-                                           << QStringList{"*a00CD-0A0B$", "*c05-Mar-27$", "*A$", "*B$", "*C$"};
+                                           << QStringList{"*a00cd-0a0b$", "*c05-Mar-27$", "*A$", "*B$", "*C$"};
     }
     void adminWriteAndReadBack()
     {
@@ -364,7 +373,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && !w->exchangeRunning(), Wait);
 
         QCOMPARE(sim->frames(), frames);
-        QCOMPARE(sim->key(), QStringLiteral("00CD-0A0B"));
+        QCOMPARE(sim->key(), QStringLiteral("00cd-0a0b")); // as typed
         QCOMPARE(sim->dueDate(), QStringLiteral("05-Mar-27"));
         int i = 0;
         if (noVersion)
@@ -379,7 +388,7 @@ private slots:
         QCOMPARE(script->shown().size(), i);
 
         // The boxes show what the analyser returned, and are locked until Edit.
-        QCOMPARE(w->MaskEdBox1->text(), QStringLiteral("00CD-0A0B"));
+        QCOMPARE(w->MaskEdBox1->text(), QStringLiteral("00cd-0a0b"));
         QCOMPARE(w->MaskEdBox2->text(), noVersion ? QStringLiteral("0000-0000") : QStringLiteral("0203-00A5"));
         QVERIFY(!w->MaskEdBox1->isEnabled());
         QCOMPARE(w->MaskEdBox2->isEnabled(), noVersion);
@@ -390,7 +399,7 @@ private slots:
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(app().AnalyserModel, 2);
 
-        QCOMPARE(SettingsStore::get("KEY"), QStringLiteral("00CD-0A0B"));
+        QCOMPARE(SettingsStore::get("KEY"), QStringLiteral("00cd-0a0b"));
         QCOMPARE(SettingsStore::get("DUEDATE"), QStringLiteral("05-Mar-27"));
         QCOMPARE(SettingsStore::get("CHECK"), QStringLiteral("1"));
         QCOMPARE(app().InstrumentKey, QStringLiteral("00CD-0A0B"));
@@ -539,7 +548,7 @@ private slots:
     }
 
     // Clear, then Save: "0000-0000" twice, today, the CO corrector on; a key typed in small
-    // letters is stored in capitals.
+    // letters is stored as typed, and held in capitals in memory.
     void clearAndSave()
     {
         SettingsStore::set("CHECK", "0");
@@ -552,7 +561,7 @@ private slots:
         script->answerOk();
         w->cmdAdminSave_Click();
         expectBox(0, QStringLiteral("data has been saved."), QStringLiteral("Saving configuration details"), Icon::None);
-        QCOMPARE(SettingsStore::get("KEY"), QStringLiteral("00CD-0A0B"));
+        QCOMPARE(SettingsStore::get("KEY"), QStringLiteral("00cd-0a0b"));
         QCOMPARE(SettingsStore::get("VERSION"), QStringLiteral("0000-0000"));
         QCOMPARE(SettingsStore::get("DUEDATE"), QStringLiteral("14-Dec-26"));
         QCOMPARE(SettingsStore::get("CHECK"), QStringLiteral("1"));
@@ -644,6 +653,13 @@ private slots:
         QTest::newRow("dollar") << 1 << "A$B" << "Heading line 1 may not contain \"*\", \"$\" or \"&\".";
         QTest::newRow("star") << 3 << "A*B" << "Heading line 3 may not contain \"*\", \"$\" or \"&\".";
         QTest::newRow("ampersand") << 3 << "R & D" << "Heading line 3 may not contain \"*\", \"$\" or \"&\".";
+        const QString unprintable = QStringLiteral(
+            "Heading line %1 holds a character the analyser cannot print: use letters, digits, blanks and punctuation only.");
+        QTest::newRow("tab") << 1 << "MG\tROAD" << unprintable.arg(1);
+        QTest::newRow("carriage return") << 2 << "MG ROAD\r" << unprintable.arg(2);
+        QTest::newRow("accented letter") << 2 << QString::fromUtf8("Caf\u00e9 PUC") << unprintable.arg(2);
+        QTest::newRow("beyond Latin-1") << 3 << QString::fromUtf8("PUC \u20b9 50") << unprintable.arg(3);
+        QTest::newRow("delete") << 1 << QStringLiteral("AB") + QChar(0x7F) << unprintable.arg(1);
     }
     void headingRefused()
     {
@@ -659,6 +675,23 @@ private slots:
         QVERIFY(!w->exchangeRunning());
         QTest::qWait(100);
         QCOMPARE(sim->charactersReceived(), 0);
+    }
+
+    // What the analyser keeps of a heading typed with blanks around it is a full field.
+    void headingWithBlanksFillsTheField()
+    {
+        Clock::useSystem();
+        frmSettings* w = open(frmSettings::SystemSettings);
+        w->Text6[0]->setText(QStringLiteral(" AB"));
+        w->Text6[1]->setText(QStringLiteral("AB "));
+        w->Text6[2]->setText(QStringLiteral(" ABC "));
+        script->answer(Answer::Yes).answerOk();
+        click(w->cmdCustWrite);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->exchangeRunning(), Wait);
+        QCOMPARE(script->last().text, QStringLiteral("transmission completed successfully."));
+        QCOMPARE(sim->heading(1), blanks(10) + " AB" + blanks(11));
+        QCOMPARE(sim->heading(2), blanks(10) + "AB " + blanks(11));
+        QCOMPARE(sim->heading(3), blanks(11) + " ABC " + blanks(8));
     }
 
     // A heading line refused or unanswered: the lines before it stay written, the later ones are
@@ -794,7 +827,7 @@ private slots:
         QCOMPARE(SettingsStore::get("PORT"), QStringLiteral("2"));
         QCOMPARE(app().PortIndex, 2);
         QVERIFY(!w->MSComm1->isPortOpen());
-        w->cboBaud->setCurrentText(QStringLiteral("19200"));
+        choose(w->cboBaud, QStringLiteral("19200"));
         QCOMPARE(SettingsStore::get("BAUD"), QStringLiteral("19200"));
         QCOMPARE(app().BaudText, QStringLiteral("19200"));
 
@@ -813,6 +846,40 @@ private slots:
         expectBox(1, QStringLiteral("Invalid port selection, select right comport."), QStringLiteral("Commport selection"),
                   Icon::Critical);
         qunsetenv("TOVIX_COM3");
+    }
+
+    // BAUD says 19200 while the analyser talks at 9600: the page shows 19200, a read at that
+    // rate is not understood, and choosing 9600 in the list makes the next read work.
+    void baudChosenToMatchTheAnalyser()
+    {
+        sim->setLineSpeed(9600);
+        SettingsStore::set("BAUD", "19200");
+        app().BaudText = QStringLiteral("19200");
+        frmSettings* w = open(frmSettings::SystemSettings);
+        QCOMPARE(w->cboBaud->currentText(), QStringLiteral("19200"));
+
+        w->SSTab1->setCurrentIndex(frmSettings::AdminSettings);
+        script->answer(Answer::Yes).answerOk();
+        click(w->cmdAdminRead);
+        QCOMPARE(sim->programLineSpeed(), 19200);
+        runOutDeadline(w, 1, 2000);
+        expectBox(1, NotResponding, ReadTitle, Icon::Critical);
+
+        w->SSTab1->setCurrentIndex(frmSettings::SystemSettings);
+        choose(w->cboBaud, QStringLiteral("9600"));
+        QCOMPARE(SettingsStore::get("BAUD"), QStringLiteral("9600"));
+        QCOMPARE(app().BaudText, QStringLiteral("9600"));
+
+        w->SSTab1->setCurrentIndex(frmSettings::AdminSettings);
+        script->clear();
+        sim->clearLog();
+        script->answer(Answer::Yes).answerOk();
+        click(w->cmdAdminRead);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->exchangeRunning(), Wait);
+        QCOMPARE(sim->programLineSpeed(), 9600);
+        QCOMPARE(sim->frames(), (QStringList{"*A$", "*B$", "*C$"}));
+        expectBox(1, Completed, CompletedTitle, Icon::Information);
+        QCOMPARE(w->MaskEdBox1->text(), QStringLiteral("00CD-0102"));
     }
 
     // Every handler that opens the port names its failures; the button is given back.

@@ -298,6 +298,55 @@ private slots:
         QCOMPARE(w->calRecordId(), qint64(0));
     }
 
+    // Start after a Save begins the next record at once: no date-time yet, Save usable, what
+    // was typed kept; each run is saved as its own record with its own moment, and the report
+    // of the second carries the second's date-time and values.
+    void twoRunsInARowEachSaved()
+    {
+        openPage(205, 2);
+        typeDetails();
+        start();
+        sim->sendSet(Kind::Calibration);
+        QTRY_COMPARE(cell(Calibration::NOxObserved), QStringLiteral("  2995"));
+        save();
+        QCOMPARE(w->Text15->text(), QStringLiteral("14/12/2026 10:15:30"));
+
+        Clock::advance(5 * 60'000);
+        AnalyserSimulator::CalibrationReadings second;
+        second.coObserved = QStringLiteral(" 3.47");
+        sim->setCalibrationReadings(second);
+        start();
+        QCOMPARE(w->Text15->text(), QString());
+        QVERIFY(w->cmdCalSave->isEnabled());
+        QVERIFY(!w->cmdCalUpdate->isEnabled());
+        QCOMPARE(w->calRecordId(), qint64(0));
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("Maker Ltd"));
+        QCOMPARE(w->Text1[5]->text(), QStringLiteral("Sri Ganesh PUC"));
+        QCOMPARE(w->Text1[9]->text(), QStringLiteral("R. Naik"));
+        QCOMPARE(cells(), QStringList(12, QString()));
+        sim->sendSet(Kind::Calibration);
+        QTRY_COMPARE(cell(Calibration::COObserved), QStringLiteral(" 3.47"));
+        QTRY_COMPARE(cell(Calibration::NOxObserved), QStringLiteral("  2995"));
+        save();
+        QCOMPARE(w->Text15->text(), QStringLiteral("14/12/2026 10:20:30"));
+
+        const QList<QStringList> rows = records();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).at(11), QStringLiteral("2026-12-14 10:15:30"));
+        QCOMPARE(rows.at(0).at(17), QStringLiteral(" 3.49"));
+        QCOMPARE(rows.at(1).at(11), QStringLiteral("2026-12-14 10:20:30"));
+        QCOMPARE(rows.at(1).at(17), QStringLiteral(" 3.47"));
+        QCOMPARE(rows.at(1).at(0), QStringLiteral("Maker Ltd"));
+
+        w->cmdCalReport->click();
+        w = nullptr;
+        dsrCalReport* r = dsrCalReport::loaded();
+        QVERIFY(r);
+        QCOMPARE(r->control(7).caption, QStringLiteral("14/12/2026 10:20:30"));
+        QCOMPARE(r->control(39).caption, QStringLiteral(" 3.47"));
+        r->close();
+    }
+
     // --- Refusals ----------------------------------------------------------------------------
 
     void anEmptyBoxIsRefused_data()

@@ -88,6 +88,11 @@ int main(int argc, char* argv[])
         QStringLiteral("Send measurement values at their natural width (e.g. AFR 14.7, sensor temperature 40) instead of "
                        "padded to five characters, so the last field of a set ends short."));
     cli.addOption(naturalWidth);
+    const QCommandLineOption baud(QStringLiteral("baud"),
+                                  QStringLiteral("The analyser's line speed: characters the program sends at another speed "
+                                                 "are not understood (default: any speed)."),
+                                  QStringLiteral("rate"));
+    cli.addOption(baud);
     cli.process(app);
 
     AnalyserSimulator sim;
@@ -110,6 +115,12 @@ int main(int argc, char* argv[])
         sim.setHeading(3, cli.value(heading3));
     if (cli.isSet(sensor))
         sim.setSensorNumber(cli.value(sensor));
+    if (cli.isSet(baud)) {
+        const int rate = cli.value(baud).toInt(&ok);
+        if (!ok || rate <= 0)
+            return fail(QStringLiteral("--baud must be a line speed such as 9600"));
+        sim.setLineSpeed(rate);
+    }
     sim.setUnconfigured(cli.isSet(unconfigured));
     sim.setNoDueDate(cli.isSet(noDueDate));
     if (cli.isSet(silent))

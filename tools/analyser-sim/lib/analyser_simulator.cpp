@@ -128,6 +128,9 @@ void AnalyserSimulator::handleCharacter(char c)
     ++m_charCount;
     emit characterReceived(c);
 
+    if (m_lineSpeed > 0 && m_pty.lineSpeed() != m_lineSpeed)
+        return; // noise at the wrong speed: nothing is understood, nothing answered
+
     switch (m_answer) {
     case Answer::Silent:
         return;

@@ -118,6 +118,11 @@ public:
     bool noDueDate() const { return m_noDueDate; }
 
     // Knobs.
+    // The analyser's own line speed: characters sent at another speed reach it as noise, which
+    // it does not answer. 0 (the default) hears every speed.
+    void setLineSpeed(int baud) { m_lineSpeed = baud; }
+    // The speed the program has set on its side of the line.
+    int programLineSpeed() const { return m_pty.lineSpeed(); }
     void setAnswer(Answer a) { m_answer = a; }
     Answer answer() const { return m_answer; }
     void setAckDelayMs(int ms) { m_ackDelayMs = qMax(0, ms); }
@@ -195,6 +200,7 @@ private:
     bool m_unconfigured = false;
     bool m_noDueDate = false;
 
+    int m_lineSpeed = 0;
     Answer m_answer = Answer::Acknowledge;
     AckDelivery m_ackDelivery = AckDelivery::Whole;
     int m_ackDelayMs = 0;

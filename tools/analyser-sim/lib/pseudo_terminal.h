@@ -24,6 +24,9 @@ public:
     qint64 write(const QByteArray& data);
     QByteArray readAll();
 
+    // The speed the program's side has set on the line (baud), 0 when it cannot be read.
+    int lineSpeed() const;
+
 signals:
     void readyRead();
 
