@@ -3,7 +3,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 
 namespace Measurement {
 namespace {

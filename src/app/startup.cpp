@@ -7,12 +7,12 @@
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
-#include "app/app_state.h"
-#include "app/hex_dec.h"
+#include "session/app_state.h"
+#include "platform/hex_dec.h"
 #include "install/install_wizard.h"
 #include "app/main_window.h"
-#include "app/security.h"
-#include "app/state_table.h"
+#include "session/security.h"
+#include "session/state_table.h"
 
 #include <QDir>
 #include <QFileInfo>

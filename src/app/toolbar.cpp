@@ -1,6 +1,6 @@
 #include "app/toolbar.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
 
 #include <QAction>

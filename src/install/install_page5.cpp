@@ -6,7 +6,7 @@
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "platform/typing_limit.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/startup.h"
 
 #include <QEventLoopLocker>

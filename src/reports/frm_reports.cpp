@@ -1,6 +1,6 @@
 #include "reports/frm_reports.h"
 
-#include "app/state_table.h"
+#include "session/state_table.h"
 #include "app/toolbar.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

@@ -1,6 +1,6 @@
 #include "settings/cal_report.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
 #include "platform/dialogs.h"

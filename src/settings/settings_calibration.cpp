@@ -10,7 +10,7 @@
 #include "settings/settings_parts.h"
 #include "settings/cal_report.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/startup.h"
 #include "platform/clock.h"
 #include "platform/database.h"

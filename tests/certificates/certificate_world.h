@@ -8,7 +8,7 @@
 #include "stored_tests.h"
 #include "window_driver.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
 #include "certificates/common/print_prom.h"

@@ -7,7 +7,7 @@
 #include "certificates/wb/wb_certificate.h"
 #include "platform/database.h"
 #include "platform/program_folder.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
 #include "inspection/certificate_source.h"

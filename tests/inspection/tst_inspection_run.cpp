@@ -14,7 +14,7 @@
 #include "platform/video_capture.h"
 #include "certificates/common/print_prom.h"
 #include "platform/tovix_error.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
 #include "inspection/frm_new.h"

@@ -6,7 +6,7 @@
 #include "stored_tests.h"
 #include "tests_db_generator.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
 #include "inspection/saved_tests.h"

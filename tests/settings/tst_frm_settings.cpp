@@ -1,8 +1,8 @@
 #include "dialog_script.h"
 #include "test_env.h"
 
-#include "app/app_state.h"
-#include "app/security.h"
+#include "session/app_state.h"
+#include "session/security.h"
 #include "app/startup.h"
 #include "inspection/numbering.h"
 #include "platform/database.h"

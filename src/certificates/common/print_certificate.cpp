@@ -1,6 +1,6 @@
 #include "certificates/common/print_certificate.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/startup.h"
 #include "app/toolbar.h"
 #include "certificates/common/certificate_layout.h"

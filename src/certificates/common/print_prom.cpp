@@ -1,6 +1,6 @@
 #include "certificates/common/print_prom.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/toolbar.h"
 #include "certificates/common/certificate_layout.h"
 #include "certificates/common/certificate_reports.h"

@@ -1,4 +1,4 @@
-#include "app/window_protocol.h"
+#include "session/window_protocol.h"
 
 #include "app/main_window.h"
 #include "app/toolbar.h"
