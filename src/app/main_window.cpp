@@ -177,6 +177,11 @@ void frmMainMdi::showMdiChild(QWidget* child)
     MdiArea->setActiveSubWindow(frame);
 }
 
+ToolbarButtons* frmMainMdi::toolbarButtons()
+{
+    return Toolbar1;
+}
+
 bool frmMainMdi::closeMdiChild(QWidget* child)
 {
     if (QMdiSubWindow* frame = frameOf(child))

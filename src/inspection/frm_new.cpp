@@ -1,7 +1,7 @@
 #include "inspection/frm_new.h"
 #include "inspection/frm_new_parts.h"
 
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"

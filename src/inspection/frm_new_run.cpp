@@ -57,7 +57,7 @@ void frmNew::MSComm1_OnComm()
         switch (o.kind) {
         case Outcome::Accepted:
             if (model == Measurement::Model205)
-                Measurement::refreshCoCorrector();
+                refreshCoCorrector();
             [[fallthrough]];
         case Outcome::Printout:
             for (const Measurement::BoxText& b :

@@ -4,7 +4,7 @@
 #include "platform/masked_edit.h"
 #include "session/app_state.h"
 #include "platform/hex_dec.h"
-#include "app/startup.h"
+#include "session/centre.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

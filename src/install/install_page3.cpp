@@ -4,7 +4,7 @@
 #include "session/app_state.h"
 #include "install/install_page2.h"
 #include "session/state_table.h"
-#include "app/startup.h"
+#include "session/centre.h"
 
 #include <QComboBox>
 #include <QGroupBox>

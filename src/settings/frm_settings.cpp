@@ -6,7 +6,7 @@
 #include "analyser/line_settings.h"
 #include "session/app_state.h"
 #include "session/state_table.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/masked_edit.h"

@@ -5,7 +5,7 @@
 
 #include "session/app_state.h"
 #include "platform/hex_dec.h"
-#include "app/startup.h"
+#include "session/centre.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/masked_edit.h"

@@ -11,7 +11,7 @@
 #include "settings/cal_report.h"
 
 #include "session/app_state.h"
-#include "app/startup.h"
+#include "session/centre.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"

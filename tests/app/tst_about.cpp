@@ -4,7 +4,7 @@
 #include "session/app_state.h"
 #include "app/frm_help.h"
 #include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 
 #include <QAction>
 #include <QLabel>

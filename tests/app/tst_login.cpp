@@ -7,7 +7,7 @@
 #include "app/main_window.h"
 #include "session/security.h"
 #include "session/state_table.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "inspection/frm_open.h"
 
 #include <QAction>

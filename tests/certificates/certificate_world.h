@@ -10,7 +10,7 @@
 
 #include "session/app_state.h"
 #include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "certificates/common/print_prom.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"

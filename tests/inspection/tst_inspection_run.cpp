@@ -16,7 +16,7 @@
 #include "platform/tovix_error.h"
 #include "session/app_state.h"
 #include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "inspection/frm_new.h"
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"

@@ -9,7 +9,7 @@
 #include "session/app_state.h"
 #include "app/main_window.h"
 #include "session/state_table.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "session/window_protocol.h"
 #include "inspection/saved_tests.h"
 #include "platform/clock.h"

@@ -8,7 +8,7 @@
 
 #include "session/app_state.h"
 #include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "inspection/saved_tests.h"
 #include "platform/clock.h"
 #include "platform/database.h"

@@ -3,7 +3,7 @@
 
 #include "session/app_state.h"
 #include "session/security.h"
-#include "app/startup.h"
+#include "session/centre.h"
 #include "inspection/numbering.h"
 #include "platform/database.h"
 #include "platform/masked_edit.h"
