@@ -1,6 +1,6 @@
 #include "analyser/configuration_values.h"
 
-#include "app/hex_dec.h"
+#include "platform/hex_dec.h"
 #include "platform/numbers.h"
 
 #include <QLocale>

@@ -1,9 +1,6 @@
 #include "analyser/measurement_stream.h"
 
 #include "platform/dialogs.h"
-#include "platform/numbers.h"
-#include "platform/settings_store.h"
-#include "app/app_state.h"
 
 namespace Measurement {
 namespace {
@@ -187,14 +184,6 @@ QList<BoxText> boxTexts(const MeasurementSet& set, int analyserModel, bool coCor
         break;
     }
     return out;
-}
-
-bool refreshCoCorrector()
-{
-    const QString check = SettingsStore::get(QStringLiteral("CHECK"));
-    if (const auto b = Num::toBool(check))
-        app().CoCorrector = *b;
-    return app().CoCorrector;
 }
 
 void showSynchronizationError()

@@ -17,7 +17,7 @@
 // Wiring in frmNew:
 //   - MSComm1 readyRead:   for (auto& o : receiver.receive(port.readAll(), app().AnalyserModel,
 //                                                           app().InstrumentKey)) { ... }
-//       Outcome::Accepted  -> for model 205 first Measurement::refreshCoCorrector(); then copy
+//       Outcome::Accepted  -> for model 205 first refreshCoCorrector() (the session); then copy
 //                             Measurement::boxTexts(o.set, model, app().CoCorrector,
 //                             cboFuel->currentText()) into Text1.
 //       Outcome::Printout  -> the same copy (boxTexts knows the printout layout).
@@ -94,10 +94,6 @@ struct BoxText
     bool operator==(const BoxText&) const = default;
 };
 QList<BoxText> boxTexts(const MeasurementSet& set, int analyserModel, bool coCorrector, const QString& fuel);
-
-// Model 205 reads the CO-corrector setting again before each set: CHECK "1" gives true, "0"
-// false; anything else leaves app().CoCorrector as it was. Returns the value in force.
-bool refreshCoCorrector();
 
 // "Instrument Synchronization error." with the error icon, titled "Alert message" + 13 blanks.
 inline constexpr const char* SynchronizationErrorText = "Instrument Synchronization error.";

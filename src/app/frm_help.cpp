@@ -3,8 +3,8 @@
 #include "platform/database.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
-#include "app/hex_dec.h"
-#include "app/state_table.h"
+#include "platform/hex_dec.h"
+#include "session/state_table.h"
 #include "app/toolbar.h"
 
 #include <QFont>

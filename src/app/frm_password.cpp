@@ -4,7 +4,7 @@
 #include "platform/numbers.h"
 #include "platform/password_box.h"
 #include "settings/frm_settings.h"
-#include "app/security.h"
+#include "session/security.h"
 #include "app/toolbar.h"
 
 #include <QApplication>

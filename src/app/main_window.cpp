@@ -11,10 +11,10 @@
 #include "reports/list_reports.h"
 #include "settings/cal_report.h"
 #include "settings/frm_settings.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/frm_help.h"
 #include "app/frm_password.h"
-#include "app/state_table.h"
+#include "session/state_table.h"
 #include "app/toolbar.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
@@ -175,6 +175,11 @@ void frmMainMdi::showMdiChild(QWidget* child)
         frame = MdiArea->addSubWindow(child);
     frame->showMaximized();
     MdiArea->setActiveSubWindow(frame);
+}
+
+ToolbarButtons* frmMainMdi::toolbarButtons()
+{
+    return Toolbar1;
 }
 
 bool frmMainMdi::closeMdiChild(QWidget* child)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/window_host.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QRect>
@@ -23,7 +25,7 @@ void ShowMainWindow();
 // CloseTopWindow). Tests therefore click a toolbar button, find the window that opened and act
 // on it directly. Reports and certificate previews are modeless windows of their own; the test
 // and saved-test windows are MDI children.
-class frmMainMdi : public QMainWindow
+class frmMainMdi : public QMainWindow, public WindowHost
 {
     Q_OBJECT
 public:
@@ -34,11 +36,12 @@ public:
     QMdiArea* MdiArea = nullptr;
 
     // Closes the open window or report of highest priority; ends the program when nothing is open.
-    void CloseTopWindow();
+    void CloseTopWindow() override;
 
-    // Shows a record window (test or saved test) maximised in the MDI area, or activates it when
-    // it is already there.
-    void showMdiChild(QWidget* child);
+    // Shows a record window (test or saved test), a certificate preview or a report maximised in
+    // the MDI area, or activates it when it is already there.
+    void showMdiChild(QWidget* child) override;
+    ToolbarButtons* toolbarButtons() override;
     // Closes a record window through its MDI frame; false when the window refused to close.
     bool closeMdiChild(QWidget* child);
 

@@ -3,7 +3,7 @@
 #include "platform/numbers.h"
 #include "platform/passwords.h"
 #include "platform/settings_store.h"
-#include "app/security.h"
+#include "session/security.h"
 
 #include <QIODevice>
 #include <QTextStream>

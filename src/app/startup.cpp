@@ -7,12 +7,12 @@
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
-#include "app/app_state.h"
-#include "app/hex_dec.h"
+#include "session/app_state.h"
+#include "platform/hex_dec.h"
 #include "install/install_wizard.h"
 #include "app/main_window.h"
-#include "app/security.h"
-#include "app/state_table.h"
+#include "session/security.h"
+#include "session/state_table.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,58 +60,15 @@ void ensurePictureFolder()
         throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + path);
 }
 
+// The installation wizard's Finish goes on with LoadSettings. Set when the program starts (the
+// wizard lies below the start-up and cannot call it), so that every way into the wizard ends
+// the same.
+[[maybe_unused]] const bool WizardGoesOnWithLoadSettings = [] {
+    InstallWizard::setProgramStart(LoadSettings);
+    return true;
+}();
+
 } // namespace
-
-qint32 AnalyserModelFor(qint32 modelCode, bool kerala)
-{
-    switch (modelCode) {
-    case 201: return kerala ? 4 : 0;
-    case 202: return 1;
-    case 205: return 2;
-    default: return modelCode;
-    }
-}
-
-QStringList ReadCentreRow()
-{
-    QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Centre order by rowid"));
-    QStringList row;
-    if (!q.next())
-        return row;
-    for (int i = 0; i < 9; ++i) {
-        const QVariant v = q.value(i);
-        row << (v.isNull() ? QString() : v.toString());
-    }
-    return row;
-}
-
-void WriteCentreRow(const QStringList& values)
-{
-    QVariantList binds;
-    for (int i = 0; i < 9; ++i)
-        binds << values.value(i);
-    QSqlQuery q = sqlExec(QStringLiteral("update tbl_Centre set \"Name\" = ?, \"Address1\" = ?, \"Address2\" = ?, "
-                                         "\"Address3\" = ?, \"PhoneNo\" = ?, \"LabelCode\" = ?, \"StationCode\" = ?, "
-                                         "\"LicenceNo\" = ?, \"LicenceValidity\" = ? "
-                                         "where rowid = (select min(rowid) from tbl_Centre)"),
-                          binds);
-    if (q.numRowsAffected() < 1)
-        throw TovixError(ErrorNo::NoCurrentRecord, QString::fromLatin1(NoCentreRowText));
-}
-
-void ApplyCentreRow(const QStringList& row)
-{
-    App& a = app();
-    a.CentreName = row.value(0);
-    a.CentreAddress1 = row.value(1);
-    a.CentreAddress2 = row.value(2);
-    a.CentreAddress3 = row.value(3);
-    a.CentrePhone = row.value(4);
-    a.CentreLabelCode = row.value(5);
-    a.CentreStationCode = row.value(6);
-    a.CentreLicenceNo = row.value(7);
-    a.CentreLicenceValidity = row.value(8);
-}
 
 void LoadSettings()
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "session/app_state.h"
+#include "session/centre.h"
+
 #include <QStringList>
 
 // The program's entry procedure: opens the database, reads the installation settings and either
@@ -12,21 +15,6 @@ bool StartUp();
 // password, centre details; shows the main window and makes the "Picture" folder. Called by
 // StartUp and by the wizard's Finish. Throws TovixError.
 void LoadSettings();
-
-// The analyser model of a key's model code: 201 gives 4 in Kerala (state 13, the analyser's
-// printout mode) and 0 elsewhere, 202 gives 1, 205 gives 2; any other code stands as it is.
-qint32 AnalyserModelFor(qint32 modelCode, bool kerala);
-
-// The nine columns of tbl_Centre's first row as text (a null column reads as empty text); an
-// empty list when the table has no row. Throws TovixError when the table cannot be read.
-QStringList ReadCentreRow();
-// Writes the nine values into tbl_Centre's first row (never adds a row); throws TovixError when
-// the table has no row or refuses the values.
-void WriteCentreRow(const QStringList& values);
-// The centre variables of the application state from the nine values, in column order.
-void ApplyCentreRow(const QStringList& row);
-inline constexpr const char* NoCentreRowText =
-    "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current record.";
 
 // The welcome box of a machine whose installation is incomplete.
 inline constexpr const char* WelcomeTitle = "Welcome to KORVA products";

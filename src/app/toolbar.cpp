@@ -1,6 +1,6 @@
 #include "app/toolbar.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
 
 #include <QAction>
@@ -150,64 +150,6 @@ Toolbar* get()
 {
     auto* w = qobject_cast<frmMainMdi*>(app().MainWindow.data());
     return w ? w->Toolbar1 : nullptr;
-}
-
-bool isEnabled(int index)
-{
-    Toolbar* t = get();
-    return t && t->isButtonEnabled(index);
-}
-
-void setEnabled(int index, bool enabled)
-{
-    if (Toolbar* t = get())
-        t->setButtonEnabled(index, enabled);
-}
-
-bool isPressed(int index)
-{
-    Toolbar* t = get();
-    return t && t->isPressed(index);
-}
-
-void setPressed(int index, bool pressed)
-{
-    if (Toolbar* t = get())
-        t->setPressed(index, pressed);
-}
-
-QString caption(int index)
-{
-    Toolbar* t = get();
-    return t ? t->caption(index) : QString();
-}
-
-void setCaption(int index, const QString& caption)
-{
-    if (Toolbar* t = get())
-        t->setCaption(index, caption);
-}
-
-QString tag(int index)
-{
-    Toolbar* t = get();
-    return t ? t->tag(index) : QString();
-}
-
-void setTag(int index, const QString& tag)
-{
-    if (Toolbar* t = get())
-        t->setTag(index, tag);
-}
-
-void showClose()
-{
-    setCaption(TbButton::Exit, QStringLiteral("Close"));
-}
-
-void showExit()
-{
-    setCaption(TbButton::Exit, QStringLiteral("Exit"));
 }
 
 } // namespace MainToolbar

@@ -1,7 +1,7 @@
 #include "inspection/frm_new.h"
 #include "inspection/frm_new_parts.h"
 
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -10,7 +10,7 @@
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "platform/video_capture.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "inspection/emission_limits.h"
 #include "inspection/numbering.h"
 #include "inspection/old_rec_dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window_protocol.h"
+#include "session/window_protocol.h"
 #include "inspection/certificate_source.h"
 #include "analyser/measurement_stream.h"
 #include "inspection/vehicle_validation.h"

@@ -3,7 +3,7 @@
 #include "inspection/frm_new.h"
 #include "inspection/frm_new_parts.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "inspection/numbering.h"
 #include "inspection/verdict.h"
 #include "platform/dialogs.h"
@@ -57,7 +57,7 @@ void frmNew::MSComm1_OnComm()
         switch (o.kind) {
         case Outcome::Accepted:
             if (model == Measurement::Model205)
-                Measurement::refreshCoCorrector();
+                refreshCoCorrector();
             [[fallthrough]];
         case Outcome::Printout:
             for (const Measurement::BoxText& b :

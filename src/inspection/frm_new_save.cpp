@@ -3,8 +3,8 @@
 #include "inspection/frm_new.h"
 #include "inspection/frm_new_parts.h"
 
-#include "app/app_state.h"
-#include "app/toolbar.h"
+#include "session/app_state.h"
+#include "session/toolbar_state.h"
 #include "inspection/numbering.h"
 #include "inspection/record_store.h"
 #include "inspection/save_checks.h"

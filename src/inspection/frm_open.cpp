@@ -2,7 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/tovix_error.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "inspection/photo_files.h"
 #include "inspection/saved_test_lists.h"
 #include "inspection/saved_tests.h"

@@ -4,7 +4,7 @@
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 
 #include <cmath>
 

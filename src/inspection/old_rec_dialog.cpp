@@ -2,7 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/tovix_error.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "inspection/frm_new.h"
 
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "platform/dialogs.h"
 #include "platform/masked_edit.h"
-#include "app/app_state.h"
-#include "app/hex_dec.h"
-#include "app/startup.h"
+#include "session/app_state.h"
+#include "platform/hex_dec.h"
+#include "session/centre.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "platform/masked_edit.h"
 #include "platform/serial_port.h"
 #include "platform/tovix_error.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "install/install_page1.h"
 
 #include <QComboBox>

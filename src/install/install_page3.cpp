@@ -1,10 +1,10 @@
 #include "install/install_page3.h"
 
 #include "platform/dialogs.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "install/install_page2.h"
-#include "app/state_table.h"
-#include "app/startup.h"
+#include "session/state_table.h"
+#include "session/centre.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -6,10 +6,10 @@
 #include "platform/numbers.h"
 #include "platform/password_box.h"
 #include "platform/tovix_error.h"
-#include "app/app_state.h"
-#include "app/hex_dec.h"
+#include "session/app_state.h"
+#include "platform/hex_dec.h"
 #include "install/install_page3.h"
-#include "app/security.h"
+#include "session/security.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -6,8 +6,8 @@
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "platform/typing_limit.h"
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "session/app_state.h"
+#include "session/centre.h"
 
 #include <QEventLoopLocker>
 #include <QGridLayout>
@@ -128,7 +128,7 @@ void frmCentreDetails::cmdFinish_Click()
     const QEventLoopLocker keepRunning;
     closeByProgram();
     try {
-        LoadSettings();
+        InstallWizard::startProgram();
     } catch (const TovixError& e) {
         Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description);
         InstallWizard::endProgram();

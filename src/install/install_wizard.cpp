@@ -37,6 +37,25 @@ void endProgram()
         QCoreApplication::exit(0);
 }
 
+namespace {
+std::function<void()>& programStart()
+{
+    static std::function<void()> start;
+    return start;
+}
+} // namespace
+
+void setProgramStart(std::function<void()> start)
+{
+    programStart() = std::move(start);
+}
+
+void startProgram()
+{
+    if (programStart())
+        programStart()();
+}
+
 } // namespace InstallWizard
 
 WizardPage::WizardPage(const char* objectName, const char* caption)

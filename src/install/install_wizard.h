@@ -24,6 +24,12 @@ namespace InstallWizard {
 void setQuitHook(std::function<void()> hook);
 void endProgram();
 
+// What the last page's Finish does once the settings are stored: starts the program proper
+// (reads the settings into the application state and shows the main window). The start-up puts
+// its LoadSettings here; without a hook Finish starts nothing. May throw TovixError.
+void setProgramStart(std::function<void()> start);
+void startProgram();
+
 // The title of every check message of the wizard.
 inline constexpr const char* MessageTitle = "Installation settings";
 

@@ -1,6 +1,6 @@
 #include "reports/frm_backup.h"
 
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window_protocol.h"
+#include "session/window_protocol.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "reports/frm_reports.h"
 
-#include "app/state_table.h"
-#include "app/toolbar.h"
+#include "session/state_table.h"
+#include "session/toolbar_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/up_down.h"

@@ -1,6 +1,6 @@
 #include "reports/list_reports.h"
 
-#include "app/main_window.h"
+#include "session/window_host.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -168,7 +168,7 @@ void ListReportWindow::fillCentre(const QString& phonePrefix, const QString& tim
 void ListReportWindow::showReport()
 {
     writePeriodLabels();
-    if (auto* mw = qobject_cast<frmMainMdi*>(app().MainWindow.data()))
+    if (auto* mw = windowHost())
         mw->showMdiChild(this);
     else
         show();

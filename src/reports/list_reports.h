@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window_protocol.h"
+#include "session/window_protocol.h"
 #include "platform/prepared_query.h"
 #include "platform/report/list_report.h"
 #include "reports/monthly_summary_report.h"

@@ -1,6 +1,6 @@
 #include "reports/month_export.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"

@@ -1,6 +1,6 @@
 #include "reports/monthly_summary_report.h"
 
-#include "app/main_window.h"
+#include "session/window_host.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -274,7 +274,7 @@ void MonthlySummaryReport::Start(Kind kind, const ReportPeriod::Request& period)
 void MonthlySummaryReport::showReport()
 {
     Preview->refresh();
-    if (auto* mw = qobject_cast<frmMainMdi*>(app().MainWindow.data()))
+    if (auto* mw = windowHost())
         mw->showMdiChild(this);
     else
         show();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/window_protocol.h"
+#include "session/window_protocol.h"
 #include "platform/report/report.h"
 #include "reports/report_period.h"
 #include "reports/summary_statistics.h"

@@ -1,8 +1,8 @@
 #include "settings/cal_report.h"
 
-#include "app/app_state.h"
-#include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/app_state.h"
+#include "session/window_host.h"
+#include "session/toolbar_state.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/report/preview.h"
@@ -157,7 +157,7 @@ dsrCalReport::dsrCalReport()
 void dsrCalReport::showReport()
 {
     Preview->refresh();
-    if (auto* mw = qobject_cast<frmMainMdi*>(app().MainWindow.data()))
+    if (auto* mw = windowHost())
         mw->showMdiChild(this);
     else
         show();

@@ -4,9 +4,9 @@
 #include "settings/settings_parts.h"
 
 #include "analyser/line_settings.h"
-#include "app/app_state.h"
-#include "app/state_table.h"
-#include "app/toolbar.h"
+#include "session/app_state.h"
+#include "session/state_table.h"
+#include "session/toolbar_state.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/masked_edit.h"

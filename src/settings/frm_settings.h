@@ -2,7 +2,7 @@
 
 #include "analyser/calibration_collector.h"
 #include "analyser/analyser_link.h"
-#include "app/window_protocol.h"
+#include "session/window_protocol.h"
 
 #include <QColor>
 #include <QList>

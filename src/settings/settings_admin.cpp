@@ -3,9 +3,9 @@
 // on the window's line (settings_system.cpp).
 #include "settings/frm_settings.h"
 
-#include "app/app_state.h"
-#include "app/hex_dec.h"
-#include "app/startup.h"
+#include "session/app_state.h"
+#include "platform/hex_dec.h"
+#include "session/centre.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/masked_edit.h"

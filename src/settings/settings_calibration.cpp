@@ -10,8 +10,8 @@
 #include "settings/settings_parts.h"
 #include "settings/cal_report.h"
 
-#include "app/app_state.h"
-#include "app/startup.h"
+#include "session/app_state.h"
+#include "session/centre.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"

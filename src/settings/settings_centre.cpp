@@ -2,7 +2,7 @@
 #include "settings/frm_settings.h"
 #include "settings/settings_parts.h"
 
-#include "app/startup.h"
+#include "session/centre.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"

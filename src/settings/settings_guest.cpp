@@ -2,7 +2,7 @@
 // current one. It is stored hashed, as start-up and the login keep it; an empty one is refused.
 #include "settings/frm_settings.h"
 
-#include "app/security.h"
+#include "session/security.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 

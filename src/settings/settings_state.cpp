@@ -2,8 +2,8 @@
 // each stored the moment it is chosen.
 #include "settings/frm_settings.h"
 
-#include "app/app_state.h"
-#include "app/state_table.h"
+#include "session/app_state.h"
+#include "session/state_table.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 

@@ -17,7 +17,7 @@
 #include "settings/settings_parts.h"
 
 #include "analyser/configuration_values.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/masked_edit.h"
 #include "platform/numbers.h"

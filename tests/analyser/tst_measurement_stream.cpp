@@ -2,7 +2,7 @@
 #include "test_env.h"
 
 #include "platform/settings_store.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "analyser/measurement_stream.h"
 
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
 #include "main_window_fixture.h"
 #include "platform/database.h"
 #include "platform/settings_store.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/frm_help.h"
 #include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 
 #include <QAction>
 #include <QLabel>

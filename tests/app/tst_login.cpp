@@ -2,12 +2,12 @@
 #include "platform/passwords.h"
 #include "platform/settings_store.h"
 #include "settings/frm_settings.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/frm_password.h"
 #include "app/main_window.h"
-#include "app/security.h"
-#include "app/state_table.h"
-#include "app/toolbar.h"
+#include "session/security.h"
+#include "session/state_table.h"
+#include "session/toolbar_state.h"
 #include "inspection/frm_open.h"
 
 #include <QAction>

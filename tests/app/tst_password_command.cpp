@@ -4,11 +4,11 @@
 #include "platform/passwords.h"
 #include "platform/settings_store.h"
 #include "settings/frm_settings.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/frm_password.h"
 #include "app/password_command.h"
-#include "app/security.h"
-#include "app/state_table.h"
+#include "session/security.h"
+#include "session/state_table.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "platform/passwords.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
-#include "app/app_state.h"
-#include "app/security.h"
+#include "session/app_state.h"
+#include "session/security.h"
 #include "app/startup.h"
 #include "test_env.h"
 

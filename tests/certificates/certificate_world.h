@@ -8,9 +8,9 @@
 #include "stored_tests.h"
 #include "window_driver.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "certificates/common/print_prom.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"

@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "inspection/frm_new.h"
 
 #include <QApplication>

@@ -9,9 +9,9 @@
 
 #include "platform/database.h"
 #include "platform/program_folder.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "inspection/frm_open.h"
 #include "inspection/saved_test_lists.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "inspection/numbering.h"
 
 #include <QTest>

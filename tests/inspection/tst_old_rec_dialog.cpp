@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/database.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "inspection/frm_new.h"
 #include "inspection/old_rec_dialog.h"
 #include "inspection/saved_tests.h"

@@ -8,10 +8,10 @@
 #include "platform/numbers.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "install/install_page4.h"
 #include "install/install_wizard.h"
-#include "app/security.h"
+#include "session/security.h"
 #include "test_env.h"
 
 #include <QApplication>

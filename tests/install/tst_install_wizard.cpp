@@ -14,7 +14,7 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "install/install_page1.h"
 #include "install/install_page2.h"
 #include "install/install_page3.h"

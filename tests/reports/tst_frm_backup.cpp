@@ -5,7 +5,7 @@
 #include "backup_fixture.h"
 #include "main_window_fixture.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
 #include "platform/clock.h"

@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
 
-#include "app/app_state.h"
-#include "app/toolbar.h"
+#include "session/app_state.h"
+#include "session/toolbar_state.h"
 #include "platform/clock.h"
 #include "platform/up_down.h"
 #include "reports/frm_reports.h"

@@ -5,7 +5,7 @@
 #include "stored_tests.h"
 #include "test_env.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/settings_store.h"

@@ -6,9 +6,9 @@
 #include "stored_tests.h"
 #include "tests_db_generator.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "inspection/saved_tests.h"
 #include "platform/clock.h"
 #include "platform/database.h"

@@ -1,9 +1,9 @@
 #include "dialog_script.h"
 #include "test_env.h"
 
-#include "app/app_state.h"
-#include "app/security.h"
-#include "app/startup.h"
+#include "session/app_state.h"
+#include "session/security.h"
+#include "session/centre.h"
 #include "inspection/numbering.h"
 #include "platform/database.h"
 #include "platform/masked_edit.h"

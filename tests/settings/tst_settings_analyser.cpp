@@ -9,7 +9,7 @@
 #include "window_driver.h"
 
 #include "analyser/configuration_values.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "platform/clock.h"
 #include "platform/masked_edit.h"
 #include "platform/serial_port.h"

@@ -6,7 +6,7 @@
 
 #include "analyser_simulator.h"
 #include "analyser/analyser_link.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/serial_port.h"

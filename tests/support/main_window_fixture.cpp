@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
 

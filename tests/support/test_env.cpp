@@ -5,7 +5,7 @@
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/video_capture.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "window_driver.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "inspection/frm_new.h"
 
 void openNewTestWindow(QPointer<frmNew>& w)

@@ -1,6 +1,6 @@
 #include "certificates/common/active_source.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
 #include "inspection/vehicle_lists.h"

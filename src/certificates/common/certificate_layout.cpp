@@ -1,6 +1,6 @@
 #include "certificates/common/certificate_layout.h"
 
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/page_setup.h"
 #include "certificates/dl_kl/dl_certificate.h"

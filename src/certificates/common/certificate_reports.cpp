@@ -1,6 +1,6 @@
 #include "certificates/common/certificate_reports.h"
 
-#include "app/main_window.h"
+#include "session/window_host.h"
 #include "platform/printer.h"
 #include "platform/report/preview.h"
 
@@ -29,7 +29,7 @@ void CertificateReport::refreshPreview()
 void CertificateReport::showReport()
 {
     Preview->refresh();
-    if (auto* mw = qobject_cast<frmMainMdi*>(app().MainWindow.data()))
+    if (auto* mw = windowHost())
         mw->showMdiChild(this);
     else
         show();

@@ -1,6 +1,6 @@
 #include "certificates/common/lenient_build.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/validity.h"
 #include "certificates/common/vehicle_photo.h"

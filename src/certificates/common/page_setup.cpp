@@ -1,6 +1,6 @@
 #include "certificates/common/page_setup.h"
 
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "certificates/common/alignment.h"
 #include "certificates/common/certificate_layout.h"
 #include "platform/database.h"

@@ -1,8 +1,8 @@
 #include "certificates/common/print_certificate.h"
 
-#include "app/app_state.h"
-#include "app/startup.h"
-#include "app/toolbar.h"
+#include "session/app_state.h"
+#include "session/centre.h"
+#include "session/toolbar_state.h"
 #include "certificates/common/certificate_layout.h"
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/print_prom.h"

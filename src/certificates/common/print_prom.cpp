@@ -1,7 +1,7 @@
 #include "certificates/common/print_prom.h"
 
-#include "app/app_state.h"
-#include "app/toolbar.h"
+#include "session/app_state.h"
+#include "session/toolbar_state.h"
 #include "certificates/common/certificate_layout.h"
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/print_certificate.h"

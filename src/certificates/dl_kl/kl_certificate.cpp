@@ -1,6 +1,6 @@
 #include "certificates/dl_kl/kl_certificate.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "certificates/common/active_source.h"
 #include "certificates/common/alignment.h"
 #include "certificates/common/validity.h"

@@ -1,6 +1,6 @@
 #include "certificates/gj_ka/gj_certificate.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "certificates/common/lenient_build.h"
 #include "platform/numbers.h"
 

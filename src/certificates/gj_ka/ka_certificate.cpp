@@ -1,6 +1,6 @@
 #include "certificates/gj_ka/ka_certificate.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "certificates/common/lenient_build.h"
 #include "certificates/common/validity.h"
 #include "platform/numbers.h"

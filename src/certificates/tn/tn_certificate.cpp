@@ -1,6 +1,6 @@
 #include "certificates/tn/tn_certificate.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "certificates/common/lenient_build.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"

@@ -1,7 +1,7 @@
 #include "platform/settings_store.h"
-#include "app/app_state.h"
-#include "app/security.h"
-#include "app/state_table.h"
+#include "session/app_state.h"
+#include "session/security.h"
+#include "session/state_table.h"
 #include "test_env.h"
 
 #include <QTest>

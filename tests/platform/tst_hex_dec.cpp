@@ -1,5 +1,5 @@
 #include "platform/tovix_error.h"
-#include "app/hex_dec.h"
+#include "platform/hex_dec.h"
 
 #include <QTest>
 

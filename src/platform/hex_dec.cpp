@@ -1,4 +1,4 @@
-#include "app/hex_dec.h"
+#include "platform/hex_dec.h"
 
 #include "platform/tovix_error.h"
 

@@ -1,7 +1,7 @@
-#include "app/state_table.h"
+#include "session/state_table.h"
 
 #include "platform/settings_store.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 
 const std::array<StateRow, StateCount> StateTable = {{
     {"Telangana", "Andhra Pradesh", "Andhra Pradesh", "AP", LayoutFamily::Kerala},

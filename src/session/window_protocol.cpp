@@ -1,10 +1,11 @@
-#include "app/window_protocol.h"
+#include "session/window_protocol.h"
 
-#include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/window_host.h"
+#include "session/toolbar_state.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QPushButton>
 
 namespace {
@@ -50,7 +51,7 @@ void RestoreToolbarAfterDialog(OpenFlag flag, int button)
 
 void CloseTopWindow()
 {
-    if (auto* w = qobject_cast<frmMainMdi*>(app().MainWindow.data()))
+    if (auto* w = windowHost())
         w->CloseTopWindow();
 }
 

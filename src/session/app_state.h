@@ -80,3 +80,12 @@ struct App
 App& app();
 // Back to the initial state (tests). Deletes no window.
 void resetApp();
+
+// The analyser model (App::AnalyserModel) of a key's model code: 201 gives 4 in Kerala (state 13,
+// the analyser's printout mode) and 0 elsewhere, 202 gives 1, 205 gives 2; any other code stands
+// as it is.
+qint32 AnalyserModelFor(qint32 modelCode, bool kerala);
+
+// Model 205 reads the CO-corrector setting again before each set: CHECK "1" gives true, "0"
+// false; anything else leaves app().CoCorrector as it was. Returns the value in force.
+bool refreshCoCorrector();

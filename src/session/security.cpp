@@ -1,8 +1,8 @@
-#include "app/security.h"
+#include "session/security.h"
 
 #include "platform/passwords.h"
 #include "platform/settings_store.h"
-#include "app/app_state.h"
+#include "session/app_state.h"
 
 namespace Security {
 namespace {

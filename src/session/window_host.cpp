@@ -1,0 +1,10 @@
+#include "session/window_host.h"
+
+#include "session/app_state.h"
+
+#include <QMainWindow>
+
+WindowHost* windowHost()
+{
+    return dynamic_cast<WindowHost*>(app().MainWindow.data());
+}
