@@ -10,11 +10,11 @@
 #include "test_env.h"
 #include "window_driver.h"
 
-#include "app/app_state.h"
+#include "session/app_state.h"
 #include "app/frm_help.h"
 #include "app/frm_password.h"
 #include "app/main_window.h"
-#include "app/toolbar.h"
+#include "session/toolbar_state.h"
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/page_setup.h"
 #include "certificates/common/print_prom.h"
