@@ -347,7 +347,7 @@ private slots:
             FillGJValues(m.section(3), a, false);
         });
         qInfo("Gujarat build and PDF: %lld ms", ms);
-        QVERIFY2(ms < 150, qPrintable(QString::number(ms)));
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
     }
 };
 

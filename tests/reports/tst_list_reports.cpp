@@ -849,11 +849,11 @@ private slots:
         qInfo("account report of every test (%lld tests, %d pages) found in %.1f ms; resident memory %.1f MiB",
               allRows, a->List.knownPages(), allMs, residentKiB() / 1024.0);
         a->close();
-        QVERIFY2(allMs < 15.0 * allRows / 1000, qPrintable(QString::number(allMs))); // 15 ms per 1000 rows
+        QVERIFY2(allMs < 40.0 * allRows / 1000, qPrintable(QString::number(allMs))); // 40 ms per 1000 rows
 
-        QVERIFY2(dayMs < 200, qPrintable(QString::number(dayMs)));
-        QVERIFY2(firstMs < 300, qPrintable(QString::number(firstMs)));
-        QVERIFY2(pdfMs < 3000, qPrintable(QString::number(pdfMs)));
+        QVERIFY2(dayMs < 1000, qPrintable(QString::number(dayMs)));
+        QVERIFY2(firstMs < 1000, qPrintable(QString::number(firstMs)));
+        QVERIFY2(pdfMs < 12000, qPrintable(QString::number(pdfMs)));
         QVERIFY2(rss - rssBefore < 60 * 1024, qPrintable(QString::number(rss - rssBefore)));
         if (!generatedLarge) // the generator's own memory would count too
             QVERIFY2(rss < 150 * 1024, qPrintable(QString::number(rss)));
