@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -70,7 +71,10 @@ void drawControl(QPainter& p, const Control& c, int pageNumber)
         p.save();
         p.setClipRect(QRectF(c.left, c.top, c.width, std::max(c.height, QFontMetricsF(font).height())),
                       Qt::IntersectClip);
-        p.drawText(box, alignFlags(c.align) | Qt::TextWordWrap, caption);
+        // A word longer than the box breaks where the box ends, as the designs' rows of "x" expect.
+        QTextOption option(Qt::Alignment(alignFlags(c.align)));
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        p.drawText(box, caption, option);
         p.restore();
         return;
     }
@@ -98,6 +102,11 @@ void drawControl(QPainter& p, const Control& c, int pageNumber)
 
 } // namespace
 
+QFont printFont(const Control& c)
+{
+    return fontOf(c);
+}
+
 QString captionOnPage(const QString& caption, int pageNumber)
 {
     return caption == u"%p" ? QString::number(pageNumber) : caption;
@@ -113,15 +122,40 @@ void drawSection(QPainter& p, const Section& s, double top, int pageNumber, doub
     p.restore();
 }
 
+namespace {
+
+// The faces the designs name and the face each prints with here. Where Debian packages a face
+// with the same metrics (fonts-liberation2, fonts-urw-base35) a caption takes exactly the room the
+// design gave it. MS Sans Serif and Tahoma have no such twin: they print with the nearest face in
+// width and look (Liberation Sans, DejaVu Sans), and their captions are checked to fit with it.
+struct FaceSubstitute
+{
+    const char* design;
+    const char* installed;
+};
+constexpr FaceSubstitute Substitutes[] = {
+    {"Arial", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Book Antiqua", "P052"}, // Palatino's metrics, which Book Antiqua shares
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Tahoma", "DejaVu Sans"},
+};
+
+} // namespace
+
 QString installedFamily(const QString& designFamily)
 {
-    if (designFamily == u"Arial" || designFamily == u"MS Sans Serif")
-        return QStringLiteral("Liberation Sans");
-    if (designFamily == u"Book Antiqua" || designFamily == u"Times New Roman")
-        return QStringLiteral("Liberation Serif");
-    if (designFamily == u"Courier New")
-        return QStringLiteral("Liberation Mono");
+    for (const FaceSubstitute& f : Substitutes)
+        if (designFamily == QLatin1String(f.design))
+            return QString::fromLatin1(f.installed);
     return designFamily;
+}
+
+void substituteDesignFonts()
+{
+    for (const FaceSubstitute& f : Substitutes)
+        QFont::insertSubstitution(QString::fromLatin1(f.design), QString::fromLatin1(f.installed));
 }
 
 PageLayout layoutPages(const ReportModel& model)
