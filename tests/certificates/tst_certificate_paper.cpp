@@ -236,6 +236,28 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
     }
 
+    // A caption whose face is taller than its box still prints its one line whole: the default
+    // certificate's title (Book Antiqua 14.25 bold in a 285-twip box) leaves the same ink as in a
+    // box of ample height, not letters cut off at the foot.
+    void aLowBoxPrintsItsFirstLineWhole()
+    {
+        const ReportModel design = ReportModel::fromDesign(DLPrintDesign());
+        const Control& title = design.section(QStringLiteral("Section1")).control(1);
+        QCOMPARE(title.caption, QStringLiteral("POLLUTION UNDER CONTROL CERTIFICATE"));
+        QCOMPARE(title.height, 285.0);
+        const auto render = [&](double height) {
+            ReportModel m;
+            Report::Section s;
+            s.height = 2000;
+            s.controls = {title};
+            s.controls[0].top = 100;
+            s.controls[0].height = height;
+            m.sections = {s};
+            return Report::renderPage(m, 0, 144);
+        };
+        QVERIFY(render(285) == render(1000));
+    }
+
     // Every fixed caption of the list reports prints whole.
     void listReportCaptionsPrintWhole_data()
     {

@@ -69,12 +69,12 @@ void drawControl(QPainter& p, const Control& c, int pageNumber)
         p.setFont(font);
         p.setPen(c.foreColor);
         p.save();
-        p.setClipRect(QRectF(c.left, c.top, c.width, std::max(c.height, QFontMetricsF(font).height())),
-                      Qt::IntersectClip);
+        const QRectF shown(c.left, c.top, c.width, std::max(c.height, QFontMetricsF(font).height()));
+        p.setClipRect(shown, Qt::IntersectClip);
         // A word longer than the box breaks where the box ends, as the designs' rows of "x" expect.
         QTextOption option(Qt::Alignment(alignFlags(c.align)));
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        p.drawText(box, caption, option);
+        p.drawText(shown, caption, option); // drawText clips to the rectangle it is given
         p.restore();
         return;
     }
