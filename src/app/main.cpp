@@ -1,9 +1,9 @@
 #include "app/password_command.h"
 #include "app/startup.h"
+#include "platform/report/renderer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFont>
 
 namespace {
 
@@ -26,8 +26,9 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     nameApplication();
-    // Certificates and reports are laid out for Arial; Liberation Sans has the same metrics.
-    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    // Certificates, reports and windows name the designs' faces; each uses the face installed for
+    // it (Arial: Liberation Sans, same metrics).
+    Report::substituteDesignFonts();
 
     if (!StartUp())
         return 1;

@@ -80,6 +80,11 @@ double endOf(const Control& label, const QString& prefix)
 
 } // namespace
 
+const ReportDesign& AccountReport::Design()
+{
+    return AccountDesign;
+}
+
 AccountReport::AccountReport() : ListReportWindow(AccountDesign, &WindowOpenFlags::OpenFlagAccountReport)
 {
     setDefaultInstance(this);

@@ -147,6 +147,16 @@ constexpr ReportDesign LandscapeDesign{"DailyReport_Landscape", "Daily Report", 
 
 } // namespace
 
+const ReportDesign& DailyReport::Design()
+{
+    return DailyDesign;
+}
+
+const ReportDesign& DailyReport_Landscape::Design()
+{
+    return LandscapeDesign;
+}
+
 DailyReport::DailyReport() : ListReportWindow(DailyDesign, &WindowOpenFlags::OpenFlagDailyReport)
 {
     setDefaultInstance(this);

@@ -97,6 +97,8 @@ class DailyReport : public ListReportWindow, public DefaultInstance<DailyReport>
     Q_OBJECT
 public:
     DailyReport();
+    // The stored layout every instance starts from.
+    static const Report::ReportDesign& Design();
     void DataReport_Initialize();
 
 protected:
@@ -112,6 +114,8 @@ class DailyReport_Landscape : public ListReportWindow, public DefaultInstance<Da
     Q_OBJECT
 public:
     DailyReport_Landscape();
+    // The stored layout every instance starts from.
+    static const Report::ReportDesign& Design();
     void DataReport_Initialize();
 
 protected:
@@ -125,6 +129,8 @@ class AccountReport : public ListReportWindow, public DefaultInstance<AccountRep
     Q_OBJECT
 public:
     AccountReport();
+    // The stored layout every instance starts from.
+    static const Report::ReportDesign& Design();
     void DataReport_Initialize();
 
 protected:

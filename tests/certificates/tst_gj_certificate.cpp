@@ -109,9 +109,13 @@ private slots:
         for (int p = 1; p <= 88; ++p) {
             const Control& c = m.control(3, p);
             QCOMPARE(c.visible, !c.name.startsWith(u'V'));
-            if (c.visible && p != 27 && p != 28)
+            if (c.visible && p != 20 && p != 27 && p != 28)
                 QCOMPARE(place(c), place(d.control(3, p)));
         }
+        // The fee stands 60 twips further right on plain paper, beside the whole "Testing Fees Rs.";
+        // on stationery it stays where the shipped row has always put it.
+        QCOMPARE(place(m.control(3, 20)), QPointF(1584, 6800));
+        QCOMPARE(place(d.control(3, 20)), QPointF(1644, 6800));
         // The stamp 50 twips inside the photograph's corner; the identification line by its rule.
         QCOMPARE(place(m.control(3, 28)), QPointF(6386, 4082));
         QCOMPARE(place(m.section(3).control(QStringLiteral("Label24"))), QPointF(7086, 6132));

@@ -101,7 +101,7 @@ QString printed(ListReport& list, int page, SectionKind kind, const QString& nam
 // than the box's height holds (the renderer shows at least the first line).
 bool fitsIn(const Control& c, const QString& text, QString* why)
 {
-    const QFontMetricsF fm(fontOf(c));
+    const QFontMetricsF fm(printFont(c));
     const QRectF used = fm.boundingRect(QRectF(0, 0, c.width, 1e6), Qt::AlignLeft | Qt::TextWordWrap, text);
     const double room = std::max(c.height, fm.height());
     *why = QStringLiteral("%1: \"%2\" needs %3 x %4 twips, the box has %5 x %6")

@@ -174,6 +174,7 @@ constexpr SectionDesign Sections[] = {
 
 const ReportDesign& DLPrintDesign()
 {
-    static constexpr ReportDesign design{"dsrDLPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections};
+    static constexpr ReportDesign design{"dsrDLPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
+                                         /*reportWidth*/ 0, FreeMargin, FreeMargin};
     return design;
 }

@@ -33,7 +33,7 @@ constexpr ControlDesign Detail[] = {
     /*  8 */ label("Label8", 5184, 1104, 1776, 240, "Serial No. :"),
     /*  9 */ label("Label9", 5184, 1440, 1776, 240, "Time :"),
     /* 10 */ label("Label10", 5184, 1776, 1776, 240, "Yeat of manufacture :"),
-    /* 11 */ label("Label11", 5184, 2112, 1776, 240, "Speedomeeter Reading :"),
+    /* 11 */ label("Label11", 5184, 2112, 1860, 240, "Speedomeeter Reading :"), // 1776 wide by design
     /* 12 */ label("Label12", 5184, 2448, 1776, 240, "Fuel :"),
     /* 13 */ label("Label13", 48, 5712, 6000, 525,
                    "Certified that this vehicle CO Emission Level confirms to the standards prescribed under "
@@ -113,6 +113,7 @@ constexpr SectionDesign Sections[] = {
 
 const ReportDesign& KLPrintDesign()
 {
-    static constexpr ReportDesign design{"dsrKLPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections};
+    static constexpr ReportDesign design{"dsrKLPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
+                                         /*reportWidth*/ 0, FreeMargin, FreeMargin};
     return design;
 }

@@ -30,7 +30,7 @@ constexpr ControlDesign Detail[] = {
     /*  17 */ label("Label14", 1584, 5124, 1740, 315, "", {"Arial", 8.25}, L), // value after "Date"
     /*  18 */ label("Label15", 1600, 5711, 1740, 330, "", {"Arial", 8.25}, L), // value after "Time"
     /*  19 */ label("Label16", 1600, 6275, 1740, 315, "", {"Arial", 8.25}, L), // value after "Valid up to"
-    /*  20 */ label("Label17", 1584, 6800, 1770, 315, "", {"Arial", 8.25}, L), // value after "Testing Fees Rs."
+    /*  20 */ label("Label17", 1644, 6800, 1710, 315, "", {"Arial", 8.25}, L), // value after "Testing Fees Rs." (1584, 1770 by design)
     /*  21 */ label("VLabel18", 144, 1028, 3456, 330, "", {"Arial", 11.25, true}, L), // centre name (load handler)
     /*  22 */ label("VLabel19", 8064, 6333, 2016, 270, "", {"Arial", 8.25}, C), // centre licence number (load handler)
     /*  23 */ label("VLabel20", 6192, 6624, 3885, 270, "", {"Arial", 9, true}, C), // centre name (load handler)
@@ -56,7 +56,7 @@ constexpr ControlDesign Detail[] = {
     /*  41 */ label("VLabel38", 144, 5124, 1290, 315, "Date", {"Arial", 9.75}, L),
     /*  42 */ label("VLabel39", 144, 5711, 1290, 285, "Time", {"Arial", 9.75}, L),
     /*  43 */ label("VLabel40", 144, 6275, 1290, 315, "Valid up to", {"Arial", 9.75}, L),
-    /*  44 */ label("VLabel41", 144, 6800, 1245, 315, "Testing Fees Rs.", {"Arial", 9.75}, L),
+    /*  44 */ label("VLabel41", 144, 6800, 1480, 315, "Testing Fees Rs.", {"Arial", 9.75}, L), // 1245 wide by design
     // centre phone (load handler)
     /*  45 */ label("VLabel42", 3600, 1008, 1950, 432, "Phone Number", {"Arial", 8.25}, L),
     /*  46 */ label("VLabel43", 3456, 1440, 1500, 2016, "It is certified that this vehicle conferms to the emission level standards prescribed under rules 115 (2) of the central Motor Vehicles Rules, 1989", {"Arial", 8.25}, L),
@@ -87,7 +87,8 @@ constexpr ControlDesign Detail[] = {
     /*  71 */ label("VLabel59", 7488, 3800, 1725, 270, "TESTED VEHICLE", {"Arial", 9, true}, L),
     /*  72 */ label("VLabel60", 6192, 6336, 1875, 270, "Authorised Center Code :", {"Arial", 8.25}, C),
     /*  73 */ box("VShape13", 3400, 4675, 2625, 2500),
-    /*  74 */ label("VLabel61", 6048, 1008, 4170, 345, "CO. & HC Level at idealing(% Volume) (ppm) (N Hexane)", {"Arial", 8.25}, L),
+    /*  74 */ label("VLabel61", 6048, 1008, 4170, 380, // 345 high by design
+               "CO. & HC Level at idealing(% Volume) (ppm) (N Hexane)", {"Arial", 8.25}, L),
     /*  75 */ label("Label62", 3600, 3750, 2120, 495, "", {"Arial", 8.25}, L), // vehicle type
     /*  76 */ label("Label63", 7175, 1822, 1008, 285, "", {"Arial", 8.25}, C), // top row, measured HC
     /*  77 */ label("Label64", 6048, 3050, 1008, 300, "", {"Arial", 8.25}, C), // "CNG/LPG" row, prescribed CO
@@ -112,7 +113,7 @@ constexpr SectionDesign Sections[] = {
     {"Section5", SectionKind::ReportFooter, 0, {}},
 };
 
-// A4 portrait; the report is 11085 twips wide, from the paper's left edge, 50 twips from its top.
+// A4 portrait; the report is 11085 twips wide, FreeMargin from the paper's left edge, 50 twips from its top.
 constexpr double ReportWidth = 11085, TopMargin = 50;
 static_assert(ReportWidth <= 11906);
 
@@ -121,6 +122,6 @@ static_assert(ReportWidth <= 11906);
 const ReportDesign& GJPrintDesign()
 {
     static constexpr ReportDesign design{"dsrGJPrint", "GJ Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
-                                         /*reportWidth*/ 0, /*marginLeft*/ 0, TopMargin};
+                                         /*reportWidth*/ 0, FreeMargin, TopMargin};
     return design;
 }

@@ -53,7 +53,7 @@ constexpr ControlDesign Detail[] = {
     /*  35 */ label("Label34", 113, 4026, 1020, 180, "xxxxx", {"Arial", 8.25}, L),
     /*  36 */ label("Label35", 2892, 2098, 1020, 180, "xxxxxxxxxx", {"Arial", 8.25}, L),
     /*  37 */ label("Label36", 2892, 2721, 1020, 180, "xxxxxxxxxxx", {"Arial", 8.25}, L),
-    /*  38 */ label("Label37", 2892, 3402, 1020, 180, "xxxxxxxxxxxxx", {"Arial", 8.25}, L),
+    /*  38 */ label("Label37", 2892, 3402, 1080, 180, "xxxxxxxxxxxxx", {"Arial", 8.25}, L), // 1020 wide by design
     /*  39 */ label("Label38", 2892, 4026, 1020, 180, "xxxxx", {"Arial", 8.25}, L),
     /*  40 */ label("Label39", 5613, 2098, 1080, 180, "xxxxxxxxxxxx", {"Arial", 8.25}, L),
     /*  41 */ label("Label40", 5613, 2721, 1080, 180, "xxxxxxxxxxx", {"Arial", 8.25}, L),

@@ -12,7 +12,8 @@ namespace {
 constexpr ControlDesign Header[] = {
     /*   1 */ box("Shape1", 192, 432, 1680, 1152),
     /*   2 */ label("Label6", 432, 720, 1152, 630, "TRANSPORT DEPARTMENT SEAL", {"Arial", 6.75}, C),
-    /*   3 */ label("Label1", 1872, 288, 8925, 285, "Form (Computerised Pollution under Control Certificate) (Petrol/CNG/LPG)", {"Arial", 12.75, true}, C),
+    /*   3 */ label("Label1", 1872, 288, 9060, 285, // 8925 wide by design
+               "Form (Computerised Pollution under Control Certificate) (Petrol/CNG/LPG)", {"Arial", 12.75, true}, C),
     /*   4 */ label("Label2", 3744, 576, 5400, 240, "((See Rule 116-B (10) (C) (Authorised by the Transport Department))", {"Arial", 8.25}, C),
     // centre name (load handler)
     /*   5 */ label("Label3", 2880, 912, 5550, 240, "Test Centre Name", {"Arial", 12, true}, C),
@@ -103,7 +104,7 @@ constexpr SectionDesign Sections[] = {
     {"Section3", SectionKind::PageFooter, 120, {}},
 };
 
-// A4 portrait; the report is 11730 twips wide, from the paper's left edge, 50 twips from its top.
+// A4 portrait; the report is 11730 twips wide, FreeMargin from the paper's left edge, 50 twips from its top.
 constexpr double ReportWidth = 11730, TopMargin = 50;
 static_assert(ReportWidth <= 11906);
 
@@ -112,6 +113,6 @@ static_assert(ReportWidth <= 11906);
 const ReportDesign& TNPrintDesign()
 {
     static constexpr ReportDesign design{"dsrTNPrint", "DataReport1", {"Arial", 8.25}, 11906, 16838, Sections,
-                                         /*reportWidth*/ 0, /*marginLeft*/ 0, TopMargin};
+                                         /*reportWidth*/ 0, FreeMargin, TopMargin};
     return design;
 }

@@ -190,14 +190,14 @@ constexpr ControlDesign Detail[] = {
     /* 140 */ label("Label120", 5679, 12563, 750, 240, "PEF", A9),
     /* 141 */ label("Label121", 5585, 12784, 840, 240, "Label121"),
     // The NOx rows of both fuel groups.
-    /* 142 */ label("Label122", GasL, 10869, 735, 225, "NOx(ppm)"),
+    /* 142 */ label("Label122", GasL, 10869, 780, 225, "NOx(ppm)"), // 735 wide by design
     /* 143 */ label("Label123", StdL, 10869, 840, 225, "", Own, C),
     /* 144 */ label("Label124", MsrL, 10869, 900, 225, "", Own, C),
-    /* 145 */ label("Label125", GasL, 12011, 735, 225, "NOx(ppm)"),
+    /* 145 */ label("Label125", GasL, 12011, 780, 225, "NOx(ppm)"), // 735 wide by design
     /* 146 */ label("Label126", StdL, 12011, 840, 225, "", Own, C),
     /* 147 */ label("Label127", MsrL, 12011, 900, 225, "", Own, C),
     // Fee, foot, frames.
-    /* 148 */ label("Label128", 48, 11616, 795, 240, "Test Fees :"),
+    /* 148 */ label("Label128", 48, 11616, 840, 240, "Test Fees :"), // 795 wide by design
     /* 149 */ label("Label129", 908, 11612, 1005, 240, "Label129", A9B),
     /* 150 */ line("Line15", 0, 14160, 7008, 0),
     /* 151 */ coloured("Label119", 2928, 14256, 4080, 240, "Version", Own, R, LightBlue),
@@ -219,6 +219,7 @@ constexpr SectionDesign Sections[] = {
 
 const ReportDesign& WBPrintDesign()
 {
-    static constexpr ReportDesign design{"dsrWBPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections};
+    static constexpr ReportDesign design{"dsrWBPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
+                                         /*reportWidth*/ 0, FreeMargin, FreeMargin};
     return design;
 }

@@ -28,8 +28,6 @@ int alignFlags(Align a)
     return Qt::AlignLeft | Qt::AlignTop;
 }
 
-} // namespace
-
 QFont fontOf(const Control& c)
 {
     QFont f(installedFamily(c.fontFamily));
@@ -40,8 +38,6 @@ QFont fontOf(const Control& c)
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
 }
-
-namespace {
 
 // The part of the picture that fills the box: the picture's proportions kept, centred, the
 // overhang on the long side cut off (never stretched, never a white margin in the box).
@@ -76,7 +72,8 @@ void drawCaption(QPainter& p, const Control& c, const QString& text)
     caption.replace(u'\n', QChar::LineSeparator);
     const QFont font = fontOf(c);
     QTextOption option(Qt::Alignment(alignFlags(c.align)) & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WordWrap);
+    // A word longer than the box breaks where the box ends, as the designs' rows of "x" expect.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     QTextLayout layout(caption, font, p.device());
     layout.setTextOption(option);
     const double leading = std::max(0.0, QFontMetricsF(font, p.device()).leading());
@@ -139,6 +136,11 @@ void drawControl(QPainter& p, const Control& c, int pageNumber)
 
 } // namespace
 
+QFont printFont(const Control& c)
+{
+    return fontOf(c);
+}
+
 QString captionOnPage(const QString& caption, int pageNumber)
 {
     return caption == u"%p" ? QString::number(pageNumber) : caption;
@@ -154,15 +156,40 @@ void drawSection(QPainter& p, const Section& s, double top, int pageNumber, doub
     p.restore();
 }
 
+namespace {
+
+// The faces the designs name and the face each prints with here. Where Debian packages a face
+// with the same metrics (fonts-liberation2, fonts-urw-base35) a caption takes exactly the room the
+// design gave it. MS Sans Serif and Tahoma have no such twin: they print with the nearest face in
+// width and look (Liberation Sans, DejaVu Sans), and their captions are checked to fit with it.
+struct FaceSubstitute
+{
+    const char* design;
+    const char* installed;
+};
+constexpr FaceSubstitute Substitutes[] = {
+    {"Arial", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Book Antiqua", "P052"}, // Palatino's metrics, which Book Antiqua shares
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Tahoma", "DejaVu Sans"},
+};
+
+} // namespace
+
 QString installedFamily(const QString& designFamily)
 {
-    if (designFamily == u"Arial" || designFamily == u"MS Sans Serif")
-        return QStringLiteral("Liberation Sans");
-    if (designFamily == u"Book Antiqua" || designFamily == u"Times New Roman")
-        return QStringLiteral("Liberation Serif");
-    if (designFamily == u"Courier New")
-        return QStringLiteral("Liberation Mono");
+    for (const FaceSubstitute& f : Substitutes)
+        if (designFamily == QLatin1String(f.design))
+            return QString::fromLatin1(f.installed);
     return designFamily;
+}
+
+void substituteDesignFonts()
+{
+    for (const FaceSubstitute& f : Substitutes)
+        QFont::insertSubstitution(QString::fromLatin1(f.design), QString::fromLatin1(f.installed));
 }
 
 PageLayout layoutPages(const ReportModel& model)

@@ -2,6 +2,7 @@
 
 #include "platform/report/report.h"
 
+#include <QFont>
 #include <QList>
 
 class QFont;
@@ -31,9 +32,13 @@ PageLayout layoutPages(const ReportModel& model);
 
 // The font a design's family prints with on this system ("Arial" -> "Liberation Sans").
 QString installedFamily(const QString& designFamily);
+// Makes every QFont of a design's family (windows included) use that same face; run once at
+// start-up.
+void substituteDesignFonts();
 
-// The font a control's text prints with (pixel size in twips).
-QFont fontOf(const Control& c);
+// The font a label prints with, sized in twips (a pixel is a twip).
+QFont printFont(const Control& control);
+
 
 // The caption a label prints on a page (1-based): "%p" is the page number.
 QString captionOnPage(const QString& caption, int pageNumber);

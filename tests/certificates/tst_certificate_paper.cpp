@@ -1,0 +1,286 @@
+// Certificates and list reports as they come out of a printer: every layout, with and without
+// captions, keeps its items clear of the edge an ordinary printer cannot print on, and every fixed
+// caption prints whole in the font it actually prints with.
+#include "certificate_world.h"
+
+#include "certificates/common/certificate_reports.h"
+#include "certificates/dl_kl/dl_certificate.h"
+#include "certificates/dl_kl/kl_certificate.h"
+#include "certificates/gj_ka/gj_certificate.h"
+#include "certificates/gj_ka/ka_certificate.h"
+#include "certificates/tn/tn_certificate.h"
+#include "certificates/wb/wb_certificate.h"
+#include "platform/report/renderer.h"
+#include "reports/list_reports.h"
+#include "reports/monthly_summary_report.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QTest>
+
+using namespace CertificateWorld;
+using Report::Control;
+using Report::ReportModel;
+
+namespace {
+
+// Five millimetres in twips: what an ordinary printer leaves unprinted at a sheet's edge, and more.
+constexpr double Edge = 1440.0 * 5 / 25.4;
+
+struct Layout
+{
+    const char* name;
+    int state;
+    const Report::ReportDesign& (*design)();
+    // The margins a layout's own design fixes (twips; negative: left free, 5 mm at least).
+    double fixedLeft, fixedTop;
+};
+
+const Layout Layouts[] = {
+    {"default", 1, DLPrintDesign, -1, -1},
+    {"Kerala", 13, KLPrintDesign, -1, -1},
+    {"West Bengal", 27, WBPrintDesign, -1, -1},
+    {"Orissa", 20, WBPrintDesign, -1, -1},
+    {"Tripura", 24, WBPrintDesign, -1, -1},
+    {"Bihar", 3, WBPrintDesign, -1, -1},
+    {"Nagaland", 19, WBPrintDesign, -1, -1},
+    {"Karnataka", 12, KAPrintDesign, 600, 500},
+    {"Gujarat", 7, GJPrintDesign, -1, 50},
+    {"Tamil Nadu", 23, TNPrintDesign, -1, 50},
+};
+
+Qt::Alignment alignmentOf(const Control& c)
+{
+    return c.align == Report::Align::Centre  ? Qt::AlignHCenter
+           : c.align == Report::Align::Right ? Qt::AlignRight
+                                             : Qt::AlignLeft;
+}
+
+// Where each item that prints stands on the sheet, in twips from its top-left corner: the text of
+// a label as it lies in its box (a label's box reaches further than its text, e.g. the
+// identification line's, 4,230 twips wide), lines, frames and the photograph; page 0 is the first.
+struct Item
+{
+    QString name;
+    QRectF rect;
+    int page;
+};
+QList<Item> printedItems(const ReportModel& m)
+{
+    QList<Item> out;
+    const Report::PageLayout pages = Report::layoutPages(m);
+    for (const Report::Placed& p : pages.placed)
+        for (const Control& c : m.sections[p.section].controls) {
+            if (!c.visible || (c.kind == Report::Kind::Label && c.caption.isEmpty()))
+                continue;
+            QRectF r = QRectF(c.left, c.top, c.width, c.height).normalized();
+            if (c.kind == Report::Kind::Label) {
+                const QFontMetricsF fm(Report::printFont(c));
+                r = fm.boundingRect(r, alignmentOf(c) | Qt::AlignTop | Qt::TextWordWrap, c.caption)
+                        .intersected(QRectF(c.left, c.top, c.width, std::max(c.height, fm.height())));
+            }
+            out.append({m.sections[p.section].name + u'.' + c.name, r.translated(m.marginLeft, p.top), p.page});
+        }
+    return out;
+}
+
+// "" when the label's caption prints whole in its box with the font the renderer gives it, else
+// what it needs. Words wrap inside the box's width (a word longer than the width breaks where the
+// box ends); the first line always prints, further lines only inside the box's height.
+QString overflow(const Control& c)
+{
+    const QFont font = Report::printFont(c);
+    QTextLayout layout(c.caption, font);
+    QTextOption option(alignmentOf(c));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    const double leading = std::max(0.0, QFontMetricsF(font).leading());
+    double height = 0, first = 0;
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(c.width);
+        height += (lines > 0 ? leading : 0) + line.height();
+        if (lines++ == 0)
+            first = line.height();
+    }
+    layout.endLayout();
+    if (height <= std::max(c.height, first) + 0.5)
+        return {};
+    return QStringLiteral("%1 \"%2\" (%3): %4 twips of text in %5, %6 line(s) in %7 high")
+        .arg(c.name, c.caption, Report::installedFamily(c.fontFamily))
+        .arg(std::ceil(QFontMetricsF(font).horizontalAdvance(c.caption)))
+        .arg(c.width)
+        .arg(lines)
+        .arg(c.height);
+}
+
+// The fixed captions of a report as it prints: every visible label still showing its designed
+// text (what the builders and load handlers write is data, not design).
+QStringList captionsCut(const ReportModel& design, const ReportModel& printed)
+{
+    QStringList out;
+    for (int s = 0; s < printed.sections.size(); ++s)
+        for (int i = 0; i < printed.sections[s].controls.size(); ++i) {
+            const Control& c = printed.sections[s].controls[i];
+            const Control& d = design.sections[s].controls[i];
+            if (c.kind != Report::Kind::Label || !c.visible || c.caption.isEmpty() || c.caption != d.caption
+                || !c.dataField.isEmpty())
+                continue;
+            const QString cut = overflow(c);
+            if (!cut.isEmpty())
+                out << printed.sections[s].name + QStringLiteral(" position ") + QString::number(i + 1) + u' ' + cut;
+        }
+    return out;
+}
+
+} // namespace
+
+class TestCertificatePaper : public QObject
+{
+    Q_OBJECT
+    MainWindowFixture fx;
+
+    // The certificate of a layout built from the saved-test window through the toolbar; its
+    // preview and prompt are closed again.
+    ReportModel printedCertificate(const Layout& layout, bool withLabel)
+    {
+        app().StateIndex = layout.state;
+        app().WithLabel = withLabel;
+        fx.env->setSettings({{"Valid", "6 Months"},
+                             {"WITHLABEL", withLabel ? "True" : "False"},
+                             {"CHECK", "0"},
+                             {"PASSPUCC", "000042"}});
+        showTest(fx, 2, true);
+        fx.click("btnPrint");
+        auto* report = fx.mw->findChild<CertificateReport*>();
+        if (!report || !Print_Prom::loaded())
+            return {};
+        ReportModel m = report->Model;
+        Print_Prom::loaded()->CancelButton->click();
+        fx.click("btnExit");
+        return m;
+    }
+
+private slots:
+    void init()
+    {
+        frmMainMdi::setProgramEnd([] {});
+        QVERIFY(fx.start());
+        setCentre();
+        setCentreExtras();
+        app().CentreLicenceValidity = QStringLiteral("31/12/2026");
+    }
+    void cleanup() { QVERIFY(fx.finish()); }
+
+    // At Move All 0 (the shipped alignment rows) every item lies 5 mm inside the A4 sheet on
+    // every side whose margin the layout does not fix, the fixed margins stay, and the
+    // certificate is one page.
+    void clearOfTheSheetsEdge_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("withLabel");
+        for (int i = 0; i < int(std::size(Layouts)); ++i)
+            for (bool withLabel : {true, false})
+                QTest::addRow("%s, %s", Layouts[i].name, withLabel ? "with captions" : "on stationery") << i << withLabel;
+    }
+    void clearOfTheSheetsEdge()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, withLabel);
+        const Layout& l = Layouts[layout];
+        const ReportModel m = printedCertificate(l, withLabel);
+        QVERIFY(!m.sections.isEmpty());
+        QVERIFY(fx.script->shown().isEmpty());
+        QCOMPARE(m.pageWidth, 11906.0);
+        QCOMPARE(m.pageHeight, 16838.0);
+        if (l.fixedLeft >= 0)
+            QCOMPARE(m.marginLeft, l.fixedLeft);
+        if (l.fixedTop >= 0)
+            QCOMPARE(m.marginTop, l.fixedTop);
+
+        QStringList outside;
+        for (const Item& it : printedItems(m)) {
+            QStringList sides;
+            if (it.page > 0)
+                sides << QStringLiteral("page %1").arg(it.page + 1);
+            if (l.fixedLeft < 0 && it.rect.left() < Edge)
+                sides << QStringLiteral("left %1").arg(it.rect.left());
+            if (l.fixedTop < 0 && it.rect.top() < Edge)
+                sides << QStringLiteral("top %1").arg(it.rect.top());
+            if (it.rect.right() > m.pageWidth - Edge)
+                sides << QStringLiteral("right %1").arg(it.rect.right());
+            if (it.rect.bottom() > m.pageHeight - Edge)
+                sides << QStringLiteral("bottom %1").arg(it.rect.bottom());
+            if (!sides.isEmpty())
+                outside << it.name + u' ' + sides.join(u',');
+        }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+    }
+
+    // Every fixed caption of every layout (its state variants included) prints whole.
+    void certificateCaptionsPrintWhole_data()
+    {
+        QTest::addColumn<int>("layout");
+        for (int i = 0; i < int(std::size(Layouts)); ++i)
+            QTest::addRow("%s", Layouts[i].name) << i;
+    }
+    void certificateCaptionsPrintWhole()
+    {
+        QFETCH(int, layout);
+        const Layout& l = Layouts[layout];
+        const ReportModel m = printedCertificate(l, true);
+        QVERIFY(!m.sections.isEmpty());
+        const QStringList cut = captionsCut(ReportModel::fromDesign(l.design()), m);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
+    }
+
+    // A caption whose face is taller than its box still prints its one line whole: the default
+    // certificate's title (Book Antiqua 14.25 bold in a 285-twip box) leaves the same ink as in a
+    // box of ample height, not letters cut off at the foot.
+    void aLowBoxPrintsItsFirstLineWhole()
+    {
+        const ReportModel design = ReportModel::fromDesign(DLPrintDesign());
+        const Control& title = design.section(QStringLiteral("Section1")).control(1);
+        QCOMPARE(title.caption, QStringLiteral("POLLUTION UNDER CONTROL CERTIFICATE"));
+        QCOMPARE(title.height, 285.0);
+        const auto render = [&](double height) {
+            ReportModel m;
+            Report::Section s;
+            s.height = 2000;
+            s.controls = {title};
+            s.controls[0].top = 100;
+            s.controls[0].height = height;
+            m.sections = {s};
+            return Report::renderPage(m, 0, 144);
+        };
+        QVERIFY(render(285) == render(1000));
+    }
+
+    // Every fixed caption of the list reports prints whole.
+    void listReportCaptionsPrintWhole_data()
+    {
+        QTest::addColumn<QString>("report");
+        for (const char* r : {"DailyReport", "DailyReport_Landscape", "AccountReport", "MonthlySummaryReport"})
+            QTest::newRow(r) << QString::fromLatin1(r);
+    }
+    void listReportCaptionsPrintWhole()
+    {
+        QFETCH(QString, report);
+        // Each made as the reports window makes it: its load handler has filled the centre's lines.
+        const auto check = [](auto* r) {
+            const QStringList cut = captionsCut(ReportModel::fromDesign(r->Design()), r->Model);
+            r->close();
+            return cut;
+        };
+        const QStringList cut = report == u"DailyReport"             ? check(new DailyReport)
+                                : report == u"DailyReport_Landscape" ? check(new DailyReport_Landscape)
+                                : report == u"AccountReport"         ? check(new AccountReport)
+                                                                     : check(new MonthlySummaryReport);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
+    }
+};
+
+QTEST_MAIN(TestCertificatePaper)
+#include "tst_certificate_paper.moc"
