@@ -58,7 +58,13 @@ class TestOldRecDialog : public QObject
     std::unique_ptr<DialogScript> script;
     QPointer<frmNew> w;
 
-    void open() { openNewTestWindow(w); }
+    // The window's clock fills the time box at its first tick; on a busy machine that tick can
+    // come after the window shows, so the tests' pictures of the window wait for it.
+    void open()
+    {
+        openNewTestWindow(w);
+        QTRY_VERIFY(!box(w, 6)->text().isEmpty());
+    }
 
     // Old, then the number typed and OK. Returns the dialog (gone once OK has closed it).
     QPointer<Old_Rec_Dialog> lookUp(const QString& typed)
