@@ -1,5 +1,6 @@
 // Reading stored tests back: the saved-test window's look-up and fields, its two lists, and the
 // old-vehicle lookup's copy steps.
+#include "database_test_case.h"
 #include "stored_tests.h"
 #include "test_env.h"
 
@@ -53,20 +54,11 @@ const CopyStep* stepNo(const QList<CopyStep>& steps, int n)
 
 } // namespace
 
-class TstSavedTests : public QObject
+class TstSavedTests : public DatabaseTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->openDatabase();
-    }
-    void cleanup() { env.reset(); }
-
     // --- Showing a stored test ------------------------------------------------------------
 
     void showsEveryFieldOfAStoredTest()
