@@ -42,6 +42,18 @@ QString numeric(const QString& text)
     return Num::toText(Num::val(text));
 }
 
+// A stored reading as the analyser measured it: without the blanks it was padded with to the
+// field's width (" 4.80", "  0.450"); the dashes of a reading never received ("--") give nothing.
+// Cutting a fixed two characters instead would turn " 4.80" into 0.8 and " 2300" into 300.
+QString reading(const QString& stored)
+{
+    qsizetype start = 0;
+    while (start < stored.size() && stored.at(start) == u' ')
+        ++start;
+    const QString value = stored.mid(start);
+    return !value.isEmpty() && value.count(u'-') == value.size() ? QString() : value;
+}
+
 QString timeText(const QString& stored)
 {
     const QLocale c = QLocale::c();
@@ -114,8 +126,8 @@ QString exportLine(const QVariantList& v, const QString& stationCode, const QStr
            << (v.value(Month).isNull() ? QStringLiteral("1") : QString::number(Num::toInt32(text(Month))))
            << text(DateOfMfg) << QStringLiteral("0") << vehicleClass(text(VehicleType))
            << QString(text(EngineType)).remove(u' ') << text(Make) << text(Model) << text(Fuel).toUpper()
-           << dateText(testDate) << timeText(text(TestTime)) << numeric(text(RegCO)) << numeric(text(CO).mid(2))
-           << (petrol ? numeric(text(RegHC)) : text(RegRHC)) << (petrol ? numeric(text(HC).mid(2)) : text(NMRHC).mid(2))
+           << dateText(testDate) << timeText(text(TestTime)) << numeric(text(RegCO)) << numeric(reading(text(CO)))
+           << (petrol ? numeric(text(RegHC)) : text(RegRHC)) << (petrol ? numeric(reading(text(HC))) : reading(text(NMRHC)))
            << (testDate.isValid() ? dateText(CalcValidUpto(testDate, validSetting)) : QString())
            << QStringLiteral("-----") << text(Name);
     QString line;
