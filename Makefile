@@ -1,10 +1,13 @@
 # Two commands on a fresh Debian machine:
-#   make run    installs what is missing, builds, starts the program
-#   make test   installs what is missing, builds, runs every test headless
+#   make run    installs what is missing, builds the program and its tools, starts the program
+#   make test   installs what is missing, builds everything, runs every test headless
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# What `make run` builds: the program, the simulated analyser and the test-database generator
+# (the tests are left to `make test`).
+PROGRAM_TARGETS = tovix tovix-analyser-sim tovix-gen-tests-db
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure program build run test clean
 
 all: build
 
@@ -14,10 +17,13 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target $(PROGRAM_TARGETS)
+
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	./$(BUILD)/tovix
 
 test: build

@@ -94,7 +94,10 @@ QVariantList detailsRow(const CertificateSource& s, bool coCorrector, const QStr
     row[3] = detail(s.address2);
     row[4] = detail(s.address3);
 
-    const QDate date = Dates::fromText(s.testDate, TestDateFormat);
+    // The test window's "05/Mar/16", or the saved-test window's short date "05/03/2016".
+    QDate date = Dates::fromText(s.testDate, TestDateFormat);
+    if (!date.isValid())
+        date = Dates::fromText(s.testDate, QStringLiteral("dd/MM/yyyy"));
     if (!date.isValid())
         refuse();
     row[5] = Dates::toIso(date);

@@ -19,7 +19,8 @@ struct CertificateSource
     QString address1;      // Text1(2)
     QString address2;      // Text1(3)
     QString address3;      // Text1(4)
-    QString testDate;      // Text1(5): "dd/MMM/yy" (e.g. "05/Mar/16")
+    QString testDate;      // Text1(5): "dd/MMM/yy" (e.g. "05/Mar/16"); the saved-test window's
+                           // Text2(4): the short date "dd/MM/yyyy" ("05/03/2016")
     QString testTime;      // Text1(6): "hh:mm AP"
     QString mobilePrefix = QStringLiteral("+91"); // Text1(32); the saved-test window leaves it
                                                   // empty and puts the stored text in mobileNo

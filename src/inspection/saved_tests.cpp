@@ -35,13 +35,14 @@ QString shownOrDash(const QVariant& v)
     return v.isNull() ? QString::fromLatin1(NullReading) : shown(v);
 }
 
-// The test date is stored "yyyy-MM-dd" and shown as the test window showed it ("05/Mar/16"); a
-// stored text that is no such date is shown as it is.
+// The test date is shown as the stored date converted to text: stored "yyyy-MM-dd", it reads as
+// the system's short date ("05/03/2016"), the form a date column takes as text. A stored text that
+// is no such date is shown as it is.
 QString shownDate(const QVariant& v)
 {
     const QString stored = shown(v);
     const QDate d = Dates::fromIso(stored);
-    return d.isValid() ? Dates::toText(d, QStringLiteral("dd/MMM/yy")) : stored;
+    return d.isValid() ? Dates::shortDate(d) : stored;
 }
 
 // Only a bare file name is looked for in the "Picture" folder; a stored name that points

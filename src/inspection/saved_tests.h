@@ -54,7 +54,7 @@ QString noRecordDescription();
 // the first is chosen): the first stored test (in storing order) whose certificate number or
 // vehicle number equals text without regard to case, the value bound. Every field of the window
 // is formed here: the rule for empty readings ("  -") on the limits and readings, the CO rows
-// placed by the stored COCorrectFlag, the month's name, the date as "dd/MMM/yy". A null in any
+// placed by the stored COCorrectFlag, the month's name, the date as the short date "dd/MM/yyyy". A null in any
 // other column reads as empty text. The photograph is not read: photoPath names the file, which
 // the window loads in place. Throws TovixError (number 3021 when no test has the number, the
 // database's failure otherwise).

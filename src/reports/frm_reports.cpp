@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -63,6 +64,12 @@ frmReports::frmReports()
 {
     setObjectName(QStringLiteral("frmReports"));
     setWindowTitle(QStringLiteral("Reports"));
+    // A fixed dialog: title and close box only, nothing to resize, minimise or maximise. Every
+    // text in Arial (Liberation Sans stands in for it, with the same metrics).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setSizeGripEnabled(false);
+    setFont(QFont(QStringLiteral("Arial"), 9));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -160,7 +167,10 @@ frmReports::frmReports()
     layout->addLayout(buttons);
     // Every page's caption on show: no scroll arrows in the tab bar.
     SSTab1->setUsesScrollButtons(false);
-    setMinimumSize(std::max(5760 / 15, SSTab1->tabBar()->sizeHint().width() + 40), 3855 / 15);
+    // 5760 x 3855 twips, or what the captions need where the font is wider than the design's.
+    layout->activate();
+    setFixedSize(std::max({5760 / 15, SSTab1->tabBar()->sizeHint().width() + 40, sizeHint().width()}),
+                 std::max(3855 / 15, sizeHint().height()));
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
     connect(cmeReports, &QPushButton::clicked, this, [this] { cmeReports_Click(); });

@@ -50,6 +50,18 @@ QString numeric(const QString& text)
     return Num::toText(Num::val(text));
 }
 
+// A stored reading as the analyser measured it: without the blanks it was padded with to the
+// field's width (" 4.80", "  0.450"); the dashes of a reading never received ("--") give nothing.
+// Cutting a fixed two characters instead would turn " 4.80" into 0.8 and " 2300" into 300.
+QString reading(const QString& stored)
+{
+    qsizetype start = 0;
+    while (start < stored.size() && stored.at(start) == u' ')
+        ++start;
+    const QString value = stored.mid(start);
+    return !value.isEmpty() && value.count(u'-') == value.size() ? QString() : value;
+}
+
 QString timeText(const QString& stored)
 {
     const QLocale c = QLocale::c();
@@ -171,13 +183,13 @@ public:
         bytes(date.test);
         bytes(cached(m_times, text(TestTime), timeText));
         bytes(cached(m_numbers, text(RegCO), numeric));
-        bytes(cached(m_numbers, text(CO).mid(2), numeric));
+        bytes(cached(m_numbers, reading(text(CO)), numeric));
         if (petrol) {
             bytes(cached(m_numbers, text(RegHC), numeric));
-            bytes(cached(m_numbers, text(HC).mid(2), numeric));
+            bytes(cached(m_numbers, reading(text(HC)), numeric));
         } else {
             field(text(RegRHC));
-            field(text(NMRHC).mid(2));
+            field(reading(text(NMRHC)));
         }
         bytes(date.validUpto);
         out += "-----;";

@@ -19,9 +19,11 @@ class QWidget;
 //     empty for any other type
 //   8 EngineType without blanks   9 Make   10 Model   11 Fuel in upper case
 //  12 TestDate "dd/MMM/yyyy"     13 TestTime as "hh:mm:ss AP" (as stored when it is no time)
-//  14 numeric RegCO              15 numeric CO from its third character
+//  14 numeric RegCO              15 numeric CO reading
 //  16 petrol: numeric RegHC, else RegRHC/NMHC as stored
-//  17 petrol: numeric HC from its third character, else NM/RHC from its third character as text
+//  17 petrol: numeric HC reading, else the NM/RHC reading as text
+//  (a reading is the stored text without the blanks in front of it, "4.80" for " 4.80"; the
+//  dashes of a reading never received are empty text, 0 as a number)
 //  18 valid upto "dd/MMM/yyyy" (CalcValidUpto below)   19 "-----"   20 Name
 // Numbers are read by the leading-number rule and written in their shortest form.
 //

@@ -1,5 +1,6 @@
 // The photograph on a certificate is read in place: the stored test's Picture names the file (or
 // the name rule when no row names one); a missing file is error 53 and nothing on disk changes.
+#include "database_test_case.h"
 #include "certificate_world.h"
 
 #include "certificates/common/vehicle_photo.h"
@@ -29,19 +30,11 @@ int errorOf(const QString& letter, const QString& number)
 
 } // namespace
 
-class TestVehiclePhoto : public QObject
+class TestVehiclePhoto : public DatabaseTestCase
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->openDatabase();
-    }
-    void cleanup() { env.reset(); }
-
     void readInPlace_data()
     {
         QTest::addColumn<QString>("stored");   // the row's Picture; empty: no row

@@ -20,6 +20,7 @@
 #include "inspection/frm_new.h"
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
+#include "reports/month_export.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,9 +30,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -331,6 +334,63 @@ private slots:
         QVERIFY(MainToolbar::isEnabled(TbButton::Print));
         QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("Petrol"));
         QCOMPARE(app().CoCorrector, check == QLatin1String("1"));
+    }
+
+    // The whole way of a reading: the simulator command started as the README starts it, on its
+    // fixed link, with readings chosen on its command line; the test run, stopped and saved; the
+    // month export's line of that test carries those readings.
+    void chosenReadingsReachTheMonthExport_data()
+    {
+        QTest::addColumn<QString>("co");
+        QTest::addColumn<QString>("hc");
+        QTest::addColumn<bool>("pass");
+        QTest::addColumn<QString>("exported"); // fields 15 and 17
+        QTest::newRow("CO over 1 %, HC over 1000 ppm: FAIL") << "4.80" << "2300" << false << "4.8|2300";
+        QTest::newRow("low readings: PASS") << "0.05" << "120" << true << "0.05|120";
+    }
+    void chosenReadingsReachTheMonthExport()
+    {
+        const QString program = qEnvironmentVariable("TOVIX_SIM");
+        if (program.isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QFETCH(QString, co);
+        QFETCH(QString, hc);
+        QFETCH(bool, pass);
+        QFETCH(QString, exported);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("analyser"));
+        QProcess command;
+        command.start(program, {"--model", "205", "--stream-rate", "5", "--quiet", "--link", link, "--reading",
+                                "co=" + co, "--reading", "hc=" + hc});
+        QVERIFY(command.waitForStarted() && command.waitForReadyRead(5000));
+        qputenv("TOVIX_COM1", link.toLocal8Bit());
+
+        app().AnalyserModel = 2;
+        app().StateIndex = 23;
+        app().InstrumentKey = QStringLiteral("00CD-0102");
+        fx.click("btnNew");
+        w = frmNew::loaded();
+        QVERIFY(w);
+        QTRY_VERIFY(!box(6)->text().isEmpty());
+        enterDetails();
+        start();
+        QTRY_COMPARE_WITH_TIMEOUT(box(20)->text(), co.rightJustified(5), 5000);
+        QCOMPARE(box(15)->text(), hc.rightJustified(5));
+        stop(pass);
+        save();
+        command.terminate();
+        QVERIFY(command.waitForFinished(5000));
+
+        const QString file = dir.filePath(QStringLiteral("march.txt"));
+        QVERIFY(MonthExport::writeFile(file, QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("017"),
+                                       QStringLiteral("6 Months")));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        const QStringList fields = lines[0].split(u';');
+        QCOMPARE(fields[1], pass ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000008"));
+        QCOMPARE(fields[14] + u'|' + fields[16], exported);
     }
 
     void runButtonsAtOpening_data()

@@ -180,7 +180,7 @@ int runChild(const QString& setup)
     }
     // The second test, and about a third of them in a loop, are withdrawn right after the save,
     // as a Karnataka Reset before printing does.
-    QRandomGenerator rng(quint32(::getpid()));
+    QRandomGenerator rng{quint32(::getpid())};
     for (int i = 0;; ++i) {
         RecordStore::recover(Label, Station);
         const bool pass = i % 3 != 2;

@@ -1,5 +1,6 @@
 // Reading stored tests back: the saved-test window's look-up and fields, its two lists, and the
 // old-vehicle lookup's copy steps.
+#include "database_test_case.h"
 #include "stored_tests.h"
 #include "test_env.h"
 
@@ -53,20 +54,11 @@ const CopyStep* stepNo(const QList<CopyStep>& steps, int n)
 
 } // namespace
 
-class TstSavedTests : public QObject
+class TstSavedTests : public DatabaseTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->openDatabase();
-    }
-    void cleanup() { env.reset(); }
-
     // --- Showing a stored test ------------------------------------------------------------
 
     void showsEveryFieldOfAStoredTest()
@@ -78,7 +70,7 @@ private slots:
         const QMap<QString, QString> expected = {
             {"cboPuccNo", "AB017000042"}, {"cboVehNo", "WB02AB1234"},
             {"Text2_0", "RINA DAS"}, {"Text2_1", "12, PARK STREET"}, {"Text2_2", "KOLKATA"}, {"Text2_3", "-"},
-            {"Text2_4", "05/Mar/16"}, {"Text2_5", "10:15 AM"}, {"Text2_6", "WB02AB1234"}, {"Text2_7", "2011"},
+            {"Text2_4", "05/03/2016"}, {"Text2_5", "10:15 AM"}, {"Text2_6", "WB02AB1234"}, {"Text2_7", "2011"},
             {"Text2_8", "4 Stroke"}, {"Text2_9", "2W Mfg After 31st Mar 2000"}, {"Text2_10", "HONDA"},
             {"Text2_11", "ACTIVA"}, {"Text2_12", "Petrol"}, {"Text2_13", "E123"}, {"Text2_14", "C456"},
             {"Text2_15", "12345"},

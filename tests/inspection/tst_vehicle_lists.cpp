@@ -1,3 +1,4 @@
+#include "database_test_case.h"
 #include "dialog_script.h"
 #include "test_env.h"
 
@@ -14,19 +15,11 @@ const QStringList FourStrokeTypes{
     "Truck Mfg On/Before 31st Mar 2000"};
 }
 
-class TestVehicleLists : public QObject
+class TestVehicleLists : public DatabaseTestCase
 {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->openDatabase();
-    }
-    void cleanup() { env.reset(); }
-
     void fixedLists()
     {
         QCOMPARE(VehicleLists::fuels(), (QStringList{"Petrol", "LPG", "CNG"}));

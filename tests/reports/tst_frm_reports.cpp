@@ -216,6 +216,31 @@ private slots:
         QVERIFY(!MainToolbar::isPressed(TbButton::Reports));
     }
 
+    void windowIsFixedInArial()
+    {
+        frmReports* w = openReports();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        // Neither resizable nor maximisable, at least the designed 5760 x 3855 twips.
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(w->width() >= 5760 / 15 && w->height() >= 3855 / 15);
+        const Qt::WindowFlags flags = w->windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        // Every text in Arial, and every control of every page inside the window.
+        for (int page = 0; page < w->SSTab1->count(); ++page) {
+            w->SSTab1->setCurrentIndex(page);
+            for (QWidget* c : w->findChildren<QWidget*>()) {
+                if (!c->isVisibleTo(w))
+                    continue;
+                QVERIFY2(c->font().family() == QLatin1String("Arial"), qPrintable(c->objectName()));
+                const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+                QVERIFY2(w->rect().contains(r), qPrintable(c->objectName()));
+            }
+        }
+        w->reject();
+    }
+
     void acceptedPeriodOpensTheReport()
     {
         frmReports* w = openReports();

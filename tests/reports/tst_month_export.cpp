@@ -40,7 +40,7 @@ void writeText(const QString& path, const QByteArray& text)
 void addFixtureMonth()
 {
     insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000001"}, {Col::TestDate, "2015-02-28"}}));
-    // Petrol, two-wheeler: numeric limits and readings, the readings from their third character.
+    // Petrol, two-wheeler: numeric limits and readings, the readings without their padding.
     insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000042"},
                                    {Col::TestDate, "2015-03-05"},
                                    {Col::CO, "  0.450"},
@@ -78,8 +78,8 @@ void addFixtureMonth()
 const QByteArray ExpectedMarch =
     "017;AB017000042;WB02AB1234;3;2011;0;2Wheeler;4Stroke;HONDA;ACTIVA;PETROL;05/Mar/2015;10:15:00 AM;3.5;0.45;4500;1200;04/Jun/2015;-----;RINA DAS;\r\n"
     "017;FAB017000007;TN01X9;3;2011;0;4Wheeler;2Stroke;HONDA;ACTIVA;CNG;05/Mar/2015;01:05:00 PM;0.3;0;0.50;0.250;04/Jun/2015;-----;K; MURUGAN;\r\n"
-    "017;AB017000043;WB02AB1234;0;2011;0;;4Stroke;HONDA;ACTIVA;PETROL;20/Mar/2015;10:15:00 AM;3.5;45;4500;0;19/Jun/2015;-----;RINA DAS;\r\n"
-    "017;AB017000044;WB02AB1234;1;2011;0;3Wheeler;4Stroke;HONDA;ACTIVA;LPG;31/Mar/2015;10:15:00 AM;3.5;45;1.5;;29/Jun/2015;-----;RINA DAS;\r\n";
+    "017;AB017000043;WB02AB1234;0;2011;0;;4Stroke;HONDA;ACTIVA;PETROL;20/Mar/2015;10:15:00 AM;3.5;0.45;4500;1200;19/Jun/2015;-----;RINA DAS;\r\n"
+    "017;AB017000044;WB02AB1234;1;2011;0;3Wheeler;4Stroke;HONDA;ACTIVA;LPG;31/Mar/2015;10:15:00 AM;3.5;0.45;1.5;;29/Jun/2015;-----;RINA DAS;\r\n";
 
 } // namespace
 
@@ -158,6 +158,40 @@ private slots:
         QTest::newRow("characters no file name takes") << "A\\B:C*D?E\"F<G>H|I\tJ" << "A_B_C_D_E_F_G_H_I_J-G-01032015-31032015";
         QTest::newRow("blanks and dots inside stay") << "TN 01.a" << "TN 01.a-G-01032015-31032015";
     }
+
+    // Fields 15 and 17 carry the reading the analyser measured, whatever the width it was padded
+    // to: the field width of a tagged set (" 4.80"), of a printout ("   0.05"), or none.
+    void readingsWhateverTheirPadding_data()
+    {
+        QTest::addColumn<QString>("fuel");
+        QTest::addColumn<QString>("co");
+        QTest::addColumn<QString>("hc"); // HC for petrol, NM/RHC otherwise
+        QTest::addColumn<QString>("fields"); // 15 and 17
+        QTest::newRow("petrol, one blank") << "Petrol" << " 4.80" << " 2300" << "4.8|2300";
+        QTest::newRow("petrol, below 1 % and 1000 ppm") << "Petrol" << " 0.05" << "  120" << "0.05|120";
+        QTest::newRow("petrol, printout width") << "Petrol" << "   0.05" << "    120" << "0.05|120";
+        QTest::newRow("petrol, full width") << "Petrol" << "10.50" << "12000" << "10.5|12000";
+        QTest::newRow("petrol, unpadded") << "Petrol" << "4.80" << "2300" << "4.8|2300";
+        QTest::newRow("petrol, no reading") << "Petrol" << "--" << "--" << "0|0";
+        QTest::newRow("CNG, text") << "CNG" << " 1.25" << " 0.250" << "1.25|0.250";
+        QTest::newRow("LPG, no reading") << "LPG" << "----" << "--" << "0|";
+    }
+    void readingsWhateverTheirPadding()
+    {
+        QFETCH(QString, fuel);
+        QFETCH(QString, co);
+        QFETCH(QString, hc);
+        QFETCH(QString, fields);
+        QVariantList v(MonthExport::FieldCount);
+        v[MonthExport::TestDate] = QStringLiteral("2015-03-05");
+        v[MonthExport::Fuel] = fuel;
+        v[MonthExport::CO] = co;
+        v[fuel == u"Petrol" ? MonthExport::HC : MonthExport::NMRHC] = hc;
+        const QStringList line = MonthExport::exportLine(v, QStringLiteral("017"), QStringLiteral("6")).split(u';');
+        QCOMPARE(line.size(), 21);
+        QCOMPARE(line[14] + u'|' + line[16], fields);
+    }
+
     void proposedName()
     {
         QFETCH(QString, station);

@@ -1,5 +1,6 @@
 // The figures of the monthly and the summary report: counts by class and verdict, fees, the
 // certificate-number ranges, the fee column's rule, and a failing database.
+#include "database_test_case.h"
 #include "dialog_script.h"
 #include "stored_tests.h"
 #include "test_env.h"
@@ -51,20 +52,11 @@ void addFixtureMonth()
 
 } // namespace
 
-class TstSummaryStatistics : public QObject
+class TstSummaryStatistics : public DatabaseTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->openDatabase();
-    }
-    void cleanup() { env.reset(); }
-
     void fixtureMonthByClassVerdictAndFee()
     {
         addFixtureMonth();

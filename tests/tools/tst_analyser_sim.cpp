@@ -2,9 +2,14 @@
 #include "analyser_simulator.h"
 #include "platform/serial_port.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <csignal>
 
 namespace {
 
@@ -298,14 +303,20 @@ private slots:
             QSKIP("TOVIX_SIM not set (run under CTest)");
         QProcess sim;
         const QString device = startCommand(
-            sim, {"--model", "205", "--stream-rate", "20", "--reading", "co=0.42", "--identity", "0000-0000", "--quiet"});
+            sim, {"--model", "205", "--stream-rate", "20", "--reading", "co=4.80", "--reading", "hc=2300", "--reading",
+                  "rpm=123456", "--identity", "0000-0000", "--quiet"});
         QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
         SerialPort port;
         port.openDevice(device, 9600);
         port.readAll();
         const QByteArray got = collect(port, 400);
         QVERIFY2(got.count("*Y") >= 2, got.constData());
-        QCOMPARE(fieldValue(got, "*M", 4), QByteArray("0.42"));
+        // Values given on the command line are sent at the field's width, as an analyser sends
+        // them; a longer one as it is.
+        QCOMPARE(fieldValue(got, "*M", 4), QByteArray(" 4.80"));
+        QCOMPARE(fieldValue(got, "*N", 4), QByteArray(" 2300"));
+        QCOMPARE(fieldValue(got, "*R", 3), QByteArray("123456"));
+        QCOMPARE(fieldValue(got, "*W", 4), QByteArray(" 0.06"));
         QVERIFY(got.contains("*A=0000-0000"));
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
@@ -330,6 +341,113 @@ private slots:
         QCOMPARE(fieldValue(got, "*U", 3), QByteArray("65"));
         sim.terminate();
         QVERIFY(sim.waitForFinished(5000));
+    }
+
+    // --link PATH: the device is reachable under a fixed path while the simulator runs; the link
+    // goes when it ends, however it is ended.
+    void linkFollowsTheRun_data()
+    {
+        QTest::addColumn<int>("ending");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void linkFollowsTheRun()
+    {
+        if (qEnvironmentVariable("TOVIX_SIM").isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QFETCH(int, ending);
+        QTemporaryDir dir;
+        const QString link = dir.filePath("analyser");
+        QProcess sim;
+        const QString device = startCommand(sim, {"--stream-rate", "20", "--quiet", "--link", link});
+        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), device);
+
+        // The program opens the link as its port and gets the stream.
+        SerialPort port;
+        port.openDevice(link, 9600);
+        QVERIFY(port.isOpen());
+        QVERIFY(collect(port, 60).contains("*Y"));
+        port.close();
+
+        ::kill(pid_t(sim.processId()), ending);
+        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // What is at the path decides: a stale link of an earlier simulator (its device gone) is
+    // replaced; a file, a link elsewhere, or the link of a simulator still running is left as it is
+    // and the start refused.
+    void linkReplacesOnlyAStaleLinkOfItsOwn_data()
+    {
+        QTest::addColumn<QString>("before"); // file, folder, elsewhere, stale, running
+        QTest::addColumn<bool>("started");
+        QTest::newRow("nothing there") << "" << true;
+        QTest::newRow("stale link") << "stale" << true;
+        QTest::newRow("regular file") << "file" << false;
+        QTest::newRow("folder") << "folder" << false;
+        QTest::newRow("link elsewhere") << "elsewhere" << false;
+        QTest::newRow("link of a running simulator") << "running" << false;
+    }
+    void linkReplacesOnlyAStaleLinkOfItsOwn()
+    {
+        if (qEnvironmentVariable("TOVIX_SIM").isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QFETCH(QString, before);
+        QFETCH(bool, started);
+        QTemporaryDir dir;
+        const QString link = dir.filePath("analyser");
+        const QString other = dir.filePath("settings.ini");
+        {
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("keep me");
+        }
+        QProcess first;
+        QString firstDevice;
+        if (before == u"file")
+            QVERIFY(QFile::copy(other, link));
+        else if (before == u"folder")
+            QVERIFY(QDir().mkdir(link));
+        else if (before == u"elsewhere")
+            QVERIFY(QFile::link(other, link));
+        else if (before == u"stale")
+            QVERIFY(QFile::link(QStringLiteral("/dev/pts/999999"), link));
+        else if (before == u"running") {
+            firstDevice = startCommand(first, {"--stream-rate", "0", "--quiet", "--link", link});
+            QVERIFY(!firstDevice.isEmpty());
+        }
+        const QString beforeTarget = QFileInfo(link).symLinkTarget();
+
+        QProcess sim;
+        const QString device = startCommand(sim, {"--stream-rate", "0", "--quiet", "--link", link});
+        if (started) {
+            QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
+            QCOMPARE(QFileInfo(link).symLinkTarget(), device);
+            sim.terminate();
+            QVERIFY(sim.waitForFinished(5000));
+            QVERIFY(!QFileInfo(link).isSymLink());
+        } else {
+            QVERIFY(sim.state() == QProcess::NotRunning || sim.waitForFinished(5000));
+            QCOMPARE(sim.exitCode(), 2);
+            const QString why = QString::fromLocal8Bit(sim.readAllStandardError());
+            QVERIFY2(why.contains(link), qPrintable(why));
+            // Untouched: the same kind of entry, the same target, the same content.
+            QCOMPARE(QFileInfo(link).symLinkTarget(), beforeTarget);
+            QCOMPARE(QFileInfo(link).isDir(), before == u"folder");
+            QFile f(other);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("keep me"));
+        }
+        if (before == u"running") {
+            // The first simulator still owns its link, and removes it when it ends.
+            QCOMPARE(QFileInfo(link).symLinkTarget(), firstDevice);
+            first.terminate();
+            QVERIFY(first.waitForFinished(5000));
+            QVERIFY(!QFileInfo(link).isSymLink());
+        }
     }
 };
 

@@ -4,13 +4,23 @@
 // analyser in configuration mode does and streams measurement sets (one a second unless told
 // otherwise, resting while the program talks to it) or calibration sets. Point the program's
 // COM 1 at the printed device: TOVIX_COM1=<device>, or key COM1 in section [Ports] of the
-// settings file.
+// settings file. With --link PATH the device is also reachable under PATH, a symbolic link made
+// at start and removed at the end, so the settings can name one device for good.
 #include "analyser_simulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +37,96 @@ int fail(const QString& message)
 {
     QTextStream(stderr) << "tovix-analyser-sim: " << message << Qt::endl;
     return 2;
+}
+
+// --- The fixed link to the device ---------------------------------------------------------------
+//
+// A link is the simulator's own when it points into /dev/pts/. It is stale when nothing holds its
+// device: every running simulator keeps an exclusive lock on its own device for as long as it runs,
+// and a device opened by the program refuses to be opened again. A stale link of our own is
+// replaced; anything else at the path is left alone and the start refused.
+
+// What the link at the path was made for and what it points to; kept for the signal handler.
+char LinkPath[4096];
+char LinkTarget[4096];
+int DeviceLock = -1;
+
+// Removes the link if it still points to this simulator's device (async-signal-safe).
+void removeOwnLink()
+{
+    if (!LinkPath[0])
+        return;
+    char now[sizeof LinkTarget];
+    const ssize_t n = ::readlink(LinkPath, now, sizeof now - 1);
+    if (n >= 0) {
+        now[n] = '\0';
+        if (std::strcmp(now, LinkTarget) == 0)
+            ::unlink(LinkPath);
+    }
+    LinkPath[0] = '\0';
+}
+
+void endOnSignal(int sig)
+{
+    removeOwnLink();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// Empty when the path may be (re)made as our link; otherwise why not.
+QString linkRefusal(const QByteArray& path, const QByteArray& ownDevice)
+{
+    struct stat st{};
+    if (::lstat(path.constData(), &st) != 0)
+        return errno == ENOENT ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISLNK(st.st_mode))
+        return QStringLiteral("it exists and is not a link");
+    char target[4096];
+    const ssize_t n = ::readlink(path.constData(), target, sizeof target - 1);
+    if (n < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    target[n] = '\0';
+    if (std::strncmp(target, "/dev/pts/", 9) != 0)
+        return QStringLiteral("it is a link to %1, not to a pseudo-terminal").arg(QString::fromLocal8Bit(target));
+    if (ownDevice == target) // a stale link whose device number has come round to this simulator
+        return {};
+    const int fd = ::open(target, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? QString() // the device is gone: stale
+                               : QStringLiteral("its device %1 is in use").arg(QString::fromLocal8Bit(target));
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held ? QStringLiteral("another simulator is running on it (%1)").arg(QString::fromLocal8Bit(target))
+                : QString();
+}
+
+// Makes the link (replacing a stale one of our own in one step); empty on success, else why not.
+QString makeLink(const QString& linkPath, const QString& device)
+{
+    const QByteArray path = QFile::encodeName(linkPath);
+    const QByteArray target = QFile::encodeName(device);
+    if (path.size() >= int(sizeof LinkPath) || target.size() >= int(sizeof LinkTarget))
+        return QStringLiteral("the path is too long");
+    DeviceLock = ::open(target.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (DeviceLock < 0 || ::flock(DeviceLock, LOCK_EX | LOCK_NB) != 0)
+        return QStringLiteral("cannot lock %1").arg(device);
+    if (const QString why = linkRefusal(path, target); !why.isEmpty())
+        return why;
+    const QByteArray temporary = path + ".tmp-" + QByteArray::number(qint64(::getpid()));
+    ::unlink(temporary.constData());
+    if (::symlink(target.constData(), temporary.constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (::rename(temporary.constData(), path.constData()) != 0) {
+        const int e = errno;
+        ::unlink(temporary.constData());
+        return QString::fromLocal8Bit(std::strerror(e));
+    }
+    std::memcpy(LinkPath, path.constData(), size_t(path.size()) + 1);
+    std::memcpy(LinkTarget, target.constData(), size_t(target.size()) + 1);
+    std::signal(SIGINT, endOnSignal);
+    std::signal(SIGTERM, endOnSignal);
+    std::signal(SIGHUP, endOnSignal);
+    return {};
 }
 
 } // namespace
@@ -93,6 +193,12 @@ int main(int argc, char* argv[])
                                                  "are not understood (default: any speed)."),
                                   QStringLiteral("rate"));
     cli.addOption(baud);
+    const QCommandLineOption link(
+        QStringLiteral("link"),
+        QStringLiteral("Also make the device reachable as PATH, a symbolic link made at start and removed at the end. "
+                       "A stale link left by an earlier simulator is replaced; any other file is left alone."),
+        QStringLiteral("PATH"));
+    cli.addOption(link);
     cli.process(app);
 
     AnalyserSimulator sim;
@@ -166,11 +272,17 @@ int main(int argc, char* argv[])
             return fail(QStringLiteral("unknown reading ") + name);
         *target = value;
     }
-    sim.setReadings(r);
+    // Values are sent at the field's width, as an analyser sends them (or, with --natural-width,
+    // at their natural width).
+    sim.setReadings(r.atFieldWidth());
     sim.setNaturalWidth(cli.isSet(naturalWidth));
 
     if (!sim.start())
         return fail(QStringLiteral("cannot open a pseudo-terminal"));
+    if (cli.isSet(link)) {
+        if (const QString why = makeLink(cli.value(link), sim.devicePath()); !why.isEmpty())
+            return fail(QStringLiteral("cannot make the link %1: %2").arg(cli.value(link), why));
+    }
     out() << sim.devicePath() << Qt::endl;
 
     if (!cli.isSet(quiet)) {
@@ -207,5 +319,7 @@ int main(int argc, char* argv[])
         }
     }
 
-    return app.exec();
+    const int status = app.exec();
+    removeOwnLink();
+    return status;
 }

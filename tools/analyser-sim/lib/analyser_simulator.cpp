@@ -323,6 +323,16 @@ AnalyserSimulator::Readings AnalyserSimulator::Readings::atNaturalWidth() const
     return r;
 }
 
+AnalyserSimulator::Readings AnalyserSimulator::Readings::atFieldWidth() const
+{
+    Readings r;
+    for (auto [to, from] : {std::pair{&r.co, &co}, {&r.coCorrected, &coCorrected}, {&r.hc, &hc}, {&r.co2, &co2},
+                            {&r.o2, &o2}, {&r.nox, &nox}, {&r.rpm, &rpm}, {&r.pressure, &pressure}, {&r.pef, &pef},
+                            {&r.oilTemp, &oilTemp}, {&r.sensorTemp, &sensorTemp}, {&r.lambda, &lambda}, {&r.afr, &afr}})
+        *to = from->rightJustified(FieldWidth, u' ');
+    return r;
+}
+
 QByteArray AnalyserSimulator::calibrationSet() const
 {
     return calibrationSet(m_model, m_calibration);

@@ -68,6 +68,12 @@ public:
         // fields sends them: no blanks, and no trailing zeros of a fraction beyond its first
         // digit ("   40" -> "40", "14.70" -> "14.7", "1.000" -> "1.0"; "041" stays "041").
         Readings atNaturalWidth() const;
+
+        // The same readings at the field's width, as an analyser sends them: each value shorter
+        // than FieldWidth right-aligned with blanks in front ("4.80" -> " 4.80", "2300" ->
+        // " 2300"); longer values unchanged.
+        static constexpr int FieldWidth = 5;
+        Readings atFieldWidth() const;
     };
 
     // One calibration set: tag values of the gas canister and the values observed.
