@@ -208,9 +208,9 @@ void runChildProcess(const TestEnv& env, const QString& mode, int killAfterMs)
     if (killAfterMs >= 0) {
         // Once the child has stored something, let it run on a little, then kill it. (A child killed
         // while the settings file's lock file was empty makes the next wait for the lock to go
-        // stale, 30 s.)
+        // stale, 30 s; on a busy machine the child's start comes on top of that.)
         const int before = rowCount();
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount() > before, 45000);
+        QTRY_VERIFY_WITH_TIMEOUT(rowCount() > before, 90000);
         QTest::qWait(killAfterMs);
         child.kill();
         QVERIFY(child.waitForFinished(10000));
