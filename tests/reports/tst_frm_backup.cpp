@@ -36,8 +36,8 @@ class TstFrmBackup : public QObject
     {
         fx.click("btnBackup");
         frmBackup* w = frmBackup::loaded();
-        if (w)
-            QTest::qWaitForWindowExposed(w);
+        if (w && !QTest::qWaitForWindowExposed(w))
+            return nullptr;
         return w;
     }
 
