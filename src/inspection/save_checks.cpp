@@ -1,5 +1,7 @@
 #include "inspection/save_checks.h"
 
+#include "inspection/vehicle_lists.h"
+
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
@@ -15,11 +17,6 @@ QString alert(int blanks)
 bool blank(const QString& s)
 {
     return Num::trimBlanks(s).isEmpty();
-}
-
-bool isOthers(const QString& comboText)
-{
-    return Num::trimBlanks(comboText).toUpper() == QLatin1String("OTHERS");
 }
 
 std::optional<CheckFailure> readingsCheck(const CertificateSource& s, int model)
@@ -83,13 +80,13 @@ std::optional<CheckFailure> checkBeforeSave(const CertificateSource& s, bool mak
     const QString saving = QStringLiteral("Saving data");
     if (!makeSelected && blank(s.newMake))
         return CheckFailure{QStringLiteral("Vehicle make not selected."), saving};
-    if (isOthers(s.make) && blank(s.newMake))
+    if (VehicleLists::isOthers(s.make) && blank(s.newMake))
         return CheckFailure{QStringLiteral("Vehicle make not entered."), saving};
-    if (isOthers(s.make) && blank(s.newModel))
+    if (VehicleLists::isOthers(s.make) && blank(s.newModel))
         return CheckFailure{QStringLiteral("Vehicle model not entered."), saving};
     if (!modelSelected && blank(s.newModel))
         return CheckFailure{QStringLiteral("Vehicle model not selected."), saving};
-    if (isOthers(s.model) && blank(s.newModel))
+    if (VehicleLists::isOthers(s.model) && blank(s.newModel))
         return CheckFailure{QStringLiteral("Vehicle model not entered."), saving};
 
     return readingsCheck(s, analyserModel);

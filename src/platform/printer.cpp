@@ -40,7 +40,6 @@ private:
     const Report::PageLayout m_layout;
 };
 
-constexpr int PrinterError = 482;
 
 Spooler& currentSpooler()
 {
@@ -63,7 +62,7 @@ JobAnswer systemSpooler(const QString& printerName, Report::PageSource& pages, c
 {
     const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
     if (info.isNull())
-        throw TovixError(PrinterError, QStringLiteral("Printer error: the printer \"%1\" is not installed.").arg(printerName));
+        throw TovixError(ErrorNo::PrinterError, QStringLiteral("Printer error: the printer \"%1\" is not installed.").arg(printerName));
 #ifdef TOVIX_HAVE_CUPS
     const QTemporaryDir folder;
     if (!folder.isValid())

@@ -26,6 +26,7 @@ constexpr int FileAlreadyExists = 58;
 constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
 constexpr int InvalidPicture = 481;
+constexpr int PrinterError = 482;   // no printer, or the print system refused the job
 constexpr int NoCurrentRecord = 3021;
 constexpr int DuplicateKey = 3022; // a second row with the same unique value
 constexpr int DatabaseFailure = -2147467259;

@@ -52,17 +52,24 @@ inline constexpr const char* Extension = "sqlite";
 // The table of photographs in a backup file.
 inline constexpr const char* PhotoTable = "tbl_BackupPhotos";
 
+// A failure whose description says, in the operator's words, what happened and what to do: the
+// window shows it as it stands, without an error number.
+struct Explained : TovixError
+{
+    using TovixError::TovixError;
+};
+
 // A restore source or a backup destination refused before anything was written; description
 // says why and what to do.
-struct Refused : TovixError
+struct Refused : Explained
 {
-    explicit Refused(QString why) : TovixError(ErrorNo::DatabaseFailure, std::move(why)) {}
+    explicit Refused(QString why) : Explained(ErrorNo::DatabaseFailure, std::move(why)) {}
 };
 
 // The disk that was to take the backup or the restored tests is full; nothing was written.
-struct DiskFull : TovixError
+struct DiskFull : Explained
 {
-    explicit DiskFull(QString why) : TovixError(ErrorNo::PathFileAccess, std::move(why)) {}
+    explicit DiskFull(QString why) : Explained(ErrorNo::PathFileAccess, std::move(why)) {}
 };
 
 // True when path names the working database file (by identity, not by spelling).

@@ -238,11 +238,7 @@ void frmBackup::cmdSave_Click()
         BusyCursor busy;
         StepProgress progress(this, QStringLiteral("Backing up tests"));
         written = BackupStore::backupRange(DTPicker1->date(), DTPicker2->date(), BackupFilePath, progress.callback(), &summary);
-    } catch (const BackupStore::Refused& e) {
-        m_busy = false;
-        Dialogs::message(e.description, QString::fromLatin1(BackupTitle), Dialogs::Icon::Critical);
-        return;
-    } catch (const BackupStore::DiskFull& e) {
+    } catch (const BackupStore::Explained& e) {
         m_busy = false;
         Dialogs::message(e.description, QString::fromLatin1(BackupTitle), Dialogs::Icon::Critical);
         return;
@@ -283,11 +279,7 @@ void frmBackup::cmdRestore_Click()
         BusyCursor busy;
         StepProgress progress(this, QStringLiteral("Restoring tests"));
         counts = BackupStore::restoreFrom(RestoreFilePath, progress.callback());
-    } catch (const BackupStore::Refused& e) {
-        m_busy = false;
-        Dialogs::message(e.description, QString::fromLatin1(RestoreTitle), Dialogs::Icon::Critical);
-        return;
-    } catch (const BackupStore::DiskFull& e) {
+    } catch (const BackupStore::Explained& e) {
         m_busy = false;
         Dialogs::message(e.description, QString::fromLatin1(RestoreTitle), Dialogs::Icon::Critical);
         return;

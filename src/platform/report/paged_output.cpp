@@ -18,8 +18,6 @@ namespace Report {
 
 namespace {
 
-constexpr int PrinterError = 482;
-
 QPageLayout layoutOf(const PageSource& source)
 {
     const double w = source.pageWidth() / 1440.0, h = source.pageHeight() / 1440.0;
@@ -80,10 +78,10 @@ QString printPages(PageSource& source, const QString& printerName)
 
     const QString name = printerName.isEmpty() ? PrinterChoice::currentName() : printerName;
     if (name.isEmpty())
-        throw TovixError(PrinterError, QString::fromLatin1(Printer::NoPrinterText));
+        throw TovixError(ErrorNo::PrinterError, QString::fromLatin1(Printer::NoPrinterText));
     const Printer::JobAnswer answer = Printer::spooler()(name, source, layoutOf(source));
     if (answer.job <= 0)
-        throw TovixError(PrinterError, Printer::refusedText(name, answer.refusal));
+        throw TovixError(ErrorNo::PrinterError, Printer::refusedText(name, answer.refusal));
     return {};
 }
 
