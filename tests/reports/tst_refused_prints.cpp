@@ -20,6 +20,21 @@
 
 Q_DECLARE_METATYPE(std::function<QWidget*(QPushButton*&)>)
 
+namespace {
+
+// Opens a report of that kind; its Print button comes back in `print`.
+template <class R>
+std::function<QWidget*(QPushButton*&)> opener()
+{
+    return [](QPushButton*& print) {
+        auto* r = new R;
+        print = r->cmdPrint;
+        return static_cast<QWidget*>(r);
+    };
+}
+
+} // namespace
+
 class TestRefusedPrints : public QObject
 {
     Q_OBJECT
@@ -50,30 +65,10 @@ private slots:
         QTest::addColumn<Open>("open");
         QTest::addColumn<bool>("noneChosen"); // printers installed, none chosen, no system default
         const std::pair<const char*, Open> reports[] = {
-            {"daily list",
-             [](QPushButton*& print) {
-                 auto* r = new DailyReport;
-                 print = r->cmdPrint;
-                 return static_cast<QWidget*>(r);
-             }},
-            {"account list",
-             [](QPushButton*& print) {
-                 auto* r = new AccountReport;
-                 print = r->cmdPrint;
-                 return static_cast<QWidget*>(r);
-             }},
-            {"monthly and summary",
-             [](QPushButton*& print) {
-                 auto* r = new MonthlySummaryReport;
-                 print = r->cmdPrint;
-                 return static_cast<QWidget*>(r);
-             }},
-            {"calibration",
-             [](QPushButton*& print) {
-                 auto* r = new dsrCalReport;
-                 print = r->cmdPrint;
-                 return static_cast<QWidget*>(r);
-             }},
+            {"daily list", opener<DailyReport>()},
+            {"account list", opener<AccountReport>()},
+            {"monthly and summary", opener<MonthlySummaryReport>()},
+            {"calibration", opener<dsrCalReport>()},
         };
         for (const auto& [name, open] : reports) {
             QTest::addRow("%s, queue refuses", name) << open << false;
