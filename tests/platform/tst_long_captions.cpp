@@ -15,7 +15,6 @@
 #include "reports/list_reports.h"
 #include "reports/monthly_summary_report.h"
 
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -23,6 +22,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <ctime>
 #include <functional>
 
 using namespace Report;
@@ -68,22 +68,28 @@ int labelCount(const ReportModel& m)
     return n;
 }
 
-// Every page drawn as the preview draws it, then the PDF written, three times over: milliseconds,
-// the best of five.
+// Every page drawn as the preview draws it, then the PDF written, three times over: milliseconds
+// of processor time, which other work on a busy machine does not add to.
 double drawAndWrite(const ReportModel& m, const QString& pdf)
 {
-    double best = 1e300;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer t;
-        t.start();
-        for (int again = 0; again < 3; ++again) {
-            const PageLayout pages = layoutPages(m);
-            for (int page = 0; page < pages.pageCount; ++page)
-                (void)renderPage(m, page, 96);
-            Printer::writePdf(m, pdf);
-        }
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+    const std::clock_t start = std::clock();
+    for (int again = 0; again < 3; ++again) {
+        const PageLayout pages = layoutPages(m);
+        for (int page = 0; page < pages.pageCount; ++page)
+            (void)renderPage(m, page, 96);
+        Printer::writePdf(m, pdf);
     }
+    return double(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
+}
+
+// drawAndWrite() of each model, the best of seven rounds; each round times every model in turn, so
+// that what the machine's load does to the processor's speed slows all of them alike.
+QList<double> bestTimes(const QList<const ReportModel*>& models, const QString& pdf)
+{
+    QList<double> best(models.size(), 1e300);
+    for (int round = 0; round < 7; ++round)
+        for (int i = 0; i < models.size(); ++i)
+            best[i] = std::min(best[i], drawAndWrite(*models[i], pdf));
     return best;
 }
 
@@ -210,10 +216,9 @@ private slots:
         const ReportModel firstKilobyte = withEveryLabel(design, text.left(1024));
         const ReportModel whole = withEveryLabel(design, text);
         QVERIFY(labelCount(whole) > 0);
-        const double oneWord = drawAndWrite(plain, dir.filePath(QStringLiteral("plain.pdf")));
-        const double kilobyte = drawAndWrite(firstKilobyte, dir.filePath(QStringLiteral("kilobyte.pdf")));
-        const double all = drawAndWrite(whole, dir.filePath(QStringLiteral("whole.pdf")));
-        qInfo("%s: %d labels drawn and written 3 times: one word %.0f ms, first 1 KB %.0f ms, %s %.0f ms (x%.2f, x%.2f)",
+        const QList<double> times = bestTimes({&plain, &firstKilobyte, &whole}, dir.filePath(QStringLiteral("report.pdf")));
+        const double oneWord = times[0], kilobyte = times[1], all = times[2];
+        qInfo("%s: %d labels drawn and written 3 times (processor ms): one word %.0f ms, first 1 KB %.0f ms, %s %.0f ms (x%.2f, x%.2f)",
               Layouts[layout].name, labelCount(whole), oneWord, kilobyte,
               kind == u"word" ? "64 KB word" : "5,000 lines", all, all / oneWord, all / kilobyte);
         QVERIFY2(all < 6 * oneWord, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(all).arg(oneWord)));
