@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include "platform/printer_choice.h"
 #include "platform/report/page_source.h"
 #include "platform/report/paged_output.h"
 #include "platform/report/renderer.h"
@@ -48,6 +49,19 @@ Spooler& currentSpooler()
 }
 
 } // namespace
+
+QString noPrinterText()
+{
+    if (PrinterChoice::installedPrinters().isEmpty())
+        return QString::fromLatin1(NoPrinterText);
+    const QString chosen = PrinterChoice::configuredName();
+    if (chosen.isEmpty())
+        return QString::fromLatin1(NoPrinterChosenText);
+    return QStringLiteral("Printer error: the printer \"%1\" chosen in Settings is no longer installed and this computer has no "
+                          "default printer. Choose the printer in Settings, Miscellaneous, Change Print Name, and "
+                          "print again.")
+        .arg(chosen);
+}
 
 QString refusedText(const QString& printerName, const QString& reason)
 {

@@ -17,7 +17,7 @@ class ReportModel;
 // With $TOVIX_PRINT_TO set, nothing goes to a printer: each print is written as a PDF file into
 // that folder instead (tests, and machines without a printer). Otherwise the report goes to the
 // printer of the program's printer choice (PrinterChoice::currentName(): the chosen printer, else
-// the system's default).
+// the system's default); with neither, nothing prints (error 482, noPrinterText()).
 namespace Printer {
 
 inline constexpr const char* PrintToVariable = "TOVIX_PRINT_TO";
@@ -27,8 +27,8 @@ QString printToFolder();
 
 // Prints the report (on printerName, or the printer choice's current printer when empty). Returns
 // the path of the PDF file written when printing to a folder, else empty text. Throws TovixError
-// 482 when there is no printer or the print system refuses the job (RefusedText), 76 when the PDF
-// folder cannot be made or written.
+// 482 when there is no printer to print on (noPrinterText()) or the print system refuses the job
+// (refusedText()), 76 when the PDF folder cannot be made or written.
 QString print(const Report::ReportModel& model, const QString& printerName = {});
 
 // Writes the report as a PDF file at path. Throws TovixError 75 when it cannot be written.
@@ -37,6 +37,17 @@ void writePdf(const Report::ReportModel& model, const QString& path);
 // The message of a machine with no printer at all.
 inline constexpr const char* NoPrinterText =
     "No printer is installed on this computer. Install a printer and print again.";
+// The message of a machine with printers, none of them chosen in the settings window and none the
+// system's default.
+inline constexpr const char* NoPrinterChosenText =
+    "Printer error: no printer is chosen and this computer has no default printer. Choose the "
+    "printer in Settings, Miscellaneous, Change Print Name, and print again.";
+
+// Why there is no printer to print on when the printer choice has none (PrinterChoice::
+// currentName() empty): NoPrinterText with no printer installed; "Printer error: the printer
+// "NAME" chosen in Settings is no longer installed and ..." when the chosen one has gone; else
+// NoPrinterChosenText.
+QString noPrinterText();
 
 // The print system's answer to one job handed to a printer.
 struct JobAnswer

@@ -57,10 +57,8 @@ QString currentName()
     const QStringList installed = installedPrinters();
     if (!chosen.isEmpty() && installed.contains(chosen))
         return chosen;
-    const QString fallback = systemDefault();
-    if (!fallback.isEmpty())
-        return fallback;
-    return installed.value(0);
+    // Never a printer nobody chose (the first installed, say): the system's default, or none.
+    return systemDefault();
 }
 
 void useFakePrinters(const QStringList& names, const QString& defaultName)

@@ -5,7 +5,9 @@
 
 // Which printer certificates and reports print on: the printer named by key NAME of section
 // [Printer] in the settings file, chosen in the settings window; when none is named, or the named
-// one is no longer installed, the system's default printer.
+// one is no longer installed, the system's default printer. With neither there is no printer to
+// print on: never one that nobody chose (the first installed, say), which on a counter with two
+// printers would be the wrong one.
 namespace PrinterChoice {
 
 // The installed printers by name, in the system's order.
@@ -16,8 +18,8 @@ QString systemDefault();
 QString configuredName();
 void setConfiguredName(const QString& name);
 
-// The printer prints go to now: the configured one when it is installed, else the system default
-// (empty when there is no printer at all).
+// The printer prints go to now: the configured one when it is installed, else the system default;
+// empty when there is neither (see Printer::noPrinterText()).
 QString currentName();
 
 // Tests: stand-in printers instead of the system's (an empty list: no printer installed); call

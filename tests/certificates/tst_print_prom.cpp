@@ -312,6 +312,9 @@ private slots:
         QTest::newRow("PDF folder cannot be made") << "folder" << "Error No : 76\r\n\r\nPath not found: ";
         QTest::newRow("no printer at all") << "no printer"
                                            << QStringLiteral("Error No : 482\r\n\r\n") + QString::fromLatin1(Printer::NoPrinterText);
+        // Never the first of the printers installed, which nobody chose.
+        QTest::newRow("printers, none chosen, no system default")
+            << "none chosen" << QStringLiteral("Error No : 482\r\n\r\n") + QString::fromLatin1(Printer::NoPrinterChosenText);
         QTest::newRow("the queue refuses the job")
             << "refused"
             << "Error No : 482\r\n\r\nPrinter error: the printer \"TovixRefuse\" refused the print: "
@@ -325,20 +328,23 @@ private slots:
         QFETCH(QString, cause);
         QFETCH(QString, error);
         Print_Prom* p = karnatakaTest();
+        QStringList handed; // the queues the print system was handed a job for
         if (cause == u"folder") {
             QFile blocker(fx.env->printFolder());
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             blocker.close();
         } else {
             qunsetenv(Printer::PrintToVariable);
-            if (cause == u"no printer") {
+            if (cause == u"no printer")
                 PrinterChoice::useFakePrinters({}, QString());
-            } else {
+            else if (cause == u"none chosen")
+                PrinterChoice::useFakePrinters({QStringLiteral("Office Inkjet"), QStringLiteral("Counter Laser")}, QString());
+            else
                 PrinterChoice::useFakePrinters({QStringLiteral("TovixRefuse")}, QStringLiteral("TovixRefuse"));
-                Printer::useSpooler([](const QString& printer, Report::PageSource&, const QPageLayout&) {
-                    return Printer::JobAnswer{0, QStringLiteral("Destination \"%1\" is not accepting jobs.").arg(printer)};
-                });
-            }
+            Printer::useSpooler([&handed](const QString& printer, Report::PageSource&, const QPageLayout&) {
+                handed << printer;
+                return Printer::JobAnswer{0, QStringLiteral("Destination \"%1\" is not accepting jobs.").arg(printer)};
+            });
         }
         fx.script->answerOk();
         p->OKButton->click();
@@ -346,6 +352,7 @@ private slots:
         PrinterChoice::useSystemPrinters();
         QCOMPARE(fx.script->shown().size(), 1); // the error, no question
         QVERIFY2(fx.script->last().text.startsWith(error), qPrintable(fx.script->last().text));
+        QCOMPARE(handed, cause == u"refused" ? QStringList(QStringLiteral("TovixRefuse")) : QStringList());
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         QCOMPARE(Print_Prom::loaded(), p);
         QVERIFY(!p->Printed);

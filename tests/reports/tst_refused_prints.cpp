@@ -1,6 +1,7 @@
-// Every report's Print when the print system refuses the job (a queue set to reject jobs): the
+// Every report's Print when the print system refuses the job (a queue set to reject jobs), or when
+// there is no printer to print on (printers installed, none chosen, no system default): the
 // report's own failure box names the printer and the reason, and the preview stays open to try
-// again. Nothing is reported as printed.
+// again. Nothing is reported as printed, and no queue nobody chose is handed the job.
 #include "main_window_fixture.h"
 
 #include "platform/dialogs.h"
@@ -19,18 +20,35 @@
 
 Q_DECLARE_METATYPE(std::function<QWidget*(QPushButton*&)>)
 
+namespace {
+
+// Opens a report of that kind; its Print button comes back in `print`.
+template <class R>
+std::function<QWidget*(QPushButton*&)> opener()
+{
+    return [](QPushButton*& print) {
+        auto* r = new R;
+        print = r->cmdPrint;
+        return static_cast<QWidget*>(r);
+    };
+}
+
+} // namespace
+
 class TestRefusedPrints : public QObject
 {
     Q_OBJECT
     MainWindowFixture fx;
+    QStringList handed; // the queues the print system was handed a job for
 
 private slots:
     void init()
     {
         QVERIFY(fx.start());
         qunsetenv(Printer::PrintToVariable);
-        PrinterChoice::useFakePrinters({QStringLiteral("TovixRefuse")}, QStringLiteral("TovixRefuse"));
-        Printer::useSpooler([](const QString& printer, Report::PageSource&, const QPageLayout&) {
+        handed.clear();
+        Printer::useSpooler([this](const QString& printer, Report::PageSource&, const QPageLayout&) {
+            handed << printer;
             return Printer::JobAnswer{0, QStringLiteral("Destination \"%1\" is not accepting jobs.").arg(printer)};
         });
     }
@@ -45,32 +63,28 @@ private slots:
     {
         using Open = std::function<QWidget*(QPushButton*&)>;
         QTest::addColumn<Open>("open");
-        QTest::newRow("daily list") << Open([](QPushButton*& print) {
-            auto* r = new DailyReport;
-            print = r->cmdPrint;
-            return static_cast<QWidget*>(r);
-        });
-        QTest::newRow("account list") << Open([](QPushButton*& print) {
-            auto* r = new AccountReport;
-            print = r->cmdPrint;
-            return static_cast<QWidget*>(r);
-        });
-        QTest::newRow("monthly and summary") << Open([](QPushButton*& print) {
-            auto* r = new MonthlySummaryReport;
-            print = r->cmdPrint;
-            return static_cast<QWidget*>(r);
-        });
-        QTest::newRow("calibration") << Open([](QPushButton*& print) {
-            auto* r = new dsrCalReport;
-            print = r->cmdPrint;
-            return static_cast<QWidget*>(r);
-        });
+        QTest::addColumn<bool>("noneChosen"); // printers installed, none chosen, no system default
+        const std::pair<const char*, Open> reports[] = {
+            {"daily list", opener<DailyReport>()},
+            {"account list", opener<AccountReport>()},
+            {"monthly and summary", opener<MonthlySummaryReport>()},
+            {"calibration", opener<dsrCalReport>()},
+        };
+        for (const auto& [name, open] : reports) {
+            QTest::addRow("%s, queue refuses", name) << open << false;
+            QTest::addRow("%s, no printer chosen", name) << open << true;
+        }
     }
 
     void everyReport()
     {
         using Open = std::function<QWidget*(QPushButton*&)>;
         QFETCH(Open, open);
+        QFETCH(bool, noneChosen);
+        if (noneChosen)
+            PrinterChoice::useFakePrinters({QStringLiteral("Office Inkjet"), QStringLiteral("TovixRefuse")}, QString());
+        else
+            PrinterChoice::useFakePrinters({QStringLiteral("TovixRefuse")}, QStringLiteral("TovixRefuse"));
         QPushButton* print = nullptr;
         QPointer<QWidget> report = open(print);
         report->show();
@@ -79,10 +93,12 @@ private slots:
         QCOMPARE(fx.script->shown().size(), 1);
         const auto& box = fx.script->last();
         QVERIFY2(box.text.contains(QStringLiteral("482")), qPrintable(box.text));
-        QVERIFY2(box.text.contains(QStringLiteral(
-                     "the printer \"TovixRefuse\" refused the print: Destination \"TovixRefuse\" is not accepting jobs.")),
-                 qPrintable(box.text));
+        const QString reason =
+            noneChosen ? QString::fromLatin1(Printer::NoPrinterChosenText)
+                       : QStringLiteral("the printer \"TovixRefuse\" refused the print: Destination \"TovixRefuse\" is not accepting jobs.");
+        QVERIFY2(box.text.contains(reason), qPrintable(box.text));
         QCOMPARE(box.icon, Dialogs::Icon::Critical);
+        QCOMPARE(handed, noneChosen ? QStringList() : QStringList(QStringLiteral("TovixRefuse")));
         QVERIFY(report && report->isVisible());
         report->close();
     }

@@ -614,6 +614,21 @@ private slots:
         QVERIFY(script->last().text.startsWith("No printer is installed."));
     }
 
+    // Printers installed, none chosen and no system default: the box stays empty (prints go
+    // nowhere, not to the first printer installed) until one is chosen.
+    void printerBoxEmptyWhileNoneChosenNorDefault()
+    {
+        world();
+        PrinterChoice::useFakePrinters({"Office Laser", "Counter Inkjet"}, {});
+        frmSettings* w = open(frmSettings::Miscellaneous);
+        QCOMPARE(w->Text22->text(), QString());
+
+        script->answerChoice("Counter Inkjet").answerOk();
+        w->Command1->click();
+        QCOMPARE(w->Text22->text(), QStringLiteral("Counter Inkjet"));
+        QCOMPARE(PrinterChoice::currentName(), QStringLiteral("Counter Inkjet"));
+    }
+
     // --- Makes and models ----------------------------------------------------------------
 
     void makesAndModelsStoredLiterally_data()

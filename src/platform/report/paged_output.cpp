@@ -78,7 +78,7 @@ QString printPages(PageSource& source, const QString& printerName)
 
     const QString name = printerName.isEmpty() ? PrinterChoice::currentName() : printerName;
     if (name.isEmpty())
-        throw TovixError(ErrorNo::PrinterError, QString::fromLatin1(Printer::NoPrinterText));
+        throw TovixError(ErrorNo::PrinterError, Printer::noPrinterText());
     const Printer::JobAnswer answer = Printer::spooler()(name, source, layoutOf(source));
     if (answer.job <= 0)
         throw TovixError(ErrorNo::PrinterError, Printer::refusedText(name, answer.refusal));

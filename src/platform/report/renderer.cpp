@@ -63,35 +63,81 @@ void drawPicture(QPainter& p, const Control& c, const QRectF& box)
     p.drawImage(box, image);
 }
 
+// How far before the cut of a text's first part the line that no longer fits must end for it and
+// the lines above it to be the whole text's: a few characters shape with their neighbours
+// (kerning, ligatures). A first part cut closer is laid out again, longer.
+constexpr int CutMargin = 32;
+
+// The first part of a long text worth laying out: twice what the lines the box can show and the
+// one after them hold at a fifth of the font's size to a character (narrower than the designs'
+// letters). A longer one is laid out when it was too short.
+qsizetype firstPart(const Control& c, double pixelSize, double lineStep)
+{
+    const double lines = 2 + std::floor(std::max(0.0, c.height) / std::max(1.0, lineStep));
+    const double perLine = 2 + std::max(0.0, c.width) / std::max(1.0, pixelSize / 5);
+    return qsizetype(std::min(1e9, std::max(256.0, 2 * lines * perLine + CutMargin)));
+}
+
+// Lays the caption out in the label's box: `whole` lines lie whole in the box (the first always),
+// the last of them ending at `bottom`. Lines are laid out only until one no longer fits, and of a
+// long text only a first part that holds them (four times as long again while its lines may not
+// be the whole text's), so the cost is that of the lines that can print, whatever the text's
+// length: a pasted text of 64 KB, or one word broken anywhere into thousands of lines.
+void layOutCaption(QTextLayout& layout, const QString& text, const Control& c, double lineStep, double leading,
+                   int& whole, double& bottom)
+{
+    qsizetype length = firstPart(c, layout.font().pixelSize(), lineStep);
+    for (;;) {
+        // A part ends between two characters, never inside one written with two code units.
+        if (length >= text.size())
+            length = text.size();
+        else if (text.at(length - 1).isHighSurrogate())
+            ++length;
+        QString caption = text.left(length);
+        caption.replace(u'\n', QChar::LineSeparator);
+        layout.setText(caption);
+        whole = 0;
+        bottom = 0;
+        double y = 0;
+        qsizetype cutLineEnd = -1; // where the line that no longer fits ends
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(c.width);
+            if (line.lineNumber() > 0)
+                y += leading;
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            if (line.lineNumber() > 0 && y > c.height + 0.5) {
+                // Cut by the box's foot, and every later line lies lower.
+                cutLineEnd = line.textStart() + line.textLength();
+                break;
+            }
+            whole = line.lineNumber() + 1;
+            bottom = y;
+        }
+        layout.endLayout();
+        if (length == text.size() || (cutLineEnd >= 0 && cutLineEnd <= length - CutMargin))
+            return;
+        length = length > text.size() / 4 ? text.size() : length * 4;
+    }
+}
+
 // A caption wrapped at word boundaries inside the label's box. Only the lines that lie whole in
 // the box print (the first one always, even in a box lower than the font), so no line is ever cut
 // through or drawn over what stands below. Lines stack as QPainter::drawText stacks them.
 void drawCaption(QPainter& p, const Control& c, const QString& text)
 {
-    QString caption = text;
-    caption.replace(u'\n', QChar::LineSeparator);
     const QFont font = fontOf(c);
     QTextOption option(Qt::Alignment(alignFlags(c.align)) & Qt::AlignHorizontal_Mask);
     // A word longer than the box breaks where the box ends, as the designs' rows of "x" expect.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTextLayout layout(caption, font, p.device());
+    QTextLayout layout(QString(), font, p.device());
     layout.setTextOption(option);
-    const double leading = std::max(0.0, QFontMetricsF(font, p.device()).leading());
+    const QFontMetricsF metrics(font, p.device());
+    const double leading = std::max(0.0, metrics.leading());
     int whole = 0;
-    double y = 0, bottom = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(c.width);
-        if (line.lineNumber() > 0)
-            y += leading;
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        if (line.lineNumber() == 0 || y <= c.height + 0.5) {
-            whole = line.lineNumber() + 1;
-            bottom = y;
-        }
-    }
-    layout.endLayout();
+    double bottom = 0;
+    layOutCaption(layout, text, c, metrics.height() + leading, leading, whole, bottom);
 
     p.save();
     p.setFont(font);
