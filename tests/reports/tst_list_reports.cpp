@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <memory>
@@ -111,6 +112,35 @@ bool fitsIn(const Control& c, const QString& text, QString* why)
                .arg(c.width)
                .arg(room, 0, 'f', 0);
     return used.width() <= c.width + 0.5 && used.height() <= room + 0.5;
+}
+
+// The lines text takes in a label as the renderer lays it out: wrapped at blanks within the box's
+// width, a word longer than the width broken where the box ends.
+int linesIn(const Control& c, const QString& text)
+{
+    QTextLayout layout(text, printFont(c));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(c.width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The character of the widest advance among `from` to `to` in a label's font.
+QChar widestOf(const Control& c, char from, char to)
+{
+    const QFontMetricsF fm(printFont(c));
+    QChar widest = QLatin1Char(from);
+    for (char ch = from; ch <= to; ++ch)
+        if (fm.horizontalAdvance(QChar(QLatin1Char(ch))) > fm.horizontalAdvance(widest))
+            widest = QLatin1Char(ch);
+    return widest;
 }
 
 bool hasSection(ListReport& list, int page, SectionKind kind)
@@ -579,6 +609,7 @@ private slots:
         QTest::newRow("test date") << "TestDate" << "28/12/2026";
         QTest::newRow("test time") << "TestTime" << "12:59 PM";
         QTest::newRow("registration") << "VehicleNo" << "MH12AB1234";
+        QTest::newRow("registration of wide letters") << "VehicleNo" << "WW00WW0000";
         QTest::newRow("year of manufacture") << "DateOfMfg" << "2026";
         QTest::newRow("longest vehicle type") << "VehicleType" << "3W Mfg On/Before 31st Mar 2000";
         QTest::newRow("vehicle type, longest first word") << "VehicleType" << "4W less than B S | |";
@@ -611,6 +642,46 @@ private slots:
                 QVERIFY2(fitsIn(c, widest, &why), qPrintable(r->Model.name + u' ' + why));
             }
         QVERIFY(boxes > 0);
+    }
+
+    // A ten-character registration (two letters, two digits, two letters, four digits) made of the
+    // widest letter and the widest digit of the report's font prints on one line in both daily
+    // reports: laid out as the renderer lays it out, and in the printed page. So do registrations
+    // of wide letters in the other ten-character forms (Bharat series, Delhi's).
+    void registrationsPrintOnOneLine_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("portrait (Karnataka)") << 12;
+        QTest::newRow("landscape (West Bengal)") << 19;
+    }
+    void registrationsPrintOnOneLine()
+    {
+        QFETCH(int, state);
+        app().StateIndex = state;
+        const ReportModel design = ReportModel::fromDesign(UsesLandscapeDailyReport(state) ? DailyReport_Landscape::Design()
+                                                                                          : DailyReport::Design());
+        const Control& box = design.section(QStringLiteral("Section1")).control(QStringLiteral("txtVehicleNo"));
+        const QChar l = widestOf(box, 'A', 'Z');
+        const QChar d = widestOf(box, '0', '9');
+        const QString widest = QString(l) + l + d + d + l + l + d + d + d + d;
+        qInfo("%s: widest registration %s, %.0f twips in a box of %.0f", qPrintable(design.name), qPrintable(widest),
+              QFontMetricsF(printFont(box)).horizontalAdvance(widest), box.width);
+
+        const QStringList registrations{widest, QStringLiteral("WB02WA0000"), QStringLiteral("MM88MW8888"),
+                                        QString(d) + d + QStringLiteral("BH") + d + d + d + d + l + l,
+                                        QStringLiteral("DL1C") + l + l + d + d + d + d};
+        for (int i = 0; i < registrations.size(); ++i)
+            addTest(i + 1, Day, {{SavedTests::Col::VehicleNo, registrations[i]}});
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QCOMPARE(r->Model.name, design.name);
+        const QString page = pdfPageText(r->print(), 1);
+        const Control printedBox = r->Model.section(QStringLiteral("Section1")).control(QStringLiteral("txtVehicleNo"));
+        r->close();
+        for (const QString& reg : registrations) {
+            QVERIFY2(page.contains(u' ' + reg + u' '), qPrintable(reg + QStringLiteral(" not whole in: ") + page));
+            QVERIFY2(linesIn(printedBox, reg) == 1, qPrintable(reg));
+        }
     }
 
     // No two boxes of a detail band share room unless they stand in the same place (the two CO
