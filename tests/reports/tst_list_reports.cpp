@@ -3,6 +3,7 @@
 // is closed, a multi-page PDF; the list engine reads one page at a time; and the speed and memory
 // of a day's and a month's report at a busy centre's density.
 #include "main_window_fixture.h"
+#include "speed_limit.h"
 #include "stored_tests.h"
 #include "tests_db_generator.h"
 
@@ -53,6 +54,9 @@ namespace {
 
 const QDate Today(2026, 12, 14);
 const QDate Day(2016, 3, 5); // a Saturday
+// How long a report's first page may take to go on screen before a test gives up: a wait, not a
+// speed check (the time it took is a figure of speedAndMemory).
+constexpr int FirstPageWaitMs = 60000;
 
 // A test of the fixture: the stored test's values with its own number, day, time and overrides.
 void addTest(int n, const QDate& day, const QMap<int, QVariant>& more = {})
@@ -802,7 +806,7 @@ private slots:
         qApp->installEventFilter(&watch);
         ListReportWindow* r = daily(Day);
         QVERIFY(r);
-        QVERIFY(drawnWithin(r, 2000));
+        QVERIFY(drawnWithin(r, FirstPageWaitMs));
         qApp->removeEventFilter(&watch);
         QCOMPARE(watch.known, 1);
         QTRY_VERIFY(r->List.complete());
@@ -834,7 +838,7 @@ private slots:
         w->cmeReports->click();
         ListReportWindow* r = DailyReport::loaded();
         QVERIFY(r);
-        QVERIFY(drawnWithin(r, 2000));
+        QVERIFY(drawnWithin(r, FirstPageWaitMs));
         QTest::qWait(200);
         QVERIFY(fx.mw->grab().save(folder + QStringLiteral("/daily-report.png")));
         QVERIFY(renderPage(r->List, 0).save(folder + QStringLiteral("/daily-report-page.png")));
@@ -855,7 +859,8 @@ private slots:
     // --- Speed and memory at a busy centre ---------------------------------------------
 
     // A centre's density (about 275 tests a day): a day's report on screen, a month's account
-    // report's first page and its whole PDF, within their times; the program stays small.
+    // report's first page and its whole PDF, timed (their limits are held by make bench); the
+    // program stays small.
     // TOVIX_SCALE_ROWS spreads that many tests over ten years instead (1000000 for the figures),
     // and TOVIX_SCALE_DB names a ready database of ten years to copy and use (the generator's
     // own memory then stays out of the figure).
@@ -885,7 +890,7 @@ private slots:
         t.start();
         ListReportWindow* r = daily(day);
         QVERIFY(r);
-        QVERIFY(drawnWithin(r, 2000));
+        QVERIFY(drawnWithin(r, FirstPageWaitMs));
         const double dayMs = t.nsecsElapsed() / 1e6;
         findAll(r->List);
         qInfo("day's report (%lld tests, %d pages) on screen: %.1f ms", r->List.rowCount(), r->List.knownPages(), dayMs);
@@ -895,7 +900,7 @@ private slots:
         t.restart();
         AccountReport* a = account(month, month.addMonths(1).addDays(-1));
         QVERIFY(a);
-        QVERIFY(drawnWithin(a, 2000));
+        QVERIFY(drawnWithin(a, FirstPageWaitMs));
         const double firstMs = t.nsecsElapsed() / 1e6;
         t.restart();
         const QString pdf = a->print();
@@ -920,11 +925,11 @@ private slots:
         qInfo("account report of every test (%lld tests, %d pages) found in %.1f ms; resident memory %.1f MiB",
               allRows, a->List.knownPages(), allMs, residentKiB() / 1024.0);
         a->close();
-        QVERIFY2(allMs < 40.0 * allRows / 1000, qPrintable(QString::number(allMs))); // 40 ms per 1000 rows
+        TOVIX_BENCH_LIMIT(allMs, 40.0 * allRows / 1000); // 40 ms per 1000 rows
 
-        QVERIFY2(dayMs < 1000, qPrintable(QString::number(dayMs)));
-        QVERIFY2(firstMs < 1000, qPrintable(QString::number(firstMs)));
-        QVERIFY2(pdfMs < 12000, qPrintable(QString::number(pdfMs)));
+        TOVIX_BENCH_LIMIT(dayMs, 1000);
+        TOVIX_BENCH_LIMIT(firstMs, 1000);
+        TOVIX_BENCH_LIMIT(pdfMs, 12000);
         QVERIFY2(rss - rssBefore < 60 * 1024, qPrintable(QString::number(rss - rssBefore)));
         if (!generatedLarge) // the generator's own memory would count too
             QVERIFY2(rss < 150 * 1024, qPrintable(QString::number(rss)));
