@@ -30,6 +30,9 @@ int main(int argc, char* argv[])
     // it (Arial: Liberation Sans, same metrics).
     Report::substituteDesignFonts();
 
+    // A second copy on an installation that a running copy holds ends here, touching nothing.
+    if (!ClaimInstallation())
+        return 1;
     if (!StartUp())
         return 1;
     return application.exec();

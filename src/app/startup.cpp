@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/installation_lock.h"
 #include "platform/numbers.h"
 #include "platform/passwords.h"
 #include "platform/program_folder.h"
@@ -18,6 +19,8 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <memory>
 
 namespace {
 
@@ -150,6 +153,28 @@ void LoadSettings()
 
     // 14: photograph folder.
     ensurePictureFolder();
+}
+
+bool ClaimInstallation()
+{
+    // Held until the program ends; the system lets go of it however the program ends.
+    static std::unique_ptr<InstallationLock> held;
+    const QString folder = ProgramFolder::path();
+    if (held && held->filePath() == QDir(folder).filePath(QString::fromLatin1(InstallationLock::FileName)))
+        return true;
+    auto lock = std::make_unique<InstallationLock>(folder);
+    switch (lock->state()) {
+    case InstallationLock::State::Held:
+        held = std::move(lock);
+        return true;
+    case InstallationLock::State::HeldElsewhere:
+        Dialogs::message(QString::fromLatin1(AlreadyRunningText).arg(QDir::toNativeSeparators(folder)));
+        return false;
+    case InstallationLock::State::Failed:
+        break;
+    }
+    Dialogs::error(QStringLiteral("Error No : "), ErrorNo::PathFileAccess, QStringLiteral("\n"), lock->error());
+    return false;
 }
 
 bool StartUp()

@@ -5,6 +5,18 @@
 
 #include <QStringList>
 
+// One copy of the program per installation: takes the installation (the program folder, see
+// InstallationLock) for the rest of the run. When a running copy holds it, says so in a plain
+// message and returns false; the program then ends having touched nothing (no database opened, no
+// setting written, no wizard). main() calls it before StartUp; tests that start the program in
+// their own process call StartUp alone.
+bool ClaimInstallation();
+
+// The message of a second copy; %1 is the program folder.
+inline constexpr const char* AlreadyRunningText =
+    "Tovix is already running on this computer with the program folder\n%1\n\n"
+    "Use the Tovix window that is open, or close it before starting Tovix again.";
+
 // The program's entry procedure: opens the database, reads the installation settings and either
 // hands over to the installation wizard (incomplete installation) or derives the analyser model
 // and runs LoadSettings, which shows the main window. Returns false when start-up failed; the

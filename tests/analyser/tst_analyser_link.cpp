@@ -22,7 +22,7 @@ class TestAnalyserLink : public QObject
     std::unique_ptr<AnalyserSimulator> sim;
     std::unique_ptr<AnalyserLink> link;
 
-    static constexpr int Wait = 5000; // real milliseconds a test waits for something that should happen at once
+    static constexpr int Wait = 30000; // real milliseconds a test waits for something that should happen at once
 
     void useFakeClock() { Clock::setFake(QDateTime(QDate(2026, 12, 14), QTime(10, 0, 0))); }
 

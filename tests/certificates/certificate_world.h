@@ -5,6 +5,7 @@
 // the toolbar's state in one line, and the text of a printed PDF.
 
 #include "main_window_fixture.h"
+#include "speed_limit.h"
 #include "stored_tests.h"
 #include "window_driver.h"
 

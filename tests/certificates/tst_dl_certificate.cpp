@@ -489,8 +489,8 @@ private slots:
         Printer::writePdf(m, fx.env->printFolder() + QStringLiteral("-speed.pdf"));
         const qint64 pdf = b.elapsed();
         qInfo("build and PDF: %lld ms; Print to preview shown: %lld ms", pdf, open);
-        QVERIFY2(pdf < 1000, qPrintable(QString::number(pdf)));
-        QVERIFY2(open < 300, qPrintable(QString::number(open)));
+        TOVIX_BENCH_LIMIT(pdf, 1000);
+        TOVIX_BENCH_LIMIT(open, 300);
     }
 };
 

@@ -351,7 +351,7 @@ private slots:
             FillGJValues(m.section(3), a, false);
         });
         qInfo("Gujarat build and PDF: %lld ms", ms);
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, 1000);
     }
 };
 

@@ -470,7 +470,7 @@ private slots:
             FillKAValues(m.section(3), a, false);
         });
         qInfo("Karnataka build and PDF: %lld ms", ms);
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, 1000);
     }
 };
 

@@ -455,8 +455,8 @@ private slots:
         const qint64 build = b.elapsed();
         qInfo("Kerala: build and PDF %lld ms; Print to preview shown %lld ms", build, open);
         QVERIFY(pdfText(pdf).contains(QStringLiteral("Vehicle Passed.")));
-        QVERIFY2(build < 1000, qPrintable(QString::number(build)));
-        QVERIFY2(open < 300, qPrintable(QString::number(open)));
+        TOVIX_BENCH_LIMIT(build, 1000);
+        TOVIX_BENCH_LIMIT(open, 300);
     }
 };
 

@@ -324,7 +324,7 @@ private slots:
             FillTNValues(m.section(1), a, false);
         });
         qInfo("Tamil Nadu build and PDF: %lld ms", ms);
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, 1000);
     }
 };
 

@@ -1,9 +1,11 @@
 // The saved-test window on a centre's years of tests: opening it from the toolbar and showing a
-// test by its vehicle number (typed, then chosen) each stay well under a second. The database is
+// test by its vehicle number (typed, then chosen), each timed (their limits are held by make
+// bench); its lists cost little more than reading their first pages. The database is
 // generated once (200,000 tests; TOVIX_SCALE_ROWS sets another count, e.g. 1000000 for a
 // measurement by hand; TOVIX_SCALE_DB names a database made beforehand by tovix-gen-tests-db, used
 // instead of generating one).
 #include "main_window_fixture.h"
+#include "speed_limit.h"
 #include "stored_tests.h"
 #include "tests_db_generator.h"
 
@@ -150,7 +152,7 @@ private slots:
             QCoreApplication::processEvents();
         });
         QVERIFY(w && w->isVisible());
-        QVERIFY2(openMs < BudgetMs, qPrintable(QString::number(openMs)));
+        TOVIX_BENCH_LIMIT(openMs, BudgetMs);
         QCOMPARE(w->cboPuccNo->count(), SavedTestListModel::PageSize + 1);
 
         // Typed key by key over the list's text, then chosen.
@@ -158,7 +160,7 @@ private slots:
         for (int n = 1; n <= vehicle.size(); ++n) {
             const double ms = timed(qPrintable(QStringLiteral("typing \"%1\"").arg(vehicle.left(n))),
                                     [&] { QTest::keyClick(w->cboVehNo->lineEdit(), vehicle.at(n - 1).toLatin1()); });
-            QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+            TOVIX_BENCH_LIMIT(ms, BudgetMs);
         }
         auto* list = qobject_cast<SavedTestListModel*>(w->cboVehNo->model());
         const int row = list->findFetched(vehicle);
@@ -168,7 +170,7 @@ private slots:
             w->cboVehNo->setCurrentIndex(row);
             emit w->cboVehNo->activated(row);
         });
-        QVERIFY2(showMs < BudgetMs, qPrintable(QString::number(showMs)));
+        TOVIX_BENCH_LIMIT(showMs, BudgetMs);
         QVERIFY(fx.script->shown().isEmpty());
         QCOMPARE(w->Text2[6]->text(), vehicle);
         QVERIFY(MainToolbar::isEnabled(TbButton::Print));

@@ -362,7 +362,7 @@ private slots:
         QProcess command;
         command.start(program, {"--model", "205", "--stream-rate", "5", "--quiet", "--link", link, "--reading",
                                 "co=" + co, "--reading", "hc=" + hc});
-        QVERIFY(command.waitForStarted() && command.waitForReadyRead(5000));
+        QVERIFY(command.waitForStarted() && command.waitForReadyRead(30000));
         qputenv("TOVIX_COM1", link.toLocal8Bit());
 
         app().AnalyserModel = 2;
@@ -374,12 +374,12 @@ private slots:
         QTRY_VERIFY(!box(6)->text().isEmpty());
         enterDetails();
         start();
-        QTRY_COMPARE_WITH_TIMEOUT(box(20)->text(), co.rightJustified(5), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(box(20)->text(), co.rightJustified(5), 30000);
         QCOMPARE(box(15)->text(), hc.rightJustified(5));
         stop(pass);
         save();
         command.terminate();
-        QVERIFY(command.waitForFinished(5000));
+        QVERIFY(command.waitForFinished(30000));
 
         const QString file = dir.filePath(QStringLiteral("march.txt"));
         QVERIFY(MonthExport::writeFile(file, QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("017"),

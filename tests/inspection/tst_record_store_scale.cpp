@@ -1,8 +1,9 @@
 // Recovery on a centre's years of tests: with both counters far behind (as after a reinstall,
 // which starts them at "000001"), bringing them up to the highest stored serials stays a matter
-// of milliseconds. The database is generated once (200,000 tests; TOVIX_SCALE_ROWS sets another
+// of milliseconds (the limit is held by make bench). The database is generated once (200,000 tests; TOVIX_SCALE_ROWS sets another
 // count, e.g. 1000000 for a measurement by hand).
 #include "stored_tests.h"
+#include "speed_limit.h"
 #include "test_env.h"
 #include "tests_db_generator.h"
 
@@ -71,13 +72,14 @@ private slots:
             QCOMPARE(SettingsStore::get(QStringLiteral("FAILPUCC")), highestFail);
             best = std::min(best, ms);
         }
-        QVERIFY2(best < CatchUpBudgetMs, qPrintable(QString::number(best)));
+        TOVIX_BENCH_LIMIT(best, CatchUpBudgetMs);
         // Nothing to do: the counters are where they belong.
         QElapsedTimer t;
         t.start();
         const RecordStore::RecoveryResult again = RecordStore::recover(opts.labelCode, opts.stationCode);
         QVERIFY(!again.passCounterAdvanced && !again.failCounterAdvanced);
-        QVERIFY(double(t.nsecsElapsed()) / 1e6 < CatchUpBudgetMs);
+        const double nothingMs = double(t.nsecsElapsed()) / 1e6;
+        TOVIX_BENCH_LIMIT(nothingMs, CatchUpBudgetMs);
 
     }
 };

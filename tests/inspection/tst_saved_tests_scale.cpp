@@ -1,9 +1,11 @@
 // The saved-test window and the old-vehicle lookup on a centre's years of tests: the lists open,
-// page, narrow and follow each other, and a test is found by either number, each well under a
-// second. The database is generated once (200,000 tests; TOVIX_SCALE_ROWS sets another count, e.g.
+// page, narrow and follow each other, and a test is found by either number, each timed (their
+// limits are held by make bench); a page deep down a list and a look-up by key against a page read
+// in the same run. The database is generated once (200,000 tests; TOVIX_SCALE_ROWS sets another count, e.g.
 // 1000000 for a measurement by hand; TOVIX_SCALE_DB names a database made beforehand by
 // tovix-gen-tests-db, used instead of generating one).
 #include "stored_tests.h"
+#include "speed_limit.h"
 #include "test_env.h"
 #include "tests_db_generator.h"
 
@@ -100,7 +102,7 @@ private slots:
             cboPuccNo.setCurrentIndex(0);
             cboVehNo.setCurrentIndex(0);
         });
-        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(cboPuccNo.count(), SavedTestListModel::PageSize + 1);
         QCOMPARE(cboVehNo.count(), SavedTestListModel::PageSize + 1);
         QCOMPARE(cboPuccNo.itemText(0), QStringLiteral("Select PUCC No."));
@@ -113,7 +115,7 @@ private slots:
         for (int page = 0; page < 20; ++page) {
             QVERIFY(m.canFetchMore({}));
             const qint64 ms = timed("next page", [&] { m.fetchMore({}); });
-            QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+            TOVIX_BENCH_LIMIT(ms, BudgetMs);
         }
         QCOMPARE(m.rowCount(), 21 * SavedTestListModel::PageSize + 1);
     }
@@ -128,21 +130,21 @@ private slots:
 
         SavedTest byVehicle, byPucc;
         qint64 ms = timed("show by vehicle number", [&] { byVehicle = loadSavedTest(ChosenBy::VehicleNo, vehicle.toLower()); });
-        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(byVehicle.fields.value("Text2_6").toLower(), vehicle.toLower());
 
         ms = timed("show by certificate number", [&] { byPucc = loadSavedTest(ChosenBy::CertificateNo, pucc); });
-        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(byPucc.fields.value("cboVehNo"), vehicle);
 
         OldVehicleCopy copy;
         ms = timed("old-vehicle lookup", [&] { copy = lookupOldVehicle(vehicle); });
-        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QVERIFY(copy.found);
         QCOMPARE(copy.steps.size(), 16);
 
         ms = timed("unknown vehicle number", [&] { copy = lookupOldVehicle(QStringLiteral("XX00ZZ0000")); });
-        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QVERIFY(!copy.found);
     }
 
@@ -155,12 +157,12 @@ private slots:
         SavedTestListModel vehList(SavedTestListModel::Column::VehicleNo);
         int row = -1;
         qint64 ms = timed("certificate list to the newest test", [&] { row = puccList.revealValue(pucc); });
-        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(puccList.textAt(row), pucc);
         QVERIFY(puccList.rowCount() <= SavedTestListModel::PageSize + 1);
 
         ms = timed("vehicle list to the newest test's vehicle", [&] { row = vehList.revealValue(vehicle); });
-        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(vehList.textAt(row), vehicle);
         QVERIFY(vehList.rowCount() <= SavedTestListModel::PageSize + 1);
     }
@@ -173,7 +175,7 @@ private slots:
         for (int n = 1; n <= vehicle.size(); ++n) {
             const QString typed = vehicle.left(n).toLower();
             const qint64 ms = timed(qPrintable(QStringLiteral("narrow to \"%1\"").arg(typed)), [&] { m.setPrefix(typed); });
-            QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+            TOVIX_BENCH_LIMIT(ms, BudgetMs);
             QVERIFY(m.rowCount() > 1);
             QVERIFY(m.textAt(1).startsWith(typed, Qt::CaseInsensitive));
         }
@@ -186,7 +188,7 @@ private slots:
     {
         SavedTestListModel m(SavedTestListModel::Column::VehicleNo);
         const double first = medianMs("prefix \"w\", page 1", 101, [&] { m.setPrefix(QStringLiteral("w")); });
-        QVERIFY2(first < BudgetMs, qPrintable(QString::number(first)));
+        TOVIX_BENCH_LIMIT(first, BudgetMs);
         const int pages = int(std::min<qint64>(500, rows / SavedTestListModel::PageSize - 10));
         for (int page = 2; page < pages - 5; ++page)
             m.fetchMore({});
@@ -197,7 +199,7 @@ private slots:
             read += m.rowCount() - before;
         });
         QCOMPARE(read, 11 * SavedTestListModel::PageSize);
-        QVERIFY2(deep < BudgetMs, qPrintable(QString::number(deep)));
+        TOVIX_BENCH_LIMIT(deep, BudgetMs);
         // A page deep down the list costs about what the first one did (its rows lie further
         // apart in the file), not what re-reading the pages before it would.
         QVERIFY2(deep < 10 * first + 3, qPrintable(QStringLiteral("page 1: %1 ms, deep: %2 ms").arg(first).arg(deep)));
@@ -226,12 +228,12 @@ private slots:
         QCOMPARE(foldNoCase(m.textAt(row)), foldNoCase(last));
         QVERIFY(row <= fetched - 1);
         QCOMPARE(m.rowCount(), fetched); // nothing re-read
-        QVERIFY2(found < BudgetMs, qPrintable(QString::number(found)));
+        TOVIX_BENCH_LIMIT(found, BudgetMs);
         const double missing = medianMs("a number no test has, 100,000 read", 101,
                                         [&] { row = m.revealValue(QStringLiteral("XX00ZZ0000")); });
         QCOMPARE(row, -1);
         QCOMPARE(m.rowCount(), fetched);
-        QVERIFY2(missing < BudgetMs, qPrintable(QString::number(missing)));
+        TOVIX_BENCH_LIMIT(missing, BudgetMs);
         // Found by its number: quicker than reading one page of the list.
         const double page = medianMs("a page of the list", 21, [&] { m.setPrefix(QStringLiteral("w")); });
         QVERIFY2(found < page, qPrintable(QStringLiteral("found in %1 ms, a page in %2 ms").arg(found).arg(page)));
@@ -244,14 +246,14 @@ private slots:
         const QString pucc = lastStored("PUCCNo");
         SavedTest t;
         double ms = medianMs("showing a test by vehicle number", 101, [&] { t = loadSavedTest(ChosenBy::VehicleNo, vehicle); });
-        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(t.fields.value("Text2_6"), vehicle);
         ms = medianMs("showing a test by certificate number", 101, [&] { t = loadSavedTest(ChosenBy::CertificateNo, pucc); });
-        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(t.fields.value("cboPuccNo"), pucc);
         OldVehicleCopy copy;
         ms = medianMs("old-vehicle lookup", 101, [&] { copy = lookupOldVehicle(vehicle); });
-        QVERIFY2(ms < BudgetMs, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QVERIFY(copy.found);
     }
 };

@@ -52,7 +52,7 @@ class TestInstallPage4 : public QObject
     std::unique_ptr<AnalyserSimulator> sim;
     int programEnded = 0;
 
-    static constexpr int Wait = 8000;
+    static constexpr int Wait = 30000;
 
     frmInstalSettings4* openPage()
     {

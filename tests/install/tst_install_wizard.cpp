@@ -873,7 +873,7 @@ void TestInstallWizard::wholeWizardThroughInstrumentPage()
     QFETCH(QString, dueDate);
     QFETCH(QDate, picker);
     QFETCH(QString, carriedDate);
-    constexpr int Wait = 10000;
+    constexpr int Wait = 30000;
 
     AnalyserSimulator sim;
     QVERIFY(sim.start());

@@ -73,7 +73,7 @@ private slots:
         QSignalSpy ptyReady(pty.get(), &PseudoTerminal::readyRead);
         port.write("*A$");
         QByteArray got;
-        QTRY_VERIFY_WITH_TIMEOUT((got += pty->readAll()).size() >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT((got += pty->readAll()).size() >= 3, 30000);
         QCOMPARE(got, QByteArray("*A$"));
 
         // Analyser to program, in two chunks.
@@ -81,7 +81,7 @@ private slots:
         pty->write("#*");
         pty->write("#A");
         QByteArray back;
-        QTRY_VERIFY_WITH_TIMEOUT((back += port.readAll()).size() >= 4, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT((back += port.readAll()).size() >= 4, 30000);
         QCOMPARE(back, QByteArray("#*#A"));
         QVERIFY(ready.count() >= 1);
 

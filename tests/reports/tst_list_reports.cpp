@@ -3,6 +3,7 @@
 // is closed, a multi-page PDF; the list engine reads one page at a time; and the speed and memory
 // of a day's and a month's report at a busy centre's density.
 #include "main_window_fixture.h"
+#include "speed_limit.h"
 #include "stored_tests.h"
 #include "tests_db_generator.h"
 
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <memory>
@@ -52,6 +54,9 @@ namespace {
 
 const QDate Today(2026, 12, 14);
 const QDate Day(2016, 3, 5); // a Saturday
+// How long a report's first page may take to go on screen before a test gives up: a wait, not a
+// speed check (the time it took is a figure of speedAndMemory).
+constexpr int FirstPageWaitMs = 60000;
 
 // A test of the fixture: the stored test's values with its own number, day, time and overrides.
 void addTest(int n, const QDate& day, const QMap<int, QVariant>& more = {})
@@ -111,6 +116,35 @@ bool fitsIn(const Control& c, const QString& text, QString* why)
                .arg(c.width)
                .arg(room, 0, 'f', 0);
     return used.width() <= c.width + 0.5 && used.height() <= room + 0.5;
+}
+
+// The lines text takes in a label as the renderer lays it out: wrapped at blanks within the box's
+// width, a word longer than the width broken where the box ends.
+int linesIn(const Control& c, const QString& text)
+{
+    QTextLayout layout(text, printFont(c));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(c.width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The character of the widest advance among `from` to `to` in a label's font.
+QChar widestOf(const Control& c, char from, char to)
+{
+    const QFontMetricsF fm(printFont(c));
+    QChar widest = QLatin1Char(from);
+    for (char ch = from; ch <= to; ++ch)
+        if (fm.horizontalAdvance(QChar(QLatin1Char(ch))) > fm.horizontalAdvance(widest))
+            widest = QLatin1Char(ch);
+    return widest;
 }
 
 bool hasSection(ListReport& list, int page, SectionKind kind)
@@ -579,6 +613,7 @@ private slots:
         QTest::newRow("test date") << "TestDate" << "28/12/2026";
         QTest::newRow("test time") << "TestTime" << "12:59 PM";
         QTest::newRow("registration") << "VehicleNo" << "MH12AB1234";
+        QTest::newRow("registration of wide letters") << "VehicleNo" << "WW00WW0000";
         QTest::newRow("year of manufacture") << "DateOfMfg" << "2026";
         QTest::newRow("longest vehicle type") << "VehicleType" << "3W Mfg On/Before 31st Mar 2000";
         QTest::newRow("vehicle type, longest first word") << "VehicleType" << "4W less than B S | |";
@@ -611,6 +646,46 @@ private slots:
                 QVERIFY2(fitsIn(c, widest, &why), qPrintable(r->Model.name + u' ' + why));
             }
         QVERIFY(boxes > 0);
+    }
+
+    // A ten-character registration (two letters, two digits, two letters, four digits) made of the
+    // widest letter and the widest digit of the report's font prints on one line in both daily
+    // reports: laid out as the renderer lays it out, and in the printed page. So do registrations
+    // of wide letters in the other ten-character forms (Bharat series, Delhi's).
+    void registrationsPrintOnOneLine_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("portrait (Karnataka)") << 12;
+        QTest::newRow("landscape (West Bengal)") << 19;
+    }
+    void registrationsPrintOnOneLine()
+    {
+        QFETCH(int, state);
+        app().StateIndex = state;
+        const ReportModel design = ReportModel::fromDesign(UsesLandscapeDailyReport(state) ? DailyReport_Landscape::Design()
+                                                                                          : DailyReport::Design());
+        const Control& box = design.section(QStringLiteral("Section1")).control(QStringLiteral("txtVehicleNo"));
+        const QChar l = widestOf(box, 'A', 'Z');
+        const QChar d = widestOf(box, '0', '9');
+        const QString widest = QString(l) + l + d + d + l + l + d + d + d + d;
+        qInfo("%s: widest registration %s, %.0f twips in a box of %.0f", qPrintable(design.name), qPrintable(widest),
+              QFontMetricsF(printFont(box)).horizontalAdvance(widest), box.width);
+
+        const QStringList registrations{widest, QStringLiteral("WB02WA0000"), QStringLiteral("MM88MW8888"),
+                                        QString(d) + d + QStringLiteral("BH") + d + d + d + d + l + l,
+                                        QStringLiteral("DL1C") + l + l + d + d + d + d};
+        for (int i = 0; i < registrations.size(); ++i)
+            addTest(i + 1, Day, {{SavedTests::Col::VehicleNo, registrations[i]}});
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QCOMPARE(r->Model.name, design.name);
+        const QString page = pdfPageText(r->print(), 1);
+        const Control printedBox = r->Model.section(QStringLiteral("Section1")).control(QStringLiteral("txtVehicleNo"));
+        r->close();
+        for (const QString& reg : registrations) {
+            QVERIFY2(page.contains(u' ' + reg + u' '), qPrintable(reg + QStringLiteral(" not whole in: ") + page));
+            QVERIFY2(linesIn(printedBox, reg) == 1, qPrintable(reg));
+        }
     }
 
     // No two boxes of a detail band share room unless they stand in the same place (the two CO
@@ -731,7 +806,7 @@ private slots:
         qApp->installEventFilter(&watch);
         ListReportWindow* r = daily(Day);
         QVERIFY(r);
-        QVERIFY(drawnWithin(r, 2000));
+        QVERIFY(drawnWithin(r, FirstPageWaitMs));
         qApp->removeEventFilter(&watch);
         QCOMPARE(watch.known, 1);
         QTRY_VERIFY(r->List.complete());
@@ -763,7 +838,7 @@ private slots:
         w->cmeReports->click();
         ListReportWindow* r = DailyReport::loaded();
         QVERIFY(r);
-        QVERIFY(drawnWithin(r, 2000));
+        QVERIFY(drawnWithin(r, FirstPageWaitMs));
         QTest::qWait(200);
         QVERIFY(fx.mw->grab().save(folder + QStringLiteral("/daily-report.png")));
         QVERIFY(renderPage(r->List, 0).save(folder + QStringLiteral("/daily-report-page.png")));
@@ -784,7 +859,8 @@ private slots:
     // --- Speed and memory at a busy centre ---------------------------------------------
 
     // A centre's density (about 275 tests a day): a day's report on screen, a month's account
-    // report's first page and its whole PDF, within their times; the program stays small.
+    // report's first page and its whole PDF, timed (their limits are held by make bench); the
+    // program stays small.
     // TOVIX_SCALE_ROWS spreads that many tests over ten years instead (1000000 for the figures),
     // and TOVIX_SCALE_DB names a ready database of ten years to copy and use (the generator's
     // own memory then stays out of the figure).
@@ -814,7 +890,7 @@ private slots:
         t.start();
         ListReportWindow* r = daily(day);
         QVERIFY(r);
-        QVERIFY(drawnWithin(r, 2000));
+        QVERIFY(drawnWithin(r, FirstPageWaitMs));
         const double dayMs = t.nsecsElapsed() / 1e6;
         findAll(r->List);
         qInfo("day's report (%lld tests, %d pages) on screen: %.1f ms", r->List.rowCount(), r->List.knownPages(), dayMs);
@@ -824,7 +900,7 @@ private slots:
         t.restart();
         AccountReport* a = account(month, month.addMonths(1).addDays(-1));
         QVERIFY(a);
-        QVERIFY(drawnWithin(a, 2000));
+        QVERIFY(drawnWithin(a, FirstPageWaitMs));
         const double firstMs = t.nsecsElapsed() / 1e6;
         t.restart();
         const QString pdf = a->print();
@@ -849,11 +925,11 @@ private slots:
         qInfo("account report of every test (%lld tests, %d pages) found in %.1f ms; resident memory %.1f MiB",
               allRows, a->List.knownPages(), allMs, residentKiB() / 1024.0);
         a->close();
-        QVERIFY2(allMs < 40.0 * allRows / 1000, qPrintable(QString::number(allMs))); // 40 ms per 1000 rows
+        TOVIX_BENCH_LIMIT(allMs, 40.0 * allRows / 1000); // 40 ms per 1000 rows
 
-        QVERIFY2(dayMs < 1000, qPrintable(QString::number(dayMs)));
-        QVERIFY2(firstMs < 1000, qPrintable(QString::number(firstMs)));
-        QVERIFY2(pdfMs < 12000, qPrintable(QString::number(pdfMs)));
+        TOVIX_BENCH_LIMIT(dayMs, 1000);
+        TOVIX_BENCH_LIMIT(firstMs, 1000);
+        TOVIX_BENCH_LIMIT(pdfMs, 12000);
         QVERIFY2(rss - rssBefore < 60 * 1024, qPrintable(QString::number(rss - rssBefore)));
         if (!generatedLarge) // the generator's own memory would count too
             QVERIFY2(rss < 150 * 1024, qPrintable(QString::number(rss)));

@@ -3,6 +3,7 @@
 // no-vehicle line, its print, a database that cannot give the figures, and the toolbar after it
 // closes.
 #include "main_window_fixture.h"
+#include "speed_limit.h"
 #include "stored_tests.h"
 #include "tests_db_generator.h"
 
@@ -475,7 +476,8 @@ private slots:
         QCOMPARE(toolbarState(), after);
     }
 
-    // On a centre's years of tests, a month's report is on screen well within its time.
+    // On a centre's years of tests, a month's report goes on screen; timed (the limit is held by
+    // make bench).
     void onScreenWithinItsTime()
     {
         Database::close();
@@ -500,7 +502,7 @@ private slots:
         QVERIFY(MonthlySummaryReport::loaded());
         QVERIFY(MonthlySummaryReport::loaded()->isVisible());
         QVERIFY(cell("Label25").caption.toLongLong() > 0);
-        QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, 300);
         MonthlySummaryReport::loaded()->close();
     }
 };

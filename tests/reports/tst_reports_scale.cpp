@@ -1,7 +1,9 @@
 // The month's figures, the month export, a month's backup and restore and a year's backup on a
-// centre's years of tests, each within its time. The database is generated once (200,000 tests;
+// centre's years of tests, each timed (their limits are held by make bench); the export of a year
+// against reading and writing its rows plainly. The database is generated once (200,000 tests;
 // TOVIX_SCALE_ROWS sets another count, e.g. 1000000 for a measurement by hand).
 #include "backup_fixture.h"
+#include "speed_limit.h"
 #include "test_env.h"
 #include "tests_db_generator.h"
 
@@ -65,7 +67,7 @@ private slots:
         SummaryStatistics::Figures f;
         const qint64 ms = timed("summary figures of a month", [&] { f = SummaryStatistics::compute(MonthFirst, MonthLast); });
         QCOMPARE(f.rows[SummaryStatistics::Total].total(), monthTests);
-        QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, 300);
     }
 
     void monthExport()
@@ -77,7 +79,7 @@ private slots:
         });
         QVERIFY(written);
         QCOMPARE(QFile(path).size() > 0, true);
-        QVERIFY2(ms < 500, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, 500);
     }
 
     // The export of a year's tests (a month is too short to time) costs little more than
@@ -118,7 +120,7 @@ private slots:
             return t.nsecsElapsed() / 1e6;
         };
         double floorMs = 1e9, exportMs = 1e9;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 5; ++i) {
             floorMs = std::min(floorMs, floorRun());
             exportMs = std::min(exportMs, exportRun());
         }
@@ -133,7 +135,7 @@ private slots:
         std::optional<qint64> n;
         qint64 ms = timed("backup of a month", [&] { n = BackupStore::backupRange(MonthFirst, MonthLast, path, [](qint64, qint64) { return true; }); });
         QCOMPARE(n.value_or(-1), monthTests);
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, 1000);
 
         const qint64 before = countOf(Database::connection());
         sqlExec("delete from tbl_Details where TestDate between ? and ?", {Dates::toIso(MonthFirst), Dates::toIso(MonthLast)});
@@ -142,11 +144,11 @@ private slots:
         QVERIFY(c);
         QCOMPARE(c->restored, monthTests);
         QCOMPARE(countOf(Database::connection()), before);
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, 1000);
 
         ms = timed("restore of a month already there", [&] { c = BackupStore::restoreFrom(path); });
         QCOMPARE(c->skipped, monthTests);
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, 1000);
     }
 
     void yearBackup()
@@ -163,7 +165,7 @@ private slots:
         QVERIFY(n.value_or(0) > 0);
         QCOMPARE(reports, 365); // progress after every day
         qInfo("tests in the year: %lld", *n);
-        QVERIFY2(ms < 10000, qPrintable(QString::number(ms)));
+        TOVIX_BENCH_LIMIT(ms, 10000);
     }
 };
 

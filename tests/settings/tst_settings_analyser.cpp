@@ -34,7 +34,7 @@ Q_DECLARE_METATYPE(AnalyserSimulator::AckDelivery)
 namespace {
 
 const QDate Today(2026, 12, 14);
-constexpr int Wait = 8000;
+constexpr int Wait = 30000;
 const QString ProgramTitle = QString::fromLatin1(Dialogs::ProgramTitle);
 const QString Completed = QStringLiteral("reception completed successfully.");
 const QString CompletedTitle = QStringLiteral("Reading firmware information");

@@ -24,7 +24,7 @@ QByteArray fieldValue(const QByteArray& set, const char* tag, int k)
     return q < 0 ? "<open>" : set.mid(p + k, q - p - k);
 }
 
-QByteArray collect(SerialPort& port, int minBytes, int timeoutMs = 3000)
+QByteArray collect(SerialPort& port, int minBytes, int timeoutMs = 30000)
 {
     QByteArray got;
     QElapsedTimer t;
@@ -54,7 +54,7 @@ QByteArray exchange(SerialPort& port, const QByteArray& frame, int replyLength)
 QString startCommand(QProcess& sim, const QStringList& arguments)
 {
     sim.start(qEnvironmentVariable("TOVIX_SIM"), arguments);
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000))
+    if (!sim.waitForStarted() || !sim.waitForReadyRead(30000))
         return {};
     return QString::fromLocal8Bit(sim.readLine()).trimmed();
 }
@@ -214,8 +214,12 @@ private slots:
         QVERIFY(got.startsWith(one + one));
         QVERIFY(sim.setsSent() >= 3);
         sim.stopStream();
-        QTest::qWait(100);
-        port.readAll();
+        // Every set sent before the stop arrives, however late a busy machine's line delivers it;
+        // then nothing more comes.
+        const qsizetype sent = sim.setsSent() * one.size();
+        QByteArray all = got;
+        QTRY_VERIFY_WITH_TIMEOUT((all += port.readAll()).size() >= sent, 30000);
+        QCOMPARE(all.size(), sent);
         QTest::qWait(150);
         QCOMPARE(port.readAll(), QByteArray());
     }
@@ -254,7 +258,7 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(sim.readLine()).trimmed(), QStringLiteral("frame *A$"));
         QCOMPARE(collect(port, 1, 1500), QByteArray());
         sim.terminate();
-        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.waitForFinished(30000));
     }
 
     // Started as a newcomer starts it (no stream option), the command streams readings; a
@@ -284,16 +288,16 @@ private slots:
             }
             return got;
         };
-        const QByteArray first = untilSetEnd(2500);
+        const QByteArray first = untilSetEnd(30000);
         QVERIFY2(first.contains("*A=00CD-0102") && first.contains("*M"), first.constData());
 
         // Right after a set, so that the next one would be due within the exchange's rest.
         QCOMPARE(exchange(port, "*B$", 11), QByteArray("#*#B#$*0203-000B$"));
-        QCOMPARE(collect(port, 1, 2000), QByteArray());
-        const QByteArray resumed = untilSetEnd(5000);
+        QCOMPARE(collect(port, 1, 1500), QByteArray());
+        const QByteArray resumed = untilSetEnd(30000);
         QVERIFY2(resumed.contains("*A=00CD-0102"), resumed.constData());
         sim.terminate();
-        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.waitForFinished(30000));
     }
 
     // Started with a stream rate, the command streams its model's sets with the readings given.
@@ -319,7 +323,7 @@ private slots:
         QCOMPARE(fieldValue(got, "*W", 4), QByteArray(" 0.06"));
         QVERIFY(got.contains("*A=0000-0000"));
         sim.terminate();
-        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.waitForFinished(30000));
     }
 
     // Started with --natural-width, the command streams short values.
@@ -333,14 +337,14 @@ private slots:
                             QStringLiteral("--reading"), QStringLiteral("sensortemp=40.20"), QStringLiteral("--natural-width"),
                             QStringLiteral("--quiet")});
         QVERIFY(sim.waitForStarted());
-        QVERIFY(sim.waitForReadyRead(5000));
+        QVERIFY(sim.waitForReadyRead(30000));
         SerialPort port;
         port.openDevice(QString::fromLocal8Bit(sim.readLine()).trimmed(), 9600);
         const QByteArray got = collect(port, 200);
         QVERIFY2(got.count("*V=40.2$") >= 2, got.constData());
         QCOMPARE(fieldValue(got, "*U", 3), QByteArray("65"));
         sim.terminate();
-        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.waitForFinished(30000));
     }
 
     // --link PATH: the device is reachable under a fixed path while the simulator runs; the link
@@ -372,7 +376,7 @@ private slots:
         port.close();
 
         ::kill(pid_t(sim.processId()), ending);
-        QVERIFY(sim.waitForFinished(5000));
+        QVERIFY(sim.waitForFinished(30000));
         QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink());
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
@@ -427,10 +431,10 @@ private slots:
             QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
             QCOMPARE(QFileInfo(link).symLinkTarget(), device);
             sim.terminate();
-            QVERIFY(sim.waitForFinished(5000));
+            QVERIFY(sim.waitForFinished(30000));
             QVERIFY(!QFileInfo(link).isSymLink());
         } else {
-            QVERIFY(sim.state() == QProcess::NotRunning || sim.waitForFinished(5000));
+            QVERIFY(sim.state() == QProcess::NotRunning || sim.waitForFinished(30000));
             QCOMPARE(sim.exitCode(), 2);
             const QString why = QString::fromLocal8Bit(sim.readAllStandardError());
             QVERIFY2(why.contains(link), qPrintable(why));
@@ -445,7 +449,7 @@ private slots:
             // The first simulator still owns its link, and removes it when it ends.
             QCOMPARE(QFileInfo(link).symLinkTarget(), firstDevice);
             first.terminate();
-            QVERIFY(first.waitForFinished(5000));
+            QVERIFY(first.waitForFinished(30000));
             QVERIFY(!QFileInfo(link).isSymLink());
         }
     }

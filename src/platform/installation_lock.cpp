@@ -1,0 +1,51 @@
+#include "platform/installation_lock.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+InstallationLock::InstallationLock(const QString& folder)
+    : m_path(QDir(folder).filePath(QString::fromLatin1(FileName)))
+{
+    if (!QDir().mkpath(folder)) {
+        m_error = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
+        return;
+    }
+    // Close-on-exec: a program this copy starts (a print command) must not inherit the lock and
+    // keep the installation held after this copy has ended.
+    const QByteArray name = QFile::encodeName(m_path);
+    do
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0) {
+        m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    int rc;
+    do
+        rc = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+        m_state = State::Held;
+        return;
+    }
+    const int err = errno;
+    ::close(m_fd);
+    m_fd = -1;
+    if (err == EWOULDBLOCK) {
+        m_state = State::HeldElsewhere;
+        return;
+    }
+    m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(err)));
+}
+
+InstallationLock::~InstallationLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // closing the only descriptor of the open file lets go of the lock
+}
