@@ -16,8 +16,8 @@
 // its indexes) and filled every column value for value, and their photographs in
 // tbl_BackupPhotos (PUCCNo, the Picture name it had, the JPEG data), one row per test whose
 // photograph file was there; its PRAGMA user_version is the schema version of the database it was
-// made from. Backups made before photographs were carried have tbl_Details alone and restore as
-// before.
+// made from. Backups made before photographs were carried have tbl_Details alone; their tests
+// restore without photographs (see below).
 //
 // A backup is built under the destination's one work name ".<name>.tovix-part" in the same
 // folder (no journal while it is built: until it is moved into place it is nobody's file), held
