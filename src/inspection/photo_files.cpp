@@ -94,19 +94,52 @@ bool isBareName(const QString& name)
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != u"." && name != u"..";
 }
 
-QString freeFileName(const QString& certificateNo, bool passed, const std::function<bool(const QString&)>& namedByARow)
+namespace {
+
+QString candidateName(const QString& stem, int n)
+{
+    return (n == 1 ? stem : stem + u'_' + QString::number(n)) + QLatin1String(Extension);
+}
+
+// stem + ".qzp" when free, else stem + "_2.qzp", "_3.qzp", ...
+QString firstFreeName(const QString& certificateNo, const QString& stem, const std::function<bool(const QString&)>& namedByARow)
 {
     QSet<QString> meantForOthers;
     for (const Leftover& l : leftovers())
         if (l.certificateNo != certificateNo)
             meantForOthers.insert(l.fileName);
-    const QString usual = fileName(certificateNo, passed);
-    const QString stem = usual.chopped(qsizetype(std::strlen(Extension)));
     for (int n = 1;; ++n) {
-        const QString name = n == 1 ? usual : stem + u'_' + QString::number(n) + QLatin1String(Extension);
+        const QString name = candidateName(stem, n);
         if (!nameTaken(path(name)) && !meantForOthers.contains(name) && !(namedByARow && namedByARow(name)))
             return name;
     }
+}
+
+QString usualStem(const QString& certificateNo, bool passed)
+{
+    return fileName(certificateNo, passed).chopped(qsizetype(std::strlen(Extension)));
+}
+
+} // namespace
+
+QString freeFileName(const QString& certificateNo, bool passed, const std::function<bool(const QString&)>& namedByARow)
+{
+    return firstFreeName(certificateNo, usualStem(certificateNo, passed), namedByARow);
+}
+
+QString missingFileName(const QString& certificateNo, bool passed, const std::function<bool(const QString&)>& namedByARow)
+{
+    return firstFreeName(certificateNo, usualStem(certificateNo, passed) + QStringLiteral("-none"), namedByARow);
+}
+
+QStringList firstCandidates(const QString& certificateNo, bool passed, int count)
+{
+    QStringList out;
+    const QString stem = usualStem(certificateNo, passed);
+    for (const QString& s : {stem, stem + QStringLiteral("-none")})
+        for (int n = 1; n <= count; ++n)
+            out << candidateName(s, n);
+    return out;
 }
 
 QImage load(const QString& file)
@@ -151,13 +184,49 @@ void syncFolders(const QStringList& folders)
 
 void moveIntoPlaceUnsynced(const QString& pendingPath, const QString& finalPath)
 {
+    if (!moveIntoPlaceIfFree(pendingPath, finalPath))
+        throw accessError(QStringLiteral("cannot move ") + pendingPath + QStringLiteral(" to"), finalPath);
+}
+
+bool moveIntoPlaceIfFree(const QString& pendingPath, const QString& finalPath)
+{
     ensureFolder(QFileInfo(finalPath).absolutePath());
     const QByteArray from = QFile::encodeName(pendingPath), to = QFile::encodeName(finalPath);
-    if (renameNoReplace(from, to) != 0) {
+    if (renameNoReplace(from, to) == 0)
+        return true;
+    if (errno == EEXIST) {
         // A link-and-remove cut short leaves the same file under both names: finish it.
-        if (errno != EEXIST || !sameFile(from, to) || ::unlink(from.constData()) != 0)
-            throw accessError(QStringLiteral("cannot move ") + pendingPath + QStringLiteral(" to"), finalPath);
+        if (!sameFile(from, to))
+            return false;
+        if (::unlink(from.constData()) == 0)
+            return true;
     }
+    throw accessError(QStringLiteral("cannot move ") + pendingPath + QStringLiteral(" to"), finalPath);
+}
+
+void addWorkName(const QString& workPath, const QString& otherWorkPath)
+{
+    const QByteArray from = QFile::encodeName(workPath), to = QFile::encodeName(otherWorkPath);
+    if (sameFile(from, to))
+        return;
+    ::unlink(to.constData());
+    if (::link(from.constData(), to.constData()) != 0) {
+        // No second link on this file system: a copy, flushed before it counts.
+        QFile::remove(otherWorkPath);
+        if (!QFile::copy(workPath, otherWorkPath)) {
+            QFile::remove(otherWorkPath);
+            throw accessError(QStringLiteral("cannot copy ") + workPath + QStringLiteral(" to"), otherWorkPath);
+        }
+        const int fd = ::open(to.constData(), O_RDONLY);
+        const bool ok = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (!ok) {
+            QFile::remove(otherWorkPath);
+            throw accessError(QStringLiteral("cannot copy ") + workPath + QStringLiteral(" to"), otherWorkPath);
+        }
+    }
+    syncFolder(QFileInfo(otherWorkPath).absolutePath());
 }
 
 namespace {

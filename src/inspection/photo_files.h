@@ -47,6 +47,17 @@ bool isBareName(const QString& fileName);
 QString freeFileName(const QString& certificateNo, bool passed,
                      const std::function<bool(const QString& name)>& namedByARow = {});
 
+// The name a stored test whose photograph is not there is left with (a restored test whose backup
+// did not carry it): "P7-none.qzp", else "P7-none_2.qzp", ..., the first free in the sense of
+// freeFileName. No save and no restore ever puts a photograph under a name of this form, so the
+// test goes on naming no file: every reader finds none and shows none.
+QString missingFileName(const QString& certificateNo, bool passed,
+                        const std::function<bool(const QString& name)>& namedByARow = {});
+
+// The names freeFileName and then missingFileName try first for this test, `count` of each, in
+// the order they try them: P7.qzp, P7_2.qzp, ..., P7-none.qzp, P7-none_2.qzp, ...
+QStringList firstCandidates(const QString& certificateNo, bool passed, int count);
+
 // Loads the JPEG data of a photograph in place. Throws TovixError 53 "File not found" when the
 // file is missing, 481 "Invalid picture" when it does not hold a readable JPEG image.
 QImage load(const QString& path);
@@ -109,6 +120,15 @@ void moveIntoPlace(const QString& pendingPath, const QString& finalPath);
 // syncFolders() of the folders involved.
 void moveIntoPlaceUnsynced(const QString& pendingPath, const QString& finalPath);
 void syncFolders(const QStringList& folders);
+
+// moveIntoPlaceUnsynced(), except that a final name taken by something else (a file, a folder, a
+// link) gives false instead of an error; the work file then stays where it is.
+bool moveIntoPlaceIfFree(const QString& pendingPath, const QString& finalPath);
+
+// The photograph of the work file workPath also under the work name otherWorkPath (a second link
+// to it, or a copy where the file system has none), made durable; a stale file of that name is
+// replaced. Throws TovixError 75.
+void addWorkName(const QString& workPath, const QString& otherWorkPath);
 
 // Photographs put back by a restore of a backup wait in their own work folder
 // ("Picture/.restoring") until the restored tests are committed, under a name that carries the

@@ -7,7 +7,12 @@
 #include "inspection/certificate_source.h"
 #include "inspection/numbering.h"
 #include "inspection/photo_files.h"
+#include "platform/program_folder.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -312,29 +317,120 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
     return r;
 }
 
-int finishRestoredPhotos()
+QString placeRestoredPhoto(const QString& certificateNo, const QString& name, const QString& workPath,
+                           const std::function<bool(const QString&)>& taken)
 {
-    int moved = 0;
-    for (const PhotoFiles::Leftover& l : PhotoFiles::restoreLeftovers()) {
-        bool stored = false;
-        if (!l.fileName.isEmpty()) {
-            QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {l.certificateNo});
-            stored = q.next() && q.value(0).toString() == l.fileName;
+    const bool passed = name.startsWith(u'P');
+    QString current = name, work = workPath;
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (PhotoFiles::moveIntoPlaceIfFree(work, PhotoFiles::path(current)))
+            return current;
+        const QString next = PhotoFiles::freeFileName(certificateNo, passed, taken);
+        if (next == current)
+            continue; // free again already
+        // The photograph under its next work name as well, then the row, then the old work name
+        // goes: an interruption leaves the work file the row names.
+        const QString nextWork = PhotoFiles::restoreWorkPathFor(certificateNo, next);
+        PhotoFiles::addWorkName(work, nextWork);
+        reached(Step::RestoredPhotoUnderTwoNames);
+        QSqlQuery u = sqlExec(QStringLiteral("update tbl_Details set Picture = ? where PUCCNo = ? and Picture = ?"),
+                              {next, certificateNo, current});
+        if (u.numRowsAffected() != 1) {
+            QFile::remove(nextWork);
+            throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("The test %1 no longer names the photograph %2.")
+                                                          .arg(Num::trimBlanks(certificateNo), current));
         }
-        if (stored) {
-            PhotoFiles::moveIntoPlace(l.pendingPath, PhotoFiles::path(l.fileName));
-            ++moved;
-        } else {
-            PhotoFiles::remove(l.pendingPath);
+        reached(Step::RestoredPhotoRenamed);
+        PhotoFiles::remove(work);
+        work = nextWork;
+        current = next;
+    }
+    throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: no free name for ") + PhotoFiles::path(name));
+}
+
+QSet<QString> picturesHeld(const QStringList& names, qint64 lastRowid)
+{
+    QSet<QString> out;
+    if (names.isEmpty())
+        return out;
+    QJsonArray list;
+    for (const QString& n : names)
+        list.append(n);
+    // Picture compares without regard to case (its collation).
+    QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where rowid <= ? and Picture in (select value from json_each(?))"),
+                          {lastRowid, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+    while (q.next())
+        out.insert(q.value(0).toString().toLower());
+    return out;
+}
+
+void PicturesHeld::read(const QStringList& names)
+{
+    QStringList unread;
+    for (const QString& n : names)
+        if (!m_read.contains(n.toLower()))
+            unread << n;
+    m_held.unite(picturesHeld(unread, m_lastRowid));
+    for (const QString& n : std::as_const(unread))
+        m_read.insert(n.toLower());
+}
+
+bool PicturesHeld::operator()(const QString& name)
+{
+    const QString key = name.toLower();
+    if (!m_read.contains(key))
+        read({name});
+    return m_held.contains(key);
+}
+
+RestoredPhotosResult finishRestoredPhotos()
+{
+    RestoredPhotosResult r;
+    const QList<PhotoFiles::Leftover> all = PhotoFiles::restoreLeftovers();
+    for (const PhotoFiles::Leftover& l : all) {
+        try {
+            const QFileInfo info(l.pendingPath);
+            if (!info.exists() && !info.isSymLink())
+                continue; // a second work name of one finished before
+            bool stored = false;
+            if (!l.fileName.isEmpty()) {
+                QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {l.certificateNo});
+                stored = q.next() && q.value(0).toString() == l.fileName;
+            }
+            if (!stored) {
+                PhotoFiles::remove(l.pendingPath);
+                continue;
+            }
+            // Taken: a name another work file is meant for, or one a stored row holds (read only
+            // when the name turns out to be taken).
+            PicturesHeld held;
+            const auto taken = [&](const QString& n) {
+                for (const PhotoFiles::Leftover& o : all)
+                    if (o.certificateNo != l.certificateNo && o.fileName.compare(n, Qt::CaseInsensitive) == 0)
+                        return true;
+                return held(n);
+            };
+            const QString used = placeRestoredPhoto(l.certificateNo, l.fileName, l.pendingPath, taken);
+            ++r.moved;
+            if (used != l.fileName)
+                ++r.renamed;
+        } catch (const TovixError& e) {
+            ++r.left;
+            if (r.problem.isEmpty())
+                r.problem = e.description;
         }
     }
-    return moved;
+    if (r.moved > 0)
+        PhotoFiles::syncFolders({ProgramFolder::picturePath(), PhotoFiles::restoreFolder()});
+    return r;
 }
 
 RecoveryResult recover(const QString& labelCode, const QString& stationCode)
 {
     RecoveryResult r;
-    r.restoredPhotosMoved = finishRestoredPhotos();
+    const RestoredPhotosResult restored = finishRestoredPhotos();
+    r.restoredPhotosMoved = restored.moved;
+    r.restoredPhotosLeft = restored.left;
 
     for (const PhotoFiles::Leftover& l : PhotoFiles::leftovers()) {
         bool rowThere = false, stored = false;

@@ -3,9 +3,11 @@
 #include "platform/tovix_error.h"
 #include "inspection/certificate_source.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <limits>
 #include <optional>
 
 // Storing and withdrawing a test: the tbl_Details row, its photograph and the certificate counter
@@ -107,6 +109,7 @@ struct RecoveryResult
     int photosMoved = 0;     // pending photographs of stored tests moved into place
     int photosDiscarded = 0; // work files of tests not stored (or no longer), deleted
     int restoredPhotosMoved = 0; // photographs of an interrupted restore moved into place
+    int restoredPhotosLeft = 0;  // ... that could not be moved now (they wait for the next time)
     int countersGivenBack = 0; // serials of withdrawals cut short, given back
     bool passCounterAdvanced = false;
     bool failCounterAdvanced = false;
@@ -121,16 +124,56 @@ struct RecoveryResult
 // two when the counter is far behind.
 RecoveryResult recover(const QString& labelCode, const QString& stationCode);
 
+struct RestoredPhotosResult
+{
+    int moved = 0;   // put in place
+    int renamed = 0; // ... of them under another name than the one chosen, which had been taken
+    int left = 0;    // could not be moved (they stay and wait for the next time)
+    QString problem; // why the first of those could not
+};
+
 // Finishes the photographs of a restore that was interrupted (PhotoFiles::restoreFolder()): a
-// work file whose test's row names it goes into place, any other is deleted. Gives the number of
-// files moved into place. Part of recover(); a restore runs it before it begins.
-int finishRestoredPhotos();
+// work file whose test's row names it goes into place (placeRestoredPhoto), any other is deleted.
+// One file that cannot be finished never stops the others, nor its caller: it stays for the next
+// time and is counted. Part of recover(); a restore runs it before it begins.
+RestoredPhotosResult finishRestoredPhotos();
+
+// Puts the photograph of a restored test into place: the work file workPath goes to the name
+// `name` that the test's row (certificateNo) holds. When something has taken that name since it
+// was chosen (a file copied there, another program), the photograph goes under the next free name
+// instead (freeFileName; `taken` says which names other rows or work files hold), and the row is
+// changed to that name first. Meanwhile the photograph is under both work names, so wherever this
+// is interrupted a work file remains that the row names, which finishRestoredPhotos() completes.
+// Gives the name used. Throws TovixError when the file cannot be moved (the work file stays) or
+// the row no longer names it.
+QString placeRestoredPhoto(const QString& certificateNo, const QString& name, const QString& workPath,
+                           const std::function<bool(const QString& name)>& taken);
+
+// Which of names the stored rows up to rowid lastRowid hold (compared without regard to case),
+// in lower case. One pass over the table, however many names.
+QSet<QString> picturesHeld(const QStringList& names, qint64 lastRowid = std::numeric_limits<qint64>::max());
+
+// Whether a stored row (up to rowid lastRowid) holds a name, for freeFileName: the names read in
+// advance with read(), any other read when asked for and kept.
+class PicturesHeld
+{
+public:
+    explicit PicturesHeld(qint64 lastRowid = std::numeric_limits<qint64>::max()) : m_lastRowid(lastRowid) {}
+    void read(const QStringList& names);
+    bool operator()(const QString& name);
+
+private:
+    qint64 m_lastRowid;
+    QSet<QString> m_read; // lower case
+    QSet<QString> m_held; // lower case
+};
 
 // Tests: called after each step of a save or a withdrawal; may throw to abort it there, or end
 // the process to interrupt it.
 enum class Step {
     Captured, Inserted, Committed, PhotoInPlace, CounterWritten,   // save
-    PhotoSetAside, RowDeleted, CounterGivenBack, PhotoDeleted       // withdrawal
+    PhotoSetAside, RowDeleted, CounterGivenBack, PhotoDeleted,      // withdrawal
+    RestoredPhotoUnderTwoNames, RestoredPhotoRenamed                // placeRestoredPhoto, name taken
 };
 void setStepHook(std::function<void(Step)> hook);
 

@@ -583,11 +583,22 @@ void checkSource(const QString& path)
 
 namespace {
 
-// The photographs of a restore, written beside the Picture folder before the commit.
+// A photograph of a restore, written to its work file before the commit.
 struct RestoredPhoto
 {
+    QString certificateNo;
+    QString name; // the name its row holds
     QString workPath;
-    QString finalPath;
+};
+
+struct RestoredNames
+{
+    explicit RestoredNames(qint64 lastBefore) : heldByRows(lastBefore) {}
+    QList<RestoredPhoto> photos;
+    RecordStore::PicturesHeld heldByRows; // by the rows there before
+    QSet<QString> given;                  // every name given here, in lower case
+    qint64 withoutPhoto = 0;              // tests the file carries no photograph for
+    bool taken(const QString& name) { return given.contains(name.toLower()) || heldByRows(name); }
 };
 
 void discardWork(const QList<RestoredPhoto>& photos)
@@ -596,58 +607,108 @@ void discardWork(const QList<RestoredPhoto>& photos)
         QFile::remove(p.workPath);
 }
 
-// Writes the photographs of the tests this restore appended (rowid > lastBefore) to work files
-// and names them in their rows.
-QList<RestoredPhoto> writeRestoredPhotos(QSqlDatabase db, qint64 lastBefore, const StepProgressFn& progress,
-                                         qint64 total, bool& cancelled)
+// Names every test this restore appended (rowid > lastBefore). A test whose photograph the file
+// carries gets the first free name (freeFileName: a name a file, a work file or a stored row holds
+// is taken) and its photograph written to a work file; any other test the name of a missing
+// photograph (missingFileName), so that it never names a file another test's photograph is or
+// will be under. One photograph per test, however many rows the file's photograph table has for
+// it: the one that carries the name the test had, else the first.
+RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHasPhotos, const StepProgressFn& progress,
+                                qint64 total, bool& cancelled)
 {
-    QList<RestoredPhoto> out;
-    QSqlQuery photos(db), rename(db);
-    photos.setForwardOnly(true);
-    if (!photos.prepare(QStringLiteral("select d.rowid, d.PUCCNo, d.Result, p.Photo from main.tbl_Details d "
-                                       "join %1.%2 p on p.PUCCNo = d.PUCCNo where d.rowid > ? order by d.rowid")
-                            .arg(SourceSchema, Photos))
-        || !rename.prepare(QStringLiteral("update main.tbl_Details set Picture = ? where rowid = ?")))
-        throw TovixError(ErrorNo::DatabaseFailure, photos.lastError().text() + rename.lastError().text());
-    photos.addBindValue(lastBefore);
-    if (!photos.exec())
-        throw TovixError(ErrorNo::DatabaseFailure, photos.lastError().text());
-    QSet<QString> chosen;
-    try {
-        if (!QDir().mkpath(PhotoFiles::restoreFolder()))
-            throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(PhotoFiles::restoreFolder()));
-        while (photos.next()) {
-            const QString number = photos.value(1).toString();
-            const QByteArray bytes = photos.value(3).toByteArray();
-            if (bytes.isEmpty())
-                continue;
-            const QString name = PhotoFiles::freeFileName(number, photos.value(2).toString() == QLatin1String("PASS"),
-                                                          [&chosen](const QString& n) { return chosen.contains(n); });
-            RestoredPhoto p{PhotoFiles::restoreWorkPathFor(number, name), PhotoFiles::path(name)};
+    RestoredNames out(lastBefore);
+    {
+        // Which of the names the tests are likeliest to take the rows there hold, in one pass.
+        QStringList names;
+        QSqlQuery q = sqlExec(db, QStringLiteral("select PUCCNo, Result from main.tbl_Details where rowid > ?"), {lastBefore});
+        while (q.next())
+            names << PhotoFiles::firstCandidates(q.value(0).toString(), q.value(1).toString() == QLatin1String("PASS"), 4);
+        q.finish();
+        out.heldByRows.read(names);
+    }
+
+    QSqlQuery rows(db), rename(db);
+    rows.setForwardOnly(true);
+    const QString sql = fileHasPhotos
+        ? QStringLiteral("select d.rowid, d.PUCCNo, d.Result, d.Picture, p.Picture, p.Photo from main.tbl_Details d "
+                         "left join %1.%2 p on p.PUCCNo = d.PUCCNo where d.rowid > ? order by d.rowid")
+              .arg(SourceSchema, Photos)
+        : QStringLiteral("select rowid, PUCCNo, Result, Picture, null, null from main.tbl_Details where rowid > ? order by rowid");
+    if (!rows.prepare(sql) || !rename.prepare(QStringLiteral("update main.tbl_Details set Picture = ? where rowid = ?")))
+        throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text() + rename.lastError().text());
+    rows.addBindValue(lastBefore);
+    if (!rows.exec())
+        throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text());
+    const auto taken = [&out](const QString& n) { return out.taken(n); };
+
+    struct Test
+    {
+        QVariant rowid;
+        QString number;
+        bool passed = false;
+        QString picture;   // the name it had
+        QByteArray photo;
+        bool photoNamedAsTest = false;
+    } test;
+    qint64 named = 0;
+    // Names the test gathered so far and writes its photograph.
+    const auto finish = [&] {
+        QString name;
+        if (test.photo.isEmpty()) {
+            name = PhotoFiles::missingFileName(test.number, test.passed, taken);
+            ++out.withoutPhoto;
+        } else {
+            name = PhotoFiles::freeFileName(test.number, test.passed, taken);
+            RestoredPhoto p{test.number, name, PhotoFiles::restoreWorkPathFor(test.number, name)};
             QFile file(p.workPath);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
-            out.append(p);
-            if (file.write(bytes) != bytes.size() || !file.flush())
+            out.photos.append(p);
+            if (file.write(test.photo) != test.photo.size() || !file.flush())
                 throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
             file.close();
-            chosen.insert(name);
-            rename.addBindValue(name);
-            rename.addBindValue(photos.value(0));
-            if (!rename.exec())
-                throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
-            if (g_photoHook)
-                g_photoHook(out.size(), false);
-            if (progress && out.size() % 50 == 0 && !progress(total, total)) {
-                cancelled = true;
-                break;
+        }
+        out.given.insert(name.toLower());
+        rename.addBindValue(name);
+        rename.addBindValue(test.rowid);
+        if (!rename.exec())
+            throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
+        if (!test.photo.isEmpty() && g_photoHook)
+            g_photoHook(out.photos.size(), false);
+        if (progress && ++named % 50 == 0 && !progress(total, total))
+            cancelled = true;
+    };
+    try {
+        if (fileHasPhotos && !QDir().mkpath(PhotoFiles::restoreFolder()))
+            throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(PhotoFiles::restoreFolder()));
+        while (!cancelled && rows.next()) {
+            if (rows.value(0) != test.rowid) {
+                if (test.rowid.isValid())
+                    finish();
+                test = Test{rows.value(0), rows.value(1).toString(), rows.value(2).toString() == QLatin1String("PASS"),
+                            rows.value(3).toString(), {}, false};
+            }
+            const QByteArray bytes = rows.value(5).toByteArray();
+            const bool namedAsTest = !test.picture.isEmpty() && rows.value(4).toString() == test.picture;
+            if (!bytes.isEmpty() && (test.photo.isEmpty() || (namedAsTest && !test.photoNamedAsTest))) {
+                test.photo = bytes;
+                test.photoNamedAsTest = namedAsTest;
             }
         }
+        if (!cancelled && test.rowid.isValid())
+            finish();
     } catch (...) {
-        discardWork(out);
+        discardWork(out.photos);
         throw;
     }
     return out;
+}
+
+// Detaches the restore source; a failure leaves it for the next restore's attempt.
+void detachSource(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("DETACH DATABASE %1").arg(SourceSchema));
 }
 
 // Flushes the work files (and their folder) to the disk: one sync of the file system they are on.
@@ -671,10 +732,11 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
     // The photographs of an earlier restore that was cut short go into place (or away) first.
     RecordStore::finishRestoredPhotos();
     QSqlDatabase db = Database::connection();
+    detachSource(db); // one a failed detach may have left
     sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(SourceSchema), {path});
     Counts counts;
     bool cancelled = false;
-    QList<RestoredPhoto> photos;
+    RestoredNames names(0);
     try {
         const QStringList columns = restoredColumns(path, columnsOf(db, SourceSchema), columnsOf(db, QStringLiteral("main")));
         const QString list = quotedList(columns);
@@ -737,49 +799,56 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                     break;
                 }
             }
-            if (!cancelled && counts.fileHasPhotos && counts.restored > 0)
-                photos = writeRestoredPhotos(db, lastBefore, progress, total, cancelled);
+            if (!cancelled && counts.restored > 0) {
+                names = nameRestoredTests(db, lastBefore, counts.fileHasPhotos, progress, total, cancelled);
+                counts.withoutPhoto = names.withoutPhoto;
+            }
             if (cancelled) {
-                discardWork(photos);
-                photos.clear();
+                discardWork(names.photos);
+                names.photos.clear();
                 db.rollback();
             } else {
-                flushWork(photos);
+                flushWork(names.photos);
                 if (!db.commit())
                     throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
             }
         } catch (const TovixError&) {
-            discardWork(photos);
+            discardWork(names.photos);
             db.rollback();
             throw;
         }
     } catch (const TovixError& e) {
-        try {
-            sqlExec(db, QStringLiteral("DETACH DATABASE %1").arg(SourceSchema));
-        } catch (const TovixError&) {
-        }
+        detachSource(db);
         rethrowFailure(e, ProgramFolder::path(), QStringLiteral("restored"));
     }
-    sqlExec(db, QStringLiteral("DETACH DATABASE %1").arg(SourceSchema));
+    // From here on the rows are committed: nothing fails the restore any more, what is left is
+    // counted.
+    detachSource(db);
     if (cancelled)
         return std::nullopt;
 
-    // The rows are committed: each photograph goes into place (an interruption here is finished
-    // by the next restore or by RecordStore::recover).
-    try {
-        for (const RestoredPhoto& p : photos) {
-            PhotoFiles::moveIntoPlaceUnsynced(p.workPath, p.finalPath);
+    // Each photograph goes into place, under the next free name when its own was taken meanwhile;
+    // one that cannot waits in its work file, which the next restore or RecordStore::recover
+    // finishes (as they finish those of a restore that was interrupted here).
+    const auto taken = [&names](const QString& n) { return names.taken(n); };
+    for (const RestoredPhoto& p : std::as_const(names.photos)) {
+        try {
+            const QString used = RecordStore::placeRestoredPhoto(p.certificateNo, p.name, p.workPath, taken);
+            if (used != p.name) {
+                names.given.insert(used.toLower());
+                ++counts.photosRenamed;
+            }
             ++counts.photos;
             if (g_photoHook)
                 g_photoHook(counts.photos, true);
+        } catch (const TovixError& e) {
+            ++counts.photosLeft;
+            if (counts.photosProblem.isEmpty())
+                counts.photosProblem = e.description;
         }
-        if (!photos.isEmpty())
-            PhotoFiles::syncFolders({ProgramFolder::picturePath(), PhotoFiles::restoreFolder()});
-    } catch (const TovixError& e) {
-        throw TovixError(e.number, QStringLiteral("The tests have been restored, but a photograph could not be put in place: %1. "
-                                                  "Tovix puts it in place when the test window opens next.")
-                                       .arg(e.description));
     }
+    if (counts.photos > 0)
+        PhotoFiles::syncFolders({ProgramFolder::picturePath(), PhotoFiles::restoreFolder()});
     return counts;
 }
 

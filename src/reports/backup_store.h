@@ -16,8 +16,8 @@
 // its indexes) and filled every column value for value, and their photographs in
 // tbl_BackupPhotos (PUCCNo, the Picture name it had, the JPEG data), one row per test whose
 // photograph file was there; its PRAGMA user_version is the schema version of the database it was
-// made from. Backups made before photographs were carried have tbl_Details alone and restore as
-// before.
+// made from. Backups made before photographs were carried have tbl_Details alone; their tests
+// restore without photographs (see below).
 //
 // A backup is built under the destination's one work name ".<name>.tovix-part" in the same
 // folder (no journal while it is built: until it is moved into place it is nobody's file), held
@@ -33,13 +33,21 @@
 // A restore appends the tests of a backup file to the working database in one transaction: a
 // test whose PUCCNo is already there is skipped (never overwritten) and counted, a row without a
 // certificate number is not restored and counted, every other test is appended with every column
-// the file has, by name. A restored test's photograph is put back under the name the save would
-// give it (the usual name when free, else "_2", "_3", ...; never over an existing file), and its
-// Picture column names the file used; a restored test without a photograph in the file keeps the
-// Picture value it had. The photographs are written to work files (PhotoFiles::restoreFolder())
-// and flushed before the rows are committed, and moved into place after: any failure, a Cancel
-// or the process ending before the commit leaves neither rows nor photographs; one ending after
-// it leaves rows whose work files the next restore (or RecordStore::recover) moves into place.
+// the file has, by name. Every restored test names a file of its own or none: its photograph is
+// put back under the name the save would give it (the usual name when free, else "_2", "_3", ...),
+// where a name is taken by a file there, by a work file, by a name any stored row holds (also one
+// whose file is gone) and by a name given to another restored test; its Picture column names the
+// file used. A restored test whose photograph the file does not carry (a backup made before
+// photographs were carried, or one whose file was missing at the backup) is given the name of a
+// missing photograph (PhotoFiles::missingFileName), under which no file is ever put, so it shows
+// none. One photograph per test, whatever the file's photograph table holds. The photographs are
+// written to work files (PhotoFiles::restoreFolder()) and flushed before the rows are committed,
+// and moved into place after, never over anything: a name taken meanwhile (a file copied there,
+// another program) sends the photograph to the next free name, its row changed with it
+// (RecordStore::placeRestoredPhoto), and a photograph that cannot be moved at all waits without
+// stopping the others. Any failure, a Cancel or the process ending before the commit leaves
+// neither rows nor photographs; one ending after it leaves rows whose work files the next restore
+// (or RecordStore::recover) moves into place.
 // Before anything is read the file is checked; it is refused, with the reason, when it is
 // missing, is a folder, has a journal file beside it, is the working database itself, is not an
 // SQLite file, is cut short or damaged, holds tables that are not Tovix's or no test table, has
@@ -104,12 +112,17 @@ struct Counts
     qint64 skipped = 0;        // already in the working database
     qint64 withoutNumber = 0;  // rows without a certificate number, not restored
     qint64 photos = 0;         // photographs put back
+    qint64 photosRenamed = 0;  // ... of them under another name, theirs having been taken meanwhile
+    qint64 photosLeft = 0;     // photographs that could not be put in place now (they wait)
+    QString photosProblem;     // why the first of those could not
+    qint64 withoutPhoto = 0;   // restored tests the file carries no photograph for (they show none)
     bool fileHasPhotos = false; // the file carries photographs (made by a Tovix that keeps them)
 };
 
 // Restores the tests of the backup at path. Gives the counts, or nothing when progress asked to
-// stop (nothing restored). Throws Refused, DiskFull, or TovixError for any other failure (nothing
-// restored; a failure after the commit only in moving photographs into place says so).
+// stop (nothing restored). Throws Refused, DiskFull, or TovixError for any other failure, and then
+// nothing has been restored: once the tests are committed nothing throws, and a photograph that
+// cannot be put in place is counted in photosLeft.
 std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress = {});
 
 // Tests: called inside the restore's transaction after each chunk of rows, with the rows done.

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
+#include "inspection/photo_files.h"
 #include "reports/backup_store.h"
 #include "reports/file_choice.h"
 #include "reports/step_progress.h"
@@ -298,11 +299,23 @@ void frmBackup::cmdRestore_Click()
                        .arg(counts->skipped);
     if (counts->withoutNumber > 0)
         text += QStringLiteral(", %1 without a certificate number (not restored)").arg(counts->withoutNumber);
-    if (counts->fileHasPhotos)
+    if (counts->fileHasPhotos) {
         text += QStringLiteral("\r\nPhotographs put back: %1").arg(counts->photos);
-    else if (counts->restored > 0)
-        text += QStringLiteral("\r\nThe file holds no photographs (a backup made before Tovix kept them).");
-    Dialogs::message(text, QString::fromLatin1(RestoreTitle), Dialogs::Icon::Information);
+        if (counts->photosRenamed > 0)
+            text += QStringLiteral(" (%1 under a new name: the name it was to take was taken meanwhile)").arg(counts->photosRenamed);
+        if (counts->withoutPhoto > 0)
+            text += QStringLiteral("\r\nRestored tests whose photograph the file does not hold: %1 (they show none)").arg(counts->withoutPhoto);
+    } else if (counts->restored > 0) {
+        text += QStringLiteral("\r\nThe file holds no photographs (a backup made before Tovix kept them): "
+                               "the restored tests show none.");
+    }
+    if (counts->photosLeft > 0)
+        text += QStringLiteral("\r\nPhotographs not yet in place: %1; they wait in %2, and Tovix puts them in place "
+                               "when the test window opens next or at the next restore.\r\nReason: %3")
+                    .arg(counts->photosLeft)
+                    .arg(QDir::toNativeSeparators(PhotoFiles::restoreFolder()), counts->photosProblem);
+    Dialogs::message(text, QString::fromLatin1(RestoreTitle),
+                     counts->photosLeft > 0 ? Dialogs::Icon::Exclamation : Dialogs::Icon::Information);
 }
 
 void frmBackup::done(int result)

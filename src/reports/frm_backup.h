@@ -26,9 +26,11 @@ class QTabWidget;
 //
 // Tab "Restore": the file chosen with Browse is appended to the working database (BackupStore):
 // the success message adds how many tests were restored, how many skipped as already there, how
-// many rows without a certificate number were left out and how many photographs were put back; a
-// file that is not a backup is refused with the reason; nothing is restored after a failure. A
-// full disk says so and what to do.
+// many rows without a certificate number were left out, how many photographs were put back (and
+// how many under a new name), how many restored tests came without one, and how many photographs
+// wait to be put in place and why (then with the exclamation icon); a file that is not a backup is
+// refused with the reason; nothing is restored after a failure (a restore fails only before its
+// tests are committed). A full disk says so and what to do.
 //
 // A backup or a restore that takes more than a moment shows its progress with Cancel; Cancel
 // leaves nothing behind. The window cannot be closed while one runs.

@@ -159,6 +159,32 @@ private slots:
         QCOMPARE(thrownNumber([&] { PhotoFiles::moveIntoPlace(work, PhotoFiles::path("P5.qzp")); }), ErrorNo::PathFileAccess);
         QVERIFY(QFileInfo::exists(work));
         QVERIFY(PhotoFiles::load(PhotoFiles::path("P5.qzp")).pixelColor(1, 1).green() > 200);
+        // Asked whether the name is free, the move says no and leaves everything as it was.
+        QVERIFY(!PhotoFiles::moveIntoPlaceIfFree(work, PhotoFiles::path("P5.qzp")));
+        QVERIFY(QFileInfo::exists(work));
+        QVERIFY(PhotoFiles::load(PhotoFiles::path("P5.qzp")).pixelColor(1, 1).green() > 200);
+        QVERIFY(PhotoFiles::moveIntoPlaceIfFree(work, PhotoFiles::path("P5_2.qzp")));
+        QVERIFY(!QFileInfo::exists(work));
+        QVERIFY(PhotoFiles::load(PhotoFiles::path("P5_2.qzp")).pixelColor(1, 1).blue() > 200);
+    }
+
+    // A photograph under a second work name: the same bytes under both, a stale file of that
+    // name replaced, and either name alone keeps it.
+    void addWorkName()
+    {
+        TestEnv env;
+        QDir().mkpath(PhotoFiles::restoreFolder());
+        const QString work = PhotoFiles::restoreWorkPathFor("AB017000005", "P5.qzp");
+        const QString next = PhotoFiles::restoreWorkPathFor("AB017000005", "P5_2.qzp");
+        VideoCapture::writeJpeg(generatedFrame(Qt::green), work);
+        VideoCapture::writeJpeg(generatedFrame(Qt::red), next); // stale
+        PhotoFiles::addWorkName(work, next);
+        PhotoFiles::addWorkName(work, next); // again: nothing changes
+        QVERIFY(QFile::remove(work));
+        QVERIFY(PhotoFiles::load(next).pixelColor(1, 1).green() > 200);
+        const QList<PhotoFiles::Leftover> left = PhotoFiles::restoreLeftovers();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].fileName, QStringLiteral("P5_2.qzp"));
     }
 
     // The usual name when free, else the first free numbered one; a name is taken by a file,
@@ -200,6 +226,25 @@ private slots:
             VideoCapture::writeJpeg(generatedFrame(), PhotoFiles::pendingPathFor(w.section('|', 0, 0), w.section('|', 1)));
         const QString name = PhotoFiles::freeFileName("KA01000007", true, [&](const QString& n) { return rowNames.contains(n); });
         QCOMPARE(name, expected);
+    }
+
+    // A stored test whose photograph is not there names a file of the form "P7-none.qzp", the
+    // first free of its kind; no photograph is ever given such a name. The names tried first come
+    // in the order they are tried.
+    void missingFileNameAndCandidates()
+    {
+        TestEnv env;
+        QDir().mkpath(ProgramFolder::picturePath());
+        QCOMPARE(PhotoFiles::missingFileName("KA01000007", true), QStringLiteral("P7-none.qzp"));
+        VideoCapture::writeJpeg(generatedFrame(), PhotoFiles::path("F7-none.qzp"));
+        QCOMPARE(PhotoFiles::missingFileName("FKA01000007", false, [](const QString& n) { return n == "F7-none_2.qzp"; }),
+                 QStringLiteral("F7-none_3.qzp"));
+        QCOMPARE(PhotoFiles::firstCandidates("KA01000007", true, 3),
+                 (QStringList{"P7.qzp", "P7_2.qzp", "P7_3.qzp", "P7-none.qzp", "P7-none_2.qzp", "P7-none_3.qzp"}));
+        for (int n = 0; n < 5; ++n)
+            VideoCapture::writeJpeg(generatedFrame(), PhotoFiles::path(PhotoFiles::freeFileName("KA01000007", false)));
+        for (const QString& f : pictureFiles())
+            QVERIFY2(f == "F7-none.qzp" || !f.contains("none"), qPrintable(f));
     }
 
     // Setting a photograph aside moves it out of the Picture folder into a work file that names

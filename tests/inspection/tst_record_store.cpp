@@ -552,7 +552,31 @@ private slots:
         QCOMPARE(everyFile(), QStringList());
     }
 
-    // Recovery keeps pending photographs only for stored tests and brings a counter that is
+    // Which names stored rows hold: compared without regard to case, rows after lastRowid not
+    // counted; names not read in advance are read when asked for.
+    void picturesHeld()
+    {
+        TestEnv env;
+        env.openDatabase();
+        const QStringList pictures = {"P7.qzp", "p7_2.qzp", "P7-none.qzp", "P77.qzp", "F7.qzp", "", "P9_4.qzp"};
+        int n = 0;
+        for (const QString& p : pictures)
+            sqlExec("insert into tbl_Details (PUCCNo, Picture) values (?, ?)", {QStringLiteral("KA01%1").arg(++n, 6, 10, QLatin1Char('0')), p});
+        sqlExec("insert into tbl_Details (PUCCNo, Picture) values ('KA01999999', null)");
+        const QStringList asked = {"P7.qzp", "P7_2.qzp", "P7_3.qzp", "P7-none.qzp", "P9_4.QZP", "P7", ""};
+        QCOMPARE(RecordStore::picturesHeld(asked), (QSet<QString>{"p7.qzp", "p7_2.qzp", "p7-none.qzp", "p9_4.qzp", ""}));
+        QCOMPARE(RecordStore::picturesHeld(asked, 2), (QSet<QString>{"p7.qzp", "p7_2.qzp"}));
+        QVERIFY(RecordStore::picturesHeld({}).isEmpty());
+
+        RecordStore::PicturesHeld held(3);
+        held.read({"P7.qzp", "P7_3.qzp"});
+        QVERIFY(held("p7.qzp"));
+        QVERIFY(!held("P7_3.qzp"));
+        QVERIFY(held("P7-NONE.qzp")); // read when asked for
+        QVERIFY(!held("P9_4.qzp"));   // a later row
+    }
+
+    // Recovery keeps pending photographs only for stored tests    // Recovery keeps pending photographs only for stored tests and brings a counter that is
     // behind up to the stored serials that follow it.
     void recovery()
     {

@@ -1,8 +1,9 @@
 // Backup of a date range and its restore: what a backup file holds (tests and photographs), a
 // failed or cancelled backup, the destinations a backup refuses, its work files, restoring with
-// tests already there, twice, into another installation and without certificate numbers, the
-// files a restore refuses, a failure or Cancel part-way, a full disk, and a restore whose process
-// is killed part-way.
+// tests already there, twice, into another installation (whose own tests use the same photograph
+// names) and without certificate numbers, photograph names taken while a restore runs, several
+// photographs for one test, the files a restore refuses, a failure or Cancel part-way, a full
+// disk, and a restore whose process is killed part-way.
 #include "backup_fixture.h"
 #include "test_env.h"
 #include "small_disk.h"
@@ -38,6 +39,29 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+QString pictureOf(const QString& number)
+{
+    QSqlQuery q = sqlExec("select Picture from tbl_Details where PUCCNo = ?", {number});
+    return q.next() ? q.value(0).toString() : QStringLiteral("<no test %1>").arg(number);
+}
+
+// Tests 1.. with their photographs are backed up to a file of their own; then neither they nor
+// their files are here any more.
+QString backupAndForget(const QString& folder, int tests)
+{
+    QStringList days;
+    for (int i = 0; i < tests; ++i)
+        days << QStringLiteral("2016-03-%1").arg(2 + i, 2, 10, QLatin1Char('0'));
+    addTestsWithPhotos(days);
+    const QString path = folder + "/march.sqlite";
+    if (BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1) != tests)
+        return {};
+    sqlExec("delete from tbl_Details");
+    for (const QString& f : pictureFiles())
+        QFile::remove(PhotoFiles::path(f));
+    return path;
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
@@ -65,11 +89,32 @@ int runChild(const QString& setup)
         QThread::msleep(30);
     });
     const QByteArray stopAt = qgetenv("TOVIX_RESTORE_STOP");
-    BackupStore::setRestorePhotoHook([stopAt](qint64 done, bool committed) {
+    const QString take = qEnvironmentVariable("TOVIX_RESTORE_TAKE");
+    BackupStore::setRestorePhotoHook([stopAt, take](qint64 done, bool committed) {
         const QByteArray line = QByteArray(committed ? "moved " : "photo ") + QByteArray::number(done);
         printf("%s\n", line.constData());
         fflush(stdout);
+        // Another program takes the name the first photograph was given.
+        if (!committed && done == 1 && !take.isEmpty()) {
+            QFile f(PhotoFiles::path(take));
+            if (f.open(QIODevice::WriteOnly))
+                f.write("taken meanwhile");
+        }
         // Waits there to be killed.
+        if (line == stopAt)
+            QThread::sleep(120);
+    });
+    RecordStore::setStepHook([stopAt](RecordStore::Step s) {
+        static int underTwoNames = 0, renamed = 0;
+        QByteArray line;
+        if (s == RecordStore::Step::RestoredPhotoUnderTwoNames)
+            line = "two names " + QByteArray::number(++underTwoNames);
+        else if (s == RecordStore::Step::RestoredPhotoRenamed)
+            line = "renamed " + QByteArray::number(++renamed);
+        else
+            return;
+        printf("%s\n", line.constData());
+        fflush(stdout);
         if (line == stopAt)
             QThread::sleep(120);
     });
@@ -84,8 +129,8 @@ int runChild(const QString& setup)
 }
 
 // Every restored row's photograph is in place with the bytes it had; every file of the Picture
-// folder is named by a row; no work file is left.
-void checkPhotosWhole(const QMap<QString, QByteArray>& expected)
+// folder but those of others is named by a row; no work file is left.
+void checkPhotosWhole(const QMap<QString, QByteArray>& expected, const QStringList& others = {})
 {
     QSqlQuery q = sqlExec("select PUCCNo, Picture from tbl_Details where Picture is not null");
     QSet<QString> named;
@@ -97,7 +142,7 @@ void checkPhotosWhole(const QMap<QString, QByteArray>& expected)
             QVERIFY2(bytesOf(PhotoFiles::path(picture)) == expected.value(number), qPrintable(number + " " + picture));
     }
     for (const QString& f : pictureFiles())
-        QVERIFY2(named.contains(f), qPrintable("a photograph no test names: " + f));
+        QVERIFY2(named.contains(f) || others.contains(f), qPrintable("a photograph no test names: " + f));
     QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
     QVERIFY(PhotoFiles::leftovers().isEmpty());
 }
@@ -196,7 +241,8 @@ private slots:
         QStringList pictures;
         while (q.next())
             pictures << q.value(0).toString() + '=' + q.value(1).toString();
-        QCOMPARE(pictures, (QStringList{pucc(1) + "=P1_2.qzp", pucc(2) + "=P2.qzp", pucc(3) + "=P3.qzp", pucc(9) + "=P9.qzp"}));
+        // The test whose photograph did not travel names none (its result is no "PASS": "F").
+        QCOMPARE(pictures, (QStringList{pucc(1) + "=P1_2.qzp", pucc(2) + "=P2.qzp", pucc(3) + "=P3.qzp", pucc(9) + "=F9-none.qzp"}));
         QCOMPARE(bytesOf(PhotoFiles::path("P1.qzp")), QByteArray("this centre's own photograph"));
         for (int i = 1; i <= 3; ++i) {
             const QString name = i == 1 ? "P1_2.qzp" : QStringLiteral("P%1.qzp").arg(i);
@@ -213,6 +259,256 @@ private slots:
         QCOMPARE(again->skipped, 4);
         QCOMPARE(again->photos, 0);
         QCOMPARE(pictureFiles(), (QStringList{"P1.qzp", "P1_2.qzp", "P2.qzp", "P3.qzp"}));
+    }
+
+    // An older backup (no photographs) or a current one, restored into a second installation
+    // whose own tests use the same photograph names: every restored test names its own photograph
+    // or no file at all, never a name another stored test holds (also one whose file is gone) or a
+    // file that was in the folder before.
+    void restoredTestsNameTheirOwnPhotographOrNone_data()
+    {
+        QTest::addColumn<bool>("withPhotos");
+        QTest::addColumn<QStringList>("expected"); // the restored tests' Picture, tests 1 to 5
+        QTest::newRow("a backup with photographs")
+            << true << QStringList{"P1_2.qzp", "P2_2.qzp", "P3_2.qzp", "P4.qzp", "P5-none.qzp"};
+        QTest::newRow("an older backup, without photographs")
+            << false << QStringList{"P1-none.qzp", "P2-none.qzp", "P3-none.qzp", "P4-none.qzp", "P5-none.qzp"};
+    }
+    void restoredTestsNameTheirOwnPhotographOrNone()
+    {
+        QFETCH(bool, withPhotos);
+        QFETCH(QStringList, expected);
+        // The first centre: tests 1 to 4 with their photographs, test 5 whose file has gone.
+        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04", "2016-03-05"});
+        QVariantList lost = fullRow(5, "2016-03-06");
+        lost[SavedTests::Col::Result] = "PASS";
+        lost[SavedTests::Col::Picture] = "P5.qzp";
+        insertStoredRow(lost);
+        QTemporaryDir keep;
+        const QString path = keep.path() + "/march.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1), 5);
+        if (!withPhotos) {
+            OtherFile backup(path);
+            sqlExec(backup.db(), "drop table tbl_BackupPhotos");
+        }
+
+        // The second centre: its own tests (another code) hold P1 and P2, whose files are there,
+        // and P3, whose file was lost; a file P5.qzp lies in the folder without a test.
+        env.reset();
+        env = std::make_unique<TestEnv>();
+        env->openDatabase();
+        const auto own = [](int i, const QString& picture, bool file) {
+            QVariantList row = fullRow(100 + i, "2016-03-20");
+            row[SavedTests::Col::PUCCNo] = QStringLiteral("CD017%1").arg(i, 6, 10, QLatin1Char('0'));
+            row[SavedTests::Col::Result] = "PASS";
+            row[SavedTests::Col::Picture] = picture;
+            insertStoredRow(row);
+            if (file)
+                writeBytes(PhotoFiles::path(picture), "own photograph " + picture.toLatin1());
+        };
+        own(1, "P1.qzp", true);
+        own(2, "P2.qzp", true);
+        own(3, "P3.qzp", false);
+        writeBytes(PhotoFiles::path("P5.qzp"), "a stray file");
+        const QList<QVariantList> ownRows = rowsOf(Database::connection());
+        const QStringList filesBefore = pictureFiles();
+
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        QVERIFY(c);
+        QCOMPARE(c->restored, 5);
+        QCOMPARE(c->photos, withPhotos ? 4 : 0);
+
+        QStringList names;
+        for (int i = 1; i <= 5; ++i) {
+            names << pictureOf(pucc(i));
+            // What the saved-test window loads: the test's own photograph, or no file.
+            const SavedTests::SavedTest shown = SavedTests::loadSavedTest(SavedTests::ChosenBy::CertificateNo, pucc(i));
+            const bool itsOwn = withPhotos && i <= 4;
+            QCOMPARE(QFileInfo::exists(shown.photoPath), itsOwn);
+            if (itsOwn)
+                QCOMPARE(bytesOf(shown.photoPath), photoOf(i));
+        }
+        QCOMPARE(names, expected);
+        QCOMPARE(c->withoutPhoto, withPhotos ? 1 : 5);
+        // No name is held twice; this centre's tests and files are as they were.
+        QVERIFY(!sqlExec("select 1 from tbl_Details group by Picture collate nocase having count(*) > 1").next());
+        QCOMPARE(rowsOf(Database::connection(), "PUCCNo like 'CD%'"), ownRows);
+        for (const QString& f : filesBefore)
+            QCOMPARE(bytesOf(PhotoFiles::path(f)), f == "P5.qzp" ? QByteArray("a stray file") : "own photograph " + f.toLatin1());
+        QCOMPARE(pictureFiles().size(), filesBefore.size() + c->photos);
+    }
+
+    // Another program, or an operator copying files back, takes the names the restore chose
+    // while it runs (after the photographs were written, before they are moved into place): each
+    // photograph goes under the next free name and its row names that; nothing is overwritten,
+    // nothing stays in the work folder, and the test window's recovery and a later restore run as
+    // usual.
+    void nameTakenWhileTheRestoreRuns_data()
+    {
+        QTest::addColumn<QString>("takenBy");
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link to nowhere") << "link";
+    }
+    void nameTakenWhileTheRestoreRuns()
+    {
+        QFETCH(QString, takenBy);
+        const QString path = backupAndForget(out, 3);
+        QVERIFY(!path.isEmpty());
+        const QStringList taken = {"P1.qzp", "P2.qzp", "P2_2.qzp"};
+        BackupStore::setRestorePhotoHook([&](qint64 done, bool committed) {
+            if (committed || done != 3)
+                return;
+            for (const QString& name : taken) {
+                const QString file = PhotoFiles::path(name);
+                if (takenBy == "file")
+                    writeBytes(file, "taken: " + name.toLatin1());
+                else if (takenBy == "folder")
+                    QVERIFY(QDir().mkpath(file));
+                else
+                    QVERIFY(QFile::link(file + ".nowhere", file));
+            }
+        });
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        BackupStore::setRestorePhotoHook({});
+        QVERIFY(c);
+        QCOMPARE(c->restored, 3);
+        QCOMPARE(c->photos, 3);
+        QCOMPARE(c->photosRenamed, 2);
+        QCOMPARE(c->photosLeft, 0);
+        const QStringList expected = {"P1_2.qzp", "P2_3.qzp", "P3.qzp"};
+        for (int i = 1; i <= 3; ++i) {
+            QCOMPARE(pictureOf(pucc(i)), expected[i - 1]);
+            QCOMPARE(bytesOf(PhotoFiles::path(expected[i - 1])), photoOf(i));
+        }
+        for (const QString& name : taken) {
+            const QFileInfo info(PhotoFiles::path(name));
+            if (takenBy == "file")
+                QCOMPARE(bytesOf(info.filePath()), "taken: " + name.toLatin1());
+            else if (takenBy == "folder")
+                QVERIFY(info.isDir());
+            else
+                QVERIFY(info.isSymLink() && !info.exists());
+        }
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+
+        // The test window opens (its recovery runs), and the file restores again.
+        const RecordStore::RecoveryResult r = RecordStore::recover(QStringLiteral("AB"), QStringLiteral("017"));
+        QCOMPARE(r.restoredPhotosLeft, 0);
+        const std::optional<BackupStore::Counts> again = BackupStore::restoreFrom(path);
+        QVERIFY(again);
+        QCOMPARE(again->skipped, 3);
+    }
+
+    // A restore cut short after its commit left photographs in the work folder, and meanwhile the
+    // name one of them is meant for was taken (a file copied back by hand): the test window's
+    // recovery puts it under the next free name (past a name a row holds whose file is gone) and
+    // changes its row, and puts the others in place all the same; it never fails.
+    void recoveryPutsAPhotographWhoseNameWasTakenUnderTheNext()
+    {
+        for (int i = 1; i <= 3; ++i) {
+            QVariantList row = fullRow(i, "2016-03-10");
+            row[SavedTests::Col::Result] = "PASS";
+            row[SavedTests::Col::Picture] = PhotoFiles::fileName(pucc(i), true);
+            insertStoredRow(row);
+            writeBytes(PhotoFiles::restoreWorkPathFor(pucc(i), PhotoFiles::fileName(pucc(i), true)), photoOf(i));
+        }
+        writeBytes(PhotoFiles::path("P1.qzp"), "copied back by hand");
+        QVariantList other = fullRow(50, "2016-03-01");
+        other[SavedTests::Col::PUCCNo] = "CD017000001";
+        other[SavedTests::Col::Picture] = "P1_2.qzp"; // its file is gone
+        insertStoredRow(other);
+
+        const RecordStore::RecoveryResult r = RecordStore::recover(QStringLiteral("AB"), QStringLiteral("017"));
+        QCOMPARE(r.restoredPhotosMoved, 3);
+        QCOMPARE(r.restoredPhotosLeft, 0);
+        QCOMPARE(pictureOf(pucc(1)), QStringLiteral("P1_3.qzp"));
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(bytesOf(PhotoFiles::path(pictureOf(pucc(i)))), photoOf(i));
+        QCOMPARE(bytesOf(PhotoFiles::path("P1.qzp")), QByteArray("copied back by hand"));
+        QCOMPARE(pictureFiles(), (QStringList{"P1.qzp", "P1_3.qzp", "P2.qzp", "P3.qzp"}));
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+    }
+
+    // The restore is interrupted while it gives a photograph the next free name: the tests stay
+    // restored, the photograph is counted as waiting with the reason, and the next recovery puts
+    // it in place under a name its row holds; nothing is lost or left behind.
+    void interruptedWhileTakingTheNextName_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("under both work names") << int(RecordStore::Step::RestoredPhotoUnderTwoNames);
+        QTest::newRow("its row changed") << int(RecordStore::Step::RestoredPhotoRenamed);
+    }
+    void interruptedWhileTakingTheNextName()
+    {
+        QFETCH(int, step);
+        const QString path = backupAndForget(out, 3);
+        QVERIFY(!path.isEmpty());
+        BackupStore::setRestorePhotoHook([](qint64 done, bool committed) {
+            if (!committed && done == 3)
+                writeBytes(PhotoFiles::path("P2.qzp"), "taken meanwhile");
+        });
+        RecordStore::setStepHook([step](RecordStore::Step s) {
+            if (int(s) == step)
+                throw TovixError(ErrorNo::PathFileAccess, "interrupted for the test");
+        });
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        RecordStore::setStepHook({});
+        BackupStore::setRestorePhotoHook({});
+        QVERIFY(c);
+        QCOMPARE(c->restored, 3);
+        QCOMPARE(c->photos, 2);
+        QCOMPARE(c->photosLeft, 1);
+        QCOMPARE(c->photosProblem, QStringLiteral("interrupted for the test"));
+
+        const RecordStore::RestoredPhotosResult r = RecordStore::finishRestoredPhotos();
+        QCOMPARE(r.moved, 1);
+        QCOMPARE(r.left, 0);
+        QCOMPARE(pictureOf(pucc(2)), QStringLiteral("P2_2.qzp"));
+        QMap<QString, QByteArray> expected;
+        for (int i = 1; i <= 3; ++i)
+            expected.insert(pucc(i), photoOf(i));
+        checkPhotosWhole(expected, {"P2.qzp"});
+        QCOMPARE(bytesOf(PhotoFiles::path("P2.qzp")), QByteArray("taken meanwhile"));
+    }
+
+    // A hand-made backup whose photograph table has several rows for one test (it has no key):
+    // one photograph file per restored test, the one named as the test was, else the first.
+    void onePhotographPerTest_data()
+    {
+        QTest::addColumn<QStringList>("rows"); // test 1's photograph rows in the file's order: "name|i", photoOf(i), 0: empty
+        QTest::addColumn<int>("photo");        // whose photograph test 1 gets
+        QTest::newRow("an older copy first") << QStringList{"P1-old.qzp|91", "P1.qzp|1"} << 1;
+        QTest::newRow("its own first") << QStringList{"P1.qzp|1", "P1-old.qzp|91"} << 1;
+        QTest::newRow("none named as the test") << QStringList{"X.qzp|92", "Y.qzp|93"} << 92;
+        QTest::newRow("an empty one first") << QStringList{"P1.qzp|0", "X.qzp|94"} << 94;
+    }
+    void onePhotographPerTest()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(int, photo);
+        const QString path = backupAndForget(out, 2);
+        QVERIFY(!path.isEmpty());
+        {
+            OtherFile backup(path);
+            sqlExec(backup.db(), "create table photos (PUCCNo TEXT, Picture TEXT, Photo BLOB)");
+            for (const QString& r : rows) {
+                const int i = r.section('|', 1).toInt();
+                sqlExec(backup.db(), "insert into photos values (?, ?, ?)",
+                        {pucc(1), r.section('|', 0, 0), i == 0 ? QByteArray("") : photoOf(i)});
+            }
+            sqlExec(backup.db(), "insert into photos select PUCCNo, Picture, Photo from tbl_BackupPhotos where PUCCNo = ?", {pucc(2)});
+            sqlExec(backup.db(), "drop table tbl_BackupPhotos");
+            sqlExec(backup.db(), "alter table photos rename to tbl_BackupPhotos");
+        }
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        QVERIFY(c);
+        QCOMPARE(c->restored, 2);
+        QCOMPARE(c->photos, 2);
+        QCOMPARE(pictureFiles(), (QStringList{"P1.qzp", "P2.qzp"}));
+        QCOMPARE(bytesOf(PhotoFiles::path(pictureOf(pucc(1)))), photoOf(photo));
+        QCOMPARE(bytesOf(PhotoFiles::path(pictureOf(pucc(2)))), photoOf(2));
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
     }
 
     // A row without a certificate number is not restored (a unique column that may be empty
@@ -422,12 +718,16 @@ private slots:
         QCOMPARE(integrityOf(Database::connection()), QStringLiteral("ok"));
     }
 
-    // Tests already there are skipped and counted, the others appended with every column; the
-    // same file a second time restores nothing.
+    // Tests already there are skipped and counted, the others appended with every column (but
+    // Picture: their photographs did not travel, so they name none); the same file a second time
+    // restores nothing.
     void restoreWithDuplicatesAndTwice()
     {
         addTests(MarchAndAround);
-        const QList<QVariantList> before = rowsOf(Database::connection());
+        QList<QVariantList> before = rowsOf(Database::connection());
+        for (QVariantList& row : before)
+            if (row[SavedTests::Col::PUCCNo] == pucc(3) || row[SavedTests::Col::PUCCNo] == pucc(5))
+                row[SavedTests::Col::Picture] = PhotoFiles::missingFileName(row[SavedTests::Col::PUCCNo].toString(), false);
         const QString path = backupOfMarch();
         QVERIFY(!path.isEmpty());
         sqlExec("delete from tbl_Details where PUCCNo in (?, ?)", {pucc(3), pucc(5)});
@@ -701,14 +1001,19 @@ private slots:
     void killedWithPhotographs_data()
     {
         QTest::addColumn<QString>("killAt"); // the child's line after which it is killed; empty: let it finish
-        QTest::newRow("while writing photographs") << "photo 5";
-        QTest::newRow("with every photograph written, before the commit") << "photo 40";
-        QTest::newRow("after the commit, moving photographs") << "moved 7";
-        QTest::newRow("not killed") << "";
+        QTest::addColumn<QString>("take");   // a name taken once the first photograph was named
+        QTest::newRow("while writing photographs") << "photo 5" << "";
+        QTest::newRow("with every photograph written, before the commit") << "photo 40" << "";
+        QTest::newRow("after the commit, moving photographs") << "moved 7" << "";
+        QTest::newRow("not killed") << "" << "";
+        QTest::newRow("a name taken: killed with the photograph under both work names") << "two names 1" << "P1.qzp";
+        QTest::newRow("a name taken: killed after its row changed") << "renamed 1" << "P1.qzp";
+        QTest::newRow("a name taken: not killed") << "" << "P1.qzp";
     }
     void killedWithPhotographs()
     {
         QFETCH(QString, killAt);
+        QFETCH(QString, take);
         QStringList days;
         for (int i = 0; i < 40; ++i)
             days << "2016-03-10";
@@ -733,6 +1038,7 @@ private slots:
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("TOVIX_RESTORE_CHILD", env->programFolder() + '|' + env->settingsFile() + '|' + source);
         e.insert("TOVIX_RESTORE_STOP", killAt);
+        e.insert("TOVIX_RESTORE_TAKE", take);
         child.setProcessEnvironment(e);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(), {});
@@ -757,15 +1063,18 @@ private slots:
         QCOMPARE(restored == 40, !killAt.startsWith("photo"));
         // What the next restore (or the test window's recovery) does first.
         RecordStore::finishRestoredPhotos();
-        checkPhotosWhole(expected);
+        const QStringList others = take.isEmpty() ? QStringList() : QStringList{take};
+        checkPhotosWhole(expected, others);
         QCOMPARE(bytesOf(PhotoFiles::path("P3.qzp")), QByteArray("own"));
-        QCOMPARE(pictureFiles().size(), restored + 1);
+        if (!take.isEmpty())
+            QCOMPARE(bytesOf(PhotoFiles::path(take)), QByteArray("taken meanwhile"));
+        QCOMPARE(pictureFiles().size(), restored + 1 + others.size());
         // Whatever is missing comes with the next restore.
         const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(source);
         QVERIFY(c);
         QCOMPARE(c->restored, 40 - restored);
-        checkPhotosWhole(expected);
-        QCOMPARE(pictureFiles().size(), 41);
+        checkPhotosWhole(expected, others);
+        QCOMPARE(pictureFiles().size(), 41 + others.size());
     }
 
     // A restore whose process is killed part-way: afterwards the working database holds none or

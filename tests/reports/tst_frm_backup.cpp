@@ -1,18 +1,24 @@
 // The backup window driven through its controls: opening from the toolbar and closing, the date
 // checks, Browse and its cancel, a destination of the program's own refused, a backup and a
-// restore end to end with their messages (photographs and left-out rows counted), a refused
-// file, and Cancel in the progress of a long backup.
+// restore end to end with their messages (photographs and left-out rows counted, photographs
+// left waiting), restored tests in the saved-test window of a centre whose own tests use the same
+// photograph names, a refused file, and Cancel in the progress of a long backup.
 #include "backup_fixture.h"
 #include "main_window_fixture.h"
 
 #include "session/app_state.h"
 #include "app/main_window.h"
 #include "app/toolbar.h"
+#include "inspection/frm_open.h"
+#include "inspection/record_store.h"
+#include "inspection/saved_test_lists.h"
+#include "reports/backup_store.h"
 #include "platform/clock.h"
 #include "platform/numbers.h"
 #include "reports/frm_backup.h"
 #include "reports/step_progress.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -24,6 +30,30 @@
 #include <QtTest>
 
 using namespace BackupFixture;
+
+namespace {
+
+// The operator chooses the entry with this text from a list of the saved-test window.
+void choose(QComboBox* list, const QString& text)
+{
+    auto* m = qobject_cast<SavedTestListModel*>(list->model());
+    const int row = m ? m->findFetched(text) : -1;
+    QVERIFY2(row >= 0, qPrintable(text));
+    list->setCurrentIndex(row);
+    emit list->activated(row);
+}
+
+QImage shownPhoto(const frmOpen* w)
+{
+    return w->Image1->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage imageOf(const QByteArray& jpeg)
+{
+    return QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
 
 class TstFrmBackup : public QObject
 {
@@ -216,8 +246,107 @@ private slots:
         QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
         QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
         QCOMPARE(fx.script->last().text, QStringLiteral("Test result has been restored successfully\r\n\r\n3 restored, 0 skipped, "
-                                                        "1 without a certificate number (not restored)\r\nPhotographs put back: 2"));
+                                                        "1 without a certificate number (not restored)\r\nPhotographs put back: 2\r\n"
+                                                        "Restored tests whose photograph the file does not hold: 1 (they show none)"));
         QCOMPARE(pictureFiles(), (QStringList{"P1.qzp", "P2.qzp"}));
+    }
+
+    // A restore that committed its tests but could not put a photograph in place says what was
+    // restored and what waits, never that nothing was restored; the test window's recovery puts
+    // the photograph in place afterwards.
+    void restoreThatLeavesAPhotographWaitingSaysSo()
+    {
+        addTestsWithPhotos({"2016-04-01", "2016-04-02"});
+        const QString path = out + "/april.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 2), path).value_or(-1), 2);
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        // While the restore runs, test 2's name is taken, and giving it the next one fails.
+        BackupStore::setRestorePhotoHook([](qint64 done, bool committed) {
+            if (!committed && done == 2)
+                writeBytes(PhotoFiles::path("P2.qzp"), "copied back by hand");
+        });
+        RecordStore::setStepHook([](RecordStore::Step s) {
+            if (s == RecordStore::Step::RestoredPhotoUnderTwoNames)
+                throw TovixError(ErrorNo::PathFileAccess, "The disk is not ready.");
+        });
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        w->SSTab1->setCurrentIndex(1);
+        fx.script->answerFile(path).answerOk();
+        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
+        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        RecordStore::setStepHook({});
+        BackupStore::setRestorePhotoHook({});
+        QCOMPARE(fx.script->shown().size(), 2); // the file dialog and the message
+        QCOMPARE(fx.script->last().text,
+                 QStringLiteral("Test result has been restored successfully\r\n\r\n2 restored, 0 skipped\r\nPhotographs put back: 1\r\n"
+                                "Photographs not yet in place: 1; they wait in %1, and Tovix puts them in place when the test "
+                                "window opens next or at the next restore.\r\nReason: The disk is not ready.")
+                     .arg(QDir::toNativeSeparators(PhotoFiles::restoreFolder())));
+        QCOMPARE(fx.script->last().title, QStringLiteral("Restoring Test Result"));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(countOf(Database::connection()), 2);
+
+        RecordStore::recover(QStringLiteral("AB"), QStringLiteral("017"));
+        QSqlQuery q = sqlExec("select Picture from tbl_Details where PUCCNo = ?", {pucc(2)});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("P2_2.qzp"));
+        QCOMPARE(bytesOf(PhotoFiles::path("P2_2.qzp")), photoOf(2));
+        QCOMPARE(bytesOf(PhotoFiles::path("P2.qzp")), QByteArray("copied back by hand"));
+    }
+
+    // Another centre's backup restored into a centre whose own tests use the same photograph
+    // names: in the saved-test window each restored test shows its own photograph or none
+    // ("Photo of the vehicle not available."), never the other vehicle's, and the centre's own
+    // tests keep theirs.
+    void restoredTestsShowTheirOwnPhotographOrNone()
+    {
+        // The other centre: test 1 with its photograph, test 2 whose file was missing.
+        addTestsWithPhotos({"2016-04-01", "2016-04-02"});
+        QVERIFY(QFile::remove(PhotoFiles::path("P2.qzp")));
+        const QString path = out + "/other-centre.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 2), path).value_or(-1), 2);
+        sqlExec("delete from tbl_Details");
+        QVERIFY(QFile::remove(PhotoFiles::path("P1.qzp")));
+        // This centre's own tests under the same names.
+        for (int i : {1, 2}) {
+            QVariantList row = fullRow(50 + i, "2016-04-05");
+            row[SavedTests::Col::PUCCNo] = QStringLiteral("CD01700000%1").arg(i);
+            row[SavedTests::Col::Result] = "PASS";
+            row[SavedTests::Col::Picture] = QStringLiteral("P%1.qzp").arg(i);
+            insertStoredRow(row);
+            writeBytes(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i)), photoOf(50 + i));
+        }
+
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        w->SSTab1->setCurrentIndex(1);
+        fx.script->answerFile(path).answerOk();
+        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
+        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        const DialogScript::Shown restored = fx.script->last();
+        w->close();
+        QTRY_VERIFY(!frmBackup::loaded());
+
+        fx.click("btnOpen");
+        frmOpen* saved = frmOpen::loaded();
+        QVERIFY(saved);
+        choose(saved->cboPuccNo, pucc(1));
+        QCOMPARE(shownPhoto(saved), imageOf(photoOf(1)));
+        fx.script->answerOk();
+        choose(saved->cboPuccNo, pucc(2));
+        QCOMPARE(fx.script->last().text, QStringLiteral("Photo of the vehicle not available."));
+        QVERIFY(saved->Image1->pixmap().isNull());
+        for (int i : {1, 2}) {
+            choose(saved->cboPuccNo, QStringLiteral("CD01700000%1").arg(i));
+            QCOMPARE(shownPhoto(saved), imageOf(photoOf(50 + i)));
+        }
+        QCOMPARE(fx.script->shown().size(), 3); // the file dialog, the restore's and the saved-test window's message
+        QCOMPARE(restored.text, QStringLiteral("Test result has been restored successfully\r\n\r\n2 restored, 0 skipped\r\n"
+                                               "Photographs put back: 1\r\n"
+                                               "Restored tests whose photograph the file does not hold: 1 (they show none)"));
     }
 
     // Browse refuses a file of the program's own with the path and the reason; Save stays off.
