@@ -3,6 +3,7 @@
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 #include "platform/database.h"
+#include "platform/installation_lock.h"
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
@@ -350,6 +351,12 @@ QString destinationRefusal(const QString& destination)
     }
     if (isTheFile(destination, SettingsStore::filePath()))
         return QStringLiteral("'%1' is the program's settings file (certificate counters, instrument key, passwords): "
+                              "a backup cannot be written over it.")
+                   .arg(shown)
+            + choose;
+    // A backup put in place over the running copy's lock file would give a second copy the way in.
+    if (isTheFile(destination, ProgramFolder::filePath(QLatin1String(InstallationLock::FileName))))
+        return QStringLiteral("'%1' is the file that keeps a second copy of Tovix from starting on this installation: "
                               "a backup cannot be written over it.")
                    .arg(shown)
             + choose;

@@ -10,6 +10,7 @@
 #include "tests_db_generator.h"
 
 #include "platform/database.h"
+#include "platform/installation_lock.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
@@ -550,6 +551,7 @@ private slots:
         QTest::newRow("the database by a detour") << "detour" << "is the working database";
         QTest::newRow("settings file") << "settings" << "is the program's settings file";
         QTest::newRow("link to the settings file") << "link-settings" << "is the program's settings file";
+        QTest::newRow("the running copy's lock file") << "lock" << "keeps a second copy of Tovix from starting";
         QTest::newRow("a photograph") << "photo" << "is in the folder of the vehicle photographs";
         QTest::newRow("a new file among the photographs") << "photo-new" << "is in the folder of the vehicle photographs";
         QTest::newRow("the photographs' work folder") << "photo-work" << "is in the folder of the vehicle photographs";
@@ -579,6 +581,10 @@ private slots:
         else if (kind == "link-settings") {
             path = out + "/settings.sqlite";
             QVERIFY(QFile::link(env->settingsFile(), path));
+        } else if (kind == "lock") {
+            path = ProgramFolder::filePath(InstallationLock::FileName);
+            QFile lock(path);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
         } else if (kind == "photo")
             path = PhotoFiles::path("P1.qzp");
         else if (kind == "photo-new")
