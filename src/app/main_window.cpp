@@ -11,6 +11,7 @@
 #include "reports/list_reports.h"
 #include "settings/cal_report.h"
 #include "settings/frm_settings.h"
+#include "session/analyser_exchange.h"
 #include "session/app_state.h"
 #include "app/frm_help.h"
 #include "app/frm_password.h"
@@ -290,8 +291,12 @@ void frmMainMdi::CloseTopWindow()
         f.OpenFlagBackup = false;
         closeIfLoaded(frmBackup::loaded());
     } else if (f.OpenFlagSettings) {
+        // A settings window whose exchange with the analyser is not over closes once it is (its
+        // closing rule clears the flag then); meanwhile the flag stays, so the next Close
+        // reaches it again.
+        if (frmSettings* settings = frmSettings::loaded(); settings && !settings->close())
+            return;
         f.OpenFlagSettings = false;
-        closeIfLoaded(frmSettings::loaded());
     } else if (f.OpenFlagCertificate) {
         CloseCertificate();
     } else if (f.OpenFlagCalReport) {
@@ -317,6 +322,13 @@ void frmMainMdi::CloseTopWindow()
 
 void frmMainMdi::closeEvent(QCloseEvent* event)
 {
+    // The program does not end under a frame going out to the analyser: it ends once the
+    // exchange is over (the window that runs it closes then as well).
+    if (AnalyserExchange::busy()) {
+        event->ignore();
+        AnalyserExchange::whenIdle(this, [this] { close(); });
+        return;
+    }
     // The record windows close with the frame and their closing rules run; a test window that
     // refuses keeps the program open.
     MdiArea->closeAllSubWindows();

@@ -71,6 +71,8 @@ signals:
     void programEnding();
 
 protected:
+    // Closing while an exchange with the analyser is not over (session/analyser_exchange.h) is
+    // held: the window closes, and the program ends, once the exchange is over.
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -6,11 +6,13 @@
 #include "platform/numbers.h"
 #include "platform/password_box.h"
 #include "platform/tovix_error.h"
+#include "session/analyser_exchange.h"
 #include "session/app_state.h"
 #include "platform/hex_dec.h"
 #include "install/install_page3.h"
 #include "session/security.h"
 
+#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -200,6 +202,7 @@ bool frmInstalSettings4::checkVersion(CheckFor who)
 void frmInstalSettings4::beginExchange(Exchange e)
 {
     m_exchange = e;
+    AnalyserExchange::begin(this);
     m_body->setEnabled(false);
     // An open password dialog would start a write in the middle of this exchange.
     if (m_password)
@@ -212,6 +215,7 @@ void frmInstalSettings4::endExchange()
     if (m_exchange == Exchange::None)
         return;
     m_exchange = Exchange::None;
+    AnalyserExchange::end(this);
     m_body->setEnabled(true);
     if (m_password)
         m_password->setEnabled(true);
@@ -220,6 +224,20 @@ void frmInstalSettings4::endExchange()
     if (m_focusAfter && m_focusAfter->isEnabled())
         m_focusAfter->setFocus();
     m_focusAfter = nullptr;
+}
+
+void frmInstalSettings4::closeEvent(QCloseEvent* event)
+{
+    if (AnalyserExchange::busy(this)) {
+        event->ignore();
+        // Closed as it was asked for: by a page transition, or by the user (ending the program).
+        if (closingByProgram())
+            AnalyserExchange::whenIdle(this, [this] { closeByProgram(); });
+        else
+            AnalyserExchange::whenIdle(this, [this] { close(); });
+        return;
+    }
+    WizardPage::closeEvent(event);
 }
 
 void frmInstalSettings4::cmdRead_Click()

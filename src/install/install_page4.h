@@ -59,6 +59,12 @@ public:
     static constexpr const char* ConfigQuestion = "Press VEH NO. key and check it's displaying CONFIG. SYSTEM or not.";
     static constexpr const char* Title = InstallWizard::MessageTitle;
 
+protected:
+    // Closing the page (its close box, Alt+F4, the end of the program) while an exchange is not
+    // over is held: the page closes, and the program ends, once the exchange is over (the frame
+    // in flight is never cut; session/analyser_exchange.h).
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     enum class Exchange { None, Read, Write };
     enum class CheckFor { Write, Next };

@@ -74,6 +74,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The close under way was asked for by closeByProgram().
+    bool closingByProgram() const { return m_closingByProgram; }
 
 private:
     bool m_closingByProgram = false;

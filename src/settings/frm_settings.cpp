@@ -4,6 +4,7 @@
 #include "settings/settings_parts.h"
 
 #include "analyser/line_settings.h"
+#include "session/analyser_exchange.h"
 #include "session/app_state.h"
 #include "session/state_table.h"
 #include "session/toolbar_state.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -27,6 +29,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -799,6 +802,43 @@ void frmSettings::setTabStops(int page)
 }
 
 // --- Closing ---------------------------------------------------------------------------------
+
+// A frame in flight is never cut: while an exchange is not over, a request to close the window
+// (close box, Alt+F4, close() from the main window's Close or from the end of the program) is
+// held and carried out once it is; Esc, which presses the disabled Close, does nothing.
+void frmSettings::closeEvent(QCloseEvent* event)
+{
+    if (AnalyserExchange::busy(this)) {
+        holdClose();
+        event->ignore();
+        return;
+    }
+    ProtocolDialog::closeEvent(event);
+}
+
+void frmSettings::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && AnalyserExchange::busy(this)) {
+        event->accept();
+        return;
+    }
+    ProtocolDialog::keyPressEvent(event);
+}
+
+// Every other way the window is closed by code while an exchange is not over is held as well.
+void frmSettings::done(int result)
+{
+    if (AnalyserExchange::busy(this)) {
+        holdClose();
+        return;
+    }
+    ProtocolDialog::done(result);
+}
+
+void frmSettings::holdClose()
+{
+    AnalyserExchange::whenIdle(this, [this] { close(); });
+}
 
 void frmSettings::Form_Unload()
 {

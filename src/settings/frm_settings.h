@@ -177,10 +177,16 @@ public:
 
     // --- Analyser exchanges (settings_admin.cpp: key, version, due date; settings_system.cpp:
     // the shared machinery, instrument information, printout headings, port, baud rate and the
-    // communication test). One exchange at a time runs on the window's line MSComm1; while it
-    // runs its page is locked and the window shows the busy pointer. The line stays open between
-    // exchanges; the next exchange's set-up, a change to any page but Make and Model, or closing
-    // the window closes it.
+    // communication test). One exchange at a time runs on the window's line MSComm1. The line
+    // stays open between exchanges; the next exchange's set-up, a change to any page but Make and
+    // Model, or closing the window closes it.
+    //
+    // Nothing the operator does cuts an exchange short: while it runs its page is locked, the
+    // other pages cannot be chosen (mouse, Ctrl+Tab, access keys), Close is off and Esc does
+    // nothing, and the window shows the busy pointer. A request to close the window (its close
+    // box, Alt+F4, the main window's Close, the end of the program) is held: the window closes
+    // once the exchange is over and its messages are answered (session/analyser_exchange.h).
+    // Choosing a page from code still runs the page switch.
     AnalyserLink* MSComm1 = nullptr;
     QString CurrentCommand; // the request, frame or probe being sent
     int ReplyCount = 0;     // replies of the running read chain: from 0 (Admin), from 4 (System)
@@ -212,9 +218,13 @@ public:
     static const std::array<const char*, 3> DefaultHeadings;
     static const std::array<const char*, 6> PageCaptions;
 
+    void done(int result) override;
+
 protected:
     void Form_Unload() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildAdminPage();
@@ -280,7 +290,10 @@ private:
     void askToSaveAdmin();
     void testOpenPort(bool lostFocus);
     void setComTestColour(const QColor& colour);
+    void lockWindow(bool locked);
+    void holdClose();
     Exchange m_exchange = Exchange::None;
+    QList<bool> m_pagesUsable; // which pages could be chosen before the window was locked
     QWidget* m_lockedPage = nullptr; // the page of the running exchange
     QPointer<QWidget> m_focusBack;   // had the focus when the page was locked; has it again after
     QList<int> m_frameBoxes; // Admin write: which box each frame came from (0 key, 1 version, 2 due date)

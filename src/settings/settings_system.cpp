@@ -3,8 +3,9 @@
 // rate lists and the communication test.
 //
 // Every exchange runs on the window's line MSComm1 (an AnalyserLink) without blocking the window:
-// it starts here or in settings_admin.cpp, goes on in the link's signals, and ends in
-// endExchange(), which unlocks the page and gives back the normal pointer. Deadlines are fixed
+// it starts here or in settings_admin.cpp (beginExchange() locks the window: see lockWindow()),
+// goes on in the link's signals, and ends in endExchange(), which unlocks the window and gives
+// back the normal pointer. Nothing the operator does in between cuts it short (frm_settings.h). Deadlines are fixed
 // delays on the monotonic clock: a request character must be acknowledged within 2 s, a reply
 // must follow within 5 s, a write frame must be done within 3 s of its first character, frames
 // are a second apart, and the communication test listens for one second.
@@ -17,6 +18,7 @@
 #include "settings/settings_parts.h"
 
 #include "analyser/configuration_values.h"
+#include "session/analyser_exchange.h"
 #include "session/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/masked_edit.h"
@@ -81,13 +83,17 @@ void frmSettings::connectAnalyserLink()
 
 void frmSettings::beginExchange(Exchange e)
 {
-    m_exchange = e;
     const bool admin = e == Exchange::AdminRead || e == Exchange::AdminReadBack || e == Exchange::AdminWrite;
-    m_lockedPage = Pages[admin ? AdminSettings : SystemSettings];
-    QWidget* focused = QApplication::focusWidget();
-    m_focusBack = focused && m_lockedPage->isAncestorOf(focused) ? focused : nullptr;
-    m_lockedPage->setEnabled(false);
-    setCursor(Qt::WaitCursor);
+    if (m_exchange == Exchange::None) {
+        m_lockedPage = Pages[admin ? AdminSettings : SystemSettings];
+        // The window's own focus, also while a message box has it: the control the operator
+        // worked with (the button just pressed) has it again when the exchange is over.
+        QWidget* focused = focusWidget();
+        m_focusBack = focused && m_lockedPage->isAncestorOf(focused) ? focused : nullptr;
+        lockWindow(true);
+        AnalyserExchange::begin(this);
+    }
+    m_exchange = e;
 }
 
 void frmSettings::endExchange()
@@ -95,12 +101,39 @@ void frmSettings::endExchange()
     if (m_exchange == Exchange::None)
         return;
     m_exchange = Exchange::None;
-    m_lockedPage->setEnabled(true);
-    unsetCursor();
+    lockWindow(false);
+    AnalyserExchange::end(this);
     // Keyboard work goes on where it was, not on whatever took the focus meanwhile.
     if (m_focusBack && m_focusBack->isEnabled() && m_lockedPage->isVisible())
-        m_focusBack->setFocus();
+        m_focusBack->setFocus(Qt::OtherFocusReason);
     m_focusBack = nullptr;
+}
+
+// While an exchange runs: its page locked, no other page to choose (a page that cannot be chosen
+// ignores the mouse, Ctrl+Tab, Ctrl+PageDown and its access key alike), Close off (Esc presses
+// it), the busy pointer. Afterwards every page can be chosen exactly as before.
+void frmSettings::lockWindow(bool locked)
+{
+    if (locked) {
+        m_pagesUsable.clear();
+        for (int i = 0; i < SSTab1->count(); ++i)
+            m_pagesUsable << SSTab1->isTabEnabled(i);
+        // Close first, so that the focus leaving the locked page does not land on it.
+        cmdClose->setEnabled(false);
+        m_lockedPage->setEnabled(false);
+        for (int i = 0; i < SSTab1->count(); ++i)
+            if (i != SSTab1->currentIndex())
+                SSTab1->setTabEnabled(i, false);
+        setCursor(Qt::WaitCursor);
+    } else {
+        for (int i = 0; i < SSTab1->count() && i < m_pagesUsable.size(); ++i)
+            if (i != SSTab1->currentIndex())
+                SSTab1->setTabEnabled(i, m_pagesUsable.at(i));
+        m_pagesUsable.clear();
+        m_lockedPage->setEnabled(true);
+        cmdClose->setEnabled(true);
+        unsetCursor();
+    }
 }
 
 void frmSettings::closeAnalyserPort()

@@ -3,6 +3,7 @@
 #include "certificates/dl_kl/kl_certificate.h"
 #include "certificates/wb/wb_certificate.h"
 #include "main_window_fixture.h"
+#include "analyser_simulator.h"
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
 #include "platform/settings_store.h"
@@ -35,6 +36,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QScrollBar>
 #include <QTest>
@@ -771,6 +773,85 @@ private slots:
         QCOMPARE(app().Flags, WindowOpenFlags{});
         QCOMPARE(toolbarState(), AtStart);
         QCOMPARE(ended, 0);
+    }
+
+    // The settings window writes printout headings to the analyser, which acknowledges each
+    // character 40 ms late (a heading frame takes over a second), when the toolbar's Close is
+    // pressed or the main window is closed (the program's own quit, which closes every window as
+    // Qt's quit does). Neither cuts a frame: the settings window closes, or the program ends, once
+    // the write is over and its last box answered; the analyser holds the headings typed.
+    void closingWhileTheSettingsWindowWrites_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("toolbar Close") << false;
+        QTest::newRow("main window closed") << true;
+    }
+    void closingWhileTheSettingsWindowWrites()
+    {
+        QFETCH(bool, quit);
+        AnalyserSimulator sim;
+        QVERIFY(sim.start());
+        sim.setAckDelayMs(40);
+        qputenv("TOVIX_COM1", sim.devicePath().toLocal8Bit());
+        const auto unsetPort = qScopeGuard([] { qunsetenv("TOVIX_COM1"); });
+        auto endedAt = std::make_shared<int>(-1);
+        frmMainMdi::setProgramEnd([this, &sim, endedAt] {
+            ++ended;
+            *endedAt = int(sim.received().size());
+            QApplication::closeAllWindows(); // what QCoreApplication::quit() does first
+        });
+        App& a = app();
+        a.PortIndex = 0;
+        a.BaudText = QStringLiteral("9600");
+        // Opened as the login opens it for the administrator.
+        a.Flags.OpenFlagSettings = true;
+        MainToolbar::setPressed(TbButton::Settings, true);
+        MainToolbar::showClose();
+        frmSettings* w = frmSettings::load();
+        w->showModal();
+        w->SSTab1->setCurrentIndex(frmSettings::SystemSettings);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Text6[0]->setText(QStringLiteral("KORVA TEST CENTRE"));
+        w->Text6[1]->setText(QStringLiteral("MG ROAD"));
+        w->Text6[2]->setText(QStringLiteral("MYSURU 570001"));
+        const QStringList frames{"*d    KORVA TEST CENTRE   $", "*e         MG ROAD        $", "*f      MYSURU 570001     $"};
+        auto closedAt = std::make_shared<int>(-1);
+        connect(w, &QDialog::finished, this, [&sim, closedAt] { *closedAt = int(sim.received().size()); });
+        script->answer(Answer::Yes).answerOk();
+        QTest::mouseClick(w->cmdCustWrite, Qt::LeftButton);
+        QVERIFY(w->exchangeRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(sim.charactersReceived() >= 5, 8000);
+
+        QPointer<frmMainMdi> main = mw;
+        if (quit) {
+            QVERIFY(!mw->close());
+            QCOMPARE(ended, 0);
+        } else {
+            click("btnExit");
+            QVERIFY(a.Flags.OpenFlagSettings);
+            QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Close"));
+        }
+        QVERIFY(isShown(w));
+        QVERIFY(w->exchangeRunning());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded(), 20000);
+        QCOMPARE(sim.frames(), frames);
+        QCOMPARE(sim.received(), frames.join(QString()).toLatin1()); // whole frames only
+        QCOMPARE(sim.heading(1), QStringLiteral("    KORVA TEST CENTRE   "));
+        QCOMPARE(*closedAt, int(sim.received().size()));
+        QCOMPARE(script->shown().size(), 2);
+        QCOMPARE(script->last().text, QStringLiteral("transmission completed successfully."));
+        QVERIFY(!a.Flags.OpenFlagSettings);
+        if (quit) {
+            QTRY_COMPARE(ended, 1);
+            QCOMPARE(*endedAt, int(sim.received().size()));
+            QVERIFY(!main || !main->isVisible());
+        } else {
+            QCOMPARE(toolbarState(), AtStart);
+            QTest::qWait(100);
+            QCOMPARE(ended, 0);
+            QVERIFY(main && main->isVisible());
+        }
     }
 
     void restoreRulesBesideRecordWindows_data()

@@ -20,10 +20,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 
@@ -521,6 +523,69 @@ private slots:
         QVERIFY(!page->ProgressBar1->isVisible());
         QCOMPARE(page->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(sim->key(), QStringLiteral("00CD-0A0B"));
+    }
+
+    // The close box (or Alt+F4, or the end of the program) in the middle of a frame does not cut
+    // it: the analyser acknowledges each character 40 ms late, the installer closes the page in
+    // the key frame and again in the version frame; every frame and the read-back go out whole,
+    // the analyser holds what was written, and the program ends (storing nothing) once the
+    // exchange is over and its last box answered. A read is held the same way.
+    void closeDuringAnExchange_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("write") << true;
+        QTest::newRow("read") << false;
+    }
+    void closeDuringAnExchange()
+    {
+        QFETCH(bool, write);
+        Clock::useSystem();
+        sim->setAckDelayMs(40);
+        sim->setVersion(QStringLiteral("0001-0001"));
+        app().InstrumentKey = QStringLiteral("00cd-0a0b");
+        frmInstalSettings4* page = openPage();
+        QVERIFY(QTest::qWaitForWindowActive(page));
+        page->MaskEdBox1->setText(QStringLiteral("1234-00a5"));
+        page->DTPicker1->setDate(QDate(2027, 3, 5));
+        const QPointer<frmInstalSettings4> alive = page;
+        auto endedAt = std::make_shared<int>(-1);
+        InstallWizard::setQuitHook([this, endedAt] {
+            ++programEnded;
+            *endedAt = int(sim->received().size());
+        });
+        QStringList frames{"*B$", "*C$"};
+        if (write) {
+            frames = QStringList{"*a00CD-0A0B$", "*b1234-00A5$", "*c05-Mar-27$", "*B$", "*C$"};
+            click(page->cmdWrite);
+            script->answer(Answer::Yes).answerOk().answerOk();
+            enterPassword(page, QStringLiteral("WQEB"));
+        } else {
+            script->answer(Answer::Yes).answerOk();
+            click(page->cmdRead);
+        }
+        QVERIFY(page->exchangeRunning());
+
+        // The window system's close request, each time in the middle of a frame.
+        for (int at : write ? QList<int>{5, 17} : QList<int>{2}) {
+            QTRY_VERIFY_WITH_TIMEOUT(sim->charactersReceived() >= at, Wait);
+            page->windowHandle()->close();
+            QVERIFY(alive && page->isVisible());
+            QCOMPARE(programEnded, 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(programEnded, 1, 3 * Wait);
+        QCOMPARE(sim->frames(), frames);
+        QCOMPARE(sim->received(), frames.join(QString()).toLatin1()); // whole frames only
+        QCOMPARE(*endedAt, int(sim->received().size()));
+        QCOMPARE(script->pending(), 0);
+        QVERIFY(!alive || !alive->isVisible());
+        if (write) {
+            QCOMPARE(sim->key(), QStringLiteral("00CD-0A0B"));
+            QCOMPARE(sim->version(), QStringLiteral("1234-00A5"));
+            QCOMPARE(sim->dueDate(), QStringLiteral("05-Mar-27"));
+        }
+        QVERIFY(SettingsStore::get(QStringLiteral("VERSION")).isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(programEnded, 1);
     }
 
     // A refused character stops the write there: no later character, no later frame, no

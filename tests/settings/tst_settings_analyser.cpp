@@ -12,19 +12,24 @@
 #include "session/app_state.h"
 #include "platform/clock.h"
 #include "platform/masked_edit.h"
+#include "platform/numbers.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "settings/frm_settings.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 using Answer = Dialogs::Answer;
 using Icon = Dialogs::Icon;
@@ -67,6 +72,15 @@ enum Silence { NoAcknowledgement, NoReply };
 enum PortFailure { NoSuchPort, InUse, Denied };
 // Which handler opens the port.
 enum Opener { AdminRead, AdminWrite, SystemRead, HeadingWrite, ComTest, PortList };
+// How the operator tries to leave a write while its frames go out.
+enum Leaving {
+    TabClick,    // a click on another page's tab
+    PageKeys,    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown, Ctrl+PageUp
+    AccessKey,   // Alt and the underlined letter of another page's caption
+    EscapeKey,   // Esc (presses Close)
+    CloseButton, // a click on Close, and its access key Alt+O
+    CloseBox,    // the window's close box (and Alt+F4, which the window manager turns into it)
+};
 
 class TestSettingsAnalyser : public QObject
 {
@@ -128,6 +142,65 @@ class TestSettingsAnalyser : public QObject
         QVERIFY(w->exchangeRunning());
         Clock::advance(1);
         QTRY_VERIFY_WITH_TIMEOUT(!w->exchangeRunning(), Wait);
+    }
+
+    // The operator tries to leave the page or the window in the given way.
+    static void leave(frmSettings* w, Leaving how)
+    {
+        const int page = w->SSTab1->currentIndex();
+        switch (how) {
+        case TabClick: {
+            QTabBar* bar = w->SSTab1->tabBar();
+            for (int i = 0; i < w->SSTab1->count(); ++i)
+                if (i != page)
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            break;
+        }
+        case PageKeys:
+            QTest::keyClick(w->SSTab1, Qt::Key_Tab, Qt::ControlModifier);
+            QTest::keyClick(w->SSTab1, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(w->SSTab1, Qt::Key_PageDown, Qt::ControlModifier);
+            QTest::keyClick(w->SSTab1, Qt::Key_PageUp, Qt::ControlModifier);
+            break;
+        case AccessKey:
+            // "&Admin Settings", "Ce&ntre Details", "Syste&m Settings", "Cali&bration".
+            for (Qt::Key key : {Qt::Key_A, Qt::Key_N, Qt::Key_M, Qt::Key_B})
+                QTest::keyClick(w, key, Qt::AltModifier);
+            break;
+        case EscapeKey: {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && w->isAncestorOf(focus) ? focus : static_cast<QWidget*>(w), Qt::Key_Escape);
+            break;
+        }
+        case CloseButton:
+            click(w->cmdClose);
+            QTest::keyClick(w, Qt::Key_O, Qt::AltModifier);
+            break;
+        case CloseBox:
+            // What the close box and the window manager's Alt+F4 do: a close request from the
+            // window system.
+            w->windowHandle()->close();
+            break;
+        }
+    }
+
+    // Watches the window's closing: how much of the exchange the analyser had received and how
+    // many boxes had been answered when it closed (-1 while it is open).
+    struct ClosingWatch
+    {
+        std::shared_ptr<int> frames = std::make_shared<int>(-1);
+        std::shared_ptr<int> boxes = std::make_shared<int>(-1);
+        std::shared_ptr<bool> running = std::make_shared<bool>(false);
+    };
+    ClosingWatch watchClosing(frmSettings* w)
+    {
+        ClosingWatch watch;
+        connect(w, &QDialog::finished, this, [this, w, watch] {
+            *watch.frames = int(sim->frames().size());
+            *watch.boxes = int(script->shown().size());
+            *watch.running = w->exchangeRunning();
+        });
+        return watch;
     }
 
 private slots:
@@ -790,7 +863,21 @@ private slots:
         frmSettings* w = open(frmSettings::SystemSettings);
         QVERIFY(QTest::qWaitForWindowActive(w));
         const QColor face = w->comTestColour();
-        script->answer(Answer::Yes).answerOk();
+        // The two boxes are really shown: each takes the activation, and the settings window gets
+        // it back only later, through the event loop, as under a window manager (X11 tells the
+        // program that its window is active again some time after the box has gone).
+        const auto shownBox = [](Answer answer) {
+            return [answer](const DialogScript::Shown&) {
+                QDialog box;
+                box.setWindowTitle(QStringLiteral("box"));
+                box.show();
+                box.activateWindow();
+                if (!QTest::qWaitForWindowActive(&box))
+                    qWarning("the stand-in box never became active");
+                return answer;
+            };
+        };
+        script->answerWith(shownBox(Answer::Yes)).answerWith(shownBox(Answer::Ok));
         click(w->cmdComTest);
         QCOMPARE(w->CurrentCommand, QStringLiteral("*"));
         QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
@@ -802,9 +889,16 @@ private slots:
         QCOMPARE(w->comTestColour(), colour);
         QVERIFY(w->MSComm1->isPortOpen());
         QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
-        // Leaving the button puts its colour back.
-        w->cmdComTest->setFocus();
-        w->cboBaud->setFocus();
+
+        // Back in the window (the window manager's part once the box has gone), the button the
+        // operator pressed has the focus again and keeps its colour; Tab leaves it, and leaving
+        // it puts its colour back (cmdComTest_LostFocus).
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->cmdComTest));
+        QCOMPARE(w->comTestColour(), colour);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != w->cmdComTest);
         QCOMPARE(w->comTestColour(), face);
     }
 
@@ -1082,6 +1176,238 @@ private slots:
         QVERIFY(w->MSComm1->isPortOpen());
         w->SSTab1->setCurrentIndex(frmSettings::Miscellaneous);
         QVERIFY(!w->MSComm1->isPortOpen());
+    }
+
+    // --- Nothing cuts an exchange short --------------------------------------------------------
+
+    // While any exchange of the window runs (held at its first character), no way the operator
+    // has of leaving the page or the window takes: no other page is shown, nothing more is sent,
+    // the line stays open. The close box is held: the window closes once the exchange is over
+    // and its messages are answered, not before; without it the window stays, every page and
+    // Close usable again.
+    void nothingLeavesARunningExchange_data()
+    {
+        QTest::addColumn<int>("opener");
+        QTest::addColumn<bool>("closeBox");
+        const std::pair<Opener, const char*> openers[] = {{AdminRead, "admin read"},
+                                                          {AdminWrite, "admin write"},
+                                                          {SystemRead, "system read"},
+                                                          {HeadingWrite, "heading write"},
+                                                          {ComTest, "communication test"}};
+        for (const auto& [opener, name] : openers) {
+            QTest::addRow("%s", name) << int(opener) << false;
+            QTest::addRow("%s, close box", name) << int(opener) << true;
+        }
+    }
+    void nothingLeavesARunningExchange()
+    {
+        QFETCH(int, opener);
+        QFETCH(bool, closeBox);
+        Clock::useSystem();
+        const bool admin = opener == AdminRead || opener == AdminWrite;
+        const int page = admin ? frmSettings::AdminSettings : frmSettings::SystemSettings;
+        frmSettings* w = open(page);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->MaskEdBox2->setMaskedText(QStringLiteral("0203-000B"));
+        const ClosingWatch closing = watchClosing(w);
+        int boxes = 0;
+        QStringList frames;
+        switch (Opener(opener)) {
+        case AdminRead:
+            script->answer(Answer::Yes).answerOk();
+            boxes = 2;
+            frames = QStringList{"*A$", "*B$", "*C$"};
+            break;
+        case AdminWrite:
+            script->answer(Answer::Yes).answerOk().answerOk().answer(Answer::No);
+            boxes = 4;
+            frames = QStringList{"*a00CD-0102$", "*b0203-000B$", "*c" + Dates::toText(w->DTPicker1->date(), "dd-MMM-yy") + "$",
+                                 "*A$", "*B$", "*C$"};
+            break;
+        case SystemRead:
+            script->answer(Answer::Yes).answerOk();
+            boxes = 2;
+            frames = QStringList{"*A$", "*B$", "*C$", "*G$", "*D$", "*E$", "*F$"};
+            break;
+        case HeadingWrite:
+            script->answer(Answer::Yes).answerOk();
+            boxes = 2;
+            for (int i = 0; i < 3; ++i)
+                frames << QString::fromLatin1(
+                    ConfigValues::headingFrame(char('d' + i), QString::fromLatin1(frmSettings::DefaultHeadings[size_t(i)])));
+            break;
+        case ComTest:
+            script->answer(Answer::Yes).answerOk();
+            boxes = 2;
+            break;
+        case PortList: break;
+        }
+        QPushButton* const buttons[] = {w->cmdAdminRead, w->cmdAdminWrite, w->cmdSystemRead, w->cmdCustWrite, w->cmdComTest};
+        if (opener != ComTest)
+            sim->setHoldAcknowledgements(true);
+        click(buttons[opener]);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->charactersReceived(), 1, Wait);
+        QVERIFY(w->exchangeRunning());
+
+        for (Leaving how : {TabClick, PageKeys, AccessKey, EscapeKey, CloseButton}) {
+            leave(w, how);
+            QCOMPARE(w->SSTab1->currentIndex(), page);
+            QVERIFY(w->isVisible());
+        }
+        if (closeBox)
+            leave(w, CloseBox);
+        QTest::qWait(50);
+        QVERIFY(w->isVisible());
+        QCOMPARE(frmSettings::loaded(), w);
+        QCOMPARE(w->SSTab1->currentIndex(), page);
+        QVERIFY(w->exchangeRunning());
+        QVERIFY(w->MSComm1->isPortOpen());
+        QCOMPARE(sim->charactersReceived(), 1);
+        QCOMPARE(script->shown().size(), 1); // the question before the exchange, nothing since
+
+        sim->setHoldAcknowledgements(false);
+        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && !w->exchangeRunning(), 3 * Wait);
+        QCOMPARE(script->shown().size(), boxes);
+        if (opener == ComTest) {
+            QCOMPARE(sim->received(), QByteArray("*"));
+        } else {
+            QCOMPARE(sim->frames(), frames);
+            QCOMPARE(sim->received(), frames.join(QString()).toLatin1()); // whole frames only
+        }
+        if (closeBox) {
+            // Closed once the exchange was over and its last box answered.
+            QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded(), Wait);
+            QCOMPARE(*closing.frames, int(frames.size()));
+            QCOMPARE(*closing.boxes, boxes);
+            QVERIFY(!*closing.running);
+            QVERIFY(!app().Flags.OpenFlagSettings);
+            return;
+        }
+        QTest::qWait(150);
+        QVERIFY(w->isVisible());
+        QCOMPARE(*closing.frames, -1);
+        QCOMPARE(w->SSTab1->currentIndex(), page);
+        for (int i = 0; i < w->SSTab1->count(); ++i)
+            QVERIFY(w->SSTab1->isTabEnabled(i));
+        QVERIFY(w->cmdClose->isEnabled());
+        // The window closes normally now.
+        QTest::keyClick(w, Qt::Key_Escape);
+        QVERIFY(!frmSettings::loaded());
+    }
+
+    // A guest's window: the pages the login closed stay closed after an exchange.
+    void closedPagesStayClosed()
+    {
+        frmSettings* w = frmSettings::load();
+        w->SSTab1->setTabEnabled(frmSettings::AdminSettings, false);
+        w->SSTab1->setTabEnabled(frmSettings::Calibration, false);
+        w->showModal();
+        w->SSTab1->setCurrentIndex(frmSettings::SystemSettings);
+        script->answer(Answer::Yes).answerOk();
+        click(w->cmdComTest);
+        QVERIFY(w->exchangeRunning());
+        for (int i = 0; i < w->SSTab1->count(); ++i)
+            QCOMPARE(w->SSTab1->isTabEnabled(i), i == frmSettings::SystemSettings);
+        runOutDeadline(w, 1, 1000);
+        for (int i = 0; i < w->SSTab1->count(); ++i)
+            QCOMPARE(w->SSTab1->isTabEnabled(i), i != frmSettings::AdminSettings && i != frmSettings::Calibration);
+    }
+
+    // End to end, as an operator would: the analyser acknowledges each character 40 ms late (a
+    // heading frame takes over a second), and the operator clicks another tab in the first frame,
+    // presses Esc in the second and (in some rows) clicks the close box in the third. The
+    // analyser holds exactly what was typed, every frame arrived whole, the page never changed;
+    // the window closes once the write (with an administrator write's read-back and question)
+    // is over, or stays and closes normally afterwards.
+    void writeInterruptedByTheOperator_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("admin write: tab click, Esc") << true << false;
+        QTest::newRow("admin write: tab click, Esc, close box") << true << true;
+        QTest::newRow("heading write: tab click, Esc") << false << false;
+        QTest::newRow("heading write: tab click, Esc, close box") << false << true;
+    }
+    void writeInterruptedByTheOperator()
+    {
+        QFETCH(bool, admin);
+        QFETCH(bool, closeBox);
+        Clock::useSystem();
+        sim->setAckDelayMs(40);
+        sim->setVersion(QStringLiteral("0000-0000"));
+        const int page = admin ? frmSettings::AdminSettings : frmSettings::SystemSettings;
+        frmSettings* w = open(page);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const ClosingWatch closing = watchClosing(w);
+        QStringList frames;
+        int frameLength = 0;
+        int boxes = 0;
+        if (admin) {
+            w->MaskEdBox1->setMaskedText(QStringLiteral("00cd-0a0b"));
+            w->MaskEdBox2->setMaskedText(QStringLiteral("0203-00a5"));
+            w->DTPicker1->setDate(QDate(2027, 3, 5));
+            frames = QStringList{"*a00cd-0a0b$", "*b0203-00A5$", "*c05-Mar-27$", "*A$", "*B$", "*C$"};
+            frameLength = 12;
+            script->answer(Answer::Yes).answerOk().answerOk().answer(Answer::No);
+            boxes = 4;
+        } else {
+            w->Text6[0]->setText(QStringLiteral("KORVA TEST CENTRE"));
+            w->Text6[1]->setText(QStringLiteral("MG ROAD"));
+            w->Text6[2]->setText(QStringLiteral("MYSURU 570001"));
+            frames = QStringList{"*d" + blanks(4) + "KORVA TEST CENTRE" + blanks(3) + "$",
+                                 "*e" + blanks(9) + "MG ROAD" + blanks(8) + "$",
+                                 "*f" + blanks(6) + "MYSURU 570001" + blanks(5) + "$"};
+            frameLength = 27;
+            script->answer(Answer::Yes).answerOk();
+            boxes = 2;
+        }
+        click(admin ? w->cmdAdminWrite : w->cmdCustWrite);
+        QVERIFY(w->exchangeRunning());
+
+        // Each in the middle of a frame: a few characters of it are in the analyser, the rest
+        // still to go.
+        const Leaving interruptions[] = {TabClick, EscapeKey, CloseBox};
+        for (int frame = 0; frame < (closeBox ? 3 : 2); ++frame) {
+            QTRY_VERIFY_WITH_TIMEOUT(sim->charactersReceived() >= frame * frameLength + 5, Wait);
+            QVERIFY(sim->charactersReceived() < (frame + 1) * frameLength);
+            leave(w, interruptions[frame]);
+            QCOMPARE(w->SSTab1->currentIndex(), page);
+            QVERIFY(w->isVisible());
+            QVERIFY(w->exchangeRunning());
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && !w->exchangeRunning(), 4 * Wait);
+        QCOMPARE(sim->frames(), frames);
+        // Nothing but whole frames reached the analyser.
+        QCOMPARE(sim->received(), frames.join(QString()).toLatin1());
+        if (admin) {
+            QCOMPARE(sim->key(), QStringLiteral("00cd-0a0b"));
+            QCOMPARE(sim->version(), QStringLiteral("0203-00A5"));
+            QCOMPARE(sim->dueDate(), QStringLiteral("05-Mar-27"));
+            expectBox(1, QStringLiteral("Transmission completed successfully."),
+                      QStringLiteral("Writing firmware information"), Icon::Information);
+            expectBox(2, Completed, CompletedTitle, Icon::Information);
+        } else {
+            for (int line = 1; line <= 3; ++line)
+                QCOMPARE(sim->heading(line), frames.at(line - 1).mid(2, 24));
+            expectBox(1, QStringLiteral("transmission completed successfully."), QStringLiteral("Writing printout heading"),
+                      Icon::Information);
+        }
+        QCOMPARE(script->shown().size(), boxes);
+        if (closeBox) {
+            QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded(), Wait);
+            QCOMPARE(*closing.frames, int(frames.size()));
+            QCOMPARE(*closing.boxes, boxes);
+            QVERIFY(!*closing.running);
+            return;
+        }
+        QTest::qWait(150);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->SSTab1->currentIndex(), page);
+        // Once the write is over the window closes normally.
+        click(w->cmdClose);
+        QVERIFY(!frmSettings::loaded());
+        QCOMPARE(*closing.frames, int(frames.size()));
     }
 };
 

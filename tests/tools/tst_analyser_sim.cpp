@@ -1,5 +1,6 @@
 // The simulated analyser: the stream layouts it produces and the command people start.
 #include "analyser_simulator.h"
+#include "analyser/line_settings.h"
 #include "platform/serial_port.h"
 
 #include <QDir>
@@ -222,6 +223,61 @@ private slots:
         QCOMPARE(all.size(), sent);
         QTest::qWait(150);
         QCOMPARE(port.readAll(), QByteArray());
+    }
+
+    // Every rate the settings window offers: the line as the program's serial layer sets it on
+    // the pseudo-terminal (a classic rate by its constant, 14400, 28800, 56000, 128000 and
+    // 256000 as rates of their own) reads back as that rate, and an analyser at that speed
+    // answers. Another speed is noise it does not answer.
+    void everyOfferedRateIsUnderstood_data()
+    {
+        QTest::addColumn<int>("rate");
+        for (const QString& rate : LineSettings::baudRates())
+            QTest::newRow(qPrintable(rate)) << rate.toInt();
+    }
+    void everyOfferedRateIsUnderstood()
+    {
+        QFETCH(int, rate);
+        AnalyserSimulator sim;
+        QVERIFY(sim.start());
+        sim.setLineSpeed(rate);
+        {
+            SerialPort port;
+            port.openDevice(sim.devicePath(), rate);
+            QCOMPARE(sim.programLineSpeed(), rate);
+            QCOMPARE(exchange(port, "*A$", 11), QByteArray("#*#A#$*00CD-0102$"));
+        }
+        SerialPort other;
+        other.openDevice(sim.devicePath(), rate == 9600 ? 14400 : 9600);
+        QCOMPARE(sim.programLineSpeed(), rate == 9600 ? 14400 : 9600);
+        other.write("*A$");
+        QCOMPARE(collect(other, 1, 400), QByteArray());
+        QCOMPARE(sim.received(), QByteArray("*A$*A$"));
+        QCOMPARE(sim.frames(), QStringList{"*A$"});
+    }
+
+    // The command's --baud takes those rates too.
+    void commandAtAnOfferedRate_data()
+    {
+        QTest::addColumn<int>("rate");
+        for (int rate : {14400, 28800, 56000, 128000, 256000, 9600})
+            QTest::newRow(qPrintable(QString::number(rate))) << rate;
+    }
+    void commandAtAnOfferedRate()
+    {
+        QFETCH(int, rate);
+        if (qEnvironmentVariable("TOVIX_SIM").isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QProcess sim;
+        const QString device = startCommand(sim, {"--baud", QString::number(rate), "--stream-rate", "0", "--quiet"});
+        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
+        {
+            SerialPort port;
+            port.openDevice(device, rate);
+            QCOMPARE(exchange(port, "*B$", 11), QByteArray("#*#B#$*0203-000B$"));
+        }
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(5000));
     }
 
     // Writes replace the stored values and clear the markers of an unconfigured instrument.

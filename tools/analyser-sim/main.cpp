@@ -189,8 +189,9 @@ int main(int argc, char* argv[])
                        "padded to five characters, so the last field of a set ends short."));
     cli.addOption(naturalWidth);
     const QCommandLineOption baud(QStringLiteral("baud"),
-                                  QStringLiteral("The analyser's line speed: characters the program sends at another speed "
-                                                 "are not understood (default: any speed)."),
+                                  QStringLiteral("The analyser's line speed, any rate the program offers (110 to 256000, "
+                                                 "14400, 28800, 56000, 128000 and 256000 included): characters the program "
+                                                 "sends at another speed are not understood (default: any speed)."),
                                   QStringLiteral("rate"));
     cli.addOption(baud);
     const QCommandLineOption link(

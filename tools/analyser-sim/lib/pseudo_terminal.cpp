@@ -1,4 +1,5 @@
 #include "pseudo_terminal.h"
+#include "line_speed.h"
 
 #include <QSocketNotifier>
 
@@ -65,23 +66,7 @@ void PseudoTerminal::close()
 int PseudoTerminal::lineSpeed() const
 {
     // The master shares the slave's line settings: what the program set when it opened its side.
-    termios t{};
-    if (m_master < 0 || ::tcgetattr(m_master, &t) != 0)
-        return 0;
-    switch (::cfgetospeed(&t)) {
-    case B110: return 110;
-    case B300: return 300;
-    case B600: return 600;
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
-    }
+    return terminalLineSpeed(m_master);
 }
 
 qint64 PseudoTerminal::write(const QByteArray& data)
