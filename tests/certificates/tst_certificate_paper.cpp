@@ -15,6 +15,7 @@
 #include "reports/monthly_summary_report.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QTest>
@@ -135,6 +136,84 @@ QStringList captionsCut(const ReportModel& design, const ReportModel& printed)
     return out;
 }
 
+
+// The ink a label leaves, drawn alone by the renderer at five twips a pixel: a mask of the pixels
+// it darkens and where the mask stands on the sheet (twips).
+constexpr double TwipsPerPixel = 5;
+struct Ink
+{
+    QString name;
+    QImage mask;   // Format_Grayscale8, 0 = ink
+    QPointF place; // the mask's top-left corner on the sheet
+    QRectF rect;   // the inked pixels' bounding box on the sheet; empty without ink
+
+    bool inked(const QPointF& onSheet) const
+    {
+        const QPoint px = ((onSheet - place) / TwipsPerPixel).toPoint();
+        return mask.rect().contains(px) && qGray(mask.pixel(px)) < 160;
+    }
+};
+
+Ink inkOf(const Control& c, const QString& name, const QPointF& sectionPlace)
+{
+    // Room around the box for a line taller or wider than its box, either way.
+    const double pad = 3 * c.fontPoints * 20;
+    const QRectF area = QRectF(c.left, c.top, c.width, c.height).adjusted(-pad, -pad, pad, pad);
+    Ink ink{name, QImage(int(std::ceil(area.width() / TwipsPerPixel)), int(std::ceil(area.height() / TwipsPerPixel)),
+                         QImage::Format_Grayscale8),
+            area.topLeft() + sectionPlace, {}};
+    ink.mask.fill(Qt::white);
+    {
+        QPainter p(&ink.mask);
+        p.scale(1 / TwipsPerPixel, 1 / TwipsPerPixel);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        Report::Section alone;
+        alone.controls = {c};
+        Report::drawSection(p, alone, -area.top(), 1, -area.left());
+    }
+    QRect box;
+    for (int y = 0; y < ink.mask.height(); ++y) {
+        const uchar* row = ink.mask.constScanLine(y);
+        for (int x = 0; x < ink.mask.width(); ++x)
+            if (row[x] < 160)
+                box |= QRect(x, y, 1, 1);
+    }
+    if (!box.isEmpty())
+        ink.rect = QRectF(QPointF(box.topLeft()) * TwipsPerPixel + ink.place, QSizeF(box.size()) * TwipsPerPixel);
+    return ink;
+}
+
+// Every pair of labels whose ink overlaps on the sheet, with where: "A over B at (x, y) twips".
+QStringList labelsOverlapping(const ReportModel& m)
+{
+    QList<Ink> inks;
+    const Report::PageLayout pages = Report::layoutPages(m);
+    for (const Report::Placed& p : pages.placed)
+        for (const Control& c : m.sections[p.section].controls)
+            if (c.visible && c.kind == Report::Kind::Label && !c.caption.isEmpty()) {
+                Ink ink = inkOf(c, m.sections[p.section].name + u'.' + c.name + QStringLiteral(" \"") + c.caption + u'"',
+                                QPointF(m.marginLeft, p.top + p.page * m.pageHeight));
+                if (!ink.rect.isEmpty())
+                    inks.append(ink);
+            }
+    QStringList out;
+    for (int i = 0; i < inks.size(); ++i)
+        for (int j = i + 1; j < inks.size(); ++j) {
+            const QRectF both = inks[i].rect & inks[j].rect;
+            if (both.isEmpty())
+                continue;
+            bool found = false;
+            for (double y = both.top(); y < both.bottom() && !found; y += TwipsPerPixel)
+                for (double x = both.left(); x < both.right() && !found; x += TwipsPerPixel)
+                    if (inks[i].inked({x, y}) && inks[j].inked({x, y})) {
+                        out << QStringLiteral("%1 over %2 at (%3, %4)").arg(inks[i].name, inks[j].name).arg(x).arg(y);
+                        found = true;
+                    }
+        }
+    return out;
+}
+
 } // namespace
 
 class TestCertificatePaper : public QObject
@@ -142,9 +221,11 @@ class TestCertificatePaper : public QObject
     Q_OBJECT
     MainWindowFixture fx;
 
-    // The certificate of a layout built from the saved-test window through the toolbar; its
-    // preview and prompt are closed again.
-    ReportModel printedCertificate(const Layout& layout, bool withLabel)
+    // The certificate of a layout built through the toolbar from a record window (1 the test
+    // window, 2 the saved-test window) for a test of that fuel and result; its preview and prompt
+    // are closed again.
+    ReportModel builtCertificate(const Layout& layout, bool withLabel, int form = 2, const QString& fuel = {},
+                                 bool passed = true)
     {
         app().StateIndex = layout.state;
         app().WithLabel = withLabel;
@@ -152,16 +233,36 @@ class TestCertificatePaper : public QObject
                              {"WITHLABEL", withLabel ? "True" : "False"},
                              {"CHECK", "0"},
                              {"PASSPUCC", "000042"}});
-        showTest(fx, 2, true);
+        if (fuel.isEmpty()) {
+            showTest(fx, form, passed);
+        } else if (form == 1) {
+            TestValues v;
+            v.number = passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
+            v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+            v.fuel = fuel;
+            testWindowWith(v);
+            writePhoto(passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp"));
+        } else {
+            using namespace SavedTests;
+            savedTestShown(fx, {{Col::PUCCNo, passed ? "AB017000042" : "FAB017000007"},
+                                {Col::Picture, passed ? "P42.qzp" : "F7.qzp"},
+                                {Col::CerNo, passed ? 42.0 : 0.0},
+                                {Col::Result, passed ? "PASS" : "FAIL"},
+                                {Col::Fuel, fuel}});
+        }
         fx.click("btnPrint");
         auto* report = fx.mw->findChild<CertificateReport*>();
         if (!report || !Print_Prom::loaded())
             return {};
         ReportModel m = report->Model;
+        // Karnataka asks before it withdraws a new test's certificate.
+        if (layout.state == 12 && form == 1)
+            fx.script->answer(Dialogs::Answer::Yes);
         Print_Prom::loaded()->CancelButton->click();
         fx.click("btnExit");
         return m;
     }
+    ReportModel printedCertificate(const Layout& layout, bool withLabel) { return builtCertificate(layout, withLabel); }
 
 private slots:
     void init()
@@ -219,6 +320,31 @@ private slots:
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
     }
 
+    // No label's text prints into another's: every layout, with captions and on stationery, for
+    // a petrol, a CNG and a bi-fuel test (the gas rows' captions change with the fuel). Each label
+    // is drawn alone by the renderer and the inks compared.
+    void noLabelPrintsOverAnother_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("withLabel");
+        QTest::addColumn<QString>("fuel");
+        for (int i = 0; i < int(std::size(Layouts)); ++i)
+            for (bool withLabel : {true, false})
+                for (const char* fuel : {"Petrol", "CNG", "PET - LPG"})
+                    QTest::addRow("%s, %s, %s", Layouts[i].name, withLabel ? "with captions" : "on stationery", fuel)
+                        << i << withLabel << QString::fromLatin1(fuel);
+    }
+    void noLabelPrintsOverAnother()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, withLabel);
+        QFETCH(QString, fuel);
+        const ReportModel m = builtCertificate(Layouts[layout], withLabel, 2, fuel);
+        QVERIFY(!m.sections.isEmpty());
+        const QStringList over = labelsOverlapping(m);
+        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("\n"))));
+    }
+
     // Every fixed caption of every layout (its state variants included) prints whole.
     void certificateCaptionsPrintWhole_data()
     {
@@ -230,32 +356,60 @@ private slots:
     {
         QFETCH(int, layout);
         const Layout& l = Layouts[layout];
-        const ReportModel m = printedCertificate(l, true);
+        const ReportModel m = builtCertificate(l, true);
         QVERIFY(!m.sections.isEmpty());
         const QStringList cut = captionsCut(ReportModel::fromDesign(l.design()), m);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
     }
 
-    // A caption whose face is taller than its box still prints its one line whole: the default
-    // certificate's title (Book Antiqua 14.25 bold in a 285-twip box) leaves the same ink as in a
-    // box of ample height, not letters cut off at the foot.
-    void aLowBoxPrintsItsFirstLineWhole()
+    // A title whose face rises higher than its box (Book Antiqua prints with P052, 1.11 em above
+    // its baseline) prints its one line whole and inside its box: the same letters as in a box
+    // of ample height, not cut at the foot, and not below the box, where the design puts the next
+    // line (West Bengal's rule line starts 20 twips above the title box's foot).
+    void aLowBoxPrintsItsFirstLineWholeInsideIt_data()
     {
-        const ReportModel design = ReportModel::fromDesign(DLPrintDesign());
+        QTest::addColumn<int>("layout");
+        QTest::newRow("default: 14.25 pt bold in 285 twips") << 0;
+        QTest::newRow("West Bengal: 15.75 pt in 285 twips") << 2;
+    }
+    void aLowBoxPrintsItsFirstLineWholeInsideIt()
+    {
+        QFETCH(int, layout);
+        const ReportModel design = ReportModel::fromDesign(Layouts[layout].design());
         const Control& title = design.section(QStringLiteral("Section1")).control(1);
         QCOMPARE(title.caption, QStringLiteral("POLLUTION UNDER CONTROL CERTIFICATE"));
         QCOMPARE(title.height, 285.0);
-        const auto render = [&](double height) {
+        QCOMPARE(title.fontFamily, QStringLiteral("Book Antiqua"));
+        // The ink's box in twips from the label's top, and how much ink, at 1440 dpi.
+        const auto ink = [&](double height) {
             ReportModel m;
             Report::Section s;
             s.height = 2000;
             s.controls = {title};
-            s.controls[0].top = 100;
+            s.controls[0].left = 100;
+            s.controls[0].top = 500;
             s.controls[0].height = height;
+            m.pageWidth = 8000;
+            m.pageHeight = 2000;
             m.sections = {s};
-            return Report::renderPage(m, 0, 144);
+            const QImage page = Report::renderPage(m, 0, 1440);
+            QRect box;
+            int dark = 0;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    if (qGray(page.pixel(x, y)) < 128) {
+                        box |= QRect(x, y, 1, 1);
+                        ++dark;
+                    }
+            return std::pair{box.translated(0, -500), dark};
         };
-        QVERIFY(render(285) == render(1000));
+        const auto [low, lowInk] = ink(285);
+        const auto [ample, ampleInk] = ink(1000);
+        QVERIFY(!low.isEmpty());
+        QVERIFY2(std::abs(low.width() - ample.width()) <= 1 && std::abs(low.height() - ample.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 x %2 against %3 x %4").arg(low.width()).arg(low.height()).arg(ample.width()).arg(ample.height())));
+        QVERIFY(std::abs(lowInk - ampleInk) <= ampleInk / 50);
+        QVERIFY2(low.top() >= 0 && low.bottom() < 285, qPrintable(QStringLiteral("ink from %1 to %2").arg(low.top()).arg(low.bottom())));
     }
 
     // Every fixed caption of the list reports prints whole.

@@ -81,7 +81,9 @@ constexpr ControlDesign Detail[] = {
     /*  65 */ line("VLine3", 8075, 1375, 0, 2100),
     /*  66 */ line("VLine5", 6048, 3775, 4150, 0),
     /*  67 */ line("VLine6", 4975, 3000, 5150, 0),
-    /*  68 */ coloured("Label54", 3000, 1850, 1200, 300, "Pass", {"Arial", 14.25}, L, 0xFFFF0000), // result word
+    // The result word: at 3000, 1850 by design, across the statement's frame and into its text; on
+    // plain paper it stands beside the title, in the corner the title leaves free.
+    /*  68 */ coloured("Label54", 9000, 144, 1200, 300, "Pass", {"Arial", 14.25}, L, 0xFFFF0000),
     /*  69 */ label("VLabel57", 8352, 1440, 435, 285, "CO2", {"Arial", 9.75, true}, L),
     /*  70 */ label("VLabel58", 9360, 1440, 420, 285, "O2", {"Arial", 9.75, true}, L),
     /*  71 */ label("VLabel59", 7488, 3800, 1725, 270, "TESTED VEHICLE", {"Arial", 9, true}, L),

@@ -103,15 +103,33 @@ void drawCaption(QPainter& p, const Control& c, const QString& text)
     p.restore();
 }
 
+// How far a label's text is raised above its box's top. A face that rises higher above its
+// baseline than the label's box is high would set its first line's foot below the box, into the
+// label the design puts under it: P052, standing for Book Antiqua, rises 1.11 em, so the West
+// Bengal title (15.75 pt in a 285-twip box) would stand on 349 twips, across the rule line at 265.
+// Such a line is raised until its capitals stand in the middle of the box. A face that overtops
+// its box by no more than a twip (Arial's 15.75 pt in 285 twips) stands as the design set it.
+double captionRaise(const Control& c, QPaintDevice* device)
+{
+    const QFontMetricsF fm(fontOf(c), device);
+    if (fm.ascent() <= c.height + 1)
+        return 0;
+    return fm.ascent() - (c.height + fm.capHeight()) / 2;
+}
+
 void drawControl(QPainter& p, const Control& c, int pageNumber)
 {
     const QRectF box(c.left, c.top, c.width, c.height);
     switch (c.kind) {
-    case Kind::Label:
+    case Kind::Label: {
         if (c.caption.isEmpty())
             return;
+        p.save();
+        p.translate(0, -captionRaise(c, p.device()));
         drawCaption(p, c, captionOnPage(c.caption, pageNumber));
+        p.restore();
         return;
+    }
     case Kind::Line:
         p.setPen(QPen(c.foreColor, PenTwips));
         p.drawLine(QPointF(c.left, c.top), QPointF(c.left + c.width, c.top + c.height));
