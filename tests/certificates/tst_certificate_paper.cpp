@@ -117,16 +117,18 @@ QString overflow(const Control& c)
         .arg(c.height);
 }
 
-// The fixed captions of a report as it prints: every visible label still showing its designed
-// text (what the builders and load handlers write is data, not design).
-QStringList captionsCut(const ReportModel& design, const ReportModel& printed)
+// The captions of a report as it prints that do not print whole: every visible label still
+// showing its designed text; with `written`, every visible label whatever it shows: also what the
+// builders and load handlers wrote at print time (gas rows, fuel names, rule lines, verdicts, and
+// the test's and the centre's details as this test has them).
+QStringList captionsCut(const ReportModel& design, const ReportModel& printed, bool written = false)
 {
     QStringList out;
     for (int s = 0; s < printed.sections.size(); ++s)
         for (int i = 0; i < printed.sections[s].controls.size(); ++i) {
             const Control& c = printed.sections[s].controls[i];
             const Control& d = design.sections[s].controls[i];
-            if (c.kind != Report::Kind::Label || !c.visible || c.caption.isEmpty() || c.caption != d.caption
+            if (c.kind != Report::Kind::Label || !c.visible || c.caption.isEmpty() || (!written && c.caption != d.caption)
                 || !c.dataField.isEmpty())
                 continue;
             const QString cut = overflow(c);
@@ -135,7 +137,6 @@ QStringList captionsCut(const ReportModel& design, const ReportModel& printed)
         }
     return out;
 }
-
 
 // The ink a label leaves, drawn alone by the renderer at five twips a pixel: a mask of the pixels
 // it darkens and where the mask stands on the sheet (twips).
@@ -345,20 +346,34 @@ private slots:
         QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("\n"))));
     }
 
-    // Every fixed caption of every layout (its state variants included) prints whole.
+    // Every caption of every layout prints whole: the design's own and those the builders write
+    // at print time, for each state variant, fuel (the gas rows' names, "NMHC(ppm)" among them)
+    // and verdict, from either record window.
     void certificateCaptionsPrintWhole_data()
     {
         QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("fuel");
+        QTest::addColumn<bool>("passed");
         for (int i = 0; i < int(std::size(Layouts)); ++i)
-            QTest::addRow("%s", Layouts[i].name) << i;
+            for (int form : {1, 2})
+                for (const char* fuel : {"Petrol", "LPG", "CNG", "PET - LPG", "PET - CNG"})
+                    for (bool passed : {true, false})
+                        if (form == 2 || !QByteArray(fuel).startsWith("PET -"))
+                            QTest::addRow("%s, %s, %s, %s", Layouts[i].name, form == 1 ? "test window" : "saved test",
+                                          fuel, passed ? "passed" : "failed")
+                                << i << form << QString::fromLatin1(fuel) << passed;
     }
     void certificateCaptionsPrintWhole()
     {
         QFETCH(int, layout);
+        QFETCH(int, form);
+        QFETCH(QString, fuel);
+        QFETCH(bool, passed);
         const Layout& l = Layouts[layout];
-        const ReportModel m = builtCertificate(l, true);
+        const ReportModel m = builtCertificate(l, true, form, fuel, passed);
         QVERIFY(!m.sections.isEmpty());
-        const QStringList cut = captionsCut(ReportModel::fromDesign(l.design()), m);
+        const QStringList cut = captionsCut(ReportModel::fromDesign(l.design()), m, true);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
     }
 
