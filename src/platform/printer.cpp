@@ -1,5 +1,6 @@
 #include "platform/printer.h"
 
+#include "platform/printer_choice.h"
 #include "platform/report/page_source.h"
 #include "platform/report/paged_output.h"
 #include "platform/report/renderer.h"
@@ -45,6 +46,12 @@ Spooler& currentSpooler()
 {
     static Spooler s = systemSpooler;
     return s;
+}
+
+PrintableCorner& currentCorner()
+{
+    static PrintableCorner c = systemPrintableCorner;
+    return c;
 }
 
 } // namespace
@@ -108,6 +115,44 @@ void useSystemSpooler()
 const Spooler& spooler()
 {
     return currentSpooler();
+}
+
+// Qt (6.4) gives a CUPS queue's imageable area (its PPD's) as the page layout's minimum margins;
+// the page rectangle does not show it, as prints are made full page (the page is the paper). A
+// PDF queue (cups-pdf) reports none.
+QPointF systemPrintableCorner(const QString& printerName, const QPageLayout& paper)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull())
+        return {};
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageSize(paper.pageSize());
+    printer.setPageOrientation(paper.orientation());
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF least = layout.minimumMargins();
+    return {least.left() * 20, least.top() * 20};
+}
+
+void usePrintableCorner(PrintableCorner corner)
+{
+    currentCorner() = std::move(corner);
+}
+
+void useSystemPrintableCorner()
+{
+    currentCorner() = systemPrintableCorner;
+}
+
+QPointF pageOrigin(const Report::ReportModel& model, const QString& printerName)
+{
+    QPointF corner;
+    if (printToFolder().isEmpty()) {
+        const QString name = printerName.isEmpty() ? PrinterChoice::currentName() : printerName;
+        if (!name.isEmpty())
+            corner = currentCorner()(name, Report::paperLayout(model.pageWidth, model.pageHeight));
+    }
+    return {std::max(corner.x(), LeastOrigin), std::max(corner.y(), LeastOrigin)};
 }
 
 QString printToFolder()

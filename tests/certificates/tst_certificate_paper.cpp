@@ -10,11 +10,14 @@
 #include "certificates/gj_ka/ka_certificate.h"
 #include "certificates/tn/tn_certificate.h"
 #include "certificates/wb/wb_certificate.h"
+#include "platform/printer_choice.h"
+#include "platform/report/page_source.h"
 #include "platform/report/renderer.h"
 #include "reports/list_reports.h"
 #include "reports/monthly_summary_report.h"
 
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -34,7 +37,8 @@ struct Layout
     const char* name;
     int state;
     const Report::ReportDesign& (*design)();
-    // The margins a layout's own design fixes (twips; negative: left free, 5 mm at least).
+    // The margins a layout's own design fixes, from the origin (twips; negative: none, the layout
+    // starts at the origin).
     double fixedLeft, fixedTop;
 };
 
@@ -58,9 +62,56 @@ Qt::Alignment alignmentOf(const Control& c)
                                              : Qt::AlignLeft;
 }
 
-// Where each item that prints stands on the sheet, in twips from its top-left corner: the text of
-// a label as it lies in its box (a label's box reaches further than its text, e.g. the
-// identification line's, 4,230 twips wide), lines, frames and the photograph; page 0 is the first.
+// The ink a label leaves, drawn alone by the renderer at five twips a pixel: a mask of the pixels
+// it darkens and where the mask stands on the sheet (twips).
+constexpr double TwipsPerPixel = 5;
+struct Ink
+{
+    QString name;
+    QImage mask;   // Format_Grayscale8, 0 = ink
+    QPointF place; // the mask's top-left corner on the sheet
+    QRectF rect;   // the inked pixels' bounding box on the sheet; empty without ink
+
+    bool inked(const QPointF& onSheet) const
+    {
+        const QPoint px = ((onSheet - place) / TwipsPerPixel).toPoint();
+        return mask.rect().contains(px) && qGray(mask.pixel(px)) < 160;
+    }
+};
+
+Ink inkOf(const Control& c, const QString& name, const QPointF& sectionPlace)
+{
+    // Room around the box for a line taller or wider than its box, either way.
+    const double pad = 3 * c.fontPoints * 20;
+    const QRectF area = QRectF(c.left, c.top, c.width, c.height).adjusted(-pad, -pad, pad, pad);
+    Ink ink{name, QImage(int(std::ceil(area.width() / TwipsPerPixel)), int(std::ceil(area.height() / TwipsPerPixel)),
+                         QImage::Format_Grayscale8),
+            area.topLeft() + sectionPlace, {}};
+    ink.mask.fill(Qt::white);
+    {
+        QPainter p(&ink.mask);
+        p.scale(1 / TwipsPerPixel, 1 / TwipsPerPixel);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        Report::Section alone;
+        alone.controls = {c};
+        Report::drawSection(p, alone, -area.top(), 1, -area.left());
+    }
+    QRect box;
+    for (int y = 0; y < ink.mask.height(); ++y) {
+        const uchar* row = ink.mask.constScanLine(y);
+        for (int x = 0; x < ink.mask.width(); ++x)
+            if (row[x] < 160)
+                box |= QRect(x, y, 1, 1);
+    }
+    if (!box.isEmpty())
+        ink.rect = QRectF(QPointF(box.topLeft()) * TwipsPerPixel + ink.place, QSizeF(box.size()) * TwipsPerPixel);
+    return ink;
+}
+
+// Where each item that prints stands on the sheet, in twips from its top-left corner: the ink of a
+// label (a label's box reaches further than its text, e.g. the identification line's, 4,230
+// twips wide), lines, frames and the photograph; page 0 is the first.
 struct Item
 {
     QString name;
@@ -75,13 +126,12 @@ QList<Item> printedItems(const ReportModel& m)
         for (const Control& c : m.sections[p.section].controls) {
             if (!c.visible || (c.kind == Report::Kind::Label && c.caption.isEmpty()))
                 continue;
-            QRectF r = QRectF(c.left, c.top, c.width, c.height).normalized();
-            if (c.kind == Report::Kind::Label) {
-                const QFontMetricsF fm(Report::printFont(c));
-                r = fm.boundingRect(r, alignmentOf(c) | Qt::AlignTop | Qt::TextWordWrap, c.caption)
-                        .intersected(QRectF(c.left, c.top, c.width, std::max(c.height, fm.height())));
-            }
-            out.append({m.sections[p.section].name + u'.' + c.name, r.translated(m.marginLeft, p.top), p.page});
+            const QPointF section(m.origin.x() + m.marginLeft, p.top);
+            const QString name = m.sections[p.section].name + u'.' + c.name;
+            const QRectF r = c.kind == Report::Kind::Label ? inkOf(c, name, section).rect
+                                                           : QRectF(c.left, c.top, c.width, c.height).normalized().translated(section);
+            if (!r.isNull())
+                out.append({name, r, p.page});
         }
     return out;
 }
@@ -138,53 +188,6 @@ QStringList captionsCut(const ReportModel& design, const ReportModel& printed, b
     return out;
 }
 
-// The ink a label leaves, drawn alone by the renderer at five twips a pixel: a mask of the pixels
-// it darkens and where the mask stands on the sheet (twips).
-constexpr double TwipsPerPixel = 5;
-struct Ink
-{
-    QString name;
-    QImage mask;   // Format_Grayscale8, 0 = ink
-    QPointF place; // the mask's top-left corner on the sheet
-    QRectF rect;   // the inked pixels' bounding box on the sheet; empty without ink
-
-    bool inked(const QPointF& onSheet) const
-    {
-        const QPoint px = ((onSheet - place) / TwipsPerPixel).toPoint();
-        return mask.rect().contains(px) && qGray(mask.pixel(px)) < 160;
-    }
-};
-
-Ink inkOf(const Control& c, const QString& name, const QPointF& sectionPlace)
-{
-    // Room around the box for a line taller or wider than its box, either way.
-    const double pad = 3 * c.fontPoints * 20;
-    const QRectF area = QRectF(c.left, c.top, c.width, c.height).adjusted(-pad, -pad, pad, pad);
-    Ink ink{name, QImage(int(std::ceil(area.width() / TwipsPerPixel)), int(std::ceil(area.height() / TwipsPerPixel)),
-                         QImage::Format_Grayscale8),
-            area.topLeft() + sectionPlace, {}};
-    ink.mask.fill(Qt::white);
-    {
-        QPainter p(&ink.mask);
-        p.scale(1 / TwipsPerPixel, 1 / TwipsPerPixel);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
-        Report::Section alone;
-        alone.controls = {c};
-        Report::drawSection(p, alone, -area.top(), 1, -area.left());
-    }
-    QRect box;
-    for (int y = 0; y < ink.mask.height(); ++y) {
-        const uchar* row = ink.mask.constScanLine(y);
-        for (int x = 0; x < ink.mask.width(); ++x)
-            if (row[x] < 160)
-                box |= QRect(x, y, 1, 1);
-    }
-    if (!box.isEmpty())
-        ink.rect = QRectF(QPointF(box.topLeft()) * TwipsPerPixel + ink.place, QSizeF(box.size()) * TwipsPerPixel);
-    return ink;
-}
-
 // Every pair of labels whose ink overlaps on the sheet, with where: "A over B at (x, y) twips".
 QStringList labelsOverlapping(const ReportModel& m)
 {
@@ -194,7 +197,7 @@ QStringList labelsOverlapping(const ReportModel& m)
         for (const Control& c : m.sections[p.section].controls)
             if (c.visible && c.kind == Report::Kind::Label && !c.caption.isEmpty()) {
                 Ink ink = inkOf(c, m.sections[p.section].name + u'.' + c.name + QStringLiteral(" \"") + c.caption + u'"',
-                                QPointF(m.marginLeft, p.top + p.page * m.pageHeight));
+                                QPointF(m.origin.x() + m.marginLeft, p.top + p.page * m.pageHeight));
                 if (!ink.rect.isEmpty())
                     inks.append(ink);
             }
@@ -226,7 +229,7 @@ class TestCertificatePaper : public QObject
     // window, 2 the saved-test window) for a test of that fuel and result; its preview and prompt
     // are closed again.
     ReportModel builtCertificate(const Layout& layout, bool withLabel, int form = 2, const QString& fuel = {},
-                                 bool passed = true)
+                                 bool passed = true, const std::function<void(CertificateReport&)>& whileShown = {})
     {
         app().StateIndex = layout.state;
         app().WithLabel = withLabel;
@@ -256,6 +259,8 @@ class TestCertificatePaper : public QObject
         if (!report || !Print_Prom::loaded())
             return {};
         ReportModel m = report->Model;
+        if (whileShown)
+            whileShown(*report);
         // Karnataka asks before it withdraws a new test's certificate.
         if (layout.state == 12 && form == 1)
             fx.script->answer(Dialogs::Answer::Yes);
@@ -276,40 +281,76 @@ private slots:
     }
     void cleanup() { QVERIFY(fx.finish()); }
 
-    // At Move All 0 (the shipped alignment rows) every item lies 5 mm inside the A4 sheet on
-    // every side whose margin the layout does not fix, the fixed margins stay, and the
-    // certificate is one page.
+    // Every layout's positions count from one origin: the corner of the printable area that the
+    // printer reports, 6 mm in from the left and top edges at least (a PDF file reports none, a
+    // laser's queue may report more), with the margins a layout fixes (Karnataka's 600/500,
+    // Gujarat's and Tamil Nadu's top of 50) counted from it. At Move All 0 (the shipped alignment
+    // rows) nothing prints before that corner or within 5 mm of any edge of the A4 sheet, the
+    // certificate is one page, and the print handed to the printer is drawn from the same corner.
     void clearOfTheSheetsEdge_data()
     {
         QTest::addColumn<int>("layout");
         QTest::addColumn<bool>("withLabel");
+        QTest::addColumn<QPointF>("corner"); // the printer's; (-1, -1): a PDF folder
         for (int i = 0; i < int(std::size(Layouts)); ++i)
-            for (bool withLabel : {true, false})
-                QTest::addRow("%s, %s", Layouts[i].name, withLabel ? "with captions" : "on stationery") << i << withLabel;
+            for (bool withLabel : {true, false}) {
+                const char* mode = withLabel ? "with captions" : "on stationery";
+                QTest::addRow("%s, %s, PDF file", Layouts[i].name, mode) << i << withLabel << QPointF(-1, -1);
+                QTest::addRow("%s, %s, printer printing from 4.2 x 4.2 mm", Layouts[i].name, mode)
+                    << i << withLabel << QPointF(240, 240);
+                QTest::addRow("%s, %s, printer printing from 7.6 x 12.7 mm", Layouts[i].name, mode)
+                    << i << withLabel << QPointF(432, 720);
+            }
     }
     void clearOfTheSheetsEdge()
     {
         QFETCH(int, layout);
         QFETCH(bool, withLabel);
+        QFETCH(QPointF, corner);
         const Layout& l = Layouts[layout];
-        const ReportModel m = printedCertificate(l, withLabel);
+        const QString laser = QStringLiteral("Counter Laser");
+        QImage handed; // the first page as the printer got it
+        if (corner.x() >= 0) {
+            qunsetenv(Printer::PrintToVariable);
+            PrinterChoice::useFakePrinters({laser}, laser);
+            Printer::usePrintableCorner([&](const QString& printer, const QPageLayout& paper) {
+                return printer == laser && paper.pageSize().id() == QPageSize::A4 ? corner : QPointF();
+            });
+            Printer::useSpooler([&](const QString&, Report::PageSource& pages, const QPageLayout&) {
+                handed = QImage(int(pages.pageWidth() / 20), int(pages.pageHeight() / 20), QImage::Format_Grayscale8);
+                handed.setDotsPerMeterX(int(std::lround(72 / 0.0254))); // 72 dpi: a pixel is 20 twips
+                handed.setDotsPerMeterY(int(std::lround(72 / 0.0254)));
+                handed.fill(Qt::white);
+                QPainter p(&handed);
+                Report::beginTwips(p, handed);
+                pages.drawPage(p, 0);
+                return Printer::JobAnswer{1, {}};
+            });
+        }
+        const ReportModel m = builtCertificate(l, withLabel, 2, {}, true, [](CertificateReport& r) { r.print(); });
+        if (corner.x() >= 0) {
+            qputenv(Printer::PrintToVariable, fx.env->printFolder().toLocal8Bit());
+            Printer::useSystemSpooler();
+            Printer::useSystemPrintableCorner();
+            PrinterChoice::useSystemPrinters();
+        }
         QVERIFY(!m.sections.isEmpty());
         QVERIFY(fx.script->shown().isEmpty());
         QCOMPARE(m.pageWidth, 11906.0);
         QCOMPARE(m.pageHeight, 16838.0);
-        if (l.fixedLeft >= 0)
-            QCOMPARE(m.marginLeft, l.fixedLeft);
-        if (l.fixedTop >= 0)
-            QCOMPARE(m.marginTop, l.fixedTop);
+        const QPointF origin(std::max(corner.x(), Printer::LeastOrigin), std::max(corner.y(), Printer::LeastOrigin));
+        QCOMPARE(m.origin, origin);
+        QCOMPARE(m.marginLeft, std::max(0.0, l.fixedLeft));
+        QCOMPARE(m.marginTop, std::max(0.0, l.fixedTop));
 
         QStringList outside;
         for (const Item& it : printedItems(m)) {
             QStringList sides;
             if (it.page > 0)
                 sides << QStringLiteral("page %1").arg(it.page + 1);
-            if (l.fixedLeft < 0 && it.rect.left() < Edge)
+            if (it.rect.left() < std::max(origin.x() - 8, Edge))
                 sides << QStringLiteral("left %1").arg(it.rect.left());
-            if (l.fixedTop < 0 && it.rect.top() < Edge)
+            if (it.rect.top() < std::max(origin.y() - 8, Edge))
                 sides << QStringLiteral("top %1").arg(it.rect.top());
             if (it.rect.right() > m.pageWidth - Edge)
                 sides << QStringLiteral("right %1").arg(it.rect.right());
@@ -319,6 +360,23 @@ private slots:
                 outside << it.name + u' ' + sides.join(u',');
         }
         QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
+
+        if (corner.x() < 0)
+            return;
+        // The printer got the page drawn from its corner: the frame or first caption where the
+        // preview has it (a pixel is 20 twips).
+        QVERIFY(!handed.isNull());
+        QRect ink;
+        for (int y = 0; y < handed.height(); ++y)
+            for (int x = 0; x < handed.width(); ++x)
+                if (qGray(handed.pixel(x, y)) < 160)
+                    ink |= QRect(x, y, 1, 1);
+        QRectF items;
+        for (const Item& it : printedItems(m))
+            items |= it.rect;
+        QVERIFY2(std::abs(ink.left() * 20 - items.left()) <= 30 && std::abs(ink.top() * 20 - items.top()) <= 30,
+                 qPrintable(QStringLiteral("printed from (%1, %2), the preview from (%3, %4)")
+                                .arg(ink.left() * 20).arg(ink.top() * 20).arg(items.left()).arg(items.top())));
     }
 
     // No label's text prints into another's: every layout, with captions and on stationery, for

@@ -116,6 +116,6 @@ constexpr SectionDesign Sections[] = {
 const ReportDesign& KLPrintDesign()
 {
     static constexpr ReportDesign design{"dsrKLPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
-                                         /*reportWidth*/ 0, FreeMargin, FreeMargin};
+                                         /*reportWidth*/ 0, /*from the origin*/ 0, 0};
     return design;
 }

@@ -115,7 +115,8 @@ constexpr SectionDesign Sections[] = {
     {"Section5", SectionKind::ReportFooter, 0, {}},
 };
 
-// A4 portrait; the report is 11085 twips wide, FreeMargin from the paper's left edge, 50 twips from its top.
+// A4 portrait; the report is 11085 twips wide, at the origin (the printable area's corner), 50 twips
+// below it.
 constexpr double ReportWidth = 11085, TopMargin = 50;
 static_assert(ReportWidth <= 11906);
 
@@ -124,6 +125,6 @@ static_assert(ReportWidth <= 11906);
 const ReportDesign& GJPrintDesign()
 {
     static constexpr ReportDesign design{"dsrGJPrint", "GJ Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
-                                         /*reportWidth*/ 0, FreeMargin, TopMargin};
+                                         /*reportWidth*/ 0, 0, TopMargin};
     return design;
 }

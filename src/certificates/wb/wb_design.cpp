@@ -222,6 +222,6 @@ constexpr SectionDesign Sections[] = {
 const ReportDesign& WBPrintDesign()
 {
     static constexpr ReportDesign design{"dsrWBPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
-                                         /*reportWidth*/ 0, FreeMargin, FreeMargin};
+                                         /*reportWidth*/ 0, /*from the origin*/ 0, 0};
     return design;
 }

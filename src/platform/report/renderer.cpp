@@ -225,7 +225,8 @@ PageLayout layoutPages(const ReportModel& model)
     const double bottom = model.pageHeight - footerHeight;
 
     int page = 0;
-    double y = model.marginTop;
+    const double top = model.origin.y() + model.marginTop;
+    double y = top;
     const auto startPage = [&] {
         if (pageHeader >= 0)
             out.placed.append({page, pageHeader, y});
@@ -250,10 +251,10 @@ PageLayout layoutPages(const ReportModel& model)
             startPage();
             pageStarted = true;
         }
-        if (y + s.height > bottom && y > model.marginTop + headerHeight) {
+        if (y + s.height > bottom && y > top + headerHeight) {
             endPage();
             ++page;
-            y = model.marginTop;
+            y = top;
             startPage();
         }
         out.placed.append({page, i, y});
@@ -274,7 +275,7 @@ void drawPage(QPainter& painter, const ReportModel& model, const PageLayout& lay
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const Placed& pl : layout.placed)
         if (pl.page == page)
-            drawSection(painter, model.sections[pl.section], pl.top, page + 1, model.marginLeft);
+            drawSection(painter, model.sections[pl.section], pl.top, page + 1, model.origin.x() + model.marginLeft);
     painter.restore();
 }
 
