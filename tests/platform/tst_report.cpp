@@ -185,6 +185,41 @@ private slots:
         QCOMPARE(inked, expected);
     }
 
+    void faceTallerThanItsBox_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("raised");
+        QTest::newRow("Arial: Liberation Sans, its twin") << "Arial" << false;
+        QTest::newRow("Book Antiqua: P052, taller than the design face") << "Book Antiqua" << true;
+    }
+
+    // A one-line caption in a box lower than its face rises above the line: a twin of the design
+    // face stands where the design set it (as in a box of ample height); P052, which rises higher
+    // than Book Antiqua, is raised until its capitals stand in the middle of the box.
+    void faceTallerThanItsBox()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, raised);
+        const QByteArray face = family.toLatin1();
+        const auto render = [&](double height) {
+            const ControlDesign label{"Title", Kind::Label, 1440, 1440, 8000, height, "TITLE", {face.constData(), 20}};
+            return renderPage(oneControl(label), 0, 144);
+        };
+        const QImage low = render(300), ample = render(1000);
+        QCOMPARE(low == ample, !raised);
+        int top = -1, bottom = -1; // the ink's rows, twips from the box's top
+        for (int y = 0; y < low.height(); ++y)
+            if (darkPixels(low, QRect(144, y, 800, 1)) > 0) {
+                bottom = y * 10 - 1440;
+                if (top < 0)
+                    top = y * 10 - 1440;
+            }
+        if (raised)
+            QVERIFY2(top >= 0 && bottom <= 300, qPrintable(QStringLiteral("ink from %1 to %2").arg(top).arg(bottom)));
+        else
+            QVERIFY2(bottom > 300, qPrintable(QStringLiteral("ink to %1").arg(bottom)));
+    }
+
     void photographFillsItsBox_data()
     {
         QTest::addColumn<QSize>("picture");
