@@ -268,7 +268,6 @@ class TestCertificatePaper : public QObject
         fx.click("btnExit");
         return m;
     }
-    ReportModel printedCertificate(const Layout& layout, bool withLabel) { return builtCertificate(layout, withLabel); }
 
 private slots:
     void init()
