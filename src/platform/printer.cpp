@@ -48,6 +48,12 @@ Spooler& currentSpooler()
     return s;
 }
 
+PrintableCorner& currentCorner()
+{
+    static PrintableCorner c = systemPrintableCorner;
+    return c;
+}
+
 } // namespace
 
 QString noPrinterText()
@@ -122,6 +128,44 @@ void useSystemSpooler()
 const Spooler& spooler()
 {
     return currentSpooler();
+}
+
+// Qt (6.4) gives a CUPS queue's imageable area (its PPD's) as the page layout's minimum margins;
+// the page rectangle does not show it, as prints are made full page (the page is the paper). A
+// PDF queue (cups-pdf) reports none.
+QPointF systemPrintableCorner(const QString& printerName, const QPageLayout& paper)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    if (info.isNull())
+        return {};
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setPageSize(paper.pageSize());
+    printer.setPageOrientation(paper.orientation());
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF least = layout.minimumMargins();
+    return {least.left() * 20, least.top() * 20};
+}
+
+void usePrintableCorner(PrintableCorner corner)
+{
+    currentCorner() = std::move(corner);
+}
+
+void useSystemPrintableCorner()
+{
+    currentCorner() = systemPrintableCorner;
+}
+
+QPointF pageOrigin(const Report::ReportModel& model, const QString& printerName)
+{
+    QPointF corner;
+    if (printToFolder().isEmpty()) {
+        const QString name = printerName.isEmpty() ? PrinterChoice::currentName() : printerName;
+        if (!name.isEmpty())
+            corner = currentCorner()(name, Report::paperLayout(model.pageWidth, model.pageHeight));
+    }
+    return {std::max(corner.x(), LeastOrigin), std::max(corner.y(), LeastOrigin)};
 }
 
 QString printToFolder()

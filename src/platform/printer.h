@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 
 #include <functional>
@@ -12,7 +13,8 @@ class ReportModel;
 } // namespace Report
 
 // The system printer, as the reports and certificates use it: every page of a report, full page
-// (positions count from the paper's edge), no printer dialog.
+// (the page is the whole paper; a report's positions count from its origin, which a certificate
+// takes from the printer, pageOrigin), no printer dialog.
 //
 // With $TOVIX_PRINT_TO set, nothing goes to a printer: each print is written as a PDF file into
 // that folder instead (tests, and machines without a printer). Otherwise the report goes to the
@@ -33,6 +35,23 @@ QString print(const Report::ReportModel& model, const QString& printerName = {})
 
 // Writes the report as a PDF file at path. Throws TovixError 75 when it cannot be written.
 void writePdf(const Report::ReportModel& model, const QString& path);
+
+// Where a certificate's positions count from on the paper (its ReportModel::origin), twips from
+// the paper's top-left corner: the corner of the printable area that the printer it goes to
+// (printerName, or the printer choice's current one) reports for the report's paper, and never
+// less than LeastOrigin from the left and top edges. A PDF folder ($TOVIX_PRINT_TO), a PDF queue
+// or no printer at all reports no corner: LeastOrigin both ways.
+inline constexpr double LeastOrigin = 1440.0 * 6 / 25.4; // 6 mm
+QPointF pageOrigin(const Report::ReportModel& model, const QString& printerName = {});
+
+// The top-left corner of the printable area a printer reports for a paper, twips from the paper's
+// corner; (0, 0) for a printer that reports none or is not installed.
+using PrintableCorner = std::function<QPointF(const QString& printerName, const QPageLayout& paper)>;
+// The print system's own answer (the queue's imageable area). Tests: a stand-in printer's corner;
+// useSystemPrintableCorner() goes back.
+QPointF systemPrintableCorner(const QString& printerName, const QPageLayout& paper);
+void usePrintableCorner(PrintableCorner corner);
+void useSystemPrintableCorner();
 
 // The message of a machine with no printer at all.
 inline constexpr const char* NoPrinterText =

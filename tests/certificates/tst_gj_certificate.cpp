@@ -109,9 +109,13 @@ private slots:
         for (int p = 1; p <= 88; ++p) {
             const Control& c = m.control(3, p);
             QCOMPARE(c.visible, !c.name.startsWith(u'V'));
-            if (c.visible && p != 20 && p != 27 && p != 28)
+            if (c.visible && p != 20 && p != 27 && p != 28 && p != 68)
                 QCOMPARE(place(c), place(d.control(3, p)));
         }
+        // The result word stands beside the title on plain paper, clear of the statement it ran
+        // into; on stationery it stays where the shipped row has always put it.
+        QCOMPARE(place(m.control(3, 68)), QPointF(3000, 1850));
+        QCOMPARE(place(d.control(3, 68)), QPointF(9000, 144));
         // The fee stands 60 twips further right on plain paper, beside the whole "Testing Fees Rs.";
         // on stationery it stays where the shipped row has always put it.
         QCOMPARE(place(m.control(3, 20)), QPointF(1584, 6800));

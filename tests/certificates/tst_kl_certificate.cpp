@@ -138,8 +138,8 @@ private slots:
             QVERIFY(s.control(p).visible);
     }
 
-    // The shipped row puts every value where the captioned certificate prints it; only the
-    // photograph's Left is taken into its box's range (6000), and Ver follows it.
+    // The shipped row puts every value where the captioned certificate prints it but the model;
+    // the photograph's Left is taken into its box's range (6000), and Ver follows it.
     void shippedRowIsTheDesign()
     {
         const AlignmentRow row = AlignmentRow::read(QStringLiteral("tbl_KLAlignments"));
@@ -154,8 +154,12 @@ private slots:
         Report::ReportModel m = design();
         const Report::ReportModel d = design();
         PlaceKLForStationery(m.section(3), row);
-        for (int p : {28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 74})
+        for (int p : {28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40})
             QCOMPARE(place(m.control(3, p)), place(d.control(3, p)));
+        // The model prints under the make on plain paper, clear of "Speedomeeter Reading :";
+        // on stationery it stays where the shipped row has always put it.
+        QCOMPARE(place(m.control(3, 74)), QPointF(5472, 2064));
+        QCOMPARE(place(d.control(3, 74)), QPointF(1488, 2376));
         QCOMPARE(place(m.control(3, 41)), QPointF(6000, 3072));
         QCOMPARE(place(m.control(3, 42)), QPointF(6000 + 4275 - 3000, 3072 + 2445 - 250));
     }

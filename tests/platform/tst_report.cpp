@@ -185,6 +185,41 @@ private slots:
         QCOMPARE(inked, expected);
     }
 
+    void faceTallerThanItsBox_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("raised");
+        QTest::newRow("Arial: Liberation Sans, its twin") << "Arial" << false;
+        QTest::newRow("Book Antiqua: P052, taller than the design face") << "Book Antiqua" << true;
+    }
+
+    // A one-line caption in a box lower than its face rises above the line: a twin of the design
+    // face stands where the design set it (as in a box of ample height); P052, which rises higher
+    // than Book Antiqua, is raised until its capitals stand in the middle of the box.
+    void faceTallerThanItsBox()
+    {
+        QFETCH(QString, family);
+        QFETCH(bool, raised);
+        const QByteArray face = family.toLatin1();
+        const auto render = [&](double height) {
+            const ControlDesign label{"Title", Kind::Label, 1440, 1440, 8000, height, "TITLE", {face.constData(), 20}};
+            return renderPage(oneControl(label), 0, 144);
+        };
+        const QImage low = render(300), ample = render(1000);
+        QCOMPARE(low == ample, !raised);
+        int top = -1, bottom = -1; // the ink's rows, twips from the box's top
+        for (int y = 0; y < low.height(); ++y)
+            if (darkPixels(low, QRect(144, y, 800, 1)) > 0) {
+                bottom = y * 10 - 1440;
+                if (top < 0)
+                    top = y * 10 - 1440;
+            }
+        if (raised)
+            QVERIFY2(top >= 0 && bottom <= 300, qPrintable(QStringLiteral("ink from %1 to %2").arg(top).arg(bottom)));
+        else
+            QVERIFY2(bottom > 300, qPrintable(QStringLiteral("ink to %1").arg(bottom)));
+    }
+
     void photographFillsItsBox_data()
     {
         QTest::addColumn<QSize>("picture");
@@ -235,6 +270,67 @@ private slots:
         const int headerPx = 24;
         QVERIFY(darkPixels(page, QRect(144 + 60, 144 + headerPx + 50, 2, 144)) > 100);
         QCOMPARE(darkPixels(page, QRect(143, 144 + headerPx, 3, 40)), 0);
+    }
+
+    // The origin moves the whole report, margins included: the bands stack from its top margin
+    // below the origin and draw from its left margin right of it (340 + 600 and 340 + 500 twips
+    // are 94 and 84 pixels at 144 dpi).
+    void originMovesTheReportWithItsMargins()
+    {
+        ReportDesign withMargins = Design;
+        withMargins.marginLeft = 600;
+        withMargins.marginTop = 500;
+        ReportModel m = ReportModel::fromDesign(withMargins);
+        m.origin = QPointF(340, 340);
+        QCOMPARE(layoutPages(m).placed.first().top, 840.0);
+        const QImage page = renderPage(m, 0, 144);
+        const int headerPx = 24;
+        QVERIFY(darkPixels(page, QRect(144 + 94, 144 + headerPx + 84, 2, 144)) > 100);
+        QCOMPARE(darkPixels(page, QRect(144 + 60, 144 + headerPx + 50, 3, 40)), 0);
+    }
+
+    void pageOriginIsThePrintersCornerSixMillimetresInAtLeast_data()
+    {
+        QTest::addColumn<bool>("toFolder");
+        QTest::addColumn<QString>("printer");  // the one asked for; empty: the printer choice's
+        QTest::addColumn<QPointF>("corner");   // what "Counter Laser" reports
+        QTest::addColumn<QPointF>("expected");
+        const double least = Printer::LeastOrigin;
+        QTest::newRow("PDF folder: no corner") << true << "" << QPointF(432, 720) << QPointF(least, least);
+        QTest::newRow("queue reporting none (PDF queue)") << false << "" << QPointF(0, 0) << QPointF(least, least);
+        QTest::newRow("queue reporting 4.2 mm") << false << "" << QPointF(240, 240) << QPointF(least, least);
+        QTest::newRow("queue reporting 7.6 x 12.7 mm") << false << "" << QPointF(432, 720) << QPointF(432, 720);
+        QTest::newRow("more only downwards") << false << "" << QPointF(240, 720) << QPointF(least, 720);
+        QTest::newRow("the printer asked for") << false << "Office Inkjet" << QPointF(432, 720) << QPointF(least, least);
+    }
+
+    // Where a certificate's positions count from: the corner of the printable area the printer
+    // it goes to reports for its paper, never less than 6 mm in from the left and top edges.
+    void pageOriginIsThePrintersCornerSixMillimetresInAtLeast()
+    {
+        QFETCH(bool, toFolder);
+        QFETCH(QString, printer);
+        QFETCH(QPointF, corner);
+        QFETCH(QPointF, expected);
+        QTemporaryDir dir;
+        if (toFolder)
+            qputenv(Printer::PrintToVariable, dir.path().toLocal8Bit());
+        else
+            qunsetenv(Printer::PrintToVariable);
+        PrinterChoice::useFakePrinters({QStringLiteral("Office Inkjet"), QStringLiteral("Counter Laser")},
+                                       QStringLiteral("Counter Laser"));
+        QStringList asked;
+        Printer::usePrintableCorner([&](const QString& name, const QPageLayout& paper) {
+            asked << name + u'|' + paper.pageSize().key();
+            return name == u"Counter Laser" ? corner : QPointF();
+        });
+        const QPointF origin = Printer::pageOrigin(ReportModel::fromDesign(Design), printer);
+        Printer::useSystemPrintableCorner();
+        PrinterChoice::useSystemPrinters();
+        qunsetenv(Printer::PrintToVariable);
+        QCOMPARE(origin, expected);
+        QCOMPARE(asked, toFolder ? QStringList() : QStringList((printer.isEmpty() ? QStringLiteral("Counter Laser") : printer) + QStringLiteral("|A4")));
+        QCOMPARE(Printer::LeastOrigin, 1440.0 * 6 / 25.4);
     }
 
     void bandsFlowOntoPagesWithHeaderAndFooter()
@@ -358,6 +454,22 @@ private slots:
             QCOMPARE(e.number, 482);
             QVERIFY(e.description.contains(queue));
         }
+    }
+
+    // By hand against a real print queue (skipped unless $TOVIX_CHECK_QUEUE names one): the corner
+    // of the printable area the print system reports for A4, in twips, e.g. a queue of the generic
+    // PCL driver (ImageableArea 18 12 577 830): "360 240"; a cups-pdf queue: "0 0".
+    //   TOVIX_CHECK_QUEUE=Q TOVIX_CHECK_CORNER="360 240" ./platform_report printableCornerOfARealQueue
+    void printableCornerOfARealQueue()
+    {
+        const QString queue = qEnvironmentVariable("TOVIX_CHECK_QUEUE");
+        if (queue.isEmpty())
+            QSKIP("no print queue named for the check by hand");
+        const QPointF corner = Printer::systemPrintableCorner(queue, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+        const QString got = QStringLiteral("%1 %2").arg(corner.x()).arg(corner.y());
+        qInfo("%s", qPrintable(got));
+        if (qEnvironmentVariableIsSet("TOVIX_CHECK_CORNER"))
+            QCOMPARE(got, qEnvironmentVariable("TOVIX_CHECK_CORNER"));
     }
 
     void previewShowsEveryPage()

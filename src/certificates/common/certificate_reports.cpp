@@ -23,12 +23,13 @@ CertificateReport::CertificateReport(const ReportDesign& design)
 
 void CertificateReport::refreshPreview()
 {
+    Model.origin = Printer::pageOrigin(Model);
     Preview->refresh();
 }
 
 void CertificateReport::showReport()
 {
-    Preview->refresh();
+    refreshPreview();
     if (auto* mw = windowHost())
         mw->showMdiChild(this);
     else
@@ -37,7 +38,10 @@ void CertificateReport::showReport()
 
 QString CertificateReport::print() const
 {
-    return Printer::print(Model);
+    // From the corner of the printer it goes to now, whatever the preview was drawn for.
+    Report::ReportModel printed = Model;
+    printed.origin = Printer::pageOrigin(printed);
+    return Printer::print(printed);
 }
 
 void CertificateReport::closeEvent(QCloseEvent* event)

@@ -24,12 +24,13 @@ public:
     Report::Control& control(int position) { return Section1().control(position); }
     Report::Control& control(const QString& name) { return Section1().control(name); }
 
-    // Draws the preview again after the model changed.
+    // Draws the preview again after the model changed, from the origin of the printer it will go
+    // to (Printer::pageOrigin).
     void refreshPreview();
     // Shows the preview without waiting, in the main window's MDI area when there is one.
     void showReport();
-    // Prints every page without a dialog (Printer). Returns the PDF written, if any. Throws
-    // TovixError.
+    // Prints every page without a dialog (Printer), from the origin of the printer it goes to.
+    // Returns the PDF written, if any. Throws TovixError.
     QString print() const;
 
 protected:

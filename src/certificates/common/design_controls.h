@@ -17,12 +17,6 @@ inline constexpr Align C = Align::Centre;
 inline constexpr Align R = Align::Right;
 inline constexpr Font Own{}; // the report's own font
 
-// Where a certificate starts on the A4 sheet on a side its layout leaves free: 10 mm in from the
-// edge, clear of the 4-6 mm an ordinary printer cannot print on. The widest design (Kerala, 10,992
-// twips) still ends more than 5 mm before the right edge. Stationery positions (the alignment
-// rows and Move All) count from this corner as they count from the certificate's.
-inline constexpr double FreeMargin = 567;
-
 constexpr ControlDesign label(const char* name, double left, double top, double width, double height,
                               const char* caption, Font font = Own, Align align = L, bool visible = true)
 {

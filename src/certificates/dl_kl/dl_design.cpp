@@ -175,6 +175,6 @@ constexpr SectionDesign Sections[] = {
 const ReportDesign& DLPrintDesign()
 {
     static constexpr ReportDesign design{"dsrDLPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
-                                         /*reportWidth*/ 0, FreeMargin, FreeMargin};
+                                         /*reportWidth*/ 0, /*from the origin*/ 0, 0};
     return design;
 }

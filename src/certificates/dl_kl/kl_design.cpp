@@ -99,7 +99,9 @@ constexpr ControlDesign Detail[] = {
     /* 71 */ label("Label24", 2640, 576, 6390, 300, "AUTHORISED BY", A9, C),
     /* 72 */ label("Label25", 2544, 816, 6240, 240, "Transport Department, Govt. of Telangana.", Own, C),
     /* 73 */ label("Label37", 48, 2400, 1440, 240, ""),
-    /* 74 */ label("Label57", 5472, 2064, 1440, 240, "Label57", A9B),
+    // The model: at 5472, 2064 by design, over "Speedomeeter Reading :"; on plain paper it prints
+    // on the left column's free row under the make.
+    /* 74 */ label("Label57", 1488, 2376, 1440, 240, "Label57", A9B),
 };
 static_assert(std::size(Detail) == 74);
 
@@ -114,6 +116,6 @@ constexpr SectionDesign Sections[] = {
 const ReportDesign& KLPrintDesign()
 {
     static constexpr ReportDesign design{"dsrKLPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
-                                         /*reportWidth*/ 0, FreeMargin, FreeMargin};
+                                         /*reportWidth*/ 0, /*from the origin*/ 0, 0};
     return design;
 }

@@ -81,7 +81,9 @@ constexpr ControlDesign Detail[] = {
     /*  65 */ line("VLine3", 8075, 1375, 0, 2100),
     /*  66 */ line("VLine5", 6048, 3775, 4150, 0),
     /*  67 */ line("VLine6", 4975, 3000, 5150, 0),
-    /*  68 */ coloured("Label54", 3000, 1850, 1200, 300, "Pass", {"Arial", 14.25}, L, 0xFFFF0000), // result word
+    // The result word: at 3000, 1850 by design, across the statement's frame and into its text; on
+    // plain paper it stands beside the title, in the corner the title leaves free.
+    /*  68 */ coloured("Label54", 9000, 144, 1200, 300, "Pass", {"Arial", 14.25}, L, 0xFFFF0000),
     /*  69 */ label("VLabel57", 8352, 1440, 435, 285, "CO2", {"Arial", 9.75, true}, L),
     /*  70 */ label("VLabel58", 9360, 1440, 420, 285, "O2", {"Arial", 9.75, true}, L),
     /*  71 */ label("VLabel59", 7488, 3800, 1725, 270, "TESTED VEHICLE", {"Arial", 9, true}, L),
@@ -113,7 +115,8 @@ constexpr SectionDesign Sections[] = {
     {"Section5", SectionKind::ReportFooter, 0, {}},
 };
 
-// A4 portrait; the report is 11085 twips wide, FreeMargin from the paper's left edge, 50 twips from its top.
+// A4 portrait; the report is 11085 twips wide, at the origin (the printable area's corner), 50 twips
+// below it.
 constexpr double ReportWidth = 11085, TopMargin = 50;
 static_assert(ReportWidth <= 11906);
 
@@ -122,6 +125,6 @@ static_assert(ReportWidth <= 11906);
 const ReportDesign& GJPrintDesign()
 {
     static constexpr ReportDesign design{"dsrGJPrint", "GJ Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
-                                         /*reportWidth*/ 0, FreeMargin, TopMargin};
+                                         /*reportWidth*/ 0, 0, TopMargin};
     return design;
 }

@@ -128,7 +128,8 @@ constexpr SectionDesign Sections[] = {
     {"Section5", SectionKind::ReportFooter, 0, {}},
 };
 
-// A4 portrait; the report is 10035 twips wide from its left margin of 600.
+// A4 portrait; the report is 10035 twips wide from its left margin of 600, both counted from the
+// origin (the printable area's corner).
 constexpr double ReportWidth = 10035, LeftMargin = 600, TopMargin = 500;
 static_assert(LeftMargin + ReportWidth <= 11906);
 

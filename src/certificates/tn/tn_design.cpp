@@ -104,7 +104,8 @@ constexpr SectionDesign Sections[] = {
     {"Section3", SectionKind::PageFooter, 120, {}},
 };
 
-// A4 portrait; the report is 11730 twips wide, FreeMargin from the paper's left edge, 50 twips from its top.
+// A4 portrait; the report is 11730 twips wide, at the origin (the printable area's corner), 50 twips
+// below it.
 constexpr double ReportWidth = 11730, TopMargin = 50;
 static_assert(ReportWidth <= 11906);
 
@@ -113,6 +114,6 @@ static_assert(ReportWidth <= 11906);
 const ReportDesign& TNPrintDesign()
 {
     static constexpr ReportDesign design{"dsrTNPrint", "DataReport1", {"Arial", 8.25}, 11906, 16838, Sections,
-                                         /*reportWidth*/ 0, FreeMargin, TopMargin};
+                                         /*reportWidth*/ 0, 0, TopMargin};
     return design;
 }

@@ -29,7 +29,9 @@ constexpr QRgb LightBlue = 0xFF8080FF;
 
 // Columns of the owner and vehicle details and of the results table.
 constexpr double CapL = 48, ValL = 1056, RCapL = 3436, RValL = 4879;
-constexpr double GasL = 3601, StdL = 4565, MsrL = 5529;
+// The gas names stand at 3556 (3601 by design), so "NMHC(ppm)", which the builder writes into the
+// gas rows' second name, fits between the column's rules at 3525 and 4508.
+constexpr double GasL = 3556, StdL = 4565, MsrL = 5529;
 
 constexpr const char* WBRule = "(under the West Bengal Motor Vehicle rule's 1989)";
 
@@ -133,9 +135,9 @@ constexpr ControlDesign Detail[] = {
     /*  87 */ label("Label65", GasL, 10419, 735, 225, "CO2(%)"),
     /*  88 */ label("Label66", GasL, 10644, 735, 225, "O2(%)"),
     /*  89 */ label("Label67", GasL, 11111, 735, 225, "CO(%)"),
-    /*  90 */ label("Label68", GasL, 11336, 915, 225, "RHC(ppm)"),
+    /*  90 */ label("Label68", GasL, 11336, 945, 225, "RHC(ppm)"), // 915 wide by design
     /*  91 */ label("Label69", GasL, 11561, 735, 225, "CO2(%)"),
-    /*  92 */ label("Label70", 3600, 11808, 735, 225, "O2(%)"),
+    /*  92 */ label("Label70", GasL - 1, 11808, 735, 225, "O2(%)"),
     /*  93 */ label("Label71", 2977, 12261, 1650, 225, "CO Corrected (%)  :", A9),
     /*  94 */ label("Label72", 3011, 12557, 750, 240, "RPM", A9),
     /*  95 */ label("Label73", 3963, 12557, 750, 240, "AFR", A9),
@@ -220,6 +222,6 @@ constexpr SectionDesign Sections[] = {
 const ReportDesign& WBPrintDesign()
 {
     static constexpr ReportDesign design{"dsrWBPrint", "Test Report", {"Arial", 8.25}, 11906, 16838, Sections,
-                                         /*reportWidth*/ 0, FreeMargin, FreeMargin};
+                                         /*reportWidth*/ 0, /*from the origin*/ 0, 0};
     return design;
 }

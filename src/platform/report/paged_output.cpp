@@ -20,10 +20,7 @@ namespace {
 
 QPageLayout layoutOf(const PageSource& source)
 {
-    const double w = source.pageWidth() / 1440.0, h = source.pageHeight() / 1440.0;
-    const bool landscape = w > h;
-    const QPageSize size(landscape ? QSizeF(h, w) : QSizeF(w, h), QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    return paperLayout(source.pageWidth(), source.pageHeight());
 }
 
 QString freePath(const QString& folder, const QString& name)
@@ -37,6 +34,14 @@ QString freePath(const QString& folder, const QString& name)
 }
 
 } // namespace
+
+QPageLayout paperLayout(double pageWidth, double pageHeight)
+{
+    const double w = pageWidth / 1440.0, h = pageHeight / 1440.0;
+    const bool landscape = w > h;
+    const QPageSize size(landscape ? QSizeF(h, w) : QSizeF(w, h), QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
 
 bool paintPages(QPagedPaintDevice& device, PageSource& source)
 {

@@ -3,9 +3,14 @@
 #include <QString>
 
 class QPagedPaintDevice;
+class QPageLayout;
 
 namespace Report {
 class PageSource;
+
+// The paper of a report whose page is that wide and high (twips): landscape when wider than high,
+// no margins.
+QPageLayout paperLayout(double pageWidth, double pageHeight);
 
 // Printing a report whose pages come as its rows are read: each page is found, drawn and sent
 // before the next one is read, so a print of any length holds one page at a time. Paper as the

@@ -18,6 +18,35 @@ constexpr double TwipsPerInch = 1440.0;
 constexpr double PointsToTwips = 20.0;
 constexpr double PenTwips = 15.0; // one pixel on a 96-dpi screen
 
+// The faces the designs name and the face each prints with here. Where Debian packages a face
+// with the same metrics (fonts-liberation2) it is the design face's twin: a caption takes exactly
+// the room the design gave it and stands where the design set it. Book Antiqua prints with P052,
+// which has its widths (Palatino's) but rises higher above the line. MS Sans Serif and Tahoma
+// have no twin: they print with the nearest face in width and look (Liberation Sans, DejaVu
+// Sans). Captions are checked to fit with the faces they print with.
+struct FaceSubstitute
+{
+    const char* design;
+    const char* installed;
+    bool twin; // same widths and heights
+};
+constexpr FaceSubstitute Substitutes[] = {
+    {"Arial", "Liberation Sans", true},
+    {"Times New Roman", "Liberation Serif", true},
+    {"Courier New", "Liberation Mono", true},
+    {"Book Antiqua", "P052", false},
+    {"MS Sans Serif", "Liberation Sans", false},
+    {"Tahoma", "DejaVu Sans", false},
+};
+
+const FaceSubstitute* substituteOf(const QString& designFamily)
+{
+    for (const FaceSubstitute& f : Substitutes)
+        if (designFamily == QLatin1String(f.design))
+            return &f;
+    return nullptr;
+}
+
 int alignFlags(Align a)
 {
     switch (a) {
@@ -149,15 +178,36 @@ void drawCaption(QPainter& p, const Control& c, const QString& text)
     p.restore();
 }
 
+// How far a label's text is raised above its box's top. A face that is not the design face's
+// twin and rises higher above its baseline than the label's box is high would set its first
+// line's foot below the box, into the label the design puts under it: P052, standing for Book
+// Antiqua, rises 1.11 em, so the West Bengal title (15.75 pt in a 285-twip box) would stand on
+// 349 twips, across the rule line at 265. Such a line is raised until its capitals stand in the
+// middle of the box. A twin stands where the design set it, even where it overtops its box.
+double captionRaise(const Control& c, QPaintDevice* device)
+{
+    const FaceSubstitute* face = substituteOf(c.fontFamily);
+    if (!face || face->twin)
+        return 0;
+    const QFontMetricsF fm(fontOf(c), device);
+    if (fm.ascent() <= c.height)
+        return 0;
+    return fm.ascent() - (c.height + fm.capHeight()) / 2;
+}
+
 void drawControl(QPainter& p, const Control& c, int pageNumber)
 {
     const QRectF box(c.left, c.top, c.width, c.height);
     switch (c.kind) {
-    case Kind::Label:
+    case Kind::Label: {
         if (c.caption.isEmpty())
             return;
+        p.save();
+        p.translate(0, -captionRaise(c, p.device()));
         drawCaption(p, c, captionOnPage(c.caption, pageNumber));
+        p.restore();
         return;
+    }
     case Kind::Line:
         p.setPen(QPen(c.foreColor, PenTwips));
         p.drawLine(QPointF(c.left, c.top), QPointF(c.left + c.width, c.top + c.height));
@@ -202,34 +252,10 @@ void drawSection(QPainter& p, const Section& s, double top, int pageNumber, doub
     p.restore();
 }
 
-namespace {
-
-// The faces the designs name and the face each prints with here. Where Debian packages a face
-// with the same metrics (fonts-liberation2, fonts-urw-base35) a caption takes exactly the room the
-// design gave it. MS Sans Serif and Tahoma have no such twin: they print with the nearest face in
-// width and look (Liberation Sans, DejaVu Sans), and their captions are checked to fit with it.
-struct FaceSubstitute
-{
-    const char* design;
-    const char* installed;
-};
-constexpr FaceSubstitute Substitutes[] = {
-    {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"Book Antiqua", "P052"}, // Palatino's metrics, which Book Antiqua shares
-    {"MS Sans Serif", "Liberation Sans"},
-    {"Tahoma", "DejaVu Sans"},
-};
-
-} // namespace
-
 QString installedFamily(const QString& designFamily)
 {
-    for (const FaceSubstitute& f : Substitutes)
-        if (designFamily == QLatin1String(f.design))
-            return QString::fromLatin1(f.installed);
-    return designFamily;
+    const FaceSubstitute* face = substituteOf(designFamily);
+    return face ? QString::fromLatin1(face->installed) : designFamily;
 }
 
 void substituteDesignFonts()
@@ -253,7 +279,8 @@ PageLayout layoutPages(const ReportModel& model)
     const double bottom = model.pageHeight - footerHeight;
 
     int page = 0;
-    double y = model.marginTop;
+    const double top = model.origin.y() + model.marginTop;
+    double y = top;
     const auto startPage = [&] {
         if (pageHeader >= 0)
             out.placed.append({page, pageHeader, y});
@@ -278,10 +305,10 @@ PageLayout layoutPages(const ReportModel& model)
             startPage();
             pageStarted = true;
         }
-        if (y + s.height > bottom && y > model.marginTop + headerHeight) {
+        if (y + s.height > bottom && y > top + headerHeight) {
             endPage();
             ++page;
-            y = model.marginTop;
+            y = top;
             startPage();
         }
         out.placed.append({page, i, y});
@@ -302,7 +329,7 @@ void drawPage(QPainter& painter, const ReportModel& model, const PageLayout& lay
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (const Placed& pl : layout.placed)
         if (pl.page == page)
-            drawSection(painter, model.sections[pl.section], pl.top, page + 1, model.marginLeft);
+            drawSection(painter, model.sections[pl.section], pl.top, page + 1, model.origin.x() + model.marginLeft);
     painter.restore();
 }
 

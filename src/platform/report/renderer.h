@@ -14,7 +14,8 @@ class QPainter;
 namespace Report {
 
 // Where each section prints: page (0-based) and top in twips on that page. Sections are stacked
-// in stored order from the report's top margin (each drawn from its left margin); a section that
+// in stored order from the report's top margin (each drawn from its left margin), both counted
+// from the report's origin; a section that
 // does not fit on the rest of a page starts a new one, with the page header and page footer
 // repeated on every page.
 struct Placed

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QString>
 #include <span>
 
@@ -65,7 +66,7 @@ struct ReportDesign
     double pageHeight;
     std::span<const SectionDesign> sections;
     double reportWidth = 0; // list reports: the width the sections take across the paper
-    double marginLeft = 0;  // where the sections start on the paper, twips
+    double marginLeft = 0;  // where the sections start, twips from the report's origin (below)
     double marginTop = 0;
 };
 
@@ -111,6 +112,10 @@ public:
     double pageWidth = 11906;
     double pageHeight = 16838;
     double reportWidth = 0;
+    // Where the report's positions count from, twips from the paper's top-left corner: the
+    // printable area's corner of the printer it goes to (certificates, Printer::pageOrigin), or
+    // the paper's own corner. The margins and every section's controls count from it.
+    QPointF origin;
     double marginLeft = 0, marginTop = 0;
     QList<Section> sections;
 
