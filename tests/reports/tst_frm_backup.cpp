@@ -71,6 +71,16 @@ class TstFrmBackup : public QObject
         return w;
     }
 
+    // On the Restore tab: chooses the backup file through Browse, presses Restore and answers
+    // the closing message with OK.
+    void restoreThroughWindow(frmBackup* w, const QString& path)
+    {
+        w->SSTab1->setCurrentIndex(1);
+        fx.script->answerFile(path).answerOk();
+        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
+        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+    }
+
 private slots:
     void init()
     {
@@ -241,10 +251,7 @@ private slots:
         sqlExec("delete from tbl_Details");
         for (const QString& f : pictureFiles())
             QVERIFY(QFile::remove(PhotoFiles::path(f)));
-        w->SSTab1->setCurrentIndex(1);
-        fx.script->answerFile(path).answerOk();
-        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
-        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        restoreThroughWindow(w, path);
         QCOMPARE(fx.script->last().text, QStringLiteral("Test result has been restored successfully\r\n\r\n3 restored, 0 skipped, "
                                                         "1 without a certificate number (not restored)\r\nPhotographs put back: 2\r\n"
                                                         "Restored tests whose photograph the file does not hold: 1 (they show none)"));
@@ -273,10 +280,7 @@ private slots:
         });
         frmBackup* w = openWindow();
         QVERIFY(w);
-        w->SSTab1->setCurrentIndex(1);
-        fx.script->answerFile(path).answerOk();
-        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
-        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        restoreThroughWindow(w, path);
         RecordStore::setStepHook({});
         BackupStore::setRestorePhotoHook({});
         QCOMPARE(fx.script->shown().size(), 2); // the file dialog and the message
@@ -322,10 +326,7 @@ private slots:
 
         frmBackup* w = openWindow();
         QVERIFY(w);
-        w->SSTab1->setCurrentIndex(1);
-        fx.script->answerFile(path).answerOk();
-        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
-        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        restoreThroughWindow(w, path);
         const DialogScript::Shown restored = fx.script->last();
         w->close();
         QTRY_VERIFY(!frmBackup::loaded());
@@ -389,10 +390,7 @@ private slots:
         f.close();
         frmBackup* w = openWindow();
         QVERIFY(w);
-        w->SSTab1->setCurrentIndex(1);
-        fx.script->answerFile(path).answerOk();
-        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
-        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        restoreThroughWindow(w, path);
         QCOMPARE(fx.script->last().title, QStringLiteral("Restoring Test Result"));
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         QVERIFY(fx.script->last().text.contains("is not a Tovix backup (it is not an SQLite database file)"));
