@@ -50,10 +50,11 @@ class VideoCapture;
 //   photograph (the still of the live preview in ezVidCap1) and the counter, then locks the
 //   window, disables Save and enables the toolbar's Print with the fuel in its Tag.
 // Karnataka (StateIndex 12): a saved test stays "saved and unprinted" (savedUnprinted()) until
-//   the print prompt reports a successful print with markPrinted(), or Reset, closing or the
-//   print prompt's cancel withdraws it with RollbackUnprintedTest(). Reset and closing ask first
-//   ("Are you sure you want cancel test result ?"); No keeps everything, and a withdrawal whose
-//   row can't be deleted is reported and refuses the close.
+//   the print prompt reports a successful print of it with markPrinted(), or Reset, closing or
+//   the print prompt's cancel withdraws it with RollbackUnprintedTest(). Reset and closing ask first ("Are you sure
+//   you want cancel test result ?"); No keeps everything, and a withdrawal whose row can't be
+//   deleted is reported and refuses the close. A print that failed leaves the test saved and
+//   unprinted, with Print offered again (offerPrintAgain()).
 // Make and model settings: the New button beside the make calls openMakeModelSettings, which the
 //   main window sets to show the settings window modally on its Make and Model page only; when
 //   it returns, the window lists the makes again and reapplies the limits.
@@ -129,6 +130,10 @@ public:
     bool savedUnprinted() const { return m_savedUnprinted; }
     // The print prompt calls this once the certificate of the saved test has been printed.
     void markPrinted() { m_savedUnprinted = false; }
+    // A saved, unprinted test gets the toolbar's Print back as Save left it (enabled, the fuel in
+    // its Tag): after a print that failed, or when the window is the active record window again
+    // (the toolbar's New from the saved-test window). Without such a test nothing changes.
+    void offerPrintAgain();
     // Withdraws the saved, unprinted test shown (row, counter, photograph) and disables Print.
     // False when the row could not be deleted: the error has been shown ("Info") and nothing
     // changed.

@@ -90,6 +90,14 @@ void frmNew::cmdSave_Click()
     MainToolbar::setEnabled(TbButton::Print, true);
 }
 
+void frmNew::offerPrintAgain()
+{
+    if (!m_savedUnprinted)
+        return;
+    MainToolbar::setTag(TbButton::Print, cboFuel->currentText());
+    MainToolbar::setEnabled(TbButton::Print, true);
+}
+
 // --- Reset, rollback ------------------------------------------------------------------------------
 
 bool frmNew::rollbackCondition() const

@@ -1,25 +1,25 @@
 // The print prompt: printing in every state, and Karnataka's paths for a new test (printed well,
-// spoiled and re-issued, cancelled and withdrawn, cancelled and kept) and for a saved one, with
-// the row, the counters, the photograph file and the toolbar checked.
+// spoiled and re-issued, cancelled and withdrawn, cancelled and kept, kept after a failed print)
+// and for a saved one, with the row, the counters, the photograph file and the toolbar checked.
 #include "certificate_world.h"
+#include "failing_printer.h"
 
 #include "certificates/common/certificate_layout.h"
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
 #include "platform/numbers.h"
-#include "platform/printer.h"
-#include "platform/printer_choice.h"
 #include "platform/settings_store.h"
 
 #include <QLabel>
-#include <QPageLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 using namespace CertificateWorld;
 using Dialogs::Answer;
+
+Q_DECLARE_METATYPE(FailingPrinter::Cause)
 
 namespace {
 
@@ -84,6 +84,7 @@ private slots:
     }
     void cleanup()
     {
+        FailingPrinter::restore(fx.env->printFolder());
         QVERIFY(fx.finish());
         test.clear();
     }
@@ -307,59 +308,76 @@ private slots:
 
     void karnatakaPrintFailure_data()
     {
-        QTest::addColumn<QString>("cause");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("PDF folder cannot be made") << "folder" << "Error No : 76\r\n\r\nPath not found: ";
-        QTest::newRow("no printer at all") << "no printer"
-                                           << QStringLiteral("Error No : 482\r\n\r\n") + QString::fromLatin1(Printer::NoPrinterText);
+        using FailingPrinter::Cause;
+        QTest::addColumn<Cause>("cause");
+        QTest::addColumn<bool>("closeBox"); // the prompt closed by its close box, else by Cancel
+        QTest::newRow("PDF folder cannot be made, Cancel") << Cause::FolderUnwritable << false;
+        QTest::newRow("PDF folder cannot be made, close box") << Cause::FolderUnwritable << true;
+        QTest::newRow("no printer at all, Cancel") << Cause::NoPrinter << false;
         // Never the first of the printers installed, which nobody chose.
-        QTest::newRow("printers, none chosen, no system default")
-            << "none chosen" << QStringLiteral("Error No : 482\r\n\r\n") + QString::fromLatin1(Printer::NoPrinterChosenText);
-        QTest::newRow("the queue refuses the job")
-            << "refused"
-            << "Error No : 482\r\n\r\nPrinter error: the printer \"TovixRefuse\" refused the print: "
-               "Destination \"TovixRefuse\" is not accepting jobs.";
+        QTest::newRow("printers, none chosen, no system default, close box") << Cause::NoneChosen << true;
+        QTest::newRow("the queue refuses the job, Cancel") << Cause::QueueRefuses << false;
     }
 
     // A print that fails, the print system's refusal included: the error box, no question, the
-    // prompt open with Printed false, the certificate shown and the test kept.
+    // prompt open with Printed false and the certificate shown. Closing the prompt then asks
+    // nothing and keeps the test as saved (row, number, counter, photograph); the certificate
+    // closes.
     void karnatakaPrintFailure()
     {
-        QFETCH(QString, cause);
-        QFETCH(QString, error);
+        QFETCH(FailingPrinter::Cause, cause);
+        QFETCH(bool, closeBox);
         Print_Prom* p = karnatakaTest();
-        QStringList handed; // the queues the print system was handed a job for
-        if (cause == u"folder") {
-            QFile blocker(fx.env->printFolder());
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-            blocker.close();
-        } else {
-            qunsetenv(Printer::PrintToVariable);
-            if (cause == u"no printer")
-                PrinterChoice::useFakePrinters({}, QString());
-            else if (cause == u"none chosen")
-                PrinterChoice::useFakePrinters({QStringLiteral("Office Inkjet"), QStringLiteral("Counter Laser")}, QString());
-            else
-                PrinterChoice::useFakePrinters({QStringLiteral("TovixRefuse")}, QStringLiteral("TovixRefuse"));
-            Printer::useSpooler([&handed](const QString& printer, Report::PageSource&, const QPageLayout&) {
-                handed << printer;
-                return Printer::JobAnswer{0, QStringLiteral("Destination \"%1\" is not accepting jobs.").arg(printer)};
-            });
-        }
+        FailingPrinter::fail(cause, fx.env->printFolder());
         fx.script->answerOk();
         p->OKButton->click();
-        Printer::useSystemSpooler();
-        PrinterChoice::useSystemPrinters();
+        FailingPrinter::restore(fx.env->printFolder());
         QCOMPARE(fx.script->shown().size(), 1); // the error, no question
+        const QString error = FailingPrinter::errorText(cause);
         QVERIFY2(fx.script->last().text.startsWith(error), qPrintable(fx.script->last().text));
-        QCOMPARE(handed, cause == u"refused" ? QStringList(QStringLiteral("TovixRefuse")) : QStringList());
+        QCOMPARE(FailingPrinter::handed(),
+                 cause == FailingPrinter::Cause::QueueRefuses ? QStringList(QStringLiteral("TovixRefuse")) : QStringList());
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         QCOMPARE(Print_Prom::loaded(), p);
         QVERIFY(!p->Printed);
         QVERIFY(dsrKAPrint::loaded()->isVisible());
+
+        if (closeBox)
+            p->close();
+        else
+            p->CancelButton->click();
+        QCOMPARE(fx.script->shown().size(), 1);
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(!dsrKAPrint::loaded());
+        QVERIFY(!app().Flags.OpenFlagCertificate);
         QCOMPARE(storedRows().size(), 1);
-        fx.script->answer(Answer::Yes);
+        QCOMPARE(storedRows()[0].number, QStringLiteral("AB017000042"));
+        QCOMPARE(storedRows()[0].cerNo, 42.0);
+        QCOMPARE(storedRows()[0].picture, QStringLiteral("P42.qzp"));
+        QVERIFY(QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
+        QCOMPARE(counter("PASSPUCC"), QStringLiteral("000042"));
+        QVERIFY(test && test->isVisible());
+        QCOMPARE(test->Text1[0]->text(), QStringLiteral("AB017000042"));
+        QVERIFY(printedFiles(fx).isEmpty());
+    }
+
+    // A print that failed, then a good one that came out spoiled: closing the prompt still keeps
+    // the re-issued test without asking.
+    void karnatakaFailedThenSpoiledPrintKeepsTheTest()
+    {
+        Print_Prom* p = karnatakaTest();
+        FailingPrinter::fail(FailingPrinter::Cause::NoneChosen, fx.env->printFolder());
+        fx.script->answerOk();
+        p->OKButton->click();
+        FailingPrinter::restore(fx.env->printFolder());
+        fx.script->answer(Answer::No); // "Do you get printout properly ?"
+        p->OKButton->click();
+        QCOMPARE(Print_Prom::loaded(), p);
         p->CancelButton->click();
+        QCOMPARE(fx.script->shown().size(), 2);
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(storedRows().size(), 1);
+        QCOMPARE(printedFiles(fx).size(), 1);
     }
 
     void escapeDoesNothing_data()

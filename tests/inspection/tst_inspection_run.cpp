@@ -1,9 +1,10 @@
 // The test window run end to end against the simulated analyser on a pseudo-terminal: details
-// entered, Start, readings in the boxes, Stop, Save (row, photograph, counter), Reset, closing and
-// Karnataka's withdrawal of a saved, unprinted test.
+// entered, Start, readings in the boxes, Stop, Save (row, photograph, counter), Reset, closing,
+// Karnataka's withdrawal of a saved, unprinted test, and its print after a failed print.
 #include "main_window_fixture.h"
 
 #include "denied_device.h"
+#include "failing_printer.h"
 
 #include "analyser_simulator.h"
 #include "platform/clock.h"
@@ -12,6 +13,7 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/video_capture.h"
+#include "certificates/common/certificate_reports.h"
 #include "certificates/common/print_prom.h"
 #include "platform/tovix_error.h"
 #include "session/app_state.h"
@@ -88,6 +90,11 @@ int rowCount()
     return q.value(0).toInt();
 }
 
+QStringList printedFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+}
+
 QStringList pictureFiles()
 {
     return QDir(ProgramFolder::picturePath()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -103,6 +110,7 @@ struct Measured
 
 Q_DECLARE_METATYPE(Readings)
 Q_DECLARE_METATYPE(Measured)
+Q_DECLARE_METATYPE(FailingPrinter::Cause)
 
 class TestInspectionRun : public QObject
 {
@@ -219,6 +227,7 @@ private slots:
 
     void cleanup()
     {
+        FailingPrinter::restore(fx.env->printFolder());
         if (w)
             w->RefuseClose = false;
         w.clear();
@@ -1085,6 +1094,77 @@ private slots:
         script().answer(Answer::Yes);
         QVERIFY(w->requestClose());
         QCOMPARE(rowCount(), 0);
+    }
+
+    void karnatakaFailedPrintKeepsTheTest_data()
+    {
+        using FailingPrinter::Cause;
+        QTest::addColumn<Cause>("cause");
+        QTest::addColumn<bool>("closeBox"); // the prompt closed by its close box, else by Cancel
+        QTest::newRow("PDF folder cannot be written, Cancel") << Cause::FolderUnwritable << false;
+        QTest::newRow("PDF folder cannot be written, close box") << Cause::FolderUnwritable << true;
+        QTest::newRow("no printer chosen, no default, close box") << Cause::NoneChosen << true;
+        QTest::newRow("the queue refuses the job, Cancel") << Cause::QueueRefuses << false;
+    }
+
+    // The prompt's Print fails: closing the prompt keeps the saved test, and the test window is as
+    // right after Save (Print enabled, Reset and closing still offer the withdrawal). With a printer
+    // again, Print prints the test and Karnataka's question follows.
+    void karnatakaFailedPrintKeepsTheTest()
+    {
+        QFETCH(FailingPrinter::Cause, cause);
+        QFETCH(bool, closeBox);
+        savedPassedTest(12);
+        const QStringList row = storedRow(QStringLiteral("AB017000042"));
+        FailingPrinter::fail(cause, fx.env->printFolder());
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        script().answerOk();
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY2(script().last().text.startsWith(FailingPrinter::errorText(cause)), qPrintable(script().last().text));
+        const qsizetype boxes = script().shown().size();
+        if (closeBox)
+            Print_Prom::loaded()->close();
+        else
+            Print_Prom::loaded()->CancelButton->click();
+        QCOMPARE(script().shown().size(), boxes); // nothing asked
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(!dsrKAPrint::loaded());
+        QVERIFY(!app().Flags.OpenFlagCertificate);
+
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(storedRow(QStringLiteral("AB017000042")), row);
+        QCOMPARE(pictureFiles(), QStringList{QStringLiteral("P42.qzp")});
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        QVERIFY(w->savedUnprinted());
+        for (int b : {TbButton::Open, TbButton::Reports, TbButton::Backup, TbButton::PageSetup, TbButton::Print})
+            QVERIFY2(MainToolbar::isEnabled(b), qPrintable(QString::number(b)));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::New) && !MainToolbar::isEnabled(TbButton::Settings));
+        QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Close"));
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("Petrol"));
+
+        script().answer(Answer::No);
+        w->cmdReset->click();
+        QCOMPARE(script().last().text, QStringLiteral("Are you sure you want cancel test result ?"));
+        script().answer(Answer::No);
+        QVERIFY(!w->requestClose());
+        QCOMPARE(script().last().text, QStringLiteral("Are you sure you want cancel test result ?"));
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        QCOMPARE(rowCount(), 1);
+
+        FailingPrinter::restore(fx.env->printFolder());
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(printedFiles(fx.env->printFolder()).size(), 1);
+        QVERIFY(!w->savedUnprinted());
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+        QCOMPARE(storedRow(QStringLiteral("AB017000042")), row);
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
     }
 
     void karnatakaPrintedTestIsNotAskedAbout()

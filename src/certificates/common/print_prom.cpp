@@ -80,6 +80,7 @@ void Print_Prom::OKButton_Click()
             throw TovixError(91, QStringLiteral("There is no certificate to print."));
         report->print();
     } catch (const TovixError& e) {
+        m_printFailed = true;
         showPrintError(e);
         return;
     }
@@ -102,6 +103,17 @@ void Print_Prom::OKButton_Click()
     if (a.StateIndex == Karnataka)
         Printed = true;
     accept();
+}
+
+void Print_Prom::keepUnprintedTest()
+{
+    try {
+        CloseCertificate();
+    } catch (const TovixError& e) {
+        Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+    }
+    if (frmNew* test = frmNew::loaded())
+        test->offerPrintAgain();
 }
 
 void Print_Prom::keyPressEvent(QKeyEvent* event)
@@ -203,6 +215,11 @@ bool Print_Prom::closingAllowed()
     // Only a test of the test window can be withdrawn.
     if (a.StateIndex != Karnataka || a.ActiveRecordForm != 1)
         return true;
+    // A print that failed is no reason to withdraw the test: it waits for a printer.
+    if (m_printFailed) {
+        keepUnprintedTest();
+        return true;
+    }
     const Dialogs::Answer answer = Dialogs::message(QStringLiteral("Are you sure you want cancel test result ?"),
                                                     QStringLiteral("Information"), Dialogs::Icon::None,
                                                     Dialogs::Buttons::YesNo);

@@ -17,10 +17,15 @@ class QPushButton;
 // window is closed at once with Printed true.
 //
 // Esc does nothing. Closing (Cancel, the close box): after a confirmed print the last toolbar button shows "Close".
-// Otherwise in Karnataka, for a test of the test window (ActiveRecordForm 1), it asks "Are you sure
-// you want cancel test result ?": No keeps the prompt open; Yes withdraws the test through the
-// test window's own withdrawal (frmNew::RollbackUnprintedTest) and closes the certificate
-// (CloseTopWindow). Any other close changes nothing.
+// Otherwise in Karnataka, for a test of the test window (ActiveRecordForm 1):
+//   - once a Print of this prompt has failed, the printer is at fault, not the test: nothing is
+//     asked, the test keeps its row, number, counter and photograph, the certificate closes, and
+//     the test window offers Print again as after Save (frmNew::offerPrintAgain); Reset and
+//     closing the test window still offer the withdrawal;
+//   - else it asks "Are you sure you want cancel test result ?": No keeps the prompt open; Yes
+//     withdraws the test through the test window's own withdrawal (frmNew::RollbackUnprintedTest)
+//     and closes the certificate (CloseTopWindow).
+// Any other close changes nothing.
 class Print_Prom : public ProtocolDialog, public DefaultInstance<Print_Prom>
 {
     Q_OBJECT
@@ -46,6 +51,9 @@ protected:
 
 private:
     bool closingAllowed();
+    void keepUnprintedTest();
+
+    bool m_printFailed = false; // a Print of this prompt has failed
 };
 
 // The data step of a spoiled Karnataka print, without widgets. The number is the prefix (label

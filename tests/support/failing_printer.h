@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Prints that fail the ways a centre meets them, and the printer back again. The test's prints go
+// to a PDF folder (TestEnv::printFolder()); each failure changes what that relies on:
+//   FolderUnwritable  error 76: a file stands where the PDF folder should be made;
+//   NoPrinter         error 482: no PDF folder, no printer installed at all;
+//   NoneChosen        error 482: no PDF folder, printers installed, none chosen, no system default;
+//   QueueRefuses      error 482: no PDF folder, the chosen queue refuses every job.
+namespace FailingPrinter {
+
+enum class Cause { FolderUnwritable, NoPrinter, NoneChosen, QueueRefuses };
+
+// The queues the stand-in print system was handed a job for since the last fail().
+QStringList& handed();
+
+// Makes every print fail for that cause (the PDF folder must not exist yet).
+void fail(Cause cause, const QString& printFolder);
+// Prints go to the PDF folder again: the print system and printers of the machine, $TOVIX_PRINT_TO
+// set, and no file in the folder's place.
+void restore(const QString& printFolder);
+
+// The start of the error box each cause gives: "Error No : 76\r\n\r\nPath not found: ", ...
+QString errorText(Cause cause);
+
+} // namespace FailingPrinter
