@@ -215,7 +215,10 @@ void frmMainMdi::runButton(const QString& key)
         a.ActiveRecordForm = 1;
         if (frmOpen* open = frmOpen::loaded())
             closeMdiChild(open);
-        showMdiChild(frmNew::load());
+        frmNew* test = frmNew::load();
+        showMdiChild(test);
+        // Back from the saved-test window to a test saved but not printed yet: it can be printed.
+        test->offerPrintAgain();
     } else if (key == QLatin1String("btnOpen")) {
         tb->setButtonEnabled(TbButton::Open, false);
         tb->setButtonEnabled(TbButton::New, true);

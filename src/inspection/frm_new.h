@@ -50,8 +50,9 @@ class VideoCapture;
 //   photograph (the still of the live preview in ezVidCap1) and the counter, then locks the
 //   window, disables Save and enables the toolbar's Print with the fuel in its Tag.
 // Karnataka (StateIndex 12): a saved test stays "saved and unprinted" (savedUnprinted()) until
-//   the print prompt reports a successful print of it with markPrinted(), or Reset, closing or
-//   the print prompt's cancel withdraws it with RollbackUnprintedTest(). Reset and closing ask first ("Are you sure
+//   the print prompt reports a successful print of it with markPrinted() (from this window, or
+//   from the saved-test window showing the same test), or Reset, closing or the print prompt's
+//   cancel withdraws it with RollbackUnprintedTest(). Reset and closing ask first ("Are you sure
 //   you want cancel test result ?"); No keeps everything, and a withdrawal whose row can't be
 //   deleted is reported and refuses the close. A print that failed leaves the test saved and
 //   unprinted, with Print offered again (offerPrintAgain()).

@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/tovix_error.h"
+#include "session/state_table.h"
 #include "session/toolbar_state.h"
 #include "inspection/photo_files.h"
 #include "inspection/saved_test_lists.h"
@@ -62,6 +63,14 @@ QString secondFuelOf(const QString& stored)
     if (second == u"LPG" || second == u"CNG")
         return second;
     return {};
+}
+
+// The certificate layouts that pass over a photograph they cannot read and print without a
+// picture (Gujarat, Karnataka, Tamil Nadu); every other layout stops at it.
+bool printsWithoutPhotograph(int stateIndex)
+{
+    const LayoutFamily layout = StateLayout(stateIndex);
+    return layout == LayoutFamily::Gujarat || layout == LayoutFamily::Karnataka || layout == LayoutFamily::TamilNadu;
 }
 
 } // namespace
@@ -279,6 +288,9 @@ bool frmOpen::eventFilter(QObject* watched, QEvent* event)
 
 void frmOpen::Form_Load()
 {
+    // Nothing is shown yet, so there is nothing to print: not even the test that a test window
+    // left open behind this one holds (the toolbar's New goes back to that).
+    MainToolbar::setEnabled(TbButton::Print, false);
     Label2[32]->setText(app().TemperatureUnit);
     Label2[12]->setText(app().TemperatureUnit);
 
@@ -456,7 +468,9 @@ void frmOpen::fillWindow(const SavedTest& t)
                 throw;
         }
     }
-    MainToolbar::setEnabled(TbButton::Print, true);
+    // Without its photograph only the layouts that print without a picture can print the test;
+    // the others would stop at the photograph with error 53.
+    MainToolbar::setEnabled(TbButton::Print, !photo.isNull() || printsWithoutPhotograph(app().StateIndex));
     if (photo.isNull()) {
         Dialogs::message(QStringLiteral("Photo of the vehicle not available."), {}, Dialogs::Icon::Critical);
         return;

@@ -29,10 +29,12 @@ struct SavedTest;
 // only a choice from the list shows a test). The lists are read page by page as they are
 // scrolled, so the window opens at once on a centre's years of tests.
 //
-// A successful show hands the test to certificate printing: app().CertificateSerial (the stored
-// serial), Co_Correct_Val1, the toolbar Print button's tag (the fuel), Print enabled, and
-// certificateSource(). A test whose photograph is missing is shown all the same, with the
-// picture left empty and "Photo of the vehicle not available." said once the boxes are filled.
+// Print stays disabled from the window's opening while it shows no test. A successful show hands
+// the test to certificate printing: app().CertificateSerial (the stored serial), Co_Correct_Val1,
+// the toolbar Print button's tag (the fuel), Print enabled, and certificateSource(). A test whose
+// photograph is missing is shown all the same, with the picture left empty and "Photo of the
+// vehicle not available." said once the boxes are filled; Print is then enabled only where the
+// state's certificate prints without a picture (Gujarat, Karnataka, Tamil Nadu).
 class frmOpen : public QWidget, public DefaultInstance<frmOpen>
 {
     Q_OBJECT

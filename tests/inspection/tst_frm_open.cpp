@@ -3,11 +3,16 @@
 #include "main_window_fixture.h"
 #include "stored_tests.h"
 
+#include "certificates/common/certificate_layout.h"
 #include "certificates/common/certificate_reports.h"
+#include "certificates/common/print_certificate.h"
+#include "certificates/common/print_prom.h"
 #include "certificates/wb/wb_certificate.h"
 #include "platform/database.h"
 #include "platform/program_folder.h"
+#include "platform/tovix_error.h"
 #include "session/app_state.h"
+#include "session/state_table.h"
 #include "app/main_window.h"
 #include "session/toolbar_state.h"
 #include "inspection/certificate_source.h"
@@ -23,6 +28,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace SavedTests;
@@ -435,8 +441,9 @@ private slots:
         }
     }
 
-    // The test is shown in full and can be reprinted; only the picture is empty (also of the
-    // photograph of the test shown before), and the operator is told why.
+    // The test is shown in full; only the picture is empty (also of the photograph of the test
+    // shown before), and the operator is told why. West Bengal's certificate cannot print without
+    // it: Print, enabled for the test shown before, is withdrawn.
     void missingPhotographLeavesOnlyThePictureEmpty()
     {
         QFETCH(QString, fault);
@@ -455,6 +462,7 @@ private slots:
         frmOpen* w = openWindow();
         choose(w->cboPuccNo, QStringLiteral("AB017000041"));
         QVERIFY(photoShown(w));
+        QVERIFY(printEnabled());
         app().CertificateSerial = 41;
 
         fx.script->answerOk();
@@ -472,21 +480,64 @@ private slots:
         QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("WB02AB1234"));
         QVERIFY(!w->PuccNoChosen && !w->VehNoChosen);
 
-        // Handed to printing as any shown test.
-        QVERIFY(printEnabled());
+        // The values printing reads are the test's; Print is not offered.
         QCOMPARE(app().CertificateSerial, 123456.0);
         QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("Petrol"));
         const CertificateSource s = w->certificateSource();
         QCOMPARE(s.puccNo, QStringLiteral("AB017000042"));
         QCOMPARE(s.name, QStringLiteral("RINA DAS"));
         QCOMPARE(s.result, QStringLiteral("PASS"));
-        // The certificate carries the photograph: without it the print stops at the print
-        // sequence's error box.
+        QVERIFY(!printEnabled());
+    }
+
+    void printWithoutPhotographOnlyWhereTheLayoutCan_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("printsWithoutPicture");
+        for (int state = -1; state <= StateCount; ++state) {
+            const bool lenient = state == 7 || state == 12 || state == 23; // Gujarat, Karnataka, Tamil Nadu
+            QTest::addRow("%d %s", state, qPrintable(AboutStateName(state))) << state << lenient;
+        }
+    }
+
+    // A test whose photograph is missing: Print is offered exactly where the state's certificate
+    // prints without a picture (asked of the print sequence itself); elsewhere it would stop with
+    // error 53. Where it is offered, the certificate prints with an empty picture.
+    void printWithoutPhotographOnlyWhereTheLayoutCan()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, printsWithoutPicture);
+        app().StateIndex = state;
+        storeTest();
+        QVERIFY(QFile::remove(photoPath("P42.qzp")));
+        frmOpen* w = openWindow();
         fx.script->answerOk();
-        fx.click("btnPrint");
-        QVERIFY(dsrWBPrint::loaded());
-        QCOMPARE(fx.script->shown().size(), 2);
-        QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Error No : 53\r\n\r\n")));
+        chooseDefaultTest(w, false);
+        QCOMPARE(fx.script->last().text, QStringLiteral("Photo of the vehicle not available."));
+        QCOMPARE(printEnabled(), printsWithoutPicture);
+
+        int error = 0;
+        try {
+            PrintCertificate();
+        } catch (const TovixError& e) {
+            error = e.number;
+        }
+        QCOMPARE(error, printsWithoutPicture ? 0 : 53);
+        if (!printsWithoutPicture)
+            return;
+        Print_Prom* prompt = Print_Prom::loaded();
+        QVERIFY(prompt);
+        int images = 0;
+        for (const Report::Section& section : LoadedCertificateReport(state)->Model.sections)
+            for (const Report::Control& c : section.controls)
+                if (c.kind == Report::Kind::Image) {
+                    ++images;
+                    QVERIFY(c.picture.isNull());
+                }
+        QCOMPARE(images, 1);
+        prompt->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(QDir(fx.env->printFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 1);
     }
 
     // --- The two lists together ---------------------------------------------------------------

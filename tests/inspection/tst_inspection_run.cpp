@@ -1,6 +1,7 @@
 // The test window run end to end against the simulated analyser on a pseudo-terminal: details
 // entered, Start, readings in the boxes, Stop, Save (row, photograph, counter), Reset, closing,
-// Karnataka's withdrawal of a saved, unprinted test, and its print after a failed print.
+// Karnataka's withdrawal of a saved, unprinted test, and its print after a failed print or after
+// the saved-test window opened over it.
 #include "main_window_fixture.h"
 
 #include "denied_device.h"
@@ -20,8 +21,10 @@
 #include "app/main_window.h"
 #include "session/toolbar_state.h"
 #include "inspection/frm_new.h"
+#include "inspection/frm_open.h"
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
+#include "inspection/saved_test_lists.h"
 #include "reports/month_export.h"
 
 #include <QAction>
@@ -1165,6 +1168,64 @@ private slots:
         QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
         QCOMPARE(storedRow(QStringLiteral("AB017000042")), row);
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
+    }
+
+    void karnatakaTestKeptAtOpenIsPrintedLater_data()
+    {
+        QTest::addColumn<bool>("backWithNew");
+        QTest::newRow("back to the test window with New") << true;
+        QTest::newRow("chosen in the saved-test window") << false;
+    }
+
+    // Open with a saved, unprinted test, answered No: the saved-test window opens with nothing
+    // chosen and nothing to print. The test is printed afterwards either from the test window
+    // (New goes back to it: a new test's print with Karnataka's question) or from the saved-test
+    // window once chosen there (a reprint); either way it counts as printed, and closing the test
+    // window no longer offers to withdraw it.
+    void karnatakaTestKeptAtOpenIsPrintedLater()
+    {
+        QFETCH(bool, backWithNew);
+        savedPassedTest(12);
+        script().answer(Answer::No);
+        fx.click("btnOpen");
+        QCOMPARE(script().last().text, QStringLiteral("Are you sure you want cancel test result ?"));
+        frmOpen* open = frmOpen::loaded();
+        QVERIFY(open && w);
+        QCOMPARE(app().ActiveRecordForm, 2);
+        QCOMPARE(open->cboPuccNo->currentIndex(), 0);
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+
+        if (backWithNew) {
+            fx.click("btnNew");
+            QVERIFY(!frmOpen::loaded());
+            QCOMPARE(frmNew::loaded(), w.data());
+            QCOMPARE(app().ActiveRecordForm, 1);
+            QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+            fx.click("btnPrint");
+            QVERIFY(Print_Prom::loaded());
+            script().answer(Answer::Yes);
+            Print_Prom::loaded()->OKButton->click();
+            QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
+        } else {
+            auto* m = qobject_cast<SavedTestListModel*>(open->cboPuccNo->model());
+            const int r = m ? m->findFetched(QStringLiteral("AB017000042")) : -1;
+            QVERIFY(r > 0);
+            open->cboPuccNo->setCurrentIndex(r);
+            emit open->cboPuccNo->activated(r);
+            QCOMPARE(open->Text2[0]->text(), QStringLiteral("RAVI KUMAR"));
+            QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+            fx.click("btnPrint");
+            QVERIFY(Print_Prom::loaded());
+            Print_Prom::loaded()->OKButton->click(); // a reprint: no question
+        }
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(printedFiles(fx.env->printFolder()).size(), 1);
+        QVERIFY(!w->savedUnprinted());
+        const qsizetype boxes = script().shown().size();
+        QVERIFY(w->requestClose());
+        QCOMPARE(script().shown().size(), boxes);
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(pictureFiles(), QStringList{QStringLiteral("P42.qzp")});
     }
 
     void karnatakaPrintedTestIsNotAskedAbout()

@@ -6,6 +6,7 @@
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/print_certificate.h"
 #include "inspection/frm_new.h"
+#include "inspection/frm_open.h"
 #include "inspection/photo_files.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -13,6 +14,7 @@
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -96,13 +98,28 @@ void Print_Prom::OKButton_Click()
         if (CertificateReport* open = CertificateLayout(a.StateIndex).loadedReport())
             open->close();
     }
-    // The test window's test has its certificate: it is no longer "saved and unprinted".
-    if (a.ActiveRecordForm == 1)
-        if (frmNew* test = frmNew::loaded())
-            test->markPrinted();
+    markTestWindowPrinted();
     if (a.StateIndex == Karnataka)
         Printed = true;
     accept();
+}
+
+// The test window's test has its certificate: it is no longer "saved and unprinted". That holds
+// too when the saved-test window printed the same test (the toolbar's Open, answered No to the
+// withdrawal, leaves the test window open behind it).
+void Print_Prom::markTestWindowPrinted()
+{
+    frmNew* test = frmNew::loaded();
+    if (!test)
+        return;
+    const int form = app().ActiveRecordForm;
+    if (form == 1) {
+        test->markPrinted();
+    } else if (form == 2) {
+        const frmOpen* shown = frmOpen::loaded();
+        if (shown && shown->cboPuccNo->currentText() == test->Text1[0]->text())
+            test->markPrinted();
+    }
 }
 
 void Print_Prom::keepUnprintedTest()

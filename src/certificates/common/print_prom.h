@@ -16,6 +16,10 @@ class QPushButton;
 // (HandleSpoiledPrint) and the prompt stays open for another Print. A test from the saved-test
 // window is closed at once with Printed true.
 //
+// A successful print of the test that the test window holds saved and unprinted marks it printed
+// there (frmNew::markPrinted), also when the saved-test window printed it: a test whose
+// certificate is out is never withdrawn afterwards.
+//
 // Esc does nothing. Closing (Cancel, the close box): after a confirmed print the last toolbar button shows "Close".
 // Otherwise in Karnataka, for a test of the test window (ActiveRecordForm 1):
 //   - once a Print of this prompt has failed, the printer is at fault, not the test: nothing is
@@ -51,6 +55,7 @@ protected:
 
 private:
     bool closingAllowed();
+    void markTestWindowPrinted();
     void keepUnprintedTest();
 
     bool m_printFailed = false; // a Print of this prompt has failed
