@@ -5,6 +5,7 @@
 #include "platform/settings_store.h"
 #include "session/security.h"
 
+#include <QDir>
 #include <QIODevice>
 #include <QTextStream>
 
@@ -147,7 +148,10 @@ int run(const QStringList& arguments, QTextStream& in, QTextStream& out, QTextSt
     // The store reports nothing of its own: read the password back as the login will.
     if (!account->accepts(password))
         return refuse(QStringLiteral("The settings file %1 could not be written").arg(SettingsStore::filePath()));
-    out << "The " << label << " password has been changed.\n";
+    // Named, so that an administrator sees which file holds it: the one the program reads when
+    // started by the same user (another user's program reads another file).
+    out << "The " << label << " password has been changed in the settings file "
+        << QDir::toNativeSeparators(SettingsStore::filePath()) << ".\n";
     out.flush();
     return Stored;
 }

@@ -1,6 +1,7 @@
 #include "platform/database.h"
 
 #include "platform/program_folder.h"
+#include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 
 #include <QDir>
@@ -329,10 +330,17 @@ void Database::open()
     close();
     const QString path = filePath();
     if (!QFileInfo::exists(path))
+        // A backup file holds the tests and their photographs, not the centre's database: put in
+        // the database's place it would be refused at the next start. What works is a fresh
+        // database from a new installation, the tests restored into it, and the counters set on.
         throw TovixError(ErrorNo::FileNotFound,
-                         QStringLiteral("The database file '%1' was not found. Put the centre's database back "
-                                        "(from a backup) and start Tovix again.")
-                             .arg(QDir::toNativeSeparators(path)));
+                         QStringLiteral("The database file '%1' was not found. A backup file is not a database and "
+                                        "cannot take its place. To recover: move the settings file '%2' aside and "
+                                        "start Tovix again, which then installs afresh with a new database; "
+                                        "Restore the latest backup in the Backup window; then, in Settings, "
+                                        "Miscellaneous, set the next Pass and Fail PUCC numbers after the last "
+                                        "restored ones.")
+                             .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(SettingsStore::filePath())));
     const QString name = QString::fromLatin1(ConnectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/masked_edit.h"
 #include "platform/numbers.h"
+#include "platform/password_box.h"
 #include "platform/printer_choice.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
@@ -145,6 +146,11 @@ frmSettings::frmSettings()
     // Every page's tab caption is on show: no scroll arrows in the tab bar.
     SSTab1->setUsesScrollButtons(false);
     SSTab1->setMinimumWidth(SSTab1->tabBar()->sizeHint().width() + 24);
+
+    // A fixed dialog: the size that holds the largest page, which the operator cannot change (no
+    // window manager then offers resizing or maximising).
+    adjustSize();
+    setFixedSize(size());
 
     connectControls();
     setDefaultInstance(this);
@@ -307,7 +313,7 @@ void frmSettings::buildSystemPage()
     r = 0;
     for (const auto& [member, text] : pw) {
         *member = box(QStringLiteral("Text%1").arg(3 + r), Frame5);
-        (*member)->setEchoMode(QLineEdit::Password);
+        makeStarPasswordBox(*member); // "*" for each character, as in the login
         g5->addWidget(caption(text, Frame5, *member), r, 0);
         g5->addWidget(*member, r, 1);
         ++r;

@@ -133,12 +133,12 @@ void frmSettings::cmdAdminWrite_Click()
         return;
     }
 
-    // Key, version (unless none is set) and due date, a second apart. The analyser keeps the
-    // key exactly as it is sent: as typed, small letters included.
+    // Key, version (unless none is set) and due date, a second apart. The analyser keeps the key
+    // and the version exactly as they are sent: as typed, small letters included.
     QList<QByteArray> frames{(QStringLiteral("*a") + key + u'$').toLatin1()};
     m_frameBoxes = {0};
     if (sendVersion) {
-        frames << (QStringLiteral("*b") + version.toUpper() + u'$').toLatin1();
+        frames << (QStringLiteral("*b") + version + u'$').toLatin1();
         m_frameBoxes << 1;
     }
     frames << (QStringLiteral("*c") + dueDateText(DTPicker1->date()) + u'$').toLatin1();

@@ -119,7 +119,10 @@ private slots:
         const Outcome o = runCommand({QStringLiteral("--set-password"), account}, input);
         QCOMPARE(o.code, int(PasswordCommand::Stored));
         QVERIFY2(o.err.isEmpty(), qPrintable(o.err));
-        QVERIFY2(o.out.endsWith(QLatin1String("password has been changed.\n")), qPrintable(o.out));
+        // The file it wrote is named.
+        QVERIFY2(o.out.endsWith(QStringLiteral("password has been changed in the settings file %1.\n")
+                                    .arg(SettingsStore::filePath())),
+                 qPrintable(o.out));
 
         QVERIFY(logsIn(user, typedNew));
         QVERIFY(!logsIn(user, typedOld));

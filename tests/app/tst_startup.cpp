@@ -315,6 +315,28 @@ private slots:
         QCOMPARE(QFile::exists(Database::filePath()), damage != "missing");
     }
 
+    // An installed centre without its database is told what works: a backup file is no database
+    // (put in its place it is refused), so a new installation, Restore, and the counters set on.
+    void missingDatabaseSaysHowToRecover()
+    {
+        TestEnv env;
+        env.setCompleteInstallation();
+        QVERIFY(QFile::remove(Database::filePath()));
+        DialogScript script;
+        script.answerOk();
+        QVERIFY(!StartUp());
+        QCOMPARE(script.shown().size(), 1);
+        const QString text = script.last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Error No : 53\n")), qPrintable(text));
+        for (const QString& says :
+             {QStringLiteral("A backup file is not a database"),
+              QStringLiteral("move the settings file '%1' aside").arg(QDir::toNativeSeparators(SettingsStore::filePath())),
+              QStringLiteral("Restore the latest backup in the Backup window"),
+              QStringLiteral("in Settings, Miscellaneous, set the next Pass and Fail PUCC numbers")})
+            QVERIFY2(text.contains(says), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("back (from a backup)")), qPrintable(text));
+    }
+
     void legacyGuestPasswordIsRehashed()
     {
         TestEnv env;

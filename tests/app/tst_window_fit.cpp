@@ -55,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <functional>
 
@@ -319,6 +320,79 @@ private slots:
             w = w->window();
             const QStringList out = unreachableOnEveryTab(w);
             QVERIFY2(out.isEmpty(), qPrintable(w->objectName() + QStringLiteral(": ") + out.join(QStringLiteral("; "))));
+        }
+    }
+
+    // The dialogs drawn with a fixed border: no minimise or maximise button, and a size the
+    // operator cannot change (a window manager offers resizing and maximising to any window whose
+    // smallest and largest sizes differ), on every tab. The row names the opener and which of
+    // the windows it opens are the fixed ones.
+    void fixedWindowsAreFixed_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QList<int>>("fixed");
+        const QList<int> first{0};
+        for (const char* name : {"login", "settings", "reports", "backup", "about box", "wizard, key page",
+                                 "wizard, port page", "wizard, state page", "wizard, centre page"})
+            QTest::newRow(name) << QString::fromLatin1(name) << first;
+        QTest::newRow("wizard, instrument page and its password")
+            << QStringLiteral("wizard, instrument page and its password") << QList<int>{0, 1};
+        for (const char* state : {"West Bengal", "default", "Kerala", "Gujarat", "Karnataka", "Tamil Nadu"}) {
+            const QString setup = QStringLiteral("page setup, ") + QString::fromLatin1(state);
+            QTest::newRow(qPrintable(setup)) << setup << first;
+            const QString prompt = QStringLiteral("certificate and print prompt, ") + QString::fromLatin1(state);
+            QTest::newRow(qPrintable(prompt)) << prompt << QList<int>{1};
+        }
+    }
+
+    void fixedWindowsAreFixed()
+    {
+        QFETCH(QString, window);
+        QFETCH(QList<int>, fixed);
+        QVERIFY(openers.contains(window));
+        const QList<QWidget*> windows = openers.value(window)(fx);
+        for (int i : fixed) {
+            QWidget* w = windows.value(i);
+            QVERIFY2(w && w->isVisible() && w->isWindow(), qPrintable(window));
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            const auto check = [w](const QString& where) {
+                const QString what = w->objectName() + where;
+                const Qt::WindowFlags flags = w->windowFlags();
+                QVERIFY2(!(flags & Qt::WindowMinimizeButtonHint), qPrintable(what + ": minimise button"));
+                QVERIFY2(!(flags & Qt::WindowMaximizeButtonHint), qPrintable(what + ": maximise button"));
+                QVERIFY2(w->minimumSize() == w->maximumSize(),
+                         qPrintable(QStringLiteral("%1: resizable from %2x%3 to %4x%5")
+                                        .arg(what)
+                                        .arg(w->minimumWidth())
+                                        .arg(w->minimumHeight())
+                                        .arg(w->maximumWidth())
+                                        .arg(w->maximumHeight())));
+                QCOMPARE(w->size(), w->minimumSize());
+                // What the windowing system is told, too.
+                QWindow* handle = w->windowHandle();
+                QVERIFY(handle);
+                QCOMPARE(handle->minimumSize(), handle->maximumSize());
+            };
+            check(QString());
+            if (QTest::currentTestFailed())
+                return;
+            const QSize size = w->size();
+            for (QTabWidget* tabs : w->findChildren<QTabWidget*>()) {
+                for (int t = 0; t < tabs->count(); ++t) {
+                    if (!tabs->isTabEnabled(t))
+                        continue;
+                    tabs->setCurrentIndex(t);
+                    QCoreApplication::processEvents();
+                    check(QStringLiteral(" [%1]").arg(tabs->tabText(t)));
+                    if (QTest::currentTestFailed())
+                        return;
+                    QCOMPARE(w->size(), size);
+                }
+            }
+            // Asked to grow, it keeps its size.
+            w->resize(size + QSize(120, 80));
+            QCoreApplication::processEvents();
+            QCOMPARE(w->size(), size);
         }
     }
 };

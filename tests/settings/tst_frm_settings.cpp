@@ -520,6 +520,13 @@ private slots:
         Security::SetGuestPassword("TOBYN");
         frmSettings* w = open(frmSettings::SystemSettings);
         QVERIFY(!w->cmdGuestPassword->isEnabled());
+        // Each box shows "*" for every character typed, as the login does, whatever the style.
+        for (QLineEdit* box : {w->Text3, w->Text4, w->Text5}) {
+            QTest::keyClicks(box, "Gate 7");
+            QCOMPARE(box->text(), QStringLiteral("Gate 7"));
+            QCOMPARE(box->displayText(), QStringLiteral("******"));
+            box->clear();
+        }
 
         w->Text3->setText("wrong");
         w->Text4->setText("new1");

@@ -413,14 +413,14 @@ private slots:
     }
 
     // Write sends key, version and due date (the version only when one is set), reads them back
-    // and, when asked to, stores them; the key as typed, small letters included (in memory it is
-    // in capitals).
+    // and, when asked to, stores them; the key and the version as typed, small letters included
+    // (the key is in capitals in memory).
     void adminWriteAndReadBack_data()
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QStringList>("frames");
         QTest::newRow("with version") << "0203-00a5"
-                                      << QStringList{"*a00cd-0a0b$", "*b0203-00A5$", "*c05-Mar-27$", "*A$", "*B$", "*C$"};
+                                      << QStringList{"*a00cd-0a0b$", "*b0203-00a5$", "*c05-Mar-27$", "*A$", "*B$", "*C$"};
         QTest::newRow("version 0000-0000") << "0000-0000"
                                            << QStringList{"*a00cd-0a0b$", "*c05-Mar-27$", "*A$", "*B$", "*C$"};
     }
@@ -462,7 +462,7 @@ private slots:
 
         // The boxes show what the analyser returned, and are locked until Edit.
         QCOMPARE(w->MaskEdBox1->text(), QStringLiteral("00cd-0a0b"));
-        QCOMPARE(w->MaskEdBox2->text(), noVersion ? QStringLiteral("0000-0000") : QStringLiteral("0203-00A5"));
+        QCOMPARE(w->MaskEdBox2->text(), version); // as typed, as the analyser holds it
         QVERIFY(!w->MaskEdBox1->isEnabled());
         QCOMPARE(w->MaskEdBox2->isEnabled(), noVersion);
         QVERIFY(!w->DTPicker1->isEnabled());
@@ -473,6 +473,7 @@ private slots:
         QCOMPARE(app().AnalyserModel, 2);
 
         QCOMPARE(SettingsStore::get("KEY"), QStringLiteral("00cd-0a0b"));
+        QCOMPARE(SettingsStore::get("VERSION"), version);
         QCOMPARE(SettingsStore::get("DUEDATE"), QStringLiteral("05-Mar-27"));
         QCOMPARE(SettingsStore::get("CHECK"), QStringLiteral("1"));
         QCOMPARE(app().InstrumentKey, QStringLiteral("00CD-0A0B"));
@@ -1346,7 +1347,7 @@ private slots:
             w->MaskEdBox1->setMaskedText(QStringLiteral("00cd-0a0b"));
             w->MaskEdBox2->setMaskedText(QStringLiteral("0203-00a5"));
             w->DTPicker1->setDate(QDate(2027, 3, 5));
-            frames = QStringList{"*a00cd-0a0b$", "*b0203-00A5$", "*c05-Mar-27$", "*A$", "*B$", "*C$"};
+            frames = QStringList{"*a00cd-0a0b$", "*b0203-00a5$", "*c05-Mar-27$", "*A$", "*B$", "*C$"};
             frameLength = 12;
             script->answer(Answer::Yes).answerOk().answerOk().answer(Answer::No);
             boxes = 4;
@@ -1382,7 +1383,7 @@ private slots:
         QCOMPARE(sim->received(), frames.join(QString()).toLatin1());
         if (admin) {
             QCOMPARE(sim->key(), QStringLiteral("00cd-0a0b"));
-            QCOMPARE(sim->version(), QStringLiteral("0203-00A5"));
+            QCOMPARE(sim->version(), QStringLiteral("0203-00a5"));
             QCOMPARE(sim->dueDate(), QStringLiteral("05-Mar-27"));
             expectBox(1, QStringLiteral("Transmission completed successfully."),
                       QStringLiteral("Writing firmware information"), Icon::Information);

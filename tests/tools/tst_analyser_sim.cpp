@@ -4,6 +4,8 @@
 #include "platform/serial_port.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,6 +13,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -296,6 +301,74 @@ private slots:
         QCOMPARE(exchange(port, "*B$", 11), QByteArray("#*#B#$*0100-0001$"));
         QCOMPARE(exchange(port, "*C$", 11), QByteArray("#*#C#$*01-Feb-28$"));
         QCOMPARE(sim.frames(), (QStringList{"*B$", "*C$", "*b0100-0001$", "*c01-Feb-28$", "*B$", "*C$"}));
+    }
+
+    // Left running with nobody on the line (the program not started yet, or its port closed),
+    // the command drops what nobody reads, as a serial line does: it stays idle instead of
+    // spinning on a full line, and whoever opens the port then reads fresh sets, not a backlog of
+    // old ones, and gets its answers at once. The stream is fast enough to fill a
+    // pseudo-terminal's buffer (about 20 KB) twice over while nobody reads, and slow enough that
+    // a full buffer holds several seconds of it.
+    void commandIdleWhileNobodyReads()
+    {
+        if (qEnvironmentVariable("TOVIX_SIM").isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        const int rate = 50;
+        AnalyserSimulator same;
+        same.setModel(205);
+        same.setReadings(AnalyserSimulator::Readings().atFieldWidth());
+        const double bytesPerSecond = double(rate) * double(same.measurementSet().size());
+
+        QProcess sim;
+        const QString device = startCommand(sim, {"--model", "205", "--stream-rate", QString::number(rate), "--quiet"});
+        QVERIFY2(device.startsWith(QLatin1String("/dev/")), qPrintable(device));
+        const auto cpuSeconds = [pid = sim.processId()] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly))
+                return -1.0;
+            const QByteArray text = stat.readAll();
+            // After the command's name in parentheses: state is field 3, utime 14, stime 15.
+            const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            return f.size() > 12 ? (f.at(11).toDouble() + f.at(12).toDouble()) / double(::sysconf(_SC_CLK_TCK)) : -1.0;
+        };
+        const double cpuBefore = cpuSeconds();
+        QVERIFY(cpuBefore >= 0);
+        QElapsedTimer wall;
+        wall.start();
+        QTest::qWait(int(2.0 * 20480 / bytesPerSecond * 1000));
+        const double cpu = cpuSeconds() - cpuBefore;
+        const double share = cpu / (double(wall.elapsed()) / 1000.0);
+        QVERIFY2(share < 0.1, qPrintable(QStringLiteral("the simulator used %1 s of CPU in %2 s with nobody reading")
+                                               .arg(cpu)
+                                               .arg(double(wall.elapsed()) / 1000.0)));
+
+        // What waits on the line when the port opens is what came within the last second or so.
+        const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        termios t{};
+        QVERIFY(::tcgetattr(fd, &t) == 0);
+        ::cfmakeraw(&t);
+        QVERIFY(::tcsetattr(fd, TCSANOW, &t) == 0);
+        const auto readWaiting = [fd] {
+            QByteArray got;
+            char buf[4096];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+                got.append(buf, int(n));
+            return got;
+        };
+        const QByteArray backlog = readWaiting();
+        QVERIFY2(backlog.size() <= 1.5 * bytesPerSecond,
+                 qPrintable(QStringLiteral("%1 bytes were waiting: %2 s of the stream")
+                                .arg(backlog.size())
+                                .arg(double(backlog.size()) / bytesPerSecond)));
+
+        // A character is answered at once, after what the stream sent meanwhile.
+        QVERIFY(::write(fd, "*", 1) == 1);
+        QByteArray got;
+        QTRY_VERIFY_WITH_TIMEOUT((got += readWaiting()).contains("#*"), 5000);
+        ::close(fd);
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(30000));
     }
 
     // The command prints its device and answers there as the chosen model; with stream rate 0

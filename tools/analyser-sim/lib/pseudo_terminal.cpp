@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -61,6 +62,8 @@ void PseudoTerminal::close()
         ::close(m_master);
     m_master = -1;
     m_slavePath.clear();
+    m_unreadAfterWrite = 0;
+    m_readSeen.invalidate();
 }
 
 int PseudoTerminal::lineSpeed() const
@@ -69,22 +72,53 @@ int PseudoTerminal::lineSpeed() const
     return terminalLineSpeed(m_master);
 }
 
+int PseudoTerminal::unread() const
+{
+    int n = 0;
+    if (m_slaveKeep < 0 || ::ioctl(m_slaveKeep, FIONREAD, &n) != 0)
+        return -1;
+    return n;
+}
+
+void PseudoTerminal::dropStale()
+{
+    const int waiting = unread();
+    if (waiting < 0)
+        return;
+    // Only this side writes to the line: less waiting than right after the last write means the
+    // program has read since.
+    if (waiting == 0 || waiting < m_unreadAfterWrite || !m_readSeen.isValid()) {
+        m_readSeen.start();
+        return;
+    }
+    if (m_readSeen.elapsed() < StaleMs)
+        return;
+    // Flushing the slave's input drops everything queued for it, the part beyond what the
+    // count shows included.
+    if (::tcflush(m_slaveKeep, TCIFLUSH) == 0)
+        m_dropped += waiting;
+    m_readSeen.start();
+}
+
 qint64 PseudoTerminal::write(const QByteArray& data)
 {
     if (m_master < 0)
         return -1;
+    dropStale();
     qint64 done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(m_master, data.constData() + done, size_t(data.size() - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            if (errno == EAGAIN)
-                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                break; // the line is full: the rest is lost, never waited for
             return done > 0 ? done : -1;
         }
         done += n;
     }
+    m_dropped += data.size() - done;
+    m_unreadAfterWrite = qMax(0, unread());
     return done;
 }
 
