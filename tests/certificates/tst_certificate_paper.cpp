@@ -614,13 +614,15 @@ private slots:
         QFETCH(QStringList, printed);
         const Layout& l = Layouts[layout];
         setLongCentre();
-        // TOVIX_SCREENSHOT_DIR=folder: each certificate also printed there as a PDF, to look at.
-        std::function<void(CertificateReport&)> toFolder;
-        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
-            toFolder = [dir](CertificateReport& r) {
-                QFile::copy(r.print(), QStringLiteral("%1/%2.pdf").arg(dir, QString::fromLatin1(QTest::currentDataTag())));
-            };
-        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true, toFolder, longValues());
+        // Printed as a PDF: the printer's own metrics decide the sizes there. TOVIX_SCREENSHOT_DIR=
+        // folder: each PDF also copied there, to look at.
+        QString pdf;
+        const auto print = [&](CertificateReport& r) {
+            pdf = r.print();
+            if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+                QFile::copy(pdf, QStringLiteral("%1/%2.pdf").arg(dir, QString::fromLatin1(QTest::currentDataTag())));
+        };
+        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true, print, longValues());
         QVERIFY(!m.sections.isEmpty());
         QStringList found;
         for (const Report::Section& s : m.sections)
@@ -636,6 +638,12 @@ private slots:
         QCOMPARE(found, printed);
         const QStringList cut = captionsCut(ReportModel::fromDesign(l.design()), m, true);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
+        // Every word of them on the sheet (a value printed smaller may wrap), and no mark.
+        const QString text = pdfText(pdf);
+        for (const QString& value : printed)
+            for (const QString& word : value.split(u' '))
+                QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" not in ") + text));
+        QVERIFY(!text.contains(Report::CutMark));
     }
 
     // A value too long for its box even at the least size prints what fits there, ending in the
@@ -660,8 +668,12 @@ private slots:
         QFETCH(bool, withLabel);
         const QString name = QStringLiteral("SRINIVASA RAGHAVENDRA MURTHY VENKATA SUBRAMANYA SASTRY");
         const Layout& l = Layouts[layout];
-        const ReportModel m = builtCertificate(l, withLabel, 2, QStringLiteral("Petrol"), true, {}, longValues(name));
+        QString pdf;
+        const ReportModel m = builtCertificate(l, withLabel, 2, QStringLiteral("Petrol"), true,
+                                               [&](CertificateReport& r) { pdf = r.print(); }, longValues(name));
         QVERIFY(!m.sections.isEmpty());
+        QVERIFY(pdfText(pdf).contains(OwnersName.chopped(3)));
+        QVERIFY(pdfText(pdf).contains(Report::CutMark));
         const Control& c = m.sections[l.design == TNPrintDesign ? 0 : 2].control(position);
         QCOMPARE(c.caption, name);
         QCOMPARE(valuePrinted(c), QStringLiteral("cut"));
