@@ -1,6 +1,6 @@
 // Certificates and list reports as they come out of a printer: every layout, with and without
-// captions, keeps its items clear of the edge an ordinary printer cannot print on, and every fixed
-// caption prints whole in the font it actually prints with.
+// captions, keeps its items clear of the edge an ordinary printer cannot print on, every fixed
+// caption prints whole in the font it actually prints with, and every value whole in its box.
 #include "certificate_world.h"
 
 #include "certificates/common/certificate_reports.h"
@@ -170,7 +170,62 @@ QString overflow(const Control& c)
 // The captions of a report as it prints that do not print whole: every visible label still
 // showing its designed text; with `written`, every visible label whatever it shows: also what the
 // builders and load handlers wrote at print time (gas rows, fuel names, rule lines, verdicts, and
-// the test's and the centre's details as this test has them).
+// the test's and the centre's details as this test has them). A value prints whole at the size
+// the renderer gives it.
+QString valuePrinted(const Control& c);
+
+// Every value printed smaller (or cut) whose ink touches a rule or a frame on the sheet: "A across
+// B at (x, y) twips". A smaller value takes up to its box's whole width, where a design may let a
+// box reach past the frame around it. The rules and frames are sampled every five twips along
+// their lines, one pen width either side.
+QStringList valuesAcrossLines(const ReportModel& m)
+{
+    struct Stroke
+    {
+        QString name;
+        QLineF line;
+    };
+    QList<Ink> inks;
+    QList<Stroke> strokes;
+    const Report::PageLayout pages = Report::layoutPages(m);
+    for (const Report::Placed& p : pages.placed) {
+        const QPointF at(m.origin.x() + m.marginLeft, p.top + p.page * m.pageHeight);
+        for (const Control& c : m.sections[p.section].controls) {
+            if (!c.visible)
+                continue;
+            const QString name = m.sections[p.section].name + u'.' + c.name;
+            const QRectF box = QRectF(c.left, c.top, c.width, c.height).translated(at);
+            if (c.kind == Report::Kind::Label && !c.caption.isEmpty() && Report::printedCaption(c).shrunk)
+                inks.append(inkOf(c, name + QStringLiteral(" \"") + c.caption + u'"', at));
+            else if (c.kind == Report::Kind::Line)
+                strokes.append({name, QLineF(box.topLeft(), box.bottomRight())});
+            else if (c.kind == Report::Kind::Rectangle || c.kind == Report::Kind::RoundedRectangle)
+                for (const QLineF& side : {QLineF(box.topLeft(), box.topRight()), QLineF(box.topRight(), box.bottomRight()),
+                                           QLineF(box.bottomLeft(), box.bottomRight()), QLineF(box.topLeft(), box.bottomLeft())})
+                    strokes.append({name, side});
+        }
+    }
+    QStringList out;
+    for (const Ink& ink : inks)
+        for (const Stroke& s : strokes) {
+            const int steps = int(s.line.length() / TwipsPerPixel);
+            bool found = false;
+            for (int i = 0; i <= steps && !found; ++i) {
+                const QPointF on = s.line.pointAt(steps ? double(i) / steps : 0);
+                if (!ink.rect.adjusted(-10, -10, 10, 10).contains(on))
+                    continue;
+                for (double d = -7.5; d <= 7.5 && !found; d += 2.5) {
+                    const QPointF off = s.line.dy() == 0 ? QPointF(0, d) : QPointF(d, 0);
+                    if (ink.inked(on + off)) {
+                        out << QStringLiteral("%1 across %2 at (%3, %4)").arg(ink.name, s.name).arg(on.x()).arg(on.y());
+                        found = true;
+                    }
+                }
+            }
+        }
+    return out;
+}
+
 QStringList captionsCut(const ReportModel& design, const ReportModel& printed, bool written = false)
 {
     QStringList out;
@@ -181,7 +236,7 @@ QStringList captionsCut(const ReportModel& design, const ReportModel& printed, b
             if (c.kind != Report::Kind::Label || !c.visible || c.caption.isEmpty() || (!written && c.caption != d.caption)
                 || !c.dataField.isEmpty())
                 continue;
-            const QString cut = overflow(c);
+            const QString cut = c.fit == Report::Fit::Shrink ? valuePrinted(c) : overflow(c);
             if (!cut.isEmpty())
                 out << printed.sections[s].name + QStringLiteral(" position ") + QString::number(i + 1) + u' ' + cut;
         }
@@ -218,6 +273,80 @@ QStringList labelsOverlapping(const ReportModel& m)
     return out;
 }
 
+// A test's own values by stored column, put in the test window's boxes and lists as the operator
+// types and chooses them.
+void showValues(frmNew* w, const QMap<int, QVariant>& values)
+{
+    using namespace SavedTests;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString v = it.value().toString();
+        switch (it.key()) {
+        case Col::Name: w->Text1[1]->setText(v); break;
+        case Col::Address1: w->Text1[2]->setText(v); break;
+        case Col::Address2: w->Text1[3]->setText(v); break;
+        case Col::Address3: w->Text1[4]->setText(v); break;
+        case Col::VehicleType: setList(w->cboVehTyp, v); break;
+        case Col::Make: setList(w->cboMake, v); break;
+        case Col::Model: setList(w->cboModel, v); break;
+        default: qFatal("no box for column %d", it.key());
+        }
+    }
+}
+
+// Long values as centres meet them: an owner's name and address, Karnataka's own vehicle type for
+// old two-wheelers, a model, and the centre's name and address.
+const QString OwnersName = QStringLiteral("SRINIVASA RAGHAVENDRA MURTHY");
+const QString OwnersAddress = QStringLiteral("FLAT 12B, SUNRISE APARTMENTS");
+const QString OldTwoWheeler = QStringLiteral("2W Mfg On/Before 31st Mar 2000");
+const QString LongModel = QStringLiteral("APACHE RTR 160");
+const QString CentresName = QStringLiteral("SRI DURGA EMISSION TEST CENTRE");
+const QString CentresTown = QStringLiteral("BENGALURU 560011");
+
+QMap<int, QVariant> longValues(const QString& name = OwnersName)
+{
+    using namespace SavedTests;
+    return {{Col::Name, name},
+            {Col::Address1, OwnersAddress},
+            {Col::Address2, QStringLiteral("4TH CROSS, WILSON GARDEN")},
+            {Col::Address3, CentresTown},
+            {Col::VehicleType, OldTwoWheeler},
+            {Col::Make, QStringLiteral("TVS")},
+            {Col::Model, LongModel}};
+}
+
+void setLongCentre()
+{
+    App& a = app();
+    a.CentreName = CentresName;
+    a.CentreAddress1 = QStringLiteral("NO. 14, 2ND MAIN ROAD");
+    a.CentreAddress2 = QStringLiteral("WILSON GARDEN");
+    a.CentreAddress3 = CentresTown;
+}
+
+// A value label as it prints: "" when it prints whole in its box, in the size the renderer gives
+// it, else what is wrong; "cut" when it is cut with the mark (and rightly so: it does not fit even
+// at the least size).
+QString valuePrinted(const Control& c)
+{
+    const Report::PrintedCaption p = Report::printedCaption(c);
+    Control at = c;
+    at.fontPoints = p.font.pixelSize() / 20.0;
+    at.caption = p.text;
+    if (p.font.pixelSize() < Report::leastPixelSize(c))
+        return QStringLiteral("below the least size: %1 twips").arg(p.font.pixelSize());
+    if (const QString over = overflow(at); !over.isEmpty())
+        return QStringLiteral("in %1 twips: %2").arg(p.font.pixelSize()).arg(over);
+    if (!p.cut)
+        return p.text == c.caption ? QString() : QStringLiteral("printed \"%1\"").arg(p.text);
+    Control least = c;
+    least.fontPoints = Report::leastPixelSize(c) / 20.0;
+    if (overflow(least).isEmpty())
+        return QStringLiteral("cut though it fits at the least size");
+    if (!p.text.endsWith(Report::CutMark) || !c.caption.startsWith(p.text.chopped(1)))
+        return QStringLiteral("cut without the mark: \"%1\"").arg(p.text);
+    return QStringLiteral("cut");
+}
+
 } // namespace
 
 class TestCertificatePaper : public QObject
@@ -229,8 +358,10 @@ class TestCertificatePaper : public QObject
     // window, 2 the saved-test window) for a test of that fuel and result; its preview and prompt
     // are closed again.
     ReportModel builtCertificate(const Layout& layout, bool withLabel, int form = 2, const QString& fuel = {},
-                                 bool passed = true, const std::function<void(CertificateReport&)>& whileShown = {})
+                                 bool passed = true, const std::function<void(CertificateReport&)>& whileShown = {},
+                                 const QMap<int, QVariant>& values = {})
     {
+        Q_ASSERT(values.isEmpty() || !fuel.isEmpty());
         app().StateIndex = layout.state;
         app().WithLabel = withLabel;
         fx.env->setSettings({{"Valid", "6 Months"},
@@ -244,15 +375,17 @@ class TestCertificatePaper : public QObject
             v.number = passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
             v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
             v.fuel = fuel;
-            testWindowWith(v);
+            showValues(testWindowWith(v), values);
             writePhoto(passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp"));
         } else {
             using namespace SavedTests;
-            savedTestShown(fx, {{Col::PUCCNo, passed ? "AB017000042" : "FAB017000007"},
-                                {Col::Picture, passed ? "P42.qzp" : "F7.qzp"},
-                                {Col::CerNo, passed ? 42.0 : 0.0},
-                                {Col::Result, passed ? "PASS" : "FAIL"},
-                                {Col::Fuel, fuel}});
+            QMap<int, QVariant> row{{Col::PUCCNo, passed ? "AB017000042" : "FAB017000007"},
+                                    {Col::Picture, passed ? "P42.qzp" : "F7.qzp"},
+                                    {Col::CerNo, passed ? 42.0 : 0.0},
+                                    {Col::Result, passed ? "PASS" : "FAIL"},
+                                    {Col::Fuel, fuel}};
+            row.insert(values);
+            savedTestShown(fx, row);
         }
         fx.click("btnPrint");
         auto* report = fx.mw->findChild<CertificateReport*>();
@@ -378,28 +511,37 @@ private slots:
                                 .arg(ink.left() * 20).arg(ink.top() * 20).arg(items.left()).arg(items.top())));
     }
 
-    // No label's text prints into another's: every layout, with captions and on stationery, for
-    // a petrol, a CNG and a bi-fuel test (the gas rows' captions change with the fuel). Each label
+    // No label's text prints into another's, nor a value printed smaller across a rule or a frame:
+    // every layout, with captions and on stationery, for a petrol, a CNG and a bi-fuel test (the
+    // gas rows' captions change with the fuel), and for long values printed smaller. Each label
     // is drawn alone by the renderer and the inks compared.
     void noLabelPrintsOverAnother_data()
     {
         QTest::addColumn<int>("layout");
         QTest::addColumn<bool>("withLabel");
         QTest::addColumn<QString>("fuel");
+        QTest::addColumn<bool>("lengthy"); // long values, the centre's too (longValues)
         for (int i = 0; i < int(std::size(Layouts)); ++i)
-            for (bool withLabel : {true, false})
+            for (bool withLabel : {true, false}) {
+                const char* mode = withLabel ? "with captions" : "on stationery";
                 for (const char* fuel : {"Petrol", "CNG", "PET - LPG"})
-                    QTest::addRow("%s, %s, %s", Layouts[i].name, withLabel ? "with captions" : "on stationery", fuel)
-                        << i << withLabel << QString::fromLatin1(fuel);
+                    QTest::addRow("%s, %s, %s", Layouts[i].name, mode, fuel) << i << withLabel << QString::fromLatin1(fuel)
+                                                                            << false;
+                QTest::addRow("%s, %s, long values", Layouts[i].name, mode) << i << withLabel << "Petrol" << true;
+            }
     }
     void noLabelPrintsOverAnother()
     {
         QFETCH(int, layout);
         QFETCH(bool, withLabel);
         QFETCH(QString, fuel);
-        const ReportModel m = builtCertificate(Layouts[layout], withLabel, 2, fuel);
+        QFETCH(bool, lengthy);
+        if (lengthy)
+            setLongCentre();
+        const ReportModel m = builtCertificate(Layouts[layout], withLabel, 2, fuel, true, {},
+                                               lengthy ? longValues() : QMap<int, QVariant>());
         QVERIFY(!m.sections.isEmpty());
-        const QStringList over = labelsOverlapping(m);
+        const QStringList over = labelsOverlapping(m) + valuesAcrossLines(m);
         QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("\n"))));
     }
 
@@ -432,6 +574,116 @@ private slots:
         QVERIFY(!m.sections.isEmpty());
         const QStringList cut = captionsCut(ReportModel::fromDesign(l.design()), m, true);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
+    }
+
+    // Long values print whole, each in its box as the design has it: an owner's name and address,
+    // Karnataka's own vehicle type for old two-wheelers, a model, a centre's name and town, in
+    // every layout that prints them, from either record window, with captions and on
+    // stationery. Every value at the size the renderer gives it (never below the least), every
+    // caption at its own; none cut.
+    void longValuesPrintWhole_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("withLabel");
+        QTest::addColumn<QStringList>("printed"); // the long values the layout prints
+        for (int i = 0; i < int(std::size(Layouts)); ++i)
+            for (int form : {1, 2})
+                for (bool withLabel : {true, false}) {
+                    const Layout& l = Layouts[i];
+                    QStringList printed{LongModel};
+                    if (withLabel || l.design == WBPrintDesign)
+                        printed << CentresName << CentresTown;
+                    if (l.design == WBPrintDesign || l.design == TNPrintDesign)
+                        printed << OwnersName;
+                    if (l.design == WBPrintDesign)
+                        printed << OwnersAddress;
+                    if (l.design != DLPrintDesign && l.design != TNPrintDesign)
+                        printed << OldTwoWheeler;
+                    printed.sort();
+                    QTest::addRow("%s, %s, %s", l.name, form == 1 ? "test window" : "saved test",
+                                  withLabel ? "with captions" : "on stationery")
+                        << i << form << withLabel << printed;
+                }
+    }
+    void longValuesPrintWhole()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, form);
+        QFETCH(bool, withLabel);
+        QFETCH(QStringList, printed);
+        const Layout& l = Layouts[layout];
+        setLongCentre();
+        // Printed as a PDF: the printer's own metrics decide the sizes there. TOVIX_SCREENSHOT_DIR=
+        // folder: each PDF also copied there, to look at.
+        QString pdf;
+        const auto print = [&](CertificateReport& r) {
+            pdf = r.print();
+            if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+                QFile::copy(pdf, QStringLiteral("%1/%2.pdf").arg(dir, QString::fromLatin1(QTest::currentDataTag())));
+        };
+        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true, print, longValues());
+        QVERIFY(!m.sections.isEmpty());
+        QStringList found;
+        for (const Report::Section& s : m.sections)
+            for (const Control& c : s.controls)
+                if (c.kind == Report::Kind::Label && c.visible)
+                    for (const QString& value : {OwnersName, OwnersAddress, OldTwoWheeler, LongModel, CentresName, CentresTown})
+                        if (c.caption.contains(value)) {
+                            found << value;
+                            QCOMPARE(c.fit, Report::Fit::Shrink);
+                        }
+        found.removeDuplicates();
+        found.sort();
+        QCOMPARE(found, printed);
+        const QStringList cut = captionsCut(ReportModel::fromDesign(l.design()), m, true);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
+        // Every word of them on the sheet (a value printed smaller may wrap), and no mark.
+        const QString text = pdfText(pdf);
+        for (const QString& value : printed)
+            for (const QString& word : value.split(u' '))
+                QVERIFY2(text.contains(word), qPrintable(word + QStringLiteral(" not in ") + text));
+        QVERIFY(!text.contains(Report::CutMark));
+    }
+
+    // A value too long for its box even at the least size prints what fits there, ending in the
+    // mark, and nothing more: a stored owner's name of 54 letters (a restored test's; the test
+    // window takes 30) in the West Bengal family's and Tamil Nadu's boxes.
+    void aValueTooLongEvenAtTheLeastSizeIsCutWithAMark_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("withLabel");
+        for (bool withLabel : {true, false}) {
+            const char* mode = withLabel ? "with captions" : "on stationery";
+            QTest::addRow("West Bengal, %s", mode) << 2 << 118 << withLabel;
+            QTest::addRow("Tripura, %s", mode) << 4 << 118 << withLabel;
+            QTest::addRow("Tamil Nadu, %s", mode) << 9 << 72 << withLabel;
+        }
+    }
+    void aValueTooLongEvenAtTheLeastSizeIsCutWithAMark()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, position);
+        QFETCH(bool, withLabel);
+        const QString name = QStringLiteral("SRINIVASA RAGHAVENDRA MURTHY VENKATA SUBRAMANYA SASTRY");
+        const Layout& l = Layouts[layout];
+        QString pdf;
+        const ReportModel m = builtCertificate(l, withLabel, 2, QStringLiteral("Petrol"), true,
+                                               [&](CertificateReport& r) { pdf = r.print(); }, longValues(name));
+        QVERIFY(!m.sections.isEmpty());
+        QVERIFY(pdfText(pdf).contains(OwnersName.chopped(3)));
+        QVERIFY(pdfText(pdf).contains(Report::CutMark));
+        const Control& c = m.sections[l.design == TNPrintDesign ? 0 : 2].control(position);
+        QCOMPARE(c.caption, name);
+        QCOMPARE(valuePrinted(c), QStringLiteral("cut"));
+        const Report::PrintedCaption p = Report::printedCaption(c);
+        QCOMPARE(p.font.pixelSize(), Report::leastPixelSize(c));
+        // As much of it as the box holds there: at least the owner's name less its last letters
+        // (the mark is as wide as two).
+        QVERIFY2(p.text.startsWith(OwnersName.chopped(3)), qPrintable(p.text));
+        const QStringList over = labelsOverlapping(m);
+        QVERIFY2(over.isEmpty(), qPrintable(over.join(QStringLiteral("\n"))));
     }
 
     // A title whose face rises higher than its box (Book Antiqua prints with P052, 1.11 em above

@@ -1,8 +1,9 @@
 // A label's drawing costs the lines that can print, not the length of its text: every certificate
 // layout and list report with 64 KB in each label (one unbroken word, or 5,000 short lines) draws
-// and writes its PDF in about the time the same labels take holding one word. What prints is the
-// same as when every line of the text is laid out (the lines that fit the box whole, the first
-// always).
+// and writes its PDF in about the time the same labels take holding one word, the certificates'
+// values included, which try smaller sizes before they are cut. What prints is the same as when
+// every line of the text is laid out (the lines that fit the box whole, the first always); a
+// value prints what its beginning alone prints.
 #include "certificates/dl_kl/dl_certificate.h"
 #include "certificates/dl_kl/kl_certificate.h"
 #include "certificates/gj_ka/gj_certificate.h"
@@ -108,14 +109,13 @@ QString shortLines()
     return lines.join(u'\n'); // 5,000 lines, about 32 KB
 }
 
-// What the renderer printed before it stopped at the box: every line of the caption laid out,
-// the lines that lie whole in the box drawn (the first always). The reference the renderer must
-// match.
-void drawEveryLine(QPainter& p, const Control& c)
+// What the renderer printed before it stopped at the box: every line of the text laid out in the
+// font given, the lines that lie whole in the box drawn (the first always), `drop` twips below
+// the box's top. The reference the renderer must match.
+void drawEveryLine(QPainter& p, const Control& c, const QString& text, const QFont& font, double drop)
 {
-    QString caption = c.caption;
+    QString caption = text;
     caption.replace(u'\n', QChar::LineSeparator);
-    const QFont font = printFont(c);
     const Qt::Alignment align = c.align == Align::Centre  ? Qt::AlignHCenter
                                 : c.align == Align::Right ? Qt::AlignRight
                                                           : Qt::AlignLeft;
@@ -140,12 +140,31 @@ void drawEveryLine(QPainter& p, const Control& c)
     }
     layout.endLayout();
     p.save();
+    p.translate(0, drop);
     p.setFont(font);
     p.setPen(c.foreColor);
     p.setClipRect(QRectF(c.left, c.top, c.width, std::max(c.height, bottom)), Qt::IntersectClip);
     for (int i = 0; i < whole; ++i)
         layout.lineAt(i).draw(&p, QPointF(c.left, c.top));
     p.restore();
+}
+
+// An Arial label of the text given at 1440, 400.
+Control labelOf(const QString& text, double width, double height, double points, Align align = Align::Left,
+                Fit fit = Fit::Wrap)
+{
+    Control label;
+    label.kind = Kind::Label;
+    label.left = 1440;
+    label.top = 400;
+    label.width = width;
+    label.height = height;
+    label.caption = text;
+    label.fontFamily = QStringLiteral("Arial");
+    label.fontPoints = points;
+    label.align = align;
+    label.fit = fit;
+    return label;
 }
 
 QImage blankPage(double dpi)
@@ -157,8 +176,9 @@ QImage blankPage(double dpi)
     return image;
 }
 
-// The label drawn by the renderer and by the reference, at the resolution given.
-std::pair<QImage, QImage> bothWays(const Control& label, double dpi)
+// The label drawn by the renderer, and by the reference as `as` says it prints (by default: its
+// whole caption in its design's font), at the resolution given.
+std::pair<QImage, QImage> bothWays(const Control& label, double dpi, const PrintedCaption& as)
 {
     QImage byRenderer = blankPage(dpi), reference = blankPage(dpi);
     {
@@ -176,9 +196,49 @@ std::pair<QImage, QImage> bothWays(const Control& label, double dpi)
         beginTwips(p, reference);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
-        drawEveryLine(p, label);
+        drawEveryLine(p, label, as.text, as.font, as.drop);
     }
     return {byRenderer, reference};
+}
+std::pair<QImage, QImage> bothWays(const Control& label, double dpi)
+{
+    return bothWays(label, dpi, {printFont(label), label.caption});
+}
+
+// A text laid out in a label's box in a font, as captions wrap (at words; a word longer than the
+// box where the box ends): its lines, and whether they all lie whole in the box (the first
+// always).
+struct Measured
+{
+    int lines = 0;
+    bool fits = false;
+    double height = 0; // of all its lines
+};
+QTextOption wrapping(Align align)
+{
+    QTextOption option(align == Align::Centre ? Qt::AlignHCenter : align == Align::Right ? Qt::AlignRight : Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+Measured measure(QString text, const QFont& font, const Control& c)
+{
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    layout.setTextOption(wrapping(c.align));
+    const double leading = std::max(0.0, QFontMetricsF(font).leading());
+    double height = 0, first = 0;
+    Measured m;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(c.width);
+        height += (m.lines > 0 ? leading : 0) + line.height();
+        if (m.lines++ == 0)
+            first = line.height();
+    }
+    layout.endLayout();
+    m.fits = height <= std::max(c.height, first) + 0.5;
+    m.height = height;
+    return m;
 }
 
 } // namespace
@@ -284,19 +344,144 @@ private slots:
         QFETCH(double, height);
         QFETCH(int, align);
         QFETCH(double, dpi);
-        Control label;
-        label.kind = Kind::Label;
-        label.left = 1440;
-        label.top = 400;
-        label.width = width;
-        label.height = height;
-        label.caption = caption;
-        label.fontFamily = QStringLiteral("Arial");
-        label.fontPoints = 10;
-        label.align = Align(align);
+        const Control label = labelOf(caption, width, height, 10, Align(align));
         const auto [byRenderer, reference] = bothWays(label, dpi);
         QVERIFY(byRenderer != blankPage(dpi));
         QVERIFY(byRenderer == reference);
+    }
+
+    void aLongValuePrintsWhatItsBeginningPrints_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        QStringList lines;
+        for (int i = 0; i < 5000; ++i)
+            lines << QStringLiteral("LINE %1").arg(i);
+        QString words;
+        for (int i = 0; i < 4000; ++i)
+            words += QStringLiteral("word%1 ").arg(i);
+        QTest::newRow("64 KB word, one line") << longWord() << 2205.0 << 225.0;
+        QTest::newRow("64 KB word, three lines") << longWord() << 2000.0 << 700.0;
+        QTest::newRow("5,000 lines") << lines.join(u'\n') << 2000.0 << 700.0;
+        QTest::newRow("4,000 words") << words << 3000.0 << 500.0;
+    }
+
+    // A value (Fit::Shrink) of any length costs what its box can show: it is cut at the least size
+    // after its first lines, and prints what its first kilobyte alone prints, to the pixel.
+    void aLongValuePrintsWhatItsBeginningPrints()
+    {
+        QFETCH(QString, caption);
+        QFETCH(double, width);
+        QFETCH(double, height);
+        const Control label = labelOf(caption, width, height, 9.75, Align::Left, Fit::Shrink);
+        const Control beginning = labelOf(caption.left(1024), width, height, 9.75, Align::Left, Fit::Shrink);
+        const PrintedCaption whole = printedCaption(label), first = printedCaption(beginning);
+        QVERIFY(whole.cut);
+        QCOMPARE(whole.font.pixelSize(), leastPixelSize(label));
+        QCOMPARE(whole.text, first.text);
+        const auto [drawn, expected] = bothWays(label, 144, whole);
+        QVERIFY(drawn == expected);
+        QVERIFY(drawn == bothWays(beginning, 144).first);
+    }
+
+    void valuePrintsWholeInItsBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("fixedCaption"); // Fit::Wrap
+        QTest::addColumn<QString>("printed");    // "as designed", "smaller", "cut"
+        const int left = int(Align::Left), centre = int(Align::Centre);
+        const QString name = QStringLiteral("SRINIVASA RAGHAVENDRA MURTHY");
+        const QString longer = QStringLiteral("SRINIVASA RAGHAVENDRA MURTHY VENKATA SUBRAMANYA SASTRY");
+        QTest::newRow("a number that fits") << "DL3CAB1234" << QSizeF(2205, 225) << 9.75 << false << left << false
+                                            << "as designed";
+        QTest::newRow("a vehicle type wrapping within its two lines")
+            << "2W Mfg On/Before 31st Mar 2000" << QSizeF(2120, 495) << 8.25 << false << left << false << "as designed";
+        QTest::newRow("an owner's name in a one-line box: smaller")
+            << name << QSizeF(2205, 225) << 9.75 << false << left << false << "smaller";
+        QTest::newRow("an owner's name in a box of two small lines: smaller, in two")
+            << name << QSizeF(2010, 285) << 8.25 << false << centre << false << "smaller";
+        QTest::newRow("a model a little too wide: smaller")
+            << "APACHE RTR 160" << QSizeF(1440, 240) << 9.0 << true << left << false << "smaller";
+        QTest::newRow("a name too long even at 6 pt: cut with the mark")
+            << longer << QSizeF(2205, 225) << 9.75 << false << left << false << "cut";
+        QTest::newRow("a centre's name in 12 pt: cut at 60 %, 7.2 pt")
+            << "SRI VENKATESHWARA AUTO EMISSION TESTING CENTRE" << QSizeF(3000, 300) << 12.0 << true << centre << false
+            << "cut";
+        QTest::newRow("lines past the box: the first, cut with the mark")
+            << "FLAT 12B\nSUNRISE APARTMENTS\nBENGALURU" << QSizeF(2205, 225) << 9.75 << false << left << false << "cut";
+        QTest::newRow("a 64 KB word: cut with the mark")
+            << QString(64 * 1024, u'W') << QSizeF(2205, 225) << 9.75 << false << left << false << "cut";
+        QTest::newRow("a fixed caption too long: its size, its lines that fit")
+            << name << QSizeF(2205, 225) << 9.75 << false << left << true << "as designed";
+    }
+
+    // A value (Fit::Shrink) prints whole within its box: as designed where it fits, wrapped where
+    // the box has lines for it; otherwise at the largest quarter point that holds it, never below
+    // 6 pt (nor 60 % of its design's size); one too long even then prints what fits there, ending
+    // in the mark. The renderer draws just that. A fixed caption keeps its design's size.
+    void valuePrintsWholeInItsBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSizeF, box);
+        QFETCH(double, points);
+        QFETCH(bool, bold);
+        QFETCH(int, align);
+        QFETCH(bool, fixedCaption);
+        QFETCH(QString, printed);
+        Control c = labelOf(text, box.width(), box.height(), points, Align(align), fixedCaption ? Fit::Wrap : Fit::Shrink);
+        c.bold = bold;
+
+        const PrintedCaption p = printedCaption(c);
+        const int design = printFont(c).pixelSize();
+        const int least = leastPixelSize(c);
+        QCOMPARE(least, std::max(120, int(std::lround(design * 0.6))));
+        const int size = p.font.pixelSize();
+        const auto at = [&](int pixels) {
+            QFont f = p.font;
+            f.setPixelSize(pixels);
+            return f;
+        };
+        QCOMPARE(p.font.family(), printFont(c).family());
+        QCOMPARE(p.font.bold(), bold);
+        if (printed == u"as designed") {
+            QCOMPARE(size, design);
+            QCOMPARE(p.text, text);
+            QVERIFY(!p.shrunk && !p.cut);
+            QCOMPARE(measure(text, p.font, c).fits, !fixedCaption);
+        } else if (printed == u"smaller") {
+            QCOMPARE(p.text, text);
+            QVERIFY(p.shrunk && !p.cut);
+            QVERIFY2(size >= least && size < design, qPrintable(QStringLiteral("%1 px").arg(size)));
+            QVERIFY(measure(text, p.font, c).fits);
+            // The largest quarter point that holds it.
+            QVERIFY(size + 5 >= design || !measure(text, at(size + 5), c).fits);
+            QVERIFY(!measure(text, at(design), c).fits);
+        } else {
+            QVERIFY(p.cut);
+            QCOMPARE(size, least);
+            QVERIFY(!measure(text.left(4096), at(least), c).fits); // what a part does not fit, the whole does not
+            QVERIFY2(p.text.endsWith(CutMark) && p.text.size() > 1, qPrintable(p.text.left(200)));
+            QVERIFY(text.startsWith(p.text.chopped(1)));
+            const Measured m = measure(p.text, p.font, c);
+            QVERIFY(m.fits);
+            // As much as fits: one character more, with the mark, would not.
+            QString more = text.left(p.text.size());
+            while (more.size() < text.size() && more.back().isSpace())
+                more = text.left(more.size() + 1);
+            QVERIFY(!measure(more + CutMark, p.font, c).fits || measure(more + CutMark, p.font, c).lines > m.lines);
+        }
+        // Set down to the design's baseline where the box has room, never out of it.
+        const QFontMetricsF designed(printFont(c)), printedIn(p.font);
+        const double room = c.height - measure(p.text, p.font, c).height;
+        QCOMPARE(p.drop, size == design ? 0.0 : std::max(0.0, std::min(designed.ascent() - printedIn.ascent(), room)));
+        QVERIFY(p.drop >= 0);
+        const auto [drawn, expected] = bothWays(c, 144, p);
+        QVERIFY(drawn == expected);
     }
 };
 

@@ -4,7 +4,10 @@
 
 // Short forms for the rows of a certificate design table: one per control kind; a label in the
 // report's own font, left-aligned, unless it says otherwise; a coloured label with its colour
-// (0xAARRGGBB); a control hidden by design with visible = false.
+// (0xAARRGGBB); a control hidden by design with visible = false. A label that a build fills with
+// a value (the test's, the centre's, a setting's) is marked value(...): it prints smaller rather
+// than lose part of the value (Report::Fit::Shrink). Fixed captions, and the fixed texts a build
+// puts in their place (verdicts, gas names), keep their size.
 namespace DesignControls {
 
 using Report::Align;
@@ -26,6 +29,16 @@ constexpr ControlDesign coloured(const char* name, double left, double top, doub
                                  const char* caption, Font font, Align align, QRgb colour)
 {
     return {name, Kind::Label, left, top, width, height, caption, font, align, colour, true};
+}
+constexpr ControlDesign value(ControlDesign label)
+{
+    label.fit = Report::Fit::Shrink;
+    return label;
+}
+constexpr ControlDesign value(const char* name, double left, double top, double width, double height,
+                              const char* caption, Font font = Own, Align align = L, bool visible = true)
+{
+    return value(label(name, left, top, width, height, caption, font, align, visible));
 }
 constexpr ControlDesign line(const char* name, double left, double top, double width, double height,
                              bool visible = true)

@@ -13,16 +13,19 @@ namespace {
 constexpr ControlDesign Detail[] = {
     /*   1 */ label("Label1", 3064, 170, 5040, 285, "EMISSION TEST CERTIFICATE", {"Arial", 15.75, true}, C),
     /*   2 */ label("Label2", 3120, 432, 4875, 240, "(Rule 231 (B)(8) of KMV Rule's 1989)", {"Arial", 8.25}, C),
-    // centre name (load handler)
-    /*   3 */ label("Label3", 2736, 768, 5550, 240, "Test Centre Name", {"Arial", 9.75, true}, C),
-    /*   4 */ label("Label4", 2678, 985, 5805, 240, "Address", {"Arial", 9}, C), // centre address (load handler)
-    /*   5 */ label("Label5", 3589, 1212, 3990, 240, "Phone No", {"Arial", 8.25}, C), // centre phone (load handler)
+    // The centre's name and address (load handler), centred where the design centres them, in
+    // boxes narrowed to the frame around them (Shape2, from 2832): 2736, 5550 wide and 2678, 5805
+    // wide by design, across the frame's left side, where a long name or address, printed smaller
+    // to its box's width, would run over it.
+    /*   3 */ value("Label3", 2880, 768, 5262, 240, "Test Centre Name", {"Arial", 9.75, true}, C),
+    /*   4 */ value("Label4", 2880, 985, 5401, 240, "Address", {"Arial", 9}, C),
+    /*   5 */ value("Label5", 3589, 1212, 3990, 240, "Phone No", {"Arial", 8.25}, C), // centre phone (load handler)
     /*   6 */ label("Label6", 624, 511, 1248, 630, "TRANSPORT DEPARTMENT SEAL", {"Arial", 8.25}, C),
     /*   7 */ box("Shape1", 144, 144, 2025, 1605),
     // centre licence number (load handler)
-    /*   8 */ label("Label7", 3402, 1539, 2205, 240, "Label7", {"Arial", 9, true}, L),
+    /*   8 */ value("Label7", 3402, 1539, 2205, 240, "Label7", {"Arial", 9, true}, L),
     // centre station code (load handler)
-    /*   9 */ label("Label8", 7370, 1539, 1590, 240, "Label8", {"Arial", 9, true}, L),
+    /*   9 */ value("Label8", 7370, 1539, 1590, 240, "Label8", {"Arial", 9, true}, L),
     /*  10 */ label("Label9", 2324, 1539, 990, 240, "Licence No:", {"Arial", 8.25}, R), // caption of the licence number
     // caption of the station code
     /*  11 */ label("Label10", 5896, 1539, 1440, 240, "Test Station code:", {"Arial", 8.25}, R),
@@ -81,42 +84,42 @@ constexpr ControlDesign Detail[] = {
     /*  63 */ label("Label53", 113, 5896, 405, 240, "HC", {"Arial", 9.75}, C),
     /*  64 */ label("Label54", 4082, 5556, 570, 225, "%Vol", {"Arial", 9.75}, C),
     /*  65 */ label("Label55", 4082, 5896, 570, 225, "ppm", {"Arial", 9.75}, C),
-    /*  66 */ label("Label56", 907, 5556, 975, 225, "", {"Arial", 9, true}, C), // CO row, column "Prescribed Std"
-    /*  67 */ label("Label57", 907, 5896, 960, 225, "", {"Arial", 9, true}, C), // HC row, column "Prescribed Std"
-    /*  68 */ label("Label58", 2665, 5556, 960, 240, "", {"Arial", 9, true}, C), // CO row, column "Measured Level"
-    /*  69 */ label("Label59", 2665, 5896, 975, 240, "", {"Arial", 9, true}, C), // HC row, column "Measured Level"
-    /*  70 */ label("Label60", 1134, 2268, 1305, 240, "Label60", {"Arial", 8.25, true}, L), // value after "Serial No:"
-    /*  71 */ label("Label61", 1134, 2891, 1695, 240, "Label61", {"Arial", 8.25, true}, L), // value after "I.D No.:"
+    /*  66 */ value("Label56", 907, 5556, 975, 225, "", {"Arial", 9, true}, C), // CO row, column "Prescribed Std"
+    /*  67 */ value("Label57", 907, 5896, 960, 225, "", {"Arial", 9, true}, C), // HC row, column "Prescribed Std"
+    /*  68 */ value("Label58", 2665, 5556, 960, 240, "", {"Arial", 9, true}, C), // CO row, column "Measured Level"
+    /*  69 */ value("Label59", 2665, 5896, 975, 240, "", {"Arial", 9, true}, C), // HC row, column "Measured Level"
+    /*  70 */ value("Label60", 1134, 2268, 1305, 240, "Label60", {"Arial", 8.25, true}, L), // value after "Serial No:"
+    /*  71 */ value("Label61", 1134, 2891, 1695, 240, "Label61", {"Arial", 8.25, true}, L), // value after "I.D No.:"
     // value after "Date of Test:"
-    /*  72 */ label("Label62", 1134, 3572, 1350, 240, "Label62", {"Arial", 8.25, true}, L),
-    /*  73 */ label("Label63", 1134, 4195, 1245, 240, "Label63", {"Arial", 8.25, true}, L), // value after "Time:"
+    /*  72 */ value("Label62", 1134, 3572, 1350, 240, "Label62", {"Arial", 8.25, true}, L),
+    /*  73 */ value("Label63", 1134, 4195, 1245, 240, "Label63", {"Arial", 8.25, true}, L), // value after "Time:"
     // value after "Vehicle No.:"
-    /*  74 */ label("Label64", 3912, 2268, 1590, 240, "Label64", {"Arial", 8.25, true}, L),
+    /*  74 */ value("Label64", 3912, 2268, 1590, 240, "Label64", {"Arial", 8.25, true}, L),
     // value after "Date of Mfg.:"
-    /*  75 */ label("Label65", 3912, 2891, 1305, 240, "Label65", {"Arial", 8.25, true}, L),
+    /*  75 */ value("Label65", 3912, 2891, 1305, 240, "Label65", {"Arial", 8.25, true}, L),
     // value after "Odo Reading:"
-    /*  76 */ label("Label66", 3912, 3572, 1305, 240, "Label66", {"Arial", 8.25, true}, L),
-    /*  77 */ label("Label67", 3912, 4195, 1305, 240, "Label67", {"Arial", 8.25, true}, L), // value after "Fuel:"
+    /*  76 */ value("Label66", 3912, 3572, 1305, 240, "Label66", {"Arial", 8.25, true}, L),
+    /*  77 */ value("Label67", 3912, 4195, 1305, 240, "Label67", {"Arial", 8.25, true}, L), // value after "Fuel:"
     // value after "Vehicle Type:"
-    /*  78 */ label("Label68", 6690, 2268, 2460, 240, "Label68", {"Arial", 8.25, true}, L),
+    /*  78 */ value("Label68", 6690, 2268, 2460, 240, "Label68", {"Arial", 8.25, true}, L),
     // value after "Engine Tpye:"
-    /*  79 */ label("Label69", 6690, 2891, 1695, 240, "Label69", {"Arial", 8.25, true}, L),
-    /*  80 */ label("Label70", 6690, 3572, 1695, 240, "Label70", {"Arial", 8.25, true}, L), // value after "Make:"
-    /*  81 */ label("Label71", 6690, 4195, 1695, 240, "Label71", {"Arial", 8.25, true}, L), // value after "Model:"
-    /*  82 */ label("Label72", 6690, 4876, 2460, 240, "Label72", {"Arial", 8.25, true}, L), // value after "Category:"
-    /*  83 */ label("Label73", 6520, 8751, 1695, 240, "Label73", {"Arial", 8.25, true}, L), // value after "Valid upto:"
+    /*  79 */ value("Label69", 6690, 2891, 1695, 240, "Label69", {"Arial", 8.25, true}, L),
+    /*  80 */ value("Label70", 6690, 3572, 1695, 240, "Label70", {"Arial", 8.25, true}, L), // value after "Make:"
+    /*  81 */ value("Label71", 6690, 4195, 1695, 240, "Label71", {"Arial", 8.25, true}, L), // value after "Model:"
+    /*  82 */ value("Label72", 6690, 4876, 2460, 240, "Label72", {"Arial", 8.25, true}, L), // value after "Category:"
+    /*  83 */ value("Label73", 6520, 8751, 1695, 240, "Label73", {"Arial", 8.25, true}, L), // value after "Valid upto:"
     /*  84 */ image("Image1", 4876, 5613, 3915, 2445), // vehicle photograph
     // stamp over the photograph
-    /*  85 */ coloured("Label74", 4932, 5783, 2040, 225, "Label74", {"Arial", 9.75, true}, L, 0xFF00FF00),
+    /*  85 */ value(coloured("Label74", 4932, 5783, 2040, 225, "Label74", {"Arial", 9.75, true}, L, 0xFF00FF00)),
     // stamp over the photograph
-    /*  86 */ coloured("Label75", 7087, 5783, 1590, 225, "Label75", {"Arial", 9.75, true}, R, 0xFF00FF00),
+    /*  86 */ value(coloured("Label75", 7087, 5783, 1590, 225, "Label75", {"Arial", 9.75, true}, R, 0xFF00FF00)),
     // stamp over the photograph
-    /*  87 */ coloured("Label76", 4932, 6180, 2550, 225, "Label76", {"Arial", 9, true}, L, 0xFF00FF00),
+    /*  87 */ value(coloured("Label76", 4932, 6180, 2550, 225, "Label76", {"Arial", 9, true}, L, 0xFF00FF00)),
     // result sentence
     /*  88 */ coloured("Label77", 672, 1776, 3300, 360, "Vehicle Failed.", {"Arial", 15.75, true}, L, 0xFFFF0000),
     /*  89 */ box("Shape2", 2832, 720, 5955, 735),
     // identification (load handler; placed on stationery)
-    /*  90 */ coloured("Label78", 4896, 8100, 2745, 240, "Label78", {"Arial", 8.25}, L, 0xFF8080FF),
+    /*  90 */ value(coloured("Label78", 4896, 8100, 2745, 240, "Label78", {"Arial", 8.25}, L, 0xFF8080FF)),
     /*  91 */ box("Shape3", 96, 48, 9165, 10440),
 
 };

@@ -107,15 +107,26 @@ qsizetype firstPart(const Control& c, double pixelSize, double lineStep)
     return qsizetype(std::min(1e9, std::max(256.0, 2 * lines * perLine + CutMargin)));
 }
 
-// Lays the caption out in the label's box: `whole` lines lie whole in the box (the first always),
-// the last of them ending at `bottom`. Lines are laid out only until one no longer fits, and of a
-// long text only a first part that holds them (four times as long again while its lines may not
-// be the whole text's), so the cost is that of the lines that can print, whatever the text's
-// length: a pasted text of 64 KB, or one word broken anywhere into thousands of lines.
-void layOutCaption(QTextLayout& layout, const QString& text, const Control& c, double lineStep, double leading,
-                   int& whole, double& bottom)
+// A caption laid out in its box: `whole` lines lie whole in the box (the first always), the last
+// of them ending at `bottom`; `complete` when they hold the whole text.
+struct Laid
 {
-    qsizetype length = firstPart(c, layout.font().pixelSize(), lineStep);
+    int whole = 0;
+    double bottom = 0;
+    bool complete = false;
+};
+
+// Lays the caption out in the label's box in the font given. Lines are laid out only until one no
+// longer fits, and of a long text only a first part that holds them (four times as long again
+// while its lines may not be the whole text's), so the cost is that of the lines that can print,
+// whatever the text's length: a pasted text of 64 KB, or one word broken anywhere into thousands
+// of lines.
+Laid layOutCaption(QTextLayout& layout, const QFont& font, QPaintDevice* device, const QString& text, const Control& c)
+{
+    layout.setFont(font);
+    const QFontMetricsF metrics(font, device);
+    const double leading = std::max(0.0, metrics.leading());
+    qsizetype length = firstPart(c, font.pixelSize(), metrics.height() + leading);
     for (;;) {
         // A part ends between two characters, never inside one written with two code units.
         if (length >= text.size())
@@ -125,8 +136,7 @@ void layOutCaption(QTextLayout& layout, const QString& text, const Control& c, d
         QString caption = text.left(length);
         caption.replace(u'\n', QChar::LineSeparator);
         layout.setText(caption);
-        whole = 0;
-        bottom = 0;
+        Laid laid;
         double y = 0;
         qsizetype cutLineEnd = -1; // where the line that no longer fits ends
         layout.beginLayout();
@@ -141,41 +151,117 @@ void layOutCaption(QTextLayout& layout, const QString& text, const Control& c, d
                 cutLineEnd = line.textStart() + line.textLength();
                 break;
             }
-            whole = line.lineNumber() + 1;
-            bottom = y;
+            laid.whole = line.lineNumber() + 1;
+            laid.bottom = y;
         }
         layout.endLayout();
+        laid.complete = cutLineEnd < 0 && length == text.size();
         if (length == text.size() || (cutLineEnd >= 0 && cutLineEnd <= length - CutMargin))
-            return;
+            return laid;
         length = length > text.size() / 4 ? text.size() : length * 4;
     }
 }
 
-// A caption wrapped at word boundaries inside the label's box. Only the lines that lie whole in
-// the box print (the first one always, even in a box lower than the font), so no line is ever cut
-// through or drawn over what stands below. Lines stack as QPainter::drawText stacks them.
-void drawCaption(QPainter& p, const Control& c, const QString& text)
+// A value's sizes are tried in steps of a quarter point.
+constexpr int ShrinkStep = 5;
+
+// The text of a value too long for its box even at the least size, laid out in `layout` at that
+// size: what the lines that fit hold, the last of them ending in the mark. Only the last line is
+// shortened, character by character, until it holds the mark too.
+QString cutWithMark(QTextLayout& layout, const Laid& laid, const QFont& font, QPaintDevice* device,
+                    const QString& text, const Control& c)
 {
-    const QFont font = fontOf(c);
+    const QTextLine last = layout.lineAt(laid.whole - 1);
+    const qsizetype start = last.textStart();
+    // The laid-out text is the caption's first part, line breaks made line separators one for one.
+    qsizetype end = start + last.textLength();
+    const auto blank = [&](qsizetype i) { return text.at(i).isSpace(); };
+    while (end > start && blank(end - 1))
+        --end;
+    const QFontMetricsF metrics(font, device);
+    const auto withMark = [&](qsizetype n) { return text.mid(start, n - start) + CutMark; };
+    const auto fits = [&](qsizetype n) { return metrics.horizontalAdvance(withMark(n)) <= c.width; };
+    // The most of the last line that fits with the mark: fits(start) is taken as true (a box
+    // narrower than the mark alone prints the mark).
+    qsizetype lo = start, hi = end + 1;
+    while (hi - lo > 1) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    for (;;) {
+        qsizetype n = lo;
+        if (n > start && text.at(n - 1).isHighSurrogate())
+            --n;
+        while (n > start && blank(n - 1))
+            --n;
+        const QString cut = text.left(n) + CutMark;
+        // Laid out as it will print: the same lines, the mark on the last. Kerning may want one
+        // character less than the measure said.
+        if (n == start || layOutCaption(layout, font, device, cut, c).complete)
+            return cut;
+        lo = n - 1;
+    }
+}
+
+} // namespace
+
+int leastPixelSize(const Control& c)
+{
+    const int design = fontOf(c).pixelSize();
+    return std::min(design, std::max(LeastPoints * int(PointsToTwips), int(std::lround(design * LeastShare))));
+}
+
+namespace {
+
+// What a label prints, laid out in `layout` as it prints: a fixed caption or a value that fits as
+// designed, in its font; a value too long for its box at the largest size that holds it, trying
+// at most the least size and then halving the quarter-point steps between it and the design's
+// size; a value that does not fit even at the least size, cut with the mark at that size.
+PrintedCaption fitCaption(QTextLayout& layout, Laid& laid, const Control& c, const QString& text, QPaintDevice* device)
+{
+    QFont font = fontOf(c);
+    laid = layOutCaption(layout, font, device, text, c);
+    if (c.fit != Fit::Shrink || laid.complete)
+        return {font, text, false, false};
+    const int design = font.pixelSize();
+    const int least = leastPixelSize(c);
+    const auto sizeAt = [&](int step) { return std::min(design, least + step * ShrinkStep); };
+    font.setPixelSize(least);
+    laid = layOutCaption(layout, font, device, text, c);
+    if (!laid.complete) {
+        const QString cut = cutWithMark(layout, laid, font, device, text, c);
+        laid = layOutCaption(layout, font, device, cut, c);
+        return {font, cut, least < design, true};
+    }
+    // The value fits at step `fits`, not at step `over` (the design's size).
+    int fits = 0, over = (design - least + ShrinkStep - 1) / ShrinkStep;
+    while (over - fits > 1) {
+        const int mid = (fits + over) / 2;
+        font.setPixelSize(sizeAt(mid));
+        (layOutCaption(layout, font, device, text, c).complete ? fits : over) = mid;
+    }
+    font.setPixelSize(sizeAt(fits));
+    laid = layOutCaption(layout, font, device, text, c);
+    return {font, text, true, false};
+}
+
+// How far a value printed smaller is set down in its box: its first line's baseline where the
+// design's size would set it, on the line of the caption beside it and of the stationery's
+// dotted line, as far as the box has room below its lines.
+double dropOf(const PrintedCaption& printed, const Laid& laid, const Control& c, QPaintDevice* device)
+{
+    if (!printed.shrunk)
+        return 0;
+    const double rise = QFontMetricsF(fontOf(c), device).ascent() - QFontMetricsF(printed.font, device).ascent();
+    return std::max(0.0, std::min(rise, c.height - laid.bottom));
+}
+
+QTextOption captionOption(const Control& c)
+{
     QTextOption option(Qt::Alignment(alignFlags(c.align)) & Qt::AlignHorizontal_Mask);
     // A word longer than the box breaks where the box ends, as the designs' rows of "x" expect.
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QTextLayout layout(QString(), font, p.device());
-    layout.setTextOption(option);
-    const QFontMetricsF metrics(font, p.device());
-    const double leading = std::max(0.0, metrics.leading());
-    int whole = 0;
-    double bottom = 0;
-    layOutCaption(layout, text, c, metrics.height() + leading, leading, whole, bottom);
-
-    p.save();
-    p.setFont(font);
-    p.setPen(c.foreColor);
-    // Sideways a line never leaves its box.
-    p.setClipRect(QRectF(c.left, c.top, c.width, std::max(c.height, bottom)), Qt::IntersectClip);
-    for (int i = 0; i < whole; ++i)
-        layout.lineAt(i).draw(&p, QPointF(c.left, c.top));
-    p.restore();
+    return option;
 }
 
 // How far a label's text is raised above its box's top. A face that is not the design face's
@@ -184,15 +270,37 @@ void drawCaption(QPainter& p, const Control& c, const QString& text)
 // Antiqua, rises 1.11 em, so the West Bengal title (15.75 pt in a 285-twip box) would stand on
 // 349 twips, across the rule line at 265. Such a line is raised until its capitals stand in the
 // middle of the box. A twin stands where the design set it, even where it overtops its box.
-double captionRaise(const Control& c, QPaintDevice* device)
+double captionRaise(const Control& c, const QFont& font, QPaintDevice* device)
 {
     const FaceSubstitute* face = substituteOf(c.fontFamily);
     if (!face || face->twin)
         return 0;
-    const QFontMetricsF fm(fontOf(c), device);
+    const QFontMetricsF fm(font, device);
     if (fm.ascent() <= c.height)
         return 0;
     return fm.ascent() - (c.height + fm.capHeight()) / 2;
+}
+
+// A caption wrapped at word boundaries inside the label's box. Only the lines that lie whole in
+// the box print (the first one always, even in a box lower than the font), so no line is ever cut
+// through or drawn over what stands below; a value prints smaller, or cut with a mark, to print
+// whole (fitCaption). Lines stack as QPainter::drawText stacks them.
+void drawCaption(QPainter& p, const Control& c, const QString& text)
+{
+    QTextLayout layout(QString(), fontOf(c), p.device());
+    layout.setTextOption(captionOption(c));
+    Laid laid;
+    const PrintedCaption printed = fitCaption(layout, laid, c, text, p.device());
+
+    p.save();
+    p.translate(0, dropOf(printed, laid, c, p.device()) - captionRaise(c, printed.font, p.device()));
+    p.setFont(printed.font);
+    p.setPen(c.foreColor);
+    // Sideways a line never leaves its box.
+    p.setClipRect(QRectF(c.left, c.top, c.width, std::max(c.height, laid.bottom)), Qt::IntersectClip);
+    for (int i = 0; i < laid.whole; ++i)
+        layout.lineAt(i).draw(&p, QPointF(c.left, c.top));
+    p.restore();
 }
 
 void drawControl(QPainter& p, const Control& c, int pageNumber)
@@ -200,12 +308,8 @@ void drawControl(QPainter& p, const Control& c, int pageNumber)
     const QRectF box(c.left, c.top, c.width, c.height);
     switch (c.kind) {
     case Kind::Label: {
-        if (c.caption.isEmpty())
-            return;
-        p.save();
-        p.translate(0, -captionRaise(c, p.device()));
-        drawCaption(p, c, captionOnPage(c.caption, pageNumber));
-        p.restore();
+        if (!c.caption.isEmpty())
+            drawCaption(p, c, captionOnPage(c.caption, pageNumber));
         return;
     }
     case Kind::Line:
@@ -235,6 +339,16 @@ void drawControl(QPainter& p, const Control& c, int pageNumber)
 QFont printFont(const Control& c)
 {
     return fontOf(c);
+}
+
+PrintedCaption printedCaption(const Control& c, int pageNumber, QPaintDevice* device)
+{
+    QTextLayout layout(QString(), fontOf(c), device);
+    layout.setTextOption(captionOption(c));
+    Laid laid;
+    PrintedCaption printed = fitCaption(layout, laid, c, captionOnPage(c.caption, pageNumber), device);
+    printed.drop = dropOf(printed, laid, c, device);
+    return printed;
 }
 
 QString captionOnPage(const QString& caption, int pageNumber)

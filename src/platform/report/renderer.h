@@ -37,8 +37,38 @@ QString installedFamily(const QString& designFamily);
 // start-up.
 void substituteDesignFonts();
 
-// The font a label prints with, sized in twips (a pixel is a twip).
+// The font a label's design gives it, sized in twips (a pixel is a twip).
 QFont printFont(const Control& control);
+
+// The least size a value (Fit::Shrink) prints at: 6 pt, or 60 % of its design's size where that
+// is more. 6 pt is the small print of the forms themselves (the Tamil Nadu seal's caption is
+// 6.75 pt): Arial capitals 1.5 mm high, clean from any counter printer at 300 dpi. The share
+// keeps a value set large (a centre's name in 12 pt) from dropping to a footnote beside its
+// heading; at 60 % the longest values of a real centre still print whole, the owner's name of
+// West Bengal's 9.75 pt row included (it needs 64 %).
+inline constexpr int LeastPoints = 6;
+inline constexpr double LeastShare = 0.6;
+int leastPixelSize(const Control& label);
+
+// Ends a value cut because it does not fit its box even at the least size.
+inline constexpr QChar CutMark = QChar(0x2026); // "…"
+
+// What a label prints on a page (1-based), as the renderer lays it out on that device (nullptr:
+// the screen's metrics): the font at the size it prints with, and its text: the caption as it
+// stands, or a value cut at the end of the last line that fits and ending in CutMark. A fixed
+// caption (Fit::Wrap) always has its design's font and its whole caption, of which the lines
+// that lie whole in the box print.
+struct PrintedCaption
+{
+    QFont font;
+    QString text;
+    bool shrunk = false; // printed smaller than designed
+    bool cut = false;    // ends in CutMark
+    // How far the lines stand below the box's top (twips): a value printed smaller keeps its
+    // first line's baseline where its design's size would set it, as far as the box has room.
+    double drop = 0;
+};
+PrintedCaption printedCaption(const Control& label, int pageNumber = 1, QPaintDevice* device = nullptr);
 
 
 // The caption a label prints on a page (1-based): "%p" is the page number.

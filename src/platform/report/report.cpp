@@ -90,6 +90,7 @@ ReportModel ReportModel::fromDesign(const ReportDesign& design)
             c.visible = cd.visible;
             if (cd.dataField)
                 c.dataField = QString::fromLatin1(cd.dataField);
+            c.fit = cd.fit;
             s.controls.append(std::move(c));
         }
         m.sections.append(std::move(s));

@@ -23,6 +23,15 @@ enum class Kind { Label, Line, Rectangle, RoundedRectangle, Image };
 enum class Align { Left, Centre, Right };
 enum class SectionKind { ReportHeader, PageHeader, Detail, PageFooter, ReportFooter };
 
+// How a label's text meets its box.
+// - Wrap: a fixed caption. It wraps at words inside the box's width; the lines that lie whole in
+//   the box print (the first always), the rest is left off. Designs give their captions room.
+// - Shrink: a value a build writes (a test's, the centre's, a setting's), whose length no design
+//   can know. It wraps the same way; when the lines that fit do not hold the whole value, it prints
+//   smaller, down to a least size (renderer.h: leastPixelSize); a value too long even then is cut
+//   at the end of the last line that fits, marked with an ellipsis. The box never grows or moves.
+enum class Fit { Wrap, Shrink };
+
 struct Font
 {
     const char* family = nullptr; // nullptr: the report's own font
@@ -47,6 +56,7 @@ struct ControlDesign
     // List reports: in a detail section the column the control shows for each row; in a report
     // footer the column it sums over every row listed.
     const char* dataField = nullptr;
+    Fit fit = Fit::Wrap; // labels
 };
 
 struct SectionDesign
@@ -85,6 +95,7 @@ struct Control
     bool visible = true;
     QImage picture; // Image controls
     QString dataField; // see ControlDesign::dataField; empty when not bound
+    Fit fit = Fit::Wrap; // labels
 };
 
 struct Section
