@@ -5,7 +5,9 @@
 
 // The daily report, portrait and landscape: one band per test with its readings. Positions are
 // twips from the left of the report's width and the top of each section; the controls stand in
-// the stored order of their sections.
+// the stored order of their sections. Every column holds the widest value it can print beside its
+// heading: a reading five digits (HC of a failing two-stroke engine reads above 9,999 ppm), a
+// registration ten characters of the widest letters; only a make longer than its two lines is cut.
 
 using namespace Report;
 
@@ -30,16 +32,16 @@ constexpr ControlDesign DailyPageHeader[] = {
     {"Label17", Kind::Label, 4120, 195, 700, 200, "Mfg Date", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label19", Kind::Label, 4860, 195, 1360, 200, "Veh Type", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label20", Kind::Label, 6260, 195, 880, 200, "Make", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label21", Kind::Label, 7180, 195, 500, 200, "Fuel", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label22", Kind::Label, 7720, 195, 460, 200, "CO", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label23", Kind::Label, 8220, 195, 410, 200, "HC", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label24", Kind::Label, 8670, 195, 660, 200, "NM/RHC", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label25", Kind::Label, 10360, 195, 736, 200, "Remarks", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label21", Kind::Label, 7180, 195, 450, 200, "Fuel", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label22", Kind::Label, 7670, 195, 465, 200, "CO", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label23", Kind::Label, 8175, 195, 465, 200, "HC", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label24", Kind::Label, 8680, 195, 660, 200, "NM/RHC", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label25", Kind::Label, 10390, 195, 706, 200, "Remarks", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label18", Kind::Label, 0, 0, 11136, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 10.2}, Align::Left, 0, false, true},
     {"Label26", Kind::Label, 0, 390, 11136, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 10.2}, Align::Left, 0, false, true},
     {"Label14", Kind::Label, 2050, 195, 820, 200, "Date", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label29", Kind::Label, 9370, 195, 460, 200, "CO2", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label30", Kind::Label, 9870, 195, 450, 200, "O2", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label29", Kind::Label, 9380, 195, 465, 200, "CO2", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label30", Kind::Label, 9885, 195, 465, 200, "O2", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label10", Kind::Label, 630, 195, 1380, 200, "PUCC No.", {"Arial", 8, true}, Align::Left, 0, false, true},
 };
 constexpr ControlDesign DailyDetail[] = {
@@ -48,15 +50,15 @@ constexpr ControlDesign DailyDetail[] = {
     {"txtDateOfMfg", Kind::Label, 4120, 60, 700, 420, "", {}, Align::Left, 0, false, true, "DateOfMfg"},
     {"txtVehicleType", Kind::Label, 4860, 60, 1360, 420, "", {}, Align::Left, 0, false, true, "VehicleType"},
     {"txtMake", Kind::Label, 6260, 60, 880, 420, "", {}, Align::Left, 0, false, true, "Make"},
-    {"txtFuel", Kind::Label, 7180, 60, 500, 420, "", {}, Align::Left, 0, false, true, "Fuel"},
-    {"txtCO", Kind::Label, 7720, 60, 460, 240, "", {}, Align::Left, 0, false, true, "CO"},
-    {"txtHC", Kind::Label, 8220, 60, 410, 240, "", {}, Align::Left, 0, false, true, "HC"},
-    {"txtNMRHC", Kind::Label, 8670, 60, 660, 240, "", {}, Align::Left, 0, false, true, "NM/RHC"},
-    {"txtResult", Kind::Label, 10360, 60, 736, 240, "", {}, Align::Left, 0, false, true, "Result"},
+    {"txtFuel", Kind::Label, 7180, 60, 450, 420, "", {}, Align::Left, 0, false, true, "Fuel"},
+    {"txtCO", Kind::Label, 7670, 60, 465, 240, "", {}, Align::Left, 0, false, true, "CO"},
+    {"txtHC", Kind::Label, 8175, 60, 465, 240, "", {}, Align::Left, 0, false, true, "HC"},
+    {"txtNMRHC", Kind::Label, 8680, 60, 660, 240, "", {}, Align::Left, 0, false, true, "NM/RHC"},
+    {"txtResult", Kind::Label, 10390, 60, 706, 240, "", {}, Align::Left, 0, false, true, "Result"},
     {"txtTestDate", Kind::Label, 2050, 60, 820, 220, "", {}, Align::Left, 0, false, true, "TestDate"},
     {"txtTestTime", Kind::Label, 2050, 280, 820, 220, "", {}, Align::Left, 0, false, true, "TestTime"},
-    {"txtCO2", Kind::Label, 9370, 60, 460, 240, "", {}, Align::Left, 0, false, true, "CO2"},
-    {"txtO2", Kind::Label, 9870, 60, 450, 240, "", {}, Align::Left, 0, false, true, "O2"},
+    {"txtCO2", Kind::Label, 9380, 60, 465, 240, "", {}, Align::Left, 0, false, true, "CO2"},
+    {"txtO2", Kind::Label, 9885, 60, 465, 240, "", {}, Align::Left, 0, false, true, "O2"},
     {"txtPUCCNo", Kind::Label, 630, 60, 1380, 240, "", {}, Align::Left, 0, false, true, "PUCCNo"},
 };
 constexpr ControlDesign DailyPageFooter[] = {
@@ -86,15 +88,15 @@ constexpr ControlDesign LandscapePageHeader[] = {
     {"Label22", Kind::Label, 7050, 650, 420, 360, "CO", {"Arial", 7.5, true}, Align::Left, 0, false, true},
     {"Label23", Kind::Label, 7510, 650, 440, 360, "HC", {"Arial", 7.5, true}, Align::Left, 0, false, true},
     {"Label24", Kind::Label, 7990, 650, 610, 360, "NM/RHC", {"Arial", 7.5, true}, Align::Left, 0, false, true},
-    {"Label25", Kind::Label, 10530, 650, 701, 360, "Remarks", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label25", Kind::Label, 10560, 650, 671, 360, "Remarks", {"Arial", 7.5, true}, Align::Left, 0, false, true},
     {"Label18", Kind::Label, 0, 470, 11271, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 7.7}, Align::Left, 0, false, true},
     {"Label26", Kind::Label, 0, 955, 11271, 200, "~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~ ~", {"Arial", 7.7}, Align::Left, 0, false, true},
     {"Label14", Kind::Label, 1880, 650, 760, 360, "Date", {"Arial", 7.5, true}, Align::Left, 0, false, true},
     {"Label29", Kind::Label, 8640, 650, 440, 360, "CO2", {"Arial", 7.5, true}, Align::Left, 0, false, true},
-    {"Label30", Kind::Label, 9120, 650, 390, 360, "O2", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label30", Kind::Label, 9120, 650, 420, 360, "O2", {"Arial", 7.5, true}, Align::Left, 0, false, true},
     {"Label10", Kind::Label, 600, 650, 1240, 360, "PUCC No.", {"Arial", 7.5, true}, Align::Left, 0, false, true},
-    {"Label28", Kind::Label, 9550, 650, 460, 360, "RPM", {"Arial", 7.5, true}, Align::Left, 0, false, true},
-    {"Label31", Kind::Label, 10050, 650, 440, 360, "Oil T", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label28", Kind::Label, 9580, 650, 460, 360, "RPM", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label31", Kind::Label, 10080, 650, 440, 360, "Oil T", {"Arial", 7.5, true}, Align::Left, 0, false, true},
     {"Shape2", Kind::Rectangle, 3835, 40, 3600, 420, "", {}, Align::Left, 0, false, true},
     {"Label32", Kind::Label, 3835, 100, 3600, 330, "DAILY REPORT", {"Arial", 12, true}, Align::Centre, 0, false, true},
 };
@@ -108,14 +110,14 @@ constexpr ControlDesign LandscapeDetail[] = {
     {"txtCO", Kind::Label, 7050, 30, 420, 200, "", {}, Align::Left, 0, false, true, "CO"},
     {"txtHC", Kind::Label, 7510, 30, 440, 200, "", {}, Align::Left, 0, false, true, "HC"},
     {"txtNMRHC", Kind::Label, 7990, 30, 610, 200, "", {}, Align::Left, 0, false, true, "NM/RHC"},
-    {"txtResult", Kind::Label, 10530, 30, 701, 200, "", {}, Align::Left, 0, false, true, "Result"},
+    {"txtResult", Kind::Label, 10560, 30, 671, 200, "", {}, Align::Left, 0, false, true, "Result"},
     {"txtTestDate", Kind::Label, 1880, 30, 760, 190, "", {}, Align::Left, 0, false, true, "TestDate"},
     {"txtTestTime", Kind::Label, 1880, 220, 760, 190, "", {}, Align::Left, 0, false, true, "TestTime"},
     {"txtCO2", Kind::Label, 8640, 30, 440, 200, "", {}, Align::Left, 0, false, true, "CO2"},
-    {"txtO2", Kind::Label, 9120, 30, 390, 200, "", {}, Align::Left, 0, false, true, "O2"},
+    {"txtO2", Kind::Label, 9120, 30, 420, 200, "", {}, Align::Left, 0, false, true, "O2"},
     {"txtPUCCNo", Kind::Label, 600, 30, 1240, 200, "", {}, Align::Left, 0, false, true, "PUCCNo"},
-    {"Text1", Kind::Label, 9550, 30, 460, 200, "", {}, Align::Left, 0, false, true, "RPM"},
-    {"Text2", Kind::Label, 10050, 30, 440, 200, "", {}, Align::Left, 0, false, true, "OilTemp"},
+    {"Text1", Kind::Label, 9580, 30, 460, 200, "", {}, Align::Left, 0, false, true, "RPM"},
+    {"Text2", Kind::Label, 10080, 30, 440, 200, "", {}, Align::Left, 0, false, true, "OilTemp"},
     {"TxtCO_Corr", Kind::Label, 7050, 30, 420, 200, "", {}, Align::Left, 0, false, false, "COCorrect"},
 };
 constexpr ControlDesign LandscapePageFooter[] = {

@@ -31,6 +31,10 @@
 namespace {
 
 constexpr double BudgetMs = ScaleBudgetMs;
+// The lists' processor time against their two pages read plainly: 1.7 measured on a quiet machine,
+// up to 2.1 with two busy loops on every core (the load slows the lists' widget code more than the
+// plain read). The clock's times are held to 3.0 by make bench.
+constexpr double ListsRatio = 4.0;
 
 template <typename F>
 double timed(const char* what, F&& f)
@@ -76,13 +80,13 @@ private slots:
 
     // The window's two lists, each with its first page in its box and sized for the window, cost
     // little more than reading those two pages: the same two statements run with every value read.
+    // Processor time, the best of seven rounds of each taken in turn (ListsRatio).
     void listsCostTheirFirstPages()
     {
         using Column = SavedTestListModel::Column;
-        const auto read = [] {
-            QElapsedTimer t;
-            t.start();
-            qint64 rows = 0;
+        qint64 rows = 0;
+        const auto read = [&rows] {
+            rows = 0;
             for (const char* column : {"PUCCNo", "VehicleNo"}) {
                 QSqlQuery q(Database::connection());
                 q.setForwardOnly(true);
@@ -97,8 +101,6 @@ private slots:
                     texts << q.value(1).toString();
                 }
             }
-            const double ms = t.nsecsElapsed() / 1e6;
-            return rows == 2 * SavedTestListModel::PageSize ? ms : 1e9;
         };
         const auto lists = [] {
             QWidget host;
@@ -108,26 +110,30 @@ private slots:
             vehicles->setCompleter(nullptr);
             SavedTestLists::prepareBox(pucc, Column::PuccNo);
             SavedTestLists::prepareBox(vehicles, Column::VehicleNo);
-            QElapsedTimer t;
-            t.start();
-            auto* a = new SavedTestListModel(Column::PuccNo, pucc);
-            auto* b = new SavedTestListModel(Column::VehicleNo, vehicles);
-            pucc->setModel(a);
-            vehicles->setModel(b);
-            pucc->setCurrentIndex(0);
-            vehicles->setCurrentIndex(0);
-            // What the window's layout asks of each box when it is shown.
-            (void)pucc->sizeHint();
-            (void)vehicles->sizeHint();
-            return t.nsecsElapsed() / 1e6;
+            return SpeedLimit::measure([&] {
+                auto* a = new SavedTestListModel(Column::PuccNo, pucc);
+                auto* b = new SavedTestListModel(Column::VehicleNo, vehicles);
+                pucc->setModel(a);
+                vehicles->setModel(b);
+                pucc->setCurrentIndex(0);
+                vehicles->setCurrentIndex(0);
+                // What the window's layout asks of each box when it is shown.
+                (void)pucc->sizeHint();
+                (void)vehicles->sizeHint();
+            });
         };
-        double floorMs = 1e9, listsMs = 1e9;
+        SpeedLimit::Cost floor, shown;
         for (int i = 0; i < 7; ++i) {
-            floorMs = std::min(floorMs, read());
-            listsMs = std::min(listsMs, lists());
+            floor.keepBest(SpeedLimit::measure(read));
+            QCOMPARE(rows, 2 * SavedTestListModel::PageSize);
+            shown.keepBest(lists());
         }
-        qInfo("the two lists: %.2f ms; their two first pages read: %.2f ms", listsMs, floorMs);
-        QVERIFY2(listsMs < 3.0 * floorMs, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(listsMs).arg(floorMs)));
+        qInfo("the two lists: %.3f ms processor, %.3f ms clock; their two first pages read: %.3f ms processor, "
+              "%.3f ms clock (x%.2f, x%.2f)",
+              shown.cpuMs, shown.wallMs, floor.cpuMs, floor.wallMs, shown.cpuMs / floor.cpuMs, shown.wallMs / floor.wallMs);
+        QVERIFY2(shown.cpuMs < ListsRatio * floor.cpuMs,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms of processor time").arg(shown.cpuMs).arg(floor.cpuMs)));
+        TOVIX_BENCH_LIMIT(shown.wallMs, 3.0 * floor.wallMs);
     }
 
     void openAndShowByVehicleNumber()

@@ -32,22 +32,29 @@ QString lastStored(const char* column)
     return q.next() ? q.value(0).toString() : QString();
 }
 
-// The median of runs timings of f, in milliseconds: a step measured on a warm cache, not the
-// odd run that met a busy machine.
+// The medians of runs timings of f, on the clock and of processor time: a step measured on a
+// warm cache, not the odd run that met a busy machine.
+template <typename F>
+SpeedLimit::Cost medianCost(const char* what, int runs, F&& f)
+{
+    QVector<double> cpu, wall;
+    for (int i = 0; i < runs; ++i) {
+        const SpeedLimit::Cost c = SpeedLimit::measure(f);
+        cpu << c.cpuMs;
+        wall << c.wallMs;
+    }
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    const SpeedLimit::Cost median{cpu[cpu.size() / 2], wall[wall.size() / 2]};
+    qInfo("%s: %.3f ms, %.3f ms processor (medians of %d)", what, median.wallMs, median.cpuMs, runs);
+    return median;
+}
+
+// The median time on the clock, in milliseconds.
 template <typename F>
 double medianMs(const char* what, int runs, F&& f)
 {
-    QVector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << double(t.nsecsElapsed()) / 1e6;
-    }
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    qInfo("%s: %.3f ms (median of %d)", what, median, runs);
-    return median;
+    return medianCost(what, runs, std::forward<F>(f)).wallMs;
 }
 
 } // namespace
@@ -187,22 +194,27 @@ private slots:
     void narrowedListScrolledDeep()
     {
         SavedTestListModel m(SavedTestListModel::Column::VehicleNo);
-        const double first = medianMs("prefix \"w\", page 1", 101, [&] { m.setPrefix(QStringLiteral("w")); });
-        TOVIX_BENCH_LIMIT(first, BudgetMs);
+        const SpeedLimit::Cost first = medianCost("prefix \"w\", page 1", 101, [&] { m.setPrefix(QStringLiteral("w")); });
+        TOVIX_BENCH_LIMIT(first.wallMs, BudgetMs);
         const int pages = int(std::min<qint64>(500, rows / SavedTestListModel::PageSize - 10));
         for (int page = 2; page < pages - 5; ++page)
             m.fetchMore({});
         int read = 0;
-        const double deep = medianMs(qPrintable(QStringLiteral("prefix \"w\", page %1").arg(pages)), 11, [&] {
+        const SpeedLimit::Cost deep = medianCost(qPrintable(QStringLiteral("prefix \"w\", page %1").arg(pages)), 11, [&] {
             const int before = m.rowCount();
             m.fetchMore({});
             read += m.rowCount() - before;
         });
         QCOMPARE(read, 11 * SavedTestListModel::PageSize);
-        TOVIX_BENCH_LIMIT(deep, BudgetMs);
+        TOVIX_BENCH_LIMIT(deep.wallMs, BudgetMs);
         // A page deep down the list costs about what the first one did (its rows lie further
-        // apart in the file), not what re-reading the pages before it would.
-        QVERIFY2(deep < 10 * first + 3, qPrintable(QStringLiteral("page 1: %1 ms, deep: %2 ms").arg(first).arg(deep)));
+        // apart in the file), not what re-reading the pages before it would: processor times.
+        // With two busy loops on every core the median of the deep pages' clock times once took
+        // 14 ms against 0.26 ms for the first page (1.3 ms quiet). The ratio of the clock's times
+        // is held by make bench.
+        QVERIFY2(deep.cpuMs < 10 * first.cpuMs + 3,
+                 qPrintable(QStringLiteral("page 1: %1 ms, deep: %2 ms of processor time").arg(first.cpuMs).arg(deep.cpuMs)));
+        TOVIX_BENCH_LIMIT(deep.wallMs, 10 * first.wallMs + 3);
         // In the order of the number, then of storing, every entry beginning with the prefix.
         for (int row = 2; row < m.rowCount(); ++row) {
             const QString a = foldNoCase(m.textAt(row - 1)), b = foldNoCase(m.textAt(row));

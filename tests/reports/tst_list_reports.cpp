@@ -603,48 +603,61 @@ private slots:
 
     // The widest value each column prints (the longest of its kind, in the widest characters it
     // may hold) stands whole in its box, in the font the report prints with, on every report that
-    // has the column.
+    // has the column. A reading holds five characters ("19999" ppm of HC from a failing two-stroke
+    // vehicle), "#" standing for the widest digit of the box's font; each reading column of each
+    // daily report has its own row.
     void columnsHoldTheirWidestValues_data()
     {
+        QTest::addColumn<QString>("report"); // empty: every report that has the column
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("widest");
-        QTest::newRow("six-digit serial") << "CerNo" << "888888";
-        QTest::newRow("failed test of a three-letter label code") << "PUCCNo" << "FWWW017888888";
-        QTest::newRow("test date") << "TestDate" << "28/12/2026";
-        QTest::newRow("test time") << "TestTime" << "12:59 PM";
-        QTest::newRow("registration") << "VehicleNo" << "MH12AB1234";
-        QTest::newRow("registration of wide letters") << "VehicleNo" << "WW00WW0000";
-        QTest::newRow("year of manufacture") << "DateOfMfg" << "2026";
-        QTest::newRow("longest vehicle type") << "VehicleType" << "3W Mfg On/Before 31st Mar 2000";
-        QTest::newRow("vehicle type, longest first word") << "VehicleType" << "4W less than B S | |";
-        QTest::newRow("fuel") << "Fuel" << "Petrol";
-        QTest::newRow("CO") << "CO" << "10.00";
-        QTest::newRow("corrected CO") << "COCorrect" << "10.00";
-        QTest::newRow("HC") << "HC" << "9999";
-        QTest::newRow("NM/RHC") << "NM/RHC" << "9999";
-        QTest::newRow("CO2") << "CO2" << "20.00";
-        QTest::newRow("O2") << "O2" << "25.00";
-        QTest::newRow("engine speed") << "RPM" << "9999";
-        QTest::newRow("oil temperature") << "OilTemp" << "150";
-        QTest::newRow("result") << "Result" << "PASS";
-        QTest::newRow("fee") << "Fee" << "999";
+        QTest::newRow("six-digit serial") << "" << "CerNo" << "888888";
+        QTest::newRow("failed test of a three-letter label code") << "" << "PUCCNo" << "FWWW017888888";
+        QTest::newRow("test date") << "" << "TestDate" << "28/12/2026";
+        QTest::newRow("test time") << "" << "TestTime" << "12:59 PM";
+        QTest::newRow("registration") << "" << "VehicleNo" << "MH12AB1234";
+        QTest::newRow("registration of wide letters") << "" << "VehicleNo" << "WW00WW0000";
+        QTest::newRow("year of manufacture") << "" << "DateOfMfg" << "2026";
+        QTest::newRow("longest vehicle type") << "" << "VehicleType" << "3W Mfg On/Before 31st Mar 2000";
+        QTest::newRow("vehicle type, longest first word") << "" << "VehicleType" << "4W less than B S | |";
+        QTest::newRow("fuel") << "" << "Fuel" << "Petrol";
+        QTest::newRow("result") << "" << "Result" << "PASS";
+        QTest::newRow("fee") << "" << "Fee" << "999";
+        const struct {
+            const char* report;
+            const char* orientation;
+            QList<const char*> readings;
+        } readingColumns[] = {
+            {"DailyReport", "portrait", {"CO", "HC", "NM/RHC", "CO2", "O2"}},
+            {"DailyReport_Landscape", "landscape", {"CO", "COCorrect", "HC", "NM/RHC", "CO2", "O2", "RPM", "OilTemp"}},
+        };
+        for (const auto& r : readingColumns)
+            for (const char* field : r.readings)
+                QTest::addRow("%s %s, five digits", r.orientation, field) << r.report << field << "#####";
     }
     void columnsHoldTheirWidestValues()
     {
+        QFETCH(QString, report);
         QFETCH(QString, field);
         QFETCH(QString, widest);
         const std::unique_ptr<ListReportWindow> reports[] = {std::make_unique<DailyReport>(),
                                                              std::make_unique<DailyReport_Landscape>(),
                                                              std::make_unique<AccountReport>()};
         int boxes = 0;
-        for (const auto& r : reports)
+        for (const auto& r : reports) {
+            if (!report.isEmpty() && r->Model.name != report)
+                continue;
             for (const Control& c : r->Model.section(QStringLiteral("Section1")).controls) {
                 if (c.dataField != field)
                     continue;
                 ++boxes;
+                const QString text = QString(widest).replace(u'#', widestOf(c, '0', '9'));
                 QString why;
-                QVERIFY2(fitsIn(c, widest, &why), qPrintable(r->Model.name + u' ' + why));
+                QVERIFY2(fitsIn(c, text, &why), qPrintable(r->Model.name + u' ' + why));
+                QVERIFY2(linesIn(c, text) <= std::max(1, int(c.height / QFontMetricsF(printFont(c)).height())),
+                         qPrintable(r->Model.name + u' ' + c.name + QStringLiteral(": \"") + text + u'"'));
             }
+        }
         QVERIFY(boxes > 0);
     }
 
@@ -686,6 +699,51 @@ private slots:
             QVERIFY2(page.contains(u' ' + reg + u' '), qPrintable(reg + QStringLiteral(" not whole in: ") + page));
             QVERIFY2(linesIn(printedBox, reg) == 1, qPrintable(reg));
         }
+    }
+
+    // Five-digit readings in every reading column print whole on the page, in both daily reports
+    // and in either CO column of the landscape one: a failing two-stroke vehicle reads HC above
+    // 9,999 ppm. Each column holds its own value, so a cut one is missed by name.
+    void fiveDigitReadingsPrintWhole_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("portrait (Karnataka)") << 12 << "0";
+        QTest::newRow("landscape (West Bengal)") << 19 << "0";
+        QTest::newRow("landscape, corrected CO") << 19 << "1";
+    }
+    void fiveDigitReadingsPrintWhole()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, check);
+        fx.env->setSettings({{"CHECK", qPrintable(check)}});
+        app().StateIndex = state;
+        // tbl_Details ordinals of the readings.
+        const QMap<QString, int> ordinal{{"COCorrect", 23}, {"HC", 24}, {"NM/RHC", 25}, {"CO2", 26},
+                                         {"O2", 27},        {"CO", 29}, {"RPM", 30},    {"OilTemp", 31}};
+        const QMap<QString, QString> reading{{"COCorrect", "17777"}, {"HC", "19999"}, {"NM/RHC", "29999"},
+                                             {"CO2", "38888"},       {"O2", "48888"}, {"CO", "18888"},
+                                             {"RPM", "59999"},       {"OilTemp", "68888"}};
+        QMap<int, QVariant> values{{SavedTests::Col::Make, QStringLiteral("MAHINDRA & MAHINDRA TWO WHEELERS LIMITED")}};
+        for (auto it = reading.begin(); it != reading.end(); ++it)
+            values.insert(ordinal.value(it.key()), it.value());
+        addTest(1, Day, values);
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QCOMPARE(r->Model.name, UsesLandscapeDailyReport(state) ? QStringLiteral("DailyReport_Landscape")
+                                                                : QStringLiteral("DailyReport"));
+        const QString page = pdfPageText(r->print(), 1);
+        int columns = 0;
+        for (const Control& c : r->Model.section(QStringLiteral("Section1")).controls) {
+            if (!c.visible || !reading.contains(c.dataField))
+                continue;
+            ++columns;
+            const QString value = reading.value(c.dataField);
+            QVERIFY2(page.contains(u' ' + value + u' '), qPrintable(c.name + u' ' + value + QStringLiteral(" not whole in: ") + page));
+            QCOMPARE(linesIn(c, value), 1);
+        }
+        QCOMPARE(columns, UsesLandscapeDailyReport(state) ? 7 : 5);
+        r->close();
     }
 
     // No two boxes of a detail band share room unless they stand in the same place (the two CO

@@ -23,6 +23,9 @@ using namespace BackupFixture;
 namespace {
 
 const QDate MonthFirst(2020, 3, 1);
+// The export's processor time against its floor's (1.2 to 1.4 measured, quiet or with two busy
+// loops on every core).
+constexpr double ExportRatio = 2.0;
 const QDate MonthLast(2020, 3, 31);
 
 } // namespace
@@ -83,20 +86,25 @@ private slots:
     }
 
     // The export of a year's tests (a month is too short to time) costs little more than
-    // reading the same rows and writing their stored texts to a file, each followed by ";".
+    // reading the same rows and writing their stored texts to a file, each followed by ";":
+    // processor time, the best of five rounds of each taken in turn. The clock's times also count
+    // the export's wait for the disk when it commits its file, and every wait for a loaded core:
+    // with two busy loops on every core their ratio rose from 1.3 to as much as 2.7, while the
+    // ratio of processor times stayed at 1.2 to 1.4. The clock's ratio is held by make bench.
     void exportPacedByItsRows()
     {
         const QDate first(2020, 1, 1), last(2020, 12, 31);
         const QString path = out + "/year.txt", plain = out + "/year-plain.txt";
+        bool plainWritten = true;
         const auto floorRun = [&] {
-            QElapsedTimer t;
-            t.start();
             QSqlQuery q = sqlExec(QStringLiteral("select %1 from tbl_Details where TestDate between ? and ? "
                                                  "order by TestDate, rowid").arg(MonthExport::selectList()),
                                   {Dates::toIso(first), Dates::toIso(last)});
             QFile f(plain);
-            if (!f.open(QIODevice::WriteOnly))
-                return 1e9;
+            if (!f.open(QIODevice::WriteOnly)) {
+                plainWritten = false;
+                return;
+            }
             QByteArray buffer;
             while (q.next()) {
                 for (int i = 0; i < MonthExport::FieldCount; ++i) {
@@ -111,22 +119,22 @@ private slots:
             }
             f.write(buffer);
             f.close();
-            return t.nsecsElapsed() / 1e6;
         };
-        const auto exportRun = [&] {
-            QElapsedTimer t;
-            t.start();
-            MonthExport::writeFile(path, first, last, "017", "6 Months");
-            return t.nsecsElapsed() / 1e6;
-        };
-        double floorMs = 1e9, exportMs = 1e9;
+        const auto exportRun = [&] { MonthExport::writeFile(path, first, last, "017", "6 Months"); };
+        SpeedLimit::Cost floor, exported;
         for (int i = 0; i < 5; ++i) {
-            floorMs = std::min(floorMs, floorRun());
-            exportMs = std::min(exportMs, exportRun());
+            floor.keepBest(SpeedLimit::measure(floorRun));
+            exported.keepBest(SpeedLimit::measure(exportRun));
         }
-        qInfo("export of a year: %.1f ms; its rows read and written as stored: %.1f ms", exportMs, floorMs);
+        qInfo("export of a year: %.1f ms processor, %.1f ms clock; its rows read and written as stored: %.1f ms "
+              "processor, %.1f ms clock (x%.2f, x%.2f)",
+              exported.cpuMs, exported.wallMs, floor.cpuMs, floor.wallMs, exported.cpuMs / floor.cpuMs,
+              exported.wallMs / floor.wallMs);
+        QVERIFY(plainWritten);
         QVERIFY(QFile(path).size() > 0);
-        QVERIFY2(exportMs < 2.0 * floorMs, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(exportMs).arg(floorMs)));
+        QVERIFY2(exported.cpuMs < ExportRatio * floor.cpuMs,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms of processor time").arg(exported.cpuMs).arg(floor.cpuMs)));
+        TOVIX_BENCH_LIMIT(exported.wallMs, 2.0 * floor.wallMs);
     }
 
     void monthBackupAndRestore()
