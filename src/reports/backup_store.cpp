@@ -598,14 +598,20 @@ struct RestoredPhoto
     QString workPath;
 };
 
+// The names of a restore. A name is taken when it was given earlier in this restore, or when a
+// row there before the restore (rowid up to lastBefore) holds it: looked up on the index of
+// Picture, name by name, so a restore costs what its own tests cost, however many are stored.
 struct RestoredNames
 {
-    explicit RestoredNames(qint64 lastBefore) : heldByRows(lastBefore) {}
+    explicit RestoredNames(qint64 lastBefore) : lastBefore(lastBefore) {}
+    qint64 lastBefore;
     QList<RestoredPhoto> photos;
-    RecordStore::PicturesHeld heldByRows; // by the rows there before
-    QSet<QString> given;                  // every name given here, in lower case
-    qint64 withoutPhoto = 0;              // tests the file carries no photograph for
-    bool taken(const QString& name) { return given.contains(name.toLower()) || heldByRows(name); }
+    QSet<QString> given;     // every name given here, in lower case
+    qint64 withoutPhoto = 0; // tests the file carries no photograph for
+    bool taken(const QString& name) const
+    {
+        return given.contains(name.toLower()) || RecordStore::pictureHeld(name, lastBefore);
+    }
 };
 
 void discardWork(const QList<RestoredPhoto>& photos)
@@ -624,15 +630,6 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
                                 qint64 total, bool& cancelled)
 {
     RestoredNames out(lastBefore);
-    {
-        // Which of the names the tests are likeliest to take the rows there hold, in one pass.
-        QStringList names;
-        QSqlQuery q = sqlExec(db, QStringLiteral("select PUCCNo, Result from main.tbl_Details where rowid > ?"), {lastBefore});
-        while (q.next())
-            names << PhotoFiles::firstCandidates(q.value(0).toString(), q.value(1).toString() == QLatin1String("PASS"), 4);
-        q.finish();
-        out.heldByRows.read(names);
-    }
 
     QSqlQuery rows(db), rename(db);
     rows.setForwardOnly(true);
@@ -646,7 +643,8 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
     rows.addBindValue(lastBefore);
     if (!rows.exec())
         throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text());
-    const auto taken = [&out](const QString& n) { return out.taken(n); };
+    // The work folder of the saves is listed once for the whole restore.
+    const PhotoFiles::NameChoice names([&out](const QString& n) { return out.taken(n); });
 
     struct Test
     {
@@ -662,10 +660,10 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
     const auto finish = [&] {
         QString name;
         if (test.photo.isEmpty()) {
-            name = PhotoFiles::missingFileName(test.number, test.passed, taken);
+            name = names.missingFileName(test.number, test.passed);
             ++out.withoutPhoto;
         } else {
-            name = PhotoFiles::freeFileName(test.number, test.passed, taken);
+            name = names.freeFileName(test.number, test.passed);
             RestoredPhoto p{test.number, name, PhotoFiles::restoreWorkPathFor(test.number, name)};
             QFile file(p.workPath);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -676,10 +674,12 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
             file.close();
         }
         out.given.insert(name.toLower());
-        rename.addBindValue(name);
-        rename.addBindValue(test.rowid);
-        if (!rename.exec())
-            throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
+        if (name != test.picture) {
+            rename.addBindValue(name);
+            rename.addBindValue(test.rowid);
+            if (!rename.exec())
+                throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
+        }
         if (!test.photo.isEmpty() && g_photoHook)
             g_photoHook(out.photos.size(), false);
         if (progress && ++named % 50 == 0 && !progress(total, total))
