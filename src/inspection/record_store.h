@@ -134,7 +134,8 @@ struct RestoredPhotosResult
 // Finishes the photographs of a restore that was interrupted (PhotoFiles::restoreFolder()): a
 // work file whose test's row names it goes into place (placeRestoredPhoto), any other is deleted.
 // One file that cannot be finished never stops the others, nor its caller: it stays for the next
-// time and is counted. Part of recover(); a restore runs it before it begins.
+// time and is counted. Part of recover(); start-up runs it once the database is open, before any
+// window shows, and a restore before it begins.
 RestoredPhotosResult finishRestoredPhotos();
 
 // Puts the photograph of a restored test into place: the work file workPath goes to the name
