@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -638,7 +640,10 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
                          "left join %1.%2 p on p.PUCCNo = d.PUCCNo where d.rowid > ? order by d.rowid")
               .arg(SourceSchema, Photos)
         : QStringLiteral("select rowid, PUCCNo, Result, Picture, null, null from main.tbl_Details where rowid > ? order by rowid");
-    if (!rows.prepare(sql) || !rename.prepare(QStringLiteral("update main.tbl_Details set Picture = ? where rowid = ?")))
+    // The names go to the rows a batch at a time: [rowid, name] pairs in one bound JSON text.
+    if (!rows.prepare(sql)
+        || !rename.prepare(QStringLiteral("update main.tbl_Details set Picture = n.value ->> 1 from json_each(?) n "
+                                          "where main.tbl_Details.rowid = n.value ->> 0")))
         throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text() + rename.lastError().text());
     rows.addBindValue(lastBefore);
     if (!rows.exec())
@@ -656,6 +661,15 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
         bool photoNamedAsTest = false;
     } test;
     qint64 named = 0;
+    QJsonArray renamed;
+    const auto writeNames = [&] {
+        if (renamed.isEmpty())
+            return;
+        rename.addBindValue(QString::fromUtf8(QJsonDocument(renamed).toJson(QJsonDocument::Compact)));
+        if (!rename.exec())
+            throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
+        renamed = QJsonArray();
+    };
     // Names the test gathered so far and writes its photograph.
     const auto finish = [&] {
         QString name;
@@ -675,10 +689,9 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
         }
         out.given.insert(name.toLower());
         if (name != test.picture) {
-            rename.addBindValue(name);
-            rename.addBindValue(test.rowid);
-            if (!rename.exec())
-                throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
+            renamed.append(QJsonArray{test.rowid.toLongLong(), name});
+            if (renamed.size() >= 500)
+                writeNames();
         }
         if (!test.photo.isEmpty() && g_photoHook)
             g_photoHook(out.photos.size(), false);
@@ -704,6 +717,8 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
         }
         if (!cancelled && test.rowid.isValid())
             finish();
+        if (!cancelled)
+            writeNames();
     } catch (...) {
         discardWork(out.photos);
         throw;
