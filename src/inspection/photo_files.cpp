@@ -101,8 +101,8 @@ QString candidateName(const QString& stem, int n)
 }
 
 // stem + ".qzp" when free, else stem + "_2.qzp", "_3.qzp", ...
-QString firstFreeName(const QString& certificateNo, const QString& stem, const QList<Leftover>& workFiles,
-                      const std::function<bool(const QString&)>& namedByARow)
+QString firstFreeName(const QString& certificateNo, const QString& stem, const QString& folder,
+                      const QList<Leftover>& workFiles, const std::function<bool(const QString&)>& namedByARow)
 {
     const auto meantForAnother = [&](const QString& name) {
         for (const Leftover& l : workFiles)
@@ -112,7 +112,7 @@ QString firstFreeName(const QString& certificateNo, const QString& stem, const Q
     };
     for (int n = 1;; ++n) {
         const QString name = candidateName(stem, n);
-        if (!nameTaken(path(name)) && !meantForAnother(name) && !(namedByARow && namedByARow(name)))
+        if (!nameTaken(folder + name) && !meantForAnother(name) && !(namedByARow && namedByARow(name)))
             return name;
     }
 }
@@ -135,19 +135,26 @@ QString missingFileName(const QString& certificateNo, bool passed, const std::fu
 }
 
 NameChoice::NameChoice(std::function<bool(const QString&)> namedByARow)
-    : m_workFiles(leftovers())
+    : m_folder(ProgramFolder::picturePath() + u'/')
+    , m_workFiles(leftovers())
     , m_namedByARow(std::move(namedByARow))
 {
 }
 
 QString NameChoice::freeFileName(const QString& certificateNo, bool passed) const
 {
-    return firstFreeName(certificateNo, usualStem(certificateNo, passed), m_workFiles, m_namedByARow);
+    return firstFreeName(certificateNo, usualStem(certificateNo, passed), m_folder, m_workFiles, m_namedByARow);
+}
+
+QString NameChoice::firstName(const QString& certificateNo, bool passed, bool missing)
+{
+    return candidateName(usualStem(certificateNo, passed) + (missing ? QStringLiteral("-none") : QString()), 1);
 }
 
 QString NameChoice::missingFileName(const QString& certificateNo, bool passed) const
 {
-    return firstFreeName(certificateNo, usualStem(certificateNo, passed) + QStringLiteral("-none"), m_workFiles, m_namedByARow);
+    return firstFreeName(certificateNo, usualStem(certificateNo, passed) + QStringLiteral("-none"), m_folder, m_workFiles,
+                         m_namedByARow);
 }
 
 QImage load(const QString& file)

@@ -117,8 +117,11 @@ public:
     explicit NameChoice(std::function<bool(const QString& name)> namedByARow = {});
     QString freeFileName(const QString& certificateNo, bool passed) const;
     QString missingFileName(const QString& certificateNo, bool passed) const;
+    // The name each of them tries first: "P7.qzp", or "P7-none.qzp" for a missing photograph.
+    static QString firstName(const QString& certificateNo, bool passed, bool missing);
 
 private:
+    QString m_folder; // the Picture folder, with "/"
     QList<Leftover> m_workFiles;
     std::function<bool(const QString& name)> m_namedByARow;
 };

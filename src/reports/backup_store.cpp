@@ -602,17 +602,42 @@ struct RestoredPhoto
 
 // The names of a restore. A name is taken when it was given earlier in this restore, or when a
 // row there before the restore (rowid up to lastBefore) holds it: looked up on the index of
-// Picture, name by name, so a restore costs what its own tests cost, however many are stored.
+// Picture, so a restore costs what its own tests cost, however many are stored. The name each
+// test tries first is read ahead for a batch of tests in one look-up; any other name on its own.
 struct RestoredNames
 {
     explicit RestoredNames(qint64 lastBefore) : lastBefore(lastBefore) {}
     qint64 lastBefore;
     QList<RestoredPhoto> photos;
     QSet<QString> given;     // every name given here, in lower case
+    QSet<QString> readAhead; // names read ahead, in lower case ...
+    QSet<QString> held;      // ... and those of them a row there before holds
     qint64 withoutPhoto = 0; // tests the file carries no photograph for
+
+    void readAheadOf(QSqlDatabase db, const QStringList& names)
+    {
+        QJsonArray list;
+        for (const QString& n : names)
+            list.append(n);
+        // Picture compares without regard to case (its collation), and so does its index.
+        QSqlQuery q = sqlExec(db, QStringLiteral("select Picture from main.tbl_Details where rowid <= ? and "
+                                                 "Picture in (select value from json_each(?))"),
+                              {lastBefore, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+        readAhead.clear();
+        held.clear();
+        while (q.next())
+            held.insert(q.value(0).toString().toLower());
+        for (const QString& n : names)
+            readAhead.insert(n.toLower());
+    }
     bool taken(const QString& name) const
     {
-        return given.contains(name.toLower()) || RecordStore::pictureHeld(name, lastBefore);
+        const QString key = name.toLower();
+        if (given.contains(key))
+            return true;
+        if (readAhead.contains(key))
+            return held.contains(key);
+        return RecordStore::pictureHeld(name, lastBefore);
     }
 };
 
@@ -640,7 +665,7 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
                          "left join %1.%2 p on p.PUCCNo = d.PUCCNo where d.rowid > ? order by d.rowid")
               .arg(SourceSchema, Photos)
         : QStringLiteral("select rowid, PUCCNo, Result, Picture, null, null from main.tbl_Details where rowid > ? order by rowid");
-    // The names go to the rows a batch at a time: [rowid, name] pairs in one bound JSON text.
+    // The names go to the rows a batch of tests at a time: [rowid, name] pairs in one bound JSON text.
     if (!rows.prepare(sql)
         || !rename.prepare(QStringLiteral("update main.tbl_Details set Picture = n.value ->> 1 from json_each(?) n "
                                           "where main.tbl_Details.rowid = n.value ->> 0")))
@@ -659,8 +684,9 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
         QString picture;   // the name it had
         QByteArray photo;
         bool photoNamedAsTest = false;
-    } test;
+    };
     qint64 named = 0;
+    QList<Test> batch;
     QJsonArray renamed;
     const auto writeNames = [&] {
         if (renamed.isEmpty())
@@ -670,8 +696,8 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
             throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
         renamed = QJsonArray();
     };
-    // Names the test gathered so far and writes its photograph.
-    const auto finish = [&] {
+    // Names a test and writes its photograph.
+    const auto finish = [&](const Test& test) {
         QString name;
         if (test.photo.isEmpty()) {
             name = names.missingFileName(test.number, test.passed);
@@ -690,21 +716,40 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
         out.given.insert(name.toLower());
         if (name != test.picture) {
             renamed.append(QJsonArray{test.rowid.toLongLong(), name});
-            if (renamed.size() >= 500)
-                writeNames();
         }
         if (!test.photo.isEmpty() && g_photoHook)
             g_photoHook(out.photos.size(), false);
         if (progress && ++named % 50 == 0 && !progress(total, total))
             cancelled = true;
     };
+    // Names the tests gathered so far, their first names read ahead.
+    const auto finishBatch = [&] {
+        if (batch.isEmpty())
+            return;
+        QStringList first;
+        for (const Test& t : std::as_const(batch))
+            first << PhotoFiles::NameChoice::firstName(t.number, t.passed, t.photo.isEmpty());
+        out.readAheadOf(db, first);
+        for (const Test& t : std::as_const(batch)) {
+            if (cancelled)
+                break;
+            finish(t);
+        }
+        batch.clear();
+        if (!cancelled)
+            writeNames();
+    };
+    Test test;
     try {
         if (fileHasPhotos && !QDir().mkpath(PhotoFiles::restoreFolder()))
             throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(PhotoFiles::restoreFolder()));
         while (!cancelled && rows.next()) {
             if (rows.value(0) != test.rowid) {
-                if (test.rowid.isValid())
-                    finish();
+                if (test.rowid.isValid()) {
+                    batch.append(test);
+                    if (batch.size() >= 500)
+                        finishBatch();
+                }
                 test = Test{rows.value(0), rows.value(1).toString(), rows.value(2).toString() == QLatin1String("PASS"),
                             rows.value(3).toString(), {}, false};
             }
@@ -716,9 +761,9 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
             }
         }
         if (!cancelled && test.rowid.isValid())
-            finish();
+            batch.append(test);
         if (!cancelled)
-            writeNames();
+            finishBatch();
     } catch (...) {
         discardWork(out.photos);
         throw;
