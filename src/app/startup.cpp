@@ -11,6 +11,7 @@
 #include "session/app_state.h"
 #include "platform/hex_dec.h"
 #include "install/install_wizard.h"
+#include "inspection/record_store.h"
 #include "app/main_window.h"
 #include "session/security.h"
 #include "session/state_table.h"
@@ -61,6 +62,16 @@ void ensurePictureFolder()
         return;
     if (!QDir().mkpath(path))
         throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + path);
+}
+
+// A restore whose process ended after its tests were committed leaves their photographs in its
+// work folder. They go into place now, before any window shows a test or a backup reads the
+// folder; one that cannot be moved waits for the test window or the next restore, as before.
+void finishInterruptedRestore()
+{
+    const RecordStore::RestoredPhotosResult r = RecordStore::finishRestoredPhotos();
+    if (r.left > 0)
+        qWarning("Tovix: %d restored photograph(s) could not be put in place yet: %s", r.left, qPrintable(r.problem));
 }
 
 // The installation wizard's Finish goes on with LoadSettings. Set when the program starts (the
@@ -194,12 +205,14 @@ bool StartUp()
             // database is missing must not carry on with an empty one: its tests and its
             // centre's codes would silently vanish.
             Database::openOrCreate();
+            finishInterruptedRestore();
             Dialogs::message(QString::fromLatin1(WelcomeText), QString::fromLatin1(WelcomeTitle));
             ShowInstallationWizard();
             return true;
         }
 
         Database::open();
+        finishInterruptedRestore();
         a.AnalyserModel = AnalyserModelFor(hex_dec(a.InstrumentKey.left(4)).toInt(), Num::val(state) == 13.0);
 
         LoadSettings();

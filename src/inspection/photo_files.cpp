@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -102,15 +101,18 @@ QString candidateName(const QString& stem, int n)
 }
 
 // stem + ".qzp" when free, else stem + "_2.qzp", "_3.qzp", ...
-QString firstFreeName(const QString& certificateNo, const QString& stem, const std::function<bool(const QString&)>& namedByARow)
+QString firstFreeName(const QString& certificateNo, const QString& stem, const QString& folder,
+                      const QList<Leftover>& workFiles, const std::function<bool(const QString&)>& namedByARow)
 {
-    QSet<QString> meantForOthers;
-    for (const Leftover& l : leftovers())
-        if (l.certificateNo != certificateNo)
-            meantForOthers.insert(l.fileName);
+    const auto meantForAnother = [&](const QString& name) {
+        for (const Leftover& l : workFiles)
+            if (l.certificateNo != certificateNo && l.fileName == name)
+                return true;
+        return false;
+    };
     for (int n = 1;; ++n) {
         const QString name = candidateName(stem, n);
-        if (!nameTaken(path(name)) && !meantForOthers.contains(name) && !(namedByARow && namedByARow(name)))
+        if (!nameTaken(folder + name) && !meantForAnother(name) && !(namedByARow && namedByARow(name)))
             return name;
     }
 }
@@ -124,22 +126,35 @@ QString usualStem(const QString& certificateNo, bool passed)
 
 QString freeFileName(const QString& certificateNo, bool passed, const std::function<bool(const QString&)>& namedByARow)
 {
-    return firstFreeName(certificateNo, usualStem(certificateNo, passed), namedByARow);
+    return NameChoice(namedByARow).freeFileName(certificateNo, passed);
 }
 
 QString missingFileName(const QString& certificateNo, bool passed, const std::function<bool(const QString&)>& namedByARow)
 {
-    return firstFreeName(certificateNo, usualStem(certificateNo, passed) + QStringLiteral("-none"), namedByARow);
+    return NameChoice(namedByARow).missingFileName(certificateNo, passed);
 }
 
-QStringList firstCandidates(const QString& certificateNo, bool passed, int count)
+NameChoice::NameChoice(std::function<bool(const QString&)> namedByARow)
+    : m_folder(ProgramFolder::picturePath() + u'/')
+    , m_workFiles(leftovers())
+    , m_namedByARow(std::move(namedByARow))
 {
-    QStringList out;
-    const QString stem = usualStem(certificateNo, passed);
-    for (const QString& s : {stem, stem + QStringLiteral("-none")})
-        for (int n = 1; n <= count; ++n)
-            out << candidateName(s, n);
-    return out;
+}
+
+QString NameChoice::freeFileName(const QString& certificateNo, bool passed) const
+{
+    return firstFreeName(certificateNo, usualStem(certificateNo, passed), m_folder, m_workFiles, m_namedByARow);
+}
+
+QString NameChoice::firstName(const QString& certificateNo, bool passed, bool missing)
+{
+    return candidateName(usualStem(certificateNo, passed) + (missing ? QStringLiteral("-none") : QString()), 1);
+}
+
+QString NameChoice::missingFileName(const QString& certificateNo, bool passed) const
+{
+    return firstFreeName(certificateNo, usualStem(certificateNo, passed) + QStringLiteral("-none"), m_folder, m_workFiles,
+                         m_namedByARow);
 }
 
 QImage load(const QString& file)

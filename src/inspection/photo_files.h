@@ -54,10 +54,6 @@ QString freeFileName(const QString& certificateNo, bool passed,
 QString missingFileName(const QString& certificateNo, bool passed,
                         const std::function<bool(const QString& name)>& namedByARow = {});
 
-// The names freeFileName and then missingFileName try first for this test, `count` of each, in
-// the order they try them: P7.qzp, P7_2.qzp, ..., P7-none.qzp, P7-none_2.qzp, ...
-QStringList firstCandidates(const QString& certificateNo, bool passed, int count);
-
 // Loads the JPEG data of a photograph in place. Throws TovixError 53 "File not found" when the
 // file is missing, 481 "Invalid picture" when it does not hold a readable JPEG image.
 QImage load(const QString& path);
@@ -111,6 +107,25 @@ struct Leftover
     QString pendingPath;
 };
 QList<Leftover> leftovers();
+
+// Names for many tests in a row (the tests of a restore): as freeFileName and missingFileName, the
+// work folder listed once, when the choice is made, not once per test. Valid while no save or
+// withdrawal runs beside it (the program runs one step at a time).
+class NameChoice
+{
+public:
+    explicit NameChoice(std::function<bool(const QString& name)> namedByARow = {});
+    QString freeFileName(const QString& certificateNo, bool passed) const;
+    QString missingFileName(const QString& certificateNo, bool passed) const;
+    // The name each of them tries first: "P7.qzp", or "P7-none.qzp" for a missing photograph.
+    static QString firstName(const QString& certificateNo, bool passed, bool missing);
+
+private:
+    QString m_folder; // the Picture folder, with "/"
+    QList<Leftover> m_workFiles;
+    std::function<bool(const QString& name)> m_namedByARow;
+};
+
 // Moves a work file into place (its test is stored). Never replaces an existing file: throws
 // TovixError 75 then, and the work file stays. A move interrupted half-way (the file under both
 // names) is completed.

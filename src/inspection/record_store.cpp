@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/prepared_query.h"
 #include "platform/settings_store.h"
 #include "inspection/certificate_source.h"
 #include "inspection/numbering.h"
@@ -11,8 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -197,9 +196,11 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
                          QStringLiteral("Certificate number %1 is already saved. Press Reset to take the next number.")
                              .arg(Num::trimBlanks(request.certificateNo)));
 
-    // The letter follows the result box exactly; the name is one no other test's photograph has.
+    // The letter follows the result box exactly; the name is one no other test's photograph has
+    // and no stored test holds (its file may be gone, or not restored yet).
     PhotoFiles::PendingPhoto photo(request.certificateNo,
-                                   PhotoFiles::freeFileName(request.certificateNo, request.result == QLatin1String("PASS")));
+                                   PhotoFiles::freeFileName(request.certificateNo, request.result == QLatin1String("PASS"),
+                                                            [](const QString& n) { return pictureHeld(n); }));
     row[PictureColumn] = photo.fileName();
     capture(photo.pendingPath());
     photo.checkWritten();
@@ -263,7 +264,7 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
             picture = q.value(0).toString();
         } else {
             picture = PhotoFiles::fileName(certificateNo, result == QLatin1String("PASS"));
-            if (sqlExec(QStringLiteral("select 1 from tbl_Details where Picture = ? limit 1"), {picture}).next())
+            if (pictureHeld(picture))
                 picture.clear();
         }
     }
@@ -348,39 +349,11 @@ QString placeRestoredPhoto(const QString& certificateNo, const QString& name, co
     throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: no free name for ") + PhotoFiles::path(name));
 }
 
-QSet<QString> picturesHeld(const QStringList& names, qint64 lastRowid)
+bool pictureHeld(const QString& name, qint64 lastRowid, qint64 exceptRowid)
 {
-    QSet<QString> out;
-    if (names.isEmpty())
-        return out;
-    QJsonArray list;
-    for (const QString& n : names)
-        list.append(n);
-    // Picture compares without regard to case (its collation).
-    QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where rowid <= ? and Picture in (select value from json_each(?))"),
-                          {lastRowid, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
-    while (q.next())
-        out.insert(q.value(0).toString().toLower());
-    return out;
-}
-
-void PicturesHeld::read(const QStringList& names)
-{
-    QStringList unread;
-    for (const QString& n : names)
-        if (!m_read.contains(n.toLower()))
-            unread << n;
-    m_held.unite(picturesHeld(unread, m_lastRowid));
-    for (const QString& n : std::as_const(unread))
-        m_read.insert(n.toLower());
-}
-
-bool PicturesHeld::operator()(const QString& name)
-{
-    const QString key = name.toLower();
-    if (!m_read.contains(key))
-        read({name});
-    return m_held.contains(key);
+    // Picture compares without regard to case (its collation), and so does its index.
+    static PreparedQuery held(QStringLiteral("select 1 from tbl_Details where Picture = ? and rowid <= ? and rowid <> ? limit 1"));
+    return withPrepared(held, {name, lastRowid, exceptRowid}, [](QSqlQuery& q) { return q.next(); });
 }
 
 RestoredPhotosResult finishRestoredPhotos()
@@ -401,14 +374,13 @@ RestoredPhotosResult finishRestoredPhotos()
                 PhotoFiles::remove(l.pendingPath);
                 continue;
             }
-            // Taken: a name another work file is meant for, or one a stored row holds (read only
-            // when the name turns out to be taken).
-            PicturesHeld held;
+            // Taken: a name another work file is meant for, or one a stored row holds (looked up
+            // only when the name turns out to be taken).
             const auto taken = [&](const QString& n) {
                 for (const PhotoFiles::Leftover& o : all)
                     if (o.certificateNo != l.certificateNo && o.fileName.compare(n, Qt::CaseInsensitive) == 0)
                         return true;
-                return held(n);
+                return pictureHeld(n);
             };
             const QString used = placeRestoredPhoto(l.certificateNo, l.fileName, l.pendingPath, taken);
             ++r.moved;

@@ -3,7 +3,6 @@
 #include "platform/tovix_error.h"
 #include "inspection/certificate_source.h"
 
-#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -135,7 +134,8 @@ struct RestoredPhotosResult
 // Finishes the photographs of a restore that was interrupted (PhotoFiles::restoreFolder()): a
 // work file whose test's row names it goes into place (placeRestoredPhoto), any other is deleted.
 // One file that cannot be finished never stops the others, nor its caller: it stays for the next
-// time and is counted. Part of recover(); a restore runs it before it begins.
+// time and is counted. Part of recover(); start-up runs it once the database is open, before any
+// window shows, and a restore before it begins.
 RestoredPhotosResult finishRestoredPhotos();
 
 // Puts the photograph of a restored test into place: the work file workPath goes to the name
@@ -149,24 +149,12 @@ RestoredPhotosResult finishRestoredPhotos();
 QString placeRestoredPhoto(const QString& certificateNo, const QString& name, const QString& workPath,
                            const std::function<bool(const QString& name)>& taken);
 
-// Which of names the stored rows up to rowid lastRowid hold (compared without regard to case),
-// in lower case. One pass over the table, however many names.
-QSet<QString> picturesHeld(const QStringList& names, qint64 lastRowid = std::numeric_limits<qint64>::max());
-
-// Whether a stored row (up to rowid lastRowid) holds a name, for freeFileName: the names read in
-// advance with read(), any other read when asked for and kept.
-class PicturesHeld
-{
-public:
-    explicit PicturesHeld(qint64 lastRowid = std::numeric_limits<qint64>::max()) : m_lastRowid(lastRowid) {}
-    void read(const QStringList& names);
-    bool operator()(const QString& name);
-
-private:
-    qint64 m_lastRowid;
-    QSet<QString> m_read; // lower case
-    QSet<QString> m_held; // lower case
-};
+// Whether a stored test holds the photograph name `name` in Picture, compared as that column
+// compares (without regard to case): one look-up on the column's index, the statement prepared
+// once. Rows after lastRowid (those a running restore appends) and the row exceptRowid (a test
+// being renumbered, whose own name is its own) do not count. Every name given to a photograph
+// goes through this: a name any stored test holds is taken, also when its file is gone.
+bool pictureHeld(const QString& name, qint64 lastRowid = std::numeric_limits<qint64>::max(), qint64 exceptRowid = 0);
 
 // Tests: called after each step of a save or a withdrawal; may throw to abort it there, or end
 // the process to interrupt it.

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -598,14 +600,45 @@ struct RestoredPhoto
     QString workPath;
 };
 
+// The names of a restore. A name is taken when it was given earlier in this restore, or when a
+// row there before the restore (rowid up to lastBefore) holds it: looked up on the index of
+// Picture, so a restore costs what its own tests cost, however many are stored. The name each
+// test tries first is read ahead for a batch of tests in one look-up; any other name on its own.
 struct RestoredNames
 {
-    explicit RestoredNames(qint64 lastBefore) : heldByRows(lastBefore) {}
+    explicit RestoredNames(qint64 lastBefore) : lastBefore(lastBefore) {}
+    qint64 lastBefore;
     QList<RestoredPhoto> photos;
-    RecordStore::PicturesHeld heldByRows; // by the rows there before
-    QSet<QString> given;                  // every name given here, in lower case
-    qint64 withoutPhoto = 0;              // tests the file carries no photograph for
-    bool taken(const QString& name) { return given.contains(name.toLower()) || heldByRows(name); }
+    QSet<QString> given;     // every name given here, in lower case
+    QSet<QString> readAhead; // names read ahead, in lower case ...
+    QSet<QString> held;      // ... and those of them a row there before holds
+    qint64 withoutPhoto = 0; // tests the file carries no photograph for
+
+    void readAheadOf(QSqlDatabase db, const QStringList& names)
+    {
+        QJsonArray list;
+        for (const QString& n : names)
+            list.append(n);
+        // Picture compares without regard to case (its collation), and so does its index.
+        QSqlQuery q = sqlExec(db, QStringLiteral("select Picture from main.tbl_Details where rowid <= ? and "
+                                                 "Picture in (select value from json_each(?))"),
+                              {lastBefore, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+        readAhead.clear();
+        held.clear();
+        while (q.next())
+            held.insert(q.value(0).toString().toLower());
+        for (const QString& n : names)
+            readAhead.insert(n.toLower());
+    }
+    bool taken(const QString& name) const
+    {
+        const QString key = name.toLower();
+        if (given.contains(key))
+            return true;
+        if (readAhead.contains(key))
+            return held.contains(key);
+        return RecordStore::pictureHeld(name, lastBefore);
+    }
 };
 
 void discardWork(const QList<RestoredPhoto>& photos)
@@ -624,15 +657,6 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
                                 qint64 total, bool& cancelled)
 {
     RestoredNames out(lastBefore);
-    {
-        // Which of the names the tests are likeliest to take the rows there hold, in one pass.
-        QStringList names;
-        QSqlQuery q = sqlExec(db, QStringLiteral("select PUCCNo, Result from main.tbl_Details where rowid > ?"), {lastBefore});
-        while (q.next())
-            names << PhotoFiles::firstCandidates(q.value(0).toString(), q.value(1).toString() == QLatin1String("PASS"), 4);
-        q.finish();
-        out.heldByRows.read(names);
-    }
 
     QSqlQuery rows(db), rename(db);
     rows.setForwardOnly(true);
@@ -641,12 +665,16 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
                          "left join %1.%2 p on p.PUCCNo = d.PUCCNo where d.rowid > ? order by d.rowid")
               .arg(SourceSchema, Photos)
         : QStringLiteral("select rowid, PUCCNo, Result, Picture, null, null from main.tbl_Details where rowid > ? order by rowid");
-    if (!rows.prepare(sql) || !rename.prepare(QStringLiteral("update main.tbl_Details set Picture = ? where rowid = ?")))
+    // The names go to the rows a batch of tests at a time: [rowid, name] pairs in one bound JSON text.
+    if (!rows.prepare(sql)
+        || !rename.prepare(QStringLiteral("update main.tbl_Details set Picture = n.value ->> 1 from json_each(?) n "
+                                          "where main.tbl_Details.rowid = n.value ->> 0")))
         throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text() + rename.lastError().text());
     rows.addBindValue(lastBefore);
     if (!rows.exec())
         throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text());
-    const auto taken = [&out](const QString& n) { return out.taken(n); };
+    // The work folder of the saves is listed once for the whole restore.
+    const PhotoFiles::NameChoice names([&out](const QString& n) { return out.taken(n); });
 
     struct Test
     {
@@ -656,16 +684,26 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
         QString picture;   // the name it had
         QByteArray photo;
         bool photoNamedAsTest = false;
-    } test;
+    };
     qint64 named = 0;
-    // Names the test gathered so far and writes its photograph.
-    const auto finish = [&] {
+    QList<Test> batch;
+    QJsonArray renamed;
+    const auto writeNames = [&] {
+        if (renamed.isEmpty())
+            return;
+        rename.addBindValue(QString::fromUtf8(QJsonDocument(renamed).toJson(QJsonDocument::Compact)));
+        if (!rename.exec())
+            throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
+        renamed = QJsonArray();
+    };
+    // Names a test and writes its photograph.
+    const auto finish = [&](const Test& test) {
         QString name;
         if (test.photo.isEmpty()) {
-            name = PhotoFiles::missingFileName(test.number, test.passed, taken);
+            name = names.missingFileName(test.number, test.passed);
             ++out.withoutPhoto;
         } else {
-            name = PhotoFiles::freeFileName(test.number, test.passed, taken);
+            name = names.freeFileName(test.number, test.passed);
             RestoredPhoto p{test.number, name, PhotoFiles::restoreWorkPathFor(test.number, name)};
             QFile file(p.workPath);
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -676,22 +714,42 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
             file.close();
         }
         out.given.insert(name.toLower());
-        rename.addBindValue(name);
-        rename.addBindValue(test.rowid);
-        if (!rename.exec())
-            throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
+        if (name != test.picture) {
+            renamed.append(QJsonArray{test.rowid.toLongLong(), name});
+        }
         if (!test.photo.isEmpty() && g_photoHook)
             g_photoHook(out.photos.size(), false);
         if (progress && ++named % 50 == 0 && !progress(total, total))
             cancelled = true;
     };
+    // Names the tests gathered so far, their first names read ahead.
+    const auto finishBatch = [&] {
+        if (batch.isEmpty())
+            return;
+        QStringList first;
+        for (const Test& t : std::as_const(batch))
+            first << PhotoFiles::NameChoice::firstName(t.number, t.passed, t.photo.isEmpty());
+        out.readAheadOf(db, first);
+        for (const Test& t : std::as_const(batch)) {
+            if (cancelled)
+                break;
+            finish(t);
+        }
+        batch.clear();
+        if (!cancelled)
+            writeNames();
+    };
+    Test test;
     try {
         if (fileHasPhotos && !QDir().mkpath(PhotoFiles::restoreFolder()))
             throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(PhotoFiles::restoreFolder()));
         while (!cancelled && rows.next()) {
             if (rows.value(0) != test.rowid) {
-                if (test.rowid.isValid())
-                    finish();
+                if (test.rowid.isValid()) {
+                    batch.append(test);
+                    if (batch.size() >= 500)
+                        finishBatch();
+                }
                 test = Test{rows.value(0), rows.value(1).toString(), rows.value(2).toString() == QLatin1String("PASS"),
                             rows.value(3).toString(), {}, false};
             }
@@ -703,7 +761,9 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
             }
         }
         if (!cancelled && test.rowid.isValid())
-            finish();
+            batch.append(test);
+        if (!cancelled)
+            finishBatch();
     } catch (...) {
         discardWork(out.photos);
         throw;

@@ -46,8 +46,8 @@
 // another program) sends the photograph to the next free name, its row changed with it
 // (RecordStore::placeRestoredPhoto), and a photograph that cannot be moved at all waits without
 // stopping the others. Any failure, a Cancel or the process ending before the commit leaves
-// neither rows nor photographs; one ending after it leaves rows whose work files the next restore
-// (or RecordStore::recover) moves into place.
+// neither rows nor photographs; one ending after it leaves rows whose work files the next start,
+// the next restore or RecordStore::recover moves into place.
 // Before anything is read the file is checked; it is refused, with the reason, when it is
 // missing, is a folder, has a journal file beside it, is the working database itself, is not an
 // SQLite file, is cut short or damaged, holds tables that are not Tovix's or no test table, has

@@ -294,24 +294,36 @@ void frmBackup::cmdRestore_Click()
     m_busy = false;
     if (!counts)
         return;
-    QString text = QStringLiteral("Test result has been restored successfully\r\n\r\n%1 restored, %2 skipped")
-                       .arg(counts->restored)
-                       .arg(counts->skipped);
+    QString text;
+    if (counts->restored > 0)
+        text = QStringLiteral("Test result has been restored successfully");
+    else if (counts->skipped == 0 && counts->withoutNumber == 0)
+        text = QStringLiteral("No test has been restored: the file holds no tests.");
+    else if (counts->withoutNumber == 0)
+        text = QStringLiteral("No test has been restored: every test in the file is already in the database.");
+    else if (counts->skipped == 0)
+        text = QStringLiteral("No test has been restored: no test in the file has a certificate number.");
+    else
+        text = QStringLiteral("No test has been restored: every test in the file is already in the database or has no "
+                              "certificate number.");
+    text += QStringLiteral("\r\n\r\n%1 restored, %2 skipped").arg(counts->restored).arg(counts->skipped);
     if (counts->withoutNumber > 0)
         text += QStringLiteral(", %1 without a certificate number (not restored)").arg(counts->withoutNumber);
-    if (counts->fileHasPhotos) {
+    if (counts->restored == 0) {
+        // Nothing restored: no photograph either.
+    } else if (counts->fileHasPhotos) {
         text += QStringLiteral("\r\nPhotographs put back: %1").arg(counts->photos);
         if (counts->photosRenamed > 0)
             text += QStringLiteral(" (%1 under a new name: the name it was to take was taken meanwhile)").arg(counts->photosRenamed);
         if (counts->withoutPhoto > 0)
             text += QStringLiteral("\r\nRestored tests whose photograph the file does not hold: %1 (they show none)").arg(counts->withoutPhoto);
-    } else if (counts->restored > 0) {
+    } else {
         text += QStringLiteral("\r\nThe file holds no photographs (a backup made before Tovix kept them): "
                                "the restored tests show none.");
     }
     if (counts->photosLeft > 0)
         text += QStringLiteral("\r\nPhotographs not yet in place: %1; they wait in %2, and Tovix puts them in place "
-                               "when the test window opens next or at the next restore.\r\nReason: %3")
+                               "when it starts next, when the test window opens or at the next restore.\r\nReason: %3")
                     .arg(counts->photosLeft)
                     .arg(QDir::toNativeSeparators(PhotoFiles::restoreFolder()), counts->photosProblem);
     Dialogs::message(text, QString::fromLatin1(RestoreTitle),

@@ -28,7 +28,9 @@ class QTabWidget;
 // the success message adds how many tests were restored, how many skipped as already there, how
 // many rows without a certificate number were left out, how many photographs were put back (and
 // how many under a new name), how many restored tests came without one, and how many photographs
-// wait to be put in place and why (then with the exclamation icon); a file that is not a backup is
+// wait to be put in place and why (then with the exclamation icon); a restore that restored no
+// test says so and why (the file holds none, they are all there, they have no certificate number),
+// never that it restored successfully; a file that is not a backup is
 // refused with the reason; nothing is restored after a failure (a restore fails only before its
 // tests are committed). A full disk says so and what to do.
 //

@@ -1,3 +1,4 @@
+#include "../reports/backup_fixture.h"
 #include "dialog_script.h"
 #include "platform/database.h"
 #include "platform/passwords.h"
@@ -6,6 +7,7 @@
 #include "session/app_state.h"
 #include "session/security.h"
 #include "app/startup.h"
+#include "reports/backup_store.h"
 #include "test_env.h"
 
 #include <QApplication>
@@ -25,6 +27,39 @@ QMap<QString, QString> allSettings(const QString& file)
         out.insert(k, s.value(k).toString());
     return out;
 }
+
+// Thrown where a restore's process would end: after its commit, with one photograph in place.
+struct RestoreEnded
+{
+};
+
+// Notes, at the first window shown, which of the files it is given are not there with their bytes.
+class FirstWindowWatch : public QObject
+{
+public:
+    explicit FirstWindowWatch(QMap<QString, QByteArray> files) : m_files(std::move(files))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstWindowWatch() override { qApp->removeEventFilter(this); }
+    bool sawWindow = false;
+    QStringList missingAtFirstWindow;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!sawWindow && e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+            sawWindow = true;
+            for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
+                if (BackupFixture::bytesOf(it.key()) != it.value())
+                    missingAtFirstWindow << QFileInfo(it.key()).fileName();
+        }
+        return false;
+    }
+
+private:
+    QMap<QString, QByteArray> m_files;
+};
 
 } // namespace
 
@@ -387,6 +422,55 @@ private slots:
         DialogScript script;
         QVERIFY(StartUp());
         QVERIFY(QFile::exists(ProgramFolder::picturePath() + "/P41.qzp"));
+    }
+
+    // A restore whose process ended after its commit left photographs in its work folder: start-up
+    // puts them in place before any window shows, so that a backup made at once carries them.
+    void restoreCutShortAfterItsCommitIsFinishedBeforeAnyWindow()
+    {
+        using namespace BackupFixture;
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.openDatabase();
+        const int tests = 4;
+        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04", "2016-03-05"});
+        const QString backup = env.programFolder() + "/march.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), backup).value_or(-1), tests);
+        sqlExec("delete from tbl_Details");
+        QMap<QString, QByteArray> expected;
+        for (int i = 1; i <= tests; ++i) {
+            QVERIFY(QFile::remove(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i))));
+            expected.insert(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i)), photoOf(i));
+        }
+        BackupStore::setRestorePhotoHook([](qint64, bool committed) {
+            if (committed)
+                throw RestoreEnded{};
+        });
+        bool ended = false;
+        try {
+            BackupStore::restoreFrom(backup);
+        } catch (const RestoreEnded&) {
+            ended = true;
+        }
+        BackupStore::setRestorePhotoHook({});
+        QVERIFY(ended);
+        QCOMPARE(PhotoFiles::restoreLeftovers().size(), tests - 1);
+        Database::close();
+
+        FirstWindowWatch watch(expected);
+        DialogScript script;
+        QVERIFY(StartUp());
+        QVERIFY(watch.sawWindow);
+        QCOMPARE(watch.missingAtFirstWindow, QStringList());
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+
+        // A backup made right after start-up carries every photograph.
+        const QString after = env.programFolder() + "/after.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), after).value_or(-1), tests);
+        OtherFile file(after);
+        QSqlQuery q = sqlExec(file.db(), QStringLiteral("select count(*) from %1").arg(QLatin1String(BackupStore::PhotoTable)));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), tests);
     }
 };
 

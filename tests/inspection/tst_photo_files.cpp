@@ -229,9 +229,8 @@ private slots:
     }
 
     // A stored test whose photograph is not there names a file of the form "P7-none.qzp", the
-    // first free of its kind; no photograph is ever given such a name. The names tried first come
-    // in the order they are tried.
-    void missingFileNameAndCandidates()
+    // first free of its kind; no photograph is ever given such a name.
+    void missingFileName()
     {
         TestEnv env;
         QDir().mkpath(ProgramFolder::picturePath());
@@ -239,8 +238,6 @@ private slots:
         VideoCapture::writeJpeg(generatedFrame(), PhotoFiles::path("F7-none.qzp"));
         QCOMPARE(PhotoFiles::missingFileName("FKA01000007", false, [](const QString& n) { return n == "F7-none_2.qzp"; }),
                  QStringLiteral("F7-none_3.qzp"));
-        QCOMPARE(PhotoFiles::firstCandidates("KA01000007", true, 3),
-                 (QStringList{"P7.qzp", "P7_2.qzp", "P7_3.qzp", "P7-none.qzp", "P7-none_2.qzp", "P7-none_3.qzp"}));
         for (int n = 0; n < 5; ++n)
             VideoCapture::writeJpeg(generatedFrame(), PhotoFiles::path(PhotoFiles::freeFileName("KA01000007", false)));
         for (const QString& f : pictureFiles())

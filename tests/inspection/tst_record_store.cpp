@@ -9,6 +9,7 @@
 #include "inspection/numbering.h"
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
+#include "certificates/common/print_prom.h"
 
 #include <QApplication>
 #include <QDir>
@@ -552,28 +553,74 @@ private slots:
         QCOMPARE(everyFile(), QStringList());
     }
 
-    // Which names stored rows hold: compared without regard to case, rows after lastRowid not
-    // counted; names not read in advance are read when asked for.
-    void picturesHeld()
+    // Whether a stored row holds a name: compared without regard to case (as the column compares),
+    // rows after lastRowid and the row exceptRowid not counted.
+    void pictureHeld()
     {
         TestEnv env;
         env.openDatabase();
-        const QStringList pictures = {"P7.qzp", "p7_2.qzp", "P7-none.qzp", "P77.qzp", "F7.qzp", "", "P9_4.qzp"};
+        const QStringList pictures = {"P7.qzp", "p7_2.qzp", "P7-none.qzp", "", "P9_4.qzp"};
         int n = 0;
         for (const QString& p : pictures)
             sqlExec("insert into tbl_Details (PUCCNo, Picture) values (?, ?)", {QStringLiteral("KA01%1").arg(++n, 6, 10, QLatin1Char('0')), p});
         sqlExec("insert into tbl_Details (PUCCNo, Picture) values ('KA01999999', null)");
-        const QStringList asked = {"P7.qzp", "P7_2.qzp", "P7_3.qzp", "P7-none.qzp", "P9_4.QZP", "P7", ""};
-        QCOMPARE(RecordStore::picturesHeld(asked), (QSet<QString>{"p7.qzp", "p7_2.qzp", "p7-none.qzp", "p9_4.qzp", ""}));
-        QCOMPARE(RecordStore::picturesHeld(asked, 2), (QSet<QString>{"p7.qzp", "p7_2.qzp"}));
-        QVERIFY(RecordStore::picturesHeld({}).isEmpty());
+        for (const QString& held : {"P7.qzp", "p7.QZP", "P7_2.qzp", "P7-NONE.qzp", "P9_4.qzp", ""})
+            QVERIFY2(RecordStore::pictureHeld(held), qPrintable(held));
+        for (const QString& free : {"P7_3.qzp", "P7", "P77.qzp", "F7.qzp"})
+            QVERIFY2(!RecordStore::pictureHeld(free), qPrintable(free));
+        QVERIFY(RecordStore::pictureHeld("P7_2.qzp", 2));
+        QVERIFY(!RecordStore::pictureHeld("P9_4.qzp", 4)); // a later row
+        QVERIFY(!RecordStore::pictureHeld("P7.qzp", 5, 1)); // its own row
+        QVERIFY(RecordStore::pictureHeld("P7.qzp", 5, 2));
+    }
 
-        RecordStore::PicturesHeld held(3);
-        held.read({"P7.qzp", "P7_3.qzp"});
-        QVERIFY(held("p7.qzp"));
-        QVERIFY(!held("P7_3.qzp"));
-        QVERIFY(held("P7-NONE.qzp")); // read when asked for
-        QVERIFY(!held("P9_4.qzp"));   // a later row
+    // A name a stored test holds is never given to another test, also when its file is gone (a
+    // restore from another centre, a file lost by hand): neither by a save nor by the re-issue of
+    // a spoiled print. The older test keeps its name and nothing is written over.
+    void nameAStoredTestHoldsIsNeverGiven_data()
+    {
+        QTest::addColumn<QString>("way"); // "save" or "reissue"
+        QTest::addColumn<QStringList>("held"); // names older tests hold, their files gone
+        QTest::addColumn<QString>("given");
+        QTest::newRow("save: the usual name") << "save" << QStringList{"P7.qzp"} << "P7_2.qzp";
+        QTest::newRow("save: the usual name in other letters") << "save" << QStringList{"p7.QZP"} << "P7_2.qzp";
+        QTest::newRow("save: the usual name and the next") << "save" << QStringList{"P7.qzp", "P7_2.qzp"} << "P7_3.qzp";
+        QTest::newRow("save: a name of another form only") << "save" << QStringList{"P7-none.qzp", "P77.qzp"} << "P7.qzp";
+        QTest::newRow("reissue: the usual name") << "reissue" << QStringList{"P7.qzp"} << "P7_2.qzp";
+        QTest::newRow("reissue: the usual name and the next") << "reissue" << QStringList{"P7.qzp", "p7_2.qzp"} << "P7_3.qzp";
+        QTest::newRow("reissue: nothing held") << "reissue" << QStringList{} << "P7.qzp";
+    }
+    void nameAStoredTestHoldsIsNeverGiven()
+    {
+        QFETCH(QString, way);
+        QFETCH(QStringList, held);
+        QFETCH(QString, given);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        int n = 0;
+        for (const QString& name : held)
+            sqlExec("insert into tbl_Details (PUCCNo, Result, Picture) values (?, 'PASS', ?)",
+                    {QStringLiteral("KB02%1").arg(++n, 6, 10, QLatin1Char('0')), name});
+        const QString pucc = number(true, 7);
+        if (way == "save") {
+            const RecordStore::SaveResult r = save(pucc, "PASS");
+            QVERIFY(!r.afterCommit);
+            QCOMPARE(r.pictureName, given);
+        } else {
+            // Saved as serial 3; the counter has moved on to 7 meanwhile, so the re-issue renumbers.
+            const QString first = Label + Station + QStringLiteral("000003");
+            QCOMPARE(save(first, "PASS").pictureName, QStringLiteral("P3.qzp"));
+            SettingsStore::set("PASSPUCC", "000007");
+            QCOMPARE(ReissueCertificateNumber(first, "PASS", Label, Station), pucc);
+            QVERIFY(!QFileInfo::exists(PhotoFiles::path("P3.qzp")));
+        }
+        QCOMPARE(pictureOf(pucc), given);
+        QVERIFY(!bytesOf(PhotoFiles::path(given)).isEmpty());
+        QCOMPARE(files(ProgramFolder::picturePath()), QStringList{given});
+        n = 0;
+        for (const QString& name : held) // the older tests keep their names
+            QCOMPARE(pictureOf(QStringLiteral("KB02%1").arg(++n, 6, 10, QLatin1Char('0'))), name);
     }
 
     // Recovery keeps pending photographs only for stored tests    // Recovery keeps pending photographs only for stored tests and brings a counter that is

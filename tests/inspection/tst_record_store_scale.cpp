@@ -1,7 +1,8 @@
-// Recovery on a centre's years of tests: with both counters far behind (as after a reinstall,
-// which starts them at "000001"), bringing them up to the highest stored serials stays a matter
-// of milliseconds (the limit is held by make bench). The database is generated once (200,000 tests; TOVIX_SCALE_ROWS sets another
-// count, e.g. 1000000 for a measurement by hand).
+// Recovery and a save on a centre's years of tests: with both counters far behind (as after a
+// reinstall, which starts them at "000001"), bringing them up to the highest stored serials stays
+// a matter of milliseconds; a save whose usual photograph names older tests hold costs what a
+// save costs (the limits are held by make bench). The database is generated once (200,000 tests;
+// TOVIX_SCALE_ROWS sets another count, e.g. 1000000 for a measurement by hand).
 #include "stored_tests.h"
 #include "speed_limit.h"
 #include "test_env.h"
@@ -10,6 +11,8 @@
 #include "platform/database.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "platform/video_capture.h"
+#include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 
 #include <QElapsedTimer>
@@ -80,7 +83,38 @@ private slots:
         QVERIFY(!again.passCounterAdvanced && !again.failCounterAdvanced);
         const double nothingMs = double(t.nsecsElapsed()) / 1e6;
         TOVIX_BENCH_LIMIT(nothingMs, CatchUpBudgetMs);
+    }
 
+    // Saves under another label code, as after a restore from another centre: the usual name of
+    // each new photograph is one an older test holds (its file is not there), so every save looks
+    // names up among the stored tests' names. Each still gets a name of its own, as quickly as a
+    // save takes on a small table.
+    void saveWhereOlderTestsHoldTheUsualName()
+    {
+        QImage frame(320, 240, QImage::Format_RGB32);
+        frame.fill(QColor(40, 120, 200));
+        VideoCapture::useFakeFrame(frame);
+        QList<double> times;
+        QStringList names, expected;
+        for (int serial = 1; serial <= 15; ++serial) {
+            const QString number = QStringLiteral("ZZ%1%2").arg(opts.stationCode).arg(serial, 6, 10, QLatin1Char('0'));
+            QVariantList row = storedTestRow({{0, number}, {37, QStringLiteral("PASS")}});
+            VideoCapture camera;
+            QElapsedTimer t;
+            t.start();
+            const RecordStore::SaveResult r = RecordStore::saveTest({row, number, QStringLiteral("PASS")},
+                                                                    [&](const QString& p) { camera.saveFrame(p); });
+            times << double(t.nsecsElapsed()) / 1e6;
+            QVERIFY(!r.afterCommit);
+            names << r.pictureName;
+            expected << QStringLiteral("P%1_2.qzp").arg(serial);
+        }
+        VideoCapture::useFakeFrame(QImage());
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        qInfo("a save whose usual photograph name an older test holds: median %.2f ms, best %.2f ms", median, times.first());
+        QCOMPARE(names, expected);
+        TOVIX_BENCH_LIMIT(median, 50);
     }
 };
 

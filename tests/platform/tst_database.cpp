@@ -143,6 +143,23 @@ private slots:
         QCOMPARE(column("select count(*) from tbl_Details"), QStringList{"2"});
     }
 
+    // The photograph names the stored tests hold are found through an index, compared as the
+    // column compares them (without regard to case), also for tests stored before the index came.
+    void photographNamesAreLookedUpOnAnIndex()
+    {
+        TestEnv env;
+        placeVersionOneFixture();
+        Database::open();
+        const QString lookup = QStringLiteral("select PUCCNo from tbl_Details where Picture = ?");
+        QSqlQuery plan = sqlExec(QStringLiteral("EXPLAIN QUERY PLAN ") + lookup, {QStringLiteral("P1.qzp")});
+        QString steps;
+        while (plan.next())
+            steps += plan.value(3).toString() + u'\n';
+        QVERIFY2(steps.contains(QLatin1String("INDEX")) && steps.contains(QLatin1String("(Picture=?)")), qPrintable(steps));
+        QCOMPARE(column(QStringLiteral("select PUCCNo from tbl_Details where Picture = 'p1.QZP'")), QStringList{"KA010042000001"});
+        QCOMPARE(column(QStringLiteral("select PUCCNo from tbl_Details where Picture = 'f1.qzp'")), QStringList{"FKA010042000001"});
+    }
+
     void newerVersionIsRefusedUntouched()
     {
         TestEnv env;

@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(fx.script->shown()[3].title, QStringLiteral("Restoring Test Result"));
         QCOMPARE(fx.script->shown()[3].icon, Dialogs::Icon::Information);
         QCOMPARE(fx.script->shown()[4].text,
-                 QStringLiteral("Test result has been restored successfully\r\n\r\n0 restored, 3 skipped\r\nPhotographs put back: 0"));
+                 QStringLiteral("No test has been restored: every test in the file is already in the database.\r\n\r\n0 restored, 3 skipped"));
         QCOMPARE(countOf(Database::connection()), 4);
         QVERIFY(w->cmdRestore->isEnabled());
     }
@@ -258,6 +258,49 @@ private slots:
         QCOMPARE(pictureFiles(), (QStringList{"P1.qzp", "P2.qzp"}));
     }
 
+    // A restore that restored nothing says so, and why, never that it restored successfully.
+    void restoreOfNothingSaysSo_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a backup of a day without tests")
+            << "empty" << "No test has been restored: the file holds no tests.\r\n\r\n0 restored, 0 skipped";
+        QTest::newRow("every test already here")
+            << "all here"
+            << "No test has been restored: every test in the file is already in the database.\r\n\r\n0 restored, 2 skipped";
+        QTest::newRow("only rows without a certificate number")
+            << "unnumbered"
+            << "No test has been restored: no test in the file has a certificate number.\r\n\r\n0 restored, 0 skipped, "
+               "1 without a certificate number (not restored)";
+        QTest::newRow("tests already here and a row without a certificate number")
+            << "all here and unnumbered"
+            << "No test has been restored: every test in the file is already in the database or has no certificate "
+               "number.\r\n\r\n0 restored, 2 skipped, 1 without a certificate number (not restored)";
+    }
+    void restoreOfNothingSaysSo()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        if (file != "empty")
+            addTestsWithPhotos(file.startsWith("all here") ? QStringList{"2016-04-01", "2016-04-02"} : QStringList{});
+        if (file.endsWith("unnumbered")) {
+            QVariantList unnumbered = fullRow(8, "2016-04-03");
+            unnumbered[SavedTests::Col::PUCCNo] = QVariant();
+            insertStoredRow(unnumbered);
+        }
+        const QString path = out + "/april.sqlite";
+        QVERIFY(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 5), path));
+        if (file == "unnumbered")
+            sqlExec("delete from tbl_Details");
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        restoreThroughWindow(w, path);
+        QCOMPARE(fx.script->last().text, text);
+        QVERIFY(!fx.script->last().text.contains("successfully"));
+        QCOMPARE(fx.script->last().title, QStringLiteral("Restoring Test Result"));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Information);
+    }
+
     // A restore that committed its tests but could not put a photograph in place says what was
     // restored and what waits, never that nothing was restored; the test window's recovery puts
     // the photograph in place afterwards.
@@ -286,8 +329,8 @@ private slots:
         QCOMPARE(fx.script->shown().size(), 2); // the file dialog and the message
         QCOMPARE(fx.script->last().text,
                  QStringLiteral("Test result has been restored successfully\r\n\r\n2 restored, 0 skipped\r\nPhotographs put back: 1\r\n"
-                                "Photographs not yet in place: 1; they wait in %1, and Tovix puts them in place when the test "
-                                "window opens next or at the next restore.\r\nReason: The disk is not ready.")
+                                "Photographs not yet in place: 1; they wait in %1, and Tovix puts them in place when it starts "
+                                "next, when the test window opens or at the next restore.\r\nReason: The disk is not ready.")
                      .arg(QDir::toNativeSeparators(PhotoFiles::restoreFolder())));
         QCOMPARE(fx.script->last().title, QStringLiteral("Restoring Test Result"));
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Exclamation);

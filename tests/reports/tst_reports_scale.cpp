@@ -9,13 +9,16 @@
 
 #include "platform/database.h"
 #include "platform/numbers.h"
+#include "inspection/photo_files.h"
 #include "reports/backup_store.h"
 #include "reports/month_export.h"
 #include "reports/summary_statistics.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace BackupFixture;
@@ -157,6 +160,65 @@ private slots:
         ms = timed("restore of a month already there", [&] { c = BackupStore::restoreFrom(path); });
         QCOMPARE(c->skipped, monthTests);
         TOVIX_BENCH_LIMIT(ms, 1000);
+    }
+
+    // A month's restore costs what its month holds, not what the table holds: against the sqlite3
+    // shell inserting the same rows into the same file (without the shell: the same insert on the
+    // program's connection), the two taken in turn, best of five of each. The generator's months
+    // grow with the table, so a step that reads every stored test shows in the ratio. make bench
+    // holds the ratio to 1.5; make test holds a margin that a loaded machine does not cross.
+    void restorePacedByItsRows()
+    {
+        const QString path = out + "/month-paced.sqlite";
+        QCOMPARE(BackupStore::backupRange(MonthFirst, MonthLast, path).value_or(-1), monthTests);
+        // A centre that saves tests has the work folder of its saves (empty between saves).
+        QVERIFY(QDir().mkpath(PhotoFiles::pendingFolder()));
+        const QVariantList month{Dates::toIso(MonthFirst), Dates::toIso(MonthLast)};
+        const auto monthStored = [&] {
+            QSqlQuery q = sqlExec("select count(*) from tbl_Details where TestDate between ? and ?", month);
+            return q.next() ? q.value(0).toLongLong() : -1;
+        };
+        const auto forget = [&] { sqlExec("delete from tbl_Details where TestDate between ? and ?", month); };
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        const QString quotedPath = QString(path).replace(u'\'', QLatin1String("''"));
+        const auto insertRun = [&] {
+            forget();
+            QElapsedTimer t;
+            t.start();
+            if (shell.isEmpty()) {
+                sqlExec(QStringLiteral("ATTACH DATABASE ? AS paced"), {path});
+                sqlExec(QStringLiteral("insert into main.tbl_Details select * from paced.tbl_Details"));
+                sqlExec(QStringLiteral("DETACH DATABASE paced"));
+            } else {
+                QProcess p;
+                p.start(shell, {QStringLiteral("-bail"), Database::filePath(),
+                                QStringLiteral("ATTACH DATABASE '%1' AS paced; "
+                                               "insert into main.tbl_Details select * from paced.tbl_Details;")
+                                    .arg(quotedPath)});
+                if (!p.waitForFinished(60000) || p.exitCode() != 0)
+                    return 1e9;
+            }
+            const double ms = t.nsecsElapsed() / 1e6;
+            return monthStored() == monthTests ? ms : 1e9;
+        };
+        const auto restoreRun = [&] {
+            forget();
+            QElapsedTimer t;
+            t.start();
+            const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+            const double ms = t.nsecsElapsed() / 1e6;
+            return c && c->restored == monthTests && monthStored() == monthTests ? ms : 1e9;
+        };
+        double insertMs = 1e9, restoreMs = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            insertMs = std::min(insertMs, insertRun());
+            restoreMs = std::min(restoreMs, restoreRun());
+        }
+        qInfo("restore of a month (%lld tests) into %lld: %.1f ms; %s inserting the same rows: %.1f ms; ratio %.2f",
+              monthTests, countOf(Database::connection()), restoreMs, shell.isEmpty() ? "plain SQL" : "the sqlite3 shell",
+              insertMs, restoreMs / insertMs);
+        QVERIFY(insertMs < 1e9 && restoreMs < 1e9);
+        TOVIX_BENCH_LIMIT(restoreMs, 1.5 * insertMs);
     }
 
     void yearBackup()

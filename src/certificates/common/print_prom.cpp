@@ -8,6 +8,7 @@
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
 #include "inspection/photo_files.h"
+#include "inspection/record_store.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -159,16 +160,22 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
         stored.isEmpty() ? QStringLiteral("000001") : Num::toText(Num::val(stored) + 1000000).right(6);
     const QString newNumber = prefix + serial;
     const double cerNo = Num::val(Num::trimBlanks(newNumber).right(6));
-    QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {oldNumber});
+    QSqlQuery q = sqlExec(QStringLiteral("select rowid, Picture from tbl_Details where PUCCNo = ?"), {oldNumber});
     if (!q.next())
         throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
-    const QString oldPicture = q.value(0).toString();
+    const qint64 rowid = q.value(0).toLongLong();
+    const QString oldPicture = q.value(1).toString();
     q.finish();
 
     // The photograph's new name: the usual one when it is this test's own or free, else the first
-    // free "_2", "_3", ... form, so that another test's photograph is never taken over.
+    // free "_2", "_3", ... form, so that another test's photograph is never taken over. A name
+    // another stored test holds is taken, also when its file is gone.
     const QString usual = PhotoFiles::fileName(newNumber, passed);
-    const QString newPicture = usual == oldPicture ? usual : PhotoFiles::freeFileName(newNumber, passed);
+    const QString newPicture = usual == oldPicture
+        ? usual
+        : PhotoFiles::freeFileName(newNumber, passed, [rowid](const QString& n) {
+              return RecordStore::pictureHeld(n, std::numeric_limits<qint64>::max(), rowid);
+          });
 
     // The photograph follows its new name; should that name have been taken meanwhile, nothing changes.
     const QString from = PhotoFiles::path(oldPicture);

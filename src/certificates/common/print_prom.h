@@ -64,10 +64,11 @@ private:
 // The data step of a spoiled Karnataka print, without widgets. The number is the prefix (label
 // and station code; "F" before them for a failed test) and the counter's serial (PASSPUCC or
 // FAILPUCC; "000001" when the counter is empty). The row of the old number gets the new number,
-// CerNo the serial's value and Picture the photograph's name for the new number; when that name
-// differs from the stored one the file is renamed in the same step (and put back if the row cannot
-// be updated). Only then is the counter saved (six digits). Returns the new number. Throws
-// TovixError with nothing changed: no row of the old number, the new photograph name taken by
-// another file, a rename or update that fails.
+// CerNo the serial's value and Picture the photograph's name for the new number (the usual name,
+// else the first free "_2", "_3", ...; a name a file, a work file or another stored test holds is
+// taken); when that name differs from the stored one the file is renamed in the same step (and
+// put back if the row cannot be updated). Only then is the counter saved (six digits). Returns
+// the new number. Throws TovixError with nothing changed: no row of the old number, the new
+// photograph name taken by another file, a rename or update that fails.
 QString ReissueCertificateNumber(const QString& oldNumber, const QString& result, const QString& labelCode,
                                  const QString& stationCode);
