@@ -825,6 +825,31 @@ void dropNames(QSqlDatabase db)
     q.exec(QStringLiteral("drop table if exists %1").arg(NamesTable));
 }
 
+// A larger page cache of the working database for the length of a restore: the look-ups of its
+// numbers and names and the insert then read the indexes' pages from the disk once, not again
+// for every test. The cache goes back to what it was.
+class RestoreCache
+{
+public:
+    explicit RestoreCache(QSqlDatabase db) : m_db(db)
+    {
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("PRAGMA main.cache_size")) && q.next())
+            m_before = q.value(0).toLongLong();
+        if (m_before)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA main.cache_size = -32768")); // in KiB
+    }
+    ~RestoreCache()
+    {
+        if (m_before)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(*m_before));
+    }
+
+private:
+    QSqlDatabase m_db;
+    std::optional<qint64> m_before;
+};
+
 // Flushes the work files (and their folder) to the disk: one sync of the file system they are on.
 void flushWork(const QList<RestoredPhoto>& photos)
 {
@@ -848,6 +873,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
     QSqlDatabase db = Database::connection();
     detachSource(db); // one a failed detach may have left
     sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(SourceSchema), {path});
+    const RestoreCache cache(db);
     Counts counts;
     bool cancelled = false;
     RestoredNames names;

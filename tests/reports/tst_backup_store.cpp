@@ -814,7 +814,10 @@ private slots:
         sqlExec("create temp trigger written_update after update on main.tbl_Details "
                 "begin insert into written values ('update', new.PUCCNo); end");
 
+        const auto cacheSize = [] { QSqlQuery q = sqlExec("PRAGMA main.cache_size"); return q.next() ? q.value(0) : QVariant(); };
+        const QVariant cacheBefore = cacheSize();
         const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        QCOMPARE(cacheSize(), cacheBefore); // the restore's larger cache is given back
         QVERIFY(c);
         QCOMPARE(c->restored, 2);
         QCOMPARE(c->skipped, 3);
