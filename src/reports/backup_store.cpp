@@ -601,18 +601,17 @@ struct RestoredPhoto
 };
 
 // The names of a restore. A name is taken when it was given earlier in this restore, or when a
-// row there before the restore (rowid up to lastBefore) holds it: looked up on the index of
-// Picture, so a restore costs what its own tests cost, however many are stored. The name each
-// test tries first is read ahead for a batch of tests in one look-up; any other name on its own.
+// stored row holds it: looked up on the index of Picture, so a restore costs what its own tests
+// cost, however many are stored. The name each test tries first is read ahead for a batch of
+// tests in one look-up; any other name on its own.
 struct RestoredNames
 {
-    explicit RestoredNames(qint64 lastBefore) : lastBefore(lastBefore) {}
-    qint64 lastBefore;
     QList<RestoredPhoto> photos;
     QSet<QString> given;     // every name given here, in lower case
     QSet<QString> readAhead; // names read ahead, in lower case ...
-    QSet<QString> held;      // ... and those of them a row there before holds
+    QSet<QString> held;      // ... and those of them a stored row holds
     qint64 withoutPhoto = 0; // tests the file carries no photograph for
+    qint64 named = 0;        // tests named (each has its row in the names table)
 
     void readAheadOf(QSqlDatabase db, const QStringList& names)
     {
@@ -620,15 +619,20 @@ struct RestoredNames
         for (const QString& n : names)
             list.append(n);
         // Picture compares without regard to case (its collation), and so does its index.
-        QSqlQuery q = sqlExec(db, QStringLiteral("select Picture from main.tbl_Details where rowid <= ? and "
+        QSqlQuery q = sqlExec(db, QStringLiteral("select Picture from main.tbl_Details where "
                                                  "Picture in (select value from json_each(?))"),
-                              {lastBefore, QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+                              {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
         readAhead.clear();
         held.clear();
         while (q.next())
             held.insert(q.value(0).toString().toLower());
         for (const QString& n : names)
             readAhead.insert(n.toLower());
+    }
+    void forgetReadAhead()
+    {
+        readAhead.clear();
+        held.clear();
     }
     bool taken(const QString& name) const
     {
@@ -637,7 +641,7 @@ struct RestoredNames
             return true;
         if (readAhead.contains(key))
             return held.contains(key);
-        return RecordStore::pictureHeld(name, lastBefore);
+        return RecordStore::pictureHeld(name);
     }
 };
 
@@ -647,30 +651,59 @@ void discardWork(const QList<RestoredPhoto>& photos)
         QFile::remove(p.workPath);
 }
 
-// Names every test this restore appended (rowid > lastBefore). A test whose photograph the file
-// carries gets the first free name (freeFileName: a name a file, a work file or a stored row holds
-// is taken) and its photograph written to a work file; any other test the name of a missing
-// photograph (missingFileName), so that it never names a file another test's photograph is or
-// will be under. One photograph per test, however many rows the file's photograph table has for
-// it: the one that carries the name the test had, else the first.
-RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHasPhotos, const StepProgressFn& progress,
-                                qint64 total, bool& cancelled)
-{
-    RestoredNames out(lastBefore);
+// The temporary table of the names given before the insert: the file's row (its rowid there) and
+// the name its test is stored with.
+const QString NamesTable = QStringLiteral("temp.tovix_restored_names");
 
-    QSqlQuery rows(db), rename(db);
+// A certificate number as the test table's unique key compares it (NOCASE: ASCII letters
+// without regard to case).
+QString numberKey(const QString& number)
+{
+    QString key = number;
+    for (QChar& c : key)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+// Names every test of the file the restore is to append, before it appends them: a row with a
+// certificate number that no stored test carries, the first of the file's rows with that number
+// (the insert keeps the first). A test whose photograph the file carries gets the first free name
+// (freeFileName: a name a file, a work file or a stored row holds is taken) and its photograph
+// written to a work file; any other test the name of a missing photograph (missingFileName), so
+// that it never names a file another test's photograph is or will be under. One photograph per
+// test, however many rows the file's photograph table has for it: the one that carries the name
+// the test had, else the first. The names go to NamesTable, each with its row in the file, from
+// where the insert takes them: each restored row is written once, with its final name.
+RestoredNames nameTestsToRestore(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos,
+                                 const StepProgressFn& progress, qint64 total, bool& cancelled)
+{
+    RestoredNames out;
+
+    sqlExec(db, QStringLiteral("drop table if exists %1").arg(NamesTable));
+    sqlExec(db, QStringLiteral("create table %1 (source_row integer primary key, name text not null)").arg(NamesTable));
+
+    // Our own spelling of a column the file has, else null (the working table's default).
+    const auto sourceColumn = [&columns](const QString& name) {
+        return columns.contains(name) ? QStringLiteral("s.\"%1\"").arg(name) : QStringLiteral("null");
+    };
+    const QString photoJoin = fileHasPhotos
+        ? QStringLiteral("left join %1.%2 p on p.PUCCNo = s.PUCCNo collate nocase").arg(SourceSchema, Photos)
+        : QString();
+    const QString sql = QStringLiteral("select s.rowid, s.PUCCNo, %1, %2, %3 from %4.tbl_Details s %5 "
+                                       "where s.PUCCNo is not null and trim(s.PUCCNo) <> '' "
+                                       "and not exists (select 1 from main.tbl_Details m where m.PUCCNo = s.PUCCNo) "
+                                       "order by s.rowid")
+                            .arg(sourceColumn(QStringLiteral("Result")), sourceColumn(QStringLiteral("Picture")),
+                                 fileHasPhotos ? QStringLiteral("p.Picture, p.Photo") : QStringLiteral("null, null"),
+                                 SourceSchema, photoJoin);
+    QSqlQuery rows(db), record(db);
     rows.setForwardOnly(true);
-    const QString sql = fileHasPhotos
-        ? QStringLiteral("select d.rowid, d.PUCCNo, d.Result, d.Picture, p.Picture, p.Photo from main.tbl_Details d "
-                         "left join %1.%2 p on p.PUCCNo = d.PUCCNo where d.rowid > ? order by d.rowid")
-              .arg(SourceSchema, Photos)
-        : QStringLiteral("select rowid, PUCCNo, Result, Picture, null, null from main.tbl_Details where rowid > ? order by rowid");
-    // The names go to the rows a batch of tests at a time: [rowid, name] pairs in one bound JSON text.
+    // The names go to the table a batch of tests at a time: [row, name] pairs in one bound JSON text.
     if (!rows.prepare(sql)
-        || !rename.prepare(QStringLiteral("update main.tbl_Details set Picture = n.value ->> 1 from json_each(?) n "
-                                          "where main.tbl_Details.rowid = n.value ->> 0")))
-        throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text() + rename.lastError().text());
-    rows.addBindValue(lastBefore);
+        || !record.prepare(QStringLiteral("insert into %1 (source_row, name) select n.value ->> 0, n.value ->> 1 from json_each(?) n")
+                               .arg(NamesTable)))
+        throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text() + record.lastError().text());
     if (!rows.exec())
         throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text());
     // The work folder of the saves is listed once for the whole restore.
@@ -685,16 +718,15 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
         QByteArray photo;
         bool photoNamedAsTest = false;
     };
-    qint64 named = 0;
     QList<Test> batch;
-    QJsonArray renamed;
+    QJsonArray given;
     const auto writeNames = [&] {
-        if (renamed.isEmpty())
+        if (given.isEmpty())
             return;
-        rename.addBindValue(QString::fromUtf8(QJsonDocument(renamed).toJson(QJsonDocument::Compact)));
-        if (!rename.exec())
-            throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
-        renamed = QJsonArray();
+        record.addBindValue(QString::fromUtf8(QJsonDocument(given).toJson(QJsonDocument::Compact)));
+        if (!record.exec())
+            throw TovixError(ErrorNo::DatabaseFailure, record.lastError().text());
+        given = QJsonArray();
     };
     // Names a test and writes its photograph.
     const auto finish = [&](const Test& test) {
@@ -714,12 +746,11 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
             file.close();
         }
         out.given.insert(name.toLower());
-        if (name != test.picture) {
-            renamed.append(QJsonArray{test.rowid.toLongLong(), name});
-        }
+        given.append(QJsonArray{test.rowid.toLongLong(), name});
         if (!test.photo.isEmpty() && g_photoHook)
             g_photoHook(out.photos.size(), false);
-        if (progress && ++named % 50 == 0 && !progress(total, total))
+        // Nothing is inserted yet: the bar stays at the start.
+        if (++out.named % 50 == 0 && progress && !progress(0, total))
             cancelled = true;
     };
     // Names the tests gathered so far, their first names read ahead.
@@ -739,20 +770,27 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
         if (!cancelled)
             writeNames();
     };
+    QSet<QString> numbers; // of the tests named, as the unique key compares them
     Test test;
+    bool repeated = false; // the current row's number came in an earlier row: not inserted
     try {
         if (fileHasPhotos && !QDir().mkpath(PhotoFiles::restoreFolder()))
             throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(PhotoFiles::restoreFolder()));
         while (!cancelled && rows.next()) {
             if (rows.value(0) != test.rowid) {
-                if (test.rowid.isValid()) {
+                if (test.rowid.isValid() && !repeated) {
                     batch.append(test);
                     if (batch.size() >= 500)
                         finishBatch();
                 }
                 test = Test{rows.value(0), rows.value(1).toString(), rows.value(2).toString() == QLatin1String("PASS"),
                             rows.value(3).toString(), {}, false};
+                const QString key = numberKey(test.number);
+                repeated = numbers.contains(key);
+                numbers.insert(key);
             }
+            if (repeated)
+                continue;
             const QByteArray bytes = rows.value(5).toByteArray();
             const bool namedAsTest = !test.picture.isEmpty() && rows.value(4).toString() == test.picture;
             if (!bytes.isEmpty() && (test.photo.isEmpty() || (namedAsTest && !test.photoNamedAsTest))) {
@@ -760,7 +798,7 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
                 test.photoNamedAsTest = namedAsTest;
             }
         }
-        if (!cancelled && test.rowid.isValid())
+        if (!cancelled && test.rowid.isValid() && !repeated)
             batch.append(test);
         if (!cancelled)
             finishBatch();
@@ -768,6 +806,8 @@ RestoredNames nameRestoredTests(QSqlDatabase db, qint64 lastBefore, bool fileHas
         discardWork(out.photos);
         throw;
     }
+    // Anything else that asks for a name (after the commit) looks at the rows as they are then.
+    out.forgetReadAhead();
     return out;
 }
 
@@ -777,6 +817,38 @@ void detachSource(QSqlDatabase db)
     QSqlQuery q(db);
     q.exec(QStringLiteral("DETACH DATABASE %1").arg(SourceSchema));
 }
+
+// Drops the table of the names given; a failure leaves it for the next restore to replace.
+void dropNames(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("drop table if exists %1").arg(NamesTable));
+}
+
+// A larger page cache of the working database for the length of a restore: the look-ups of its
+// numbers and names and the insert then read the indexes' pages from the disk once, not again
+// for every test. The cache goes back to what it was.
+class RestoreCache
+{
+public:
+    explicit RestoreCache(QSqlDatabase db) : m_db(db)
+    {
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("PRAGMA main.cache_size")) && q.next())
+            m_before = q.value(0).toLongLong();
+        if (m_before)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA main.cache_size = -32768")); // in KiB
+    }
+    ~RestoreCache()
+    {
+        if (m_before)
+            QSqlQuery(m_db).exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(*m_before));
+    }
+
+private:
+    QSqlDatabase m_db;
+    std::optional<qint64> m_before;
+};
 
 // Flushes the work files (and their folder) to the disk: one sync of the file system they are on.
 void flushWork(const QList<RestoredPhoto>& photos)
@@ -801,12 +873,21 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
     QSqlDatabase db = Database::connection();
     detachSource(db); // one a failed detach may have left
     sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(SourceSchema), {path});
+    const RestoreCache cache(db);
     Counts counts;
     bool cancelled = false;
-    RestoredNames names(0);
+    RestoredNames names;
     try {
         const QStringList columns = restoredColumns(path, columnsOf(db, SourceSchema), columnsOf(db, QStringLiteral("main")));
-        const QString list = quotedList(columns);
+        // Every restored row is written with the name given to its test (whatever name it had).
+        const QString picture = QStringLiteral("Picture");
+        QStringList written = columns;
+        written.removeAll(picture);
+        const QString target = quotedList(written + QStringList{picture});
+        QString values;
+        for (const QString& c : std::as_const(written))
+            values += QStringLiteral("s.") + quotedList({c}) + QStringLiteral(", ");
+        values += QStringLiteral("n.name");
         {
             QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.sqlite_master where type = 'table' and name = ? collate nocase")
                                           .arg(SourceSchema),
@@ -816,13 +897,15 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
         if (!db.transaction())
             throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
         try {
-            qint64 total = 0, lastBefore = 0;
+            qint64 total = 0;
             {
                 QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.tbl_Details").arg(SourceSchema));
                 total = q.next() ? q.value(0).toLongLong() : 0;
-                QSqlQuery m = sqlExec(db, QStringLiteral("select coalesce(max(rowid), 0) from main.tbl_Details"));
-                lastBefore = m.next() ? m.value(0).toLongLong() : 0;
             }
+            // The tests to append are named first (and their photographs written), so that the
+            // insert writes each row, and its entry in the index of Picture, once.
+            names = nameTestsToRestore(db, columns, counts.fileHasPhotos, progress, total, cancelled);
+            counts.withoutPhoto = names.withoutPhoto;
             // Keyset chunks in the file's row order: the rows after `last`, up to RestoreChunk.
             // A row without a certificate number is not restored (a unique column that may be
             // empty never conflicts, so it would come back at every restore).
@@ -831,14 +914,15 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                                              "(select rowid, PUCCNo from %1.tbl_Details where rowid > ? order by rowid limit %2)")
                                   .arg(SourceSchema)
                                   .arg(RestoreChunk))
-                || !insert.prepare(QStringLiteral("insert into main.tbl_Details (%1) select %1 from %2.tbl_Details where rowid > ? and rowid <= ? "
-                                                  "and PUCCNo is not null and trim(PUCCNo) <> '' "
-                                                  "order by rowid on conflict (PUCCNo) do nothing")
-                                       .arg(list, SourceSchema)))
+                || !insert.prepare(QStringLiteral("insert into main.tbl_Details (%1) select %2 from %3.tbl_Details s "
+                                                  "left join %4 n on n.source_row = s.rowid where s.rowid > ? and s.rowid <= ? "
+                                                  "and s.PUCCNo is not null and trim(s.PUCCNo) <> '' "
+                                                  "order by s.rowid on conflict (PUCCNo) do nothing")
+                                       .arg(target, values, SourceSchema, NamesTable)))
                 throw TovixError(ErrorNo::DatabaseFailure, next.lastError().text() + insert.lastError().text());
             qint64 last = std::numeric_limits<qint64>::min();
             qint64 done = 0;
-            for (;;) {
+            while (!cancelled) {
                 next.addBindValue(last);
                 if (!next.exec() || !next.next())
                     throw TovixError(ErrorNo::DatabaseFailure, next.lastError().text());
@@ -866,10 +950,12 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                     break;
                 }
             }
-            if (!cancelled && counts.restored > 0) {
-                names = nameRestoredTests(db, lastBefore, counts.fileHasPhotos, progress, total, cancelled);
-                counts.withoutPhoto = names.withoutPhoto;
-            }
+            // Every appended row is one of the tests named, and every test named was appended.
+            if (!cancelled && counts.restored != names.named)
+                throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("The restore named %1 tests but appended %2.")
+                                                               .arg(names.named)
+                                                               .arg(counts.restored));
+            dropNames(db);
             if (cancelled) {
                 discardWork(names.photos);
                 names.photos.clear();
@@ -882,6 +968,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
         } catch (const TovixError&) {
             discardWork(names.photos);
             db.rollback();
+            dropNames(db);
             throw;
         }
     } catch (const TovixError& e) {

@@ -773,6 +773,77 @@ private slots:
         QVERIFY(q.value(3).isNull());
     }
 
+    // Each restored test is written once, with the name it keeps (no row is written and then
+    // renamed), and it is the file's first row of its number that is stored: in a file without a
+    // unique number (an older or a hand-made one) a later row of the same number, in any case of
+    // its letters, is skipped, as is a test stored already and a row without a number.
+    void restoredRowsAreWrittenOnceWithTheirNames_data()
+    {
+        QTest::addColumn<bool>("withPhotos");
+        QTest::newRow("with a photograph") << true;
+        QTest::newRow("without photographs") << false;
+    }
+    void restoredRowsAreWrittenOnceWithTheirNames()
+    {
+        QFETCH(bool, withPhotos);
+        const QString path = out + "/handmade.sqlite";
+        {
+            OtherFile f(path);
+            sqlExec(f.db(), "create table tbl_Details (TestDate TEXT, PUCCNo TEXT, Result TEXT, Picture TEXT)");
+            const QList<QVariantList> rows = {
+                {"2016-03-01", pucc(1), "PASS", "P1.qzp"},                  // stored already
+                {"2016-03-02", pucc(2), "PASS", "elsewhere.qzp"},           // restored
+                {"2016-03-03", pucc(2).toLower(), "FAIL", "P2.qzp"},        // the same number again
+                {"2016-03-04", "  ", "PASS", "blank.qzp"},                  // no number
+                {"2016-03-05", pucc(3), "FAIL", QVariant()},                // restored
+                {"2016-03-06", pucc(3), "PASS", "F3.qzp"},                  // the same number again
+            };
+            for (const QVariantList& r : rows)
+                sqlExec(f.db(), "insert into tbl_Details values (?, ?, ?, ?)", r);
+            if (withPhotos) {
+                sqlExec(f.db(), "create table tbl_BackupPhotos (PUCCNo TEXT, Picture TEXT, Photo BLOB NOT NULL)");
+                sqlExec(f.db(), "insert into tbl_BackupPhotos values (?, ?, ?)", {pucc(3), "F3.qzp", photoOf(3)});
+            }
+        }
+        QVariantList stored = fullRow(1, "2016-03-01");
+        stored[SavedTests::Col::Picture] = "P1.qzp";
+        insertStoredRow(stored);
+        sqlExec("create temp table written (kind TEXT, number TEXT)");
+        sqlExec("create temp trigger written_insert after insert on main.tbl_Details "
+                "begin insert into written values ('insert', new.PUCCNo); end");
+        sqlExec("create temp trigger written_update after update on main.tbl_Details "
+                "begin insert into written values ('update', new.PUCCNo); end");
+
+        const auto cacheSize = [] { QSqlQuery q = sqlExec("PRAGMA main.cache_size"); return q.next() ? q.value(0) : QVariant(); };
+        const QVariant cacheBefore = cacheSize();
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        QCOMPARE(cacheSize(), cacheBefore); // the restore's larger cache is given back
+        QVERIFY(c);
+        QCOMPARE(c->restored, 2);
+        QCOMPARE(c->skipped, 3);
+        QCOMPARE(c->withoutNumber, 1);
+        QCOMPARE(c->photos, withPhotos ? 1 : 0);
+        QCOMPARE(c->withoutPhoto, withPhotos ? 1 : 2);
+        QStringList writes;
+        for (QSqlQuery q = sqlExec("select kind, number from written order by rowid"); q.next();)
+            writes << q.value(0).toString() + ' ' + q.value(1).toString();
+        QCOMPARE(writes, (QStringList{"insert " + pucc(2), "insert " + pucc(3)}));
+
+        QSqlQuery q = sqlExec("select PUCCNo, TestDate, Result, Picture from tbl_Details where PUCCNo <> ? order by PUCCNo", {pucc(1)});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), pucc(2));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("2016-03-02"));
+        QCOMPARE(q.value(3).toString(), PhotoFiles::NameChoice::firstName(pucc(2), true, true));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), pucc(3));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("2016-03-05"));
+        QCOMPARE(q.value(3).toString(), PhotoFiles::NameChoice::firstName(pucc(3), false, !withPhotos));
+        QVERIFY(!q.next());
+        if (withPhotos)
+            QCOMPARE(bytesOf(PhotoFiles::path(PhotoFiles::NameChoice::firstName(pucc(3), false, false))), photoOf(3));
+        QVERIFY(!sqlExec("select 1 from sqlite_temp_master where name like '%restored%'").next());
+    }
+
     void refusedBeforeAnythingIsRead_data()
     {
         QTest::addColumn<QString>("kind");
