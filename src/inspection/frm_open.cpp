@@ -65,14 +65,6 @@ QString secondFuelOf(const QString& stored)
     return {};
 }
 
-// The certificate layouts that pass over a photograph they cannot read and print without a
-// picture (Gujarat, Karnataka, Tamil Nadu); every other layout stops at it.
-bool printsWithoutPhotograph(int stateIndex)
-{
-    const LayoutFamily layout = StateLayout(stateIndex);
-    return layout == LayoutFamily::Gujarat || layout == LayoutFamily::Karnataka || layout == LayoutFamily::TamilNadu;
-}
-
 } // namespace
 
 frmOpen::frmOpen(QWidget* parent) : QWidget(parent)
@@ -470,7 +462,7 @@ void frmOpen::fillWindow(const SavedTest& t)
     }
     // Without its photograph only the layouts that print without a picture can print the test;
     // the others would stop at the photograph with error 53.
-    MainToolbar::setEnabled(TbButton::Print, !photo.isNull() || printsWithoutPhotograph(app().StateIndex));
+    MainToolbar::setEnabled(TbButton::Print, !photo.isNull() || PrintsWithoutPhotograph(app().StateIndex));
     if (photo.isNull()) {
         Dialogs::message(QStringLiteral("Photo of the vehicle not available."), {}, Dialogs::Icon::Critical);
         return;

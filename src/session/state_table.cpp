@@ -74,6 +74,12 @@ LayoutFamily StateLayout(int index)
     return inRange(index) ? StateTable[index].layout : LayoutFamily::Default;
 }
 
+bool PrintsWithoutPhotograph(int index)
+{
+    const LayoutFamily layout = StateLayout(index);
+    return layout == LayoutFamily::Gujarat || layout == LayoutFamily::Karnataka || layout == LayoutFamily::TamilNadu;
+}
+
 bool UsesLandscapeDailyReport(int index)
 {
     return index == 3 || index == 19 || index == 20 || index == 24 || index == 27;

@@ -25,6 +25,10 @@ QStringList SettingsStateNames();          // 29 names, index order
 QStringList WizardStateNames();            // 28 names, indexes 0 to 27
 QString AboutStateName(int index);         // empty when out of range
 LayoutFamily StateLayout(int index);       // Default when out of range
+// Whether the state's certificate prints a test whose photograph is missing, without a picture
+// (Gujarat, Karnataka and Tamil Nadu pass over a photograph they cannot read; the other layouts
+// stop at it with error 53).
+bool PrintsWithoutPhotograph(int index);
 bool UsesLandscapeDailyReport(int index);  // 3, 19, 20, 24, 27
 
 // Sets the state administrator password from StateIndex; an index out of 0..28 becomes 12 and the
