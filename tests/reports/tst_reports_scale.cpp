@@ -166,7 +166,8 @@ private slots:
     // shell inserting the same rows into the same file (without the shell: the same insert on the
     // program's connection), the two taken in turn, best of five of each. The generator's months
     // grow with the table, so a step that reads every stored test shows in the ratio. make bench
-    // holds the ratio to 1.5; make test holds a margin that a loaded machine does not cross.
+    // holds the ratio to 1.5; make test only prints it (the shell's time is another process's
+    // clock, which a loaded machine stretches unlike the restore's).
     void restorePacedByItsRows()
     {
         const QString path = out + "/month-paced.sqlite";
