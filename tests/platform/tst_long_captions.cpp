@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 #include "reports/list_reports.h"
 #include "reports/monthly_summary_report.h"
+#include "speed_limit.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -23,7 +24,6 @@
 #include <QTextLayout>
 #include <QTextOption>
 
-#include <ctime>
 #include <functional>
 
 using namespace Report;
@@ -73,14 +73,15 @@ int labelCount(const ReportModel& m)
 // of processor time, which other work on a busy machine does not add to.
 double drawAndWrite(const ReportModel& m, const QString& pdf)
 {
-    const std::clock_t start = std::clock();
-    for (int again = 0; again < 3; ++again) {
-        const PageLayout pages = layoutPages(m);
-        for (int page = 0; page < pages.pageCount; ++page)
-            (void)renderPage(m, page, 96);
-        Printer::writePdf(m, pdf);
-    }
-    return double(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
+    return SpeedLimit::measure([&] {
+               for (int again = 0; again < 3; ++again) {
+                   const PageLayout pages = layoutPages(m);
+                   for (int page = 0; page < pages.pageCount; ++page)
+                       (void)renderPage(m, page, 96);
+                   Printer::writePdf(m, pdf);
+               }
+           })
+        .cpuMs;
 }
 
 // drawAndWrite() of each model, the best of seven rounds; each round times every model in turn, so
