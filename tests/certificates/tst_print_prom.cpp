@@ -19,7 +19,6 @@
 using namespace CertificateWorld;
 using Dialogs::Answer;
 
-Q_DECLARE_METATYPE(FailingPrinter::Cause)
 
 namespace {
 
@@ -308,15 +307,7 @@ private slots:
 
     void karnatakaPrintFailure_data()
     {
-        using FailingPrinter::Cause;
-        QTest::addColumn<Cause>("cause");
-        QTest::addColumn<bool>("closeBox"); // the prompt closed by its close box, else by Cancel
-        QTest::newRow("PDF folder cannot be made, Cancel") << Cause::FolderUnwritable << false;
-        QTest::newRow("PDF folder cannot be made, close box") << Cause::FolderUnwritable << true;
-        QTest::newRow("no printer at all, Cancel") << Cause::NoPrinter << false;
-        // Never the first of the printers installed, which nobody chose.
-        QTest::newRow("printers, none chosen, no system default, close box") << Cause::NoneChosen << true;
-        QTest::newRow("the queue refuses the job, Cancel") << Cause::QueueRefuses << false;
+        FailingPrinter::addPromptFailureRows();
     }
 
     // A print that fails, the print system's refusal included: the error box, no question, the

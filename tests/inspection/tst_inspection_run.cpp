@@ -113,7 +113,6 @@ struct Measured
 
 Q_DECLARE_METATYPE(Readings)
 Q_DECLARE_METATYPE(Measured)
-Q_DECLARE_METATYPE(FailingPrinter::Cause)
 
 class TestInspectionRun : public QObject
 {
@@ -1101,13 +1100,7 @@ private slots:
 
     void karnatakaFailedPrintKeepsTheTest_data()
     {
-        using FailingPrinter::Cause;
-        QTest::addColumn<Cause>("cause");
-        QTest::addColumn<bool>("closeBox"); // the prompt closed by its close box, else by Cancel
-        QTest::newRow("PDF folder cannot be written, Cancel") << Cause::FolderUnwritable << false;
-        QTest::newRow("PDF folder cannot be written, close box") << Cause::FolderUnwritable << true;
-        QTest::newRow("no printer chosen, no default, close box") << Cause::NoneChosen << true;
-        QTest::newRow("the queue refuses the job, Cancel") << Cause::QueueRefuses << false;
+        FailingPrinter::addPromptFailureRows();
     }
 
     // The prompt's Print fails: closing the prompt keeps the saved test, and the test window is as

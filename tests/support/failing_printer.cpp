@@ -7,11 +7,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
+#include <QTest>
 
 namespace FailingPrinter {
 
 namespace {
 const QString Refusing = QStringLiteral("TovixRefuse");
+}
+
+void addPromptFailureRows()
+{
+    QTest::addColumn<Cause>("cause");
+    QTest::addColumn<bool>("closeBox"); // the prompt closed by its close box, else by Cancel
+    QTest::newRow("PDF folder cannot be written, Cancel") << Cause::FolderUnwritable << false;
+    QTest::newRow("PDF folder cannot be written, close box") << Cause::FolderUnwritable << true;
+    QTest::newRow("no printer at all, Cancel") << Cause::NoPrinter << false;
+    // Never the first of the printers installed, which nobody chose.
+    QTest::newRow("printers, none chosen, no system default, close box") << Cause::NoneChosen << true;
+    QTest::newRow("the queue refuses the job, Cancel") << Cause::QueueRefuses << false;
 }
 
 QStringList& handed()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +23,13 @@ void fail(Cause cause, const QString& printFolder);
 // set, and no file in the folder's place.
 void restore(const QString& printFolder);
 
+// The rows of a _data() table that fails a print prompt's Print once for each cause and then
+// closes the prompt, by Cancel or by its close box in turn: columns "cause" and "closeBox".
+void addPromptFailureRows();
+
 // The start of the error box each cause gives: "Error No : 76\r\n\r\nPath not found: ", ...
 QString errorText(Cause cause);
 
 } // namespace FailingPrinter
+
+Q_DECLARE_METATYPE(FailingPrinter::Cause)
