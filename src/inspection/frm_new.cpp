@@ -497,8 +497,10 @@ void frmNew::watchSubWindow()
 
 void frmNew::Form_Activate()
 {
-    // Also restarts a clock that Stop has halted.
-    Timer1->start(100);
+    // Also restarts a clock that Stop has halted; a saved test keeps the date and time stored
+    // with it (its certificate prints them).
+    if (!m_holdsSavedTest)
+        Timer1->start(100);
 }
 
 void frmNew::Timer1_Timer()

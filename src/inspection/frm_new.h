@@ -48,7 +48,10 @@ class VideoCapture;
 // The test: Start opens the analyser's port (COM PortIndex + 1 at BaudText) and the readings
 //   stream into the result boxes; Stop judges and numbers the test; Save stores the row, the
 //   photograph (the still of the live preview in ezVidCap1) and the counter, then locks the
-//   window, disables Save and enables the toolbar's Print with the fuel in its Tag.
+//   window, disables Save and enables the toolbar's Print with the fuel in its Tag. From then on
+//   the date and time boxes hold the date and time stored with the test, whatever activates the
+//   window again (a print prompt closing, New back from the saved-test window): every print of
+//   it, the stamps on its photograph included, carries them.
 // Karnataka (StateIndex 12): a saved test stays "saved and unprinted" (savedUnprinted()) until
 //   the print prompt reports a successful print of it with markPrinted() (from this window, or
 //   from the saved-test window showing the same test), or Reset, closing or the print prompt's
@@ -104,7 +107,9 @@ public:
     QPushButton* cmdSave = nullptr;
     QPushButton* cmdReset = nullptr;
 
-    // The clock: 1000 ms until the window's first activation, 100 ms from then on.
+    // The clock: 1000 ms until the window's first activation, 100 ms from then on. It is for a
+    // test being taken: Stop halts it, an activation restarts it, and once the test is saved it
+    // stands still (the date and time boxes show those stored with the test) until Reset.
     QTimer* Timer1 = nullptr;
 
     // --- Public values -------------------------------------------------------------------------
@@ -232,6 +237,7 @@ private:
     bool m_yearCheckRunning = false;
     bool m_unloaded = false;
     bool m_savedUnprinted = false;
+    bool m_holdsSavedTest = false; // from a successful Save until Reset
     QString BiFuelTag;
     Measurement::Receiver m_receiver;
     QPointer<QMdiSubWindow> m_subWindow;

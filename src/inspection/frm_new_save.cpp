@@ -53,8 +53,9 @@ void frmNew::cmdSave_Click()
 {
     Hourglass hourglass;
     RecordStore::SaveResult saved;
+    CertificateSource s;
     try {
-        const CertificateSource s = certificateSource();
+        s = certificateSource();
         if (const auto fail = SaveChecks::checkBeforeSave(s, cboMake->currentIndex() >= 0, cboModel->currentIndex() >= 0,
                                                           app().AnalyserModel, app().StateIndex)) {
             hourglass.restore();
@@ -76,8 +77,13 @@ void frmNew::cmdSave_Click()
         return;
     }
 
-    // The test is stored: from here the window is locked whatever is reported.
+    // The test is stored: from here the window is locked whatever is reported, and its date and
+    // time are those stored with it until Reset begins the next test.
     m_savedUnprinted = true;
+    m_holdsSavedTest = true;
+    Timer1->stop();
+    Text1[Box::Date]->setText(s.testDate);
+    Text1[Box::Time]->setText(s.testTime);
     MainToolbar::setTag(TbButton::Print, cboFuel->currentText());
     hourglass.restore();
     if (saved.afterCommit)
@@ -197,6 +203,7 @@ void frmNew::resetWindow()
     Text1[Box::Date]->setText(testDateText(Clock::today()));
     for (QLineEdit* limit : {txtRegCO[0], txtRegHC[0], txtRegRHC[0], txtRegCO2[0], txtRegO2[0], txtRegNOx[0]})
         limit->clear();
+    m_holdsSavedTest = false;
     Timer1->start(100);
     Text1[1]->setFocus(Qt::OtherFocusReason);
 

@@ -34,6 +34,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -208,6 +210,23 @@ class TestInspectionRun : public QObject
         save();
         QVERIFY(w->savedUnprinted());
         QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+    }
+
+    // The toolbar's Open over the saved, unprinted test, the withdrawal answered No: both windows
+    // stay open, the saved-test window in front.
+    frmOpen* openOverTheWaitingTest()
+    {
+        script().answer(Answer::No);
+        fx.click("btnOpen");
+        if (script().last().text != QStringLiteral("Are you sure you want cancel test result ?"))
+            return nullptr;
+        return w ? frmOpen::loaded() : nullptr;
+    }
+
+    QWidget* windowInFront() const
+    {
+        QMdiSubWindow* sub = fx.mw->MdiArea->activeSubWindow();
+        return sub ? sub->widget() : nullptr;
     }
 
 private slots:
@@ -1219,6 +1238,85 @@ private slots:
         QCOMPARE(script().shown().size(), boxes);
         QCOMPARE(rowCount(), 1);
         QCOMPARE(pictureFiles(), QStringList{QStringLiteral("P42.qzp")});
+    }
+
+    void savedTestKeepsItsDateAndTime_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("the window activated again") << QStringLiteral("activation");
+        QTest::newRow("after a failed print") << QStringLiteral("failed print");
+        QTest::newRow("New back from the saved-test window") << QStringLiteral("New back");
+        QTest::newRow("a spoiled print issued again") << QStringLiteral("spoiled print");
+    }
+
+    // A test saved at 11:57 PM and printed after midnight: whatever happened to the test window in
+    // between, its date and time boxes, the certificate's date and time and the stamps on the
+    // photograph are those stored with the test.
+    void savedTestKeepsItsDateAndTime()
+    {
+        QFETCH(QString, path);
+        Clock::setFake(QDateTime(QDate(2026, 3, 5), QTime(23, 57, 30)));
+        savedPassedTest(12);
+        const QStringList row = storedRow(QStringLiteral("AB017000042"));
+        QCOMPARE(row.value(5), QStringLiteral("2026-03-05"));
+        QCOMPARE(row.value(6), QStringLiteral("11:57 PM"));
+        QCOMPARE(box(6)->text(), row.value(6));
+        Clock::advance(5 * 60 * 1000); // 00:02 the next day
+
+        QMdiArea* area = fx.mw->MdiArea;
+        if (path == u"activation") {
+            QMdiSubWindow* own = area->activeSubWindow();
+            QVERIFY(own && own->widget() == w);
+            QMdiSubWindow* other = area->addSubWindow(new QWidget);
+            other->show();
+            area->setActiveSubWindow(other);
+            area->setActiveSubWindow(own);
+            other->close();
+            area->setActiveSubWindow(own);
+        } else if (path == u"failed print") {
+            FailingPrinter::fail(FailingPrinter::Cause::NoPrinter, fx.env->printFolder());
+            fx.click("btnPrint");
+            script().answerOk();
+            Print_Prom::loaded()->OKButton->click();
+            Print_Prom::loaded()->CancelButton->click();
+            QVERIFY(!Print_Prom::loaded());
+            FailingPrinter::restore(fx.env->printFolder());
+        } else if (path == u"New back") {
+            QVERIFY(openOverTheWaitingTest());
+            fx.click("btnNew");
+            QCOMPARE(windowInFront(), w.data());
+        } else if (path == u"spoiled print") {
+            fx.click("btnPrint");
+            script().answer(Answer::No); // "Do you get printout properly ?"
+            Print_Prom::loaded()->OKButton->click();
+            QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
+            QVERIFY(Print_Prom::loaded()); // the certificate built again, the prompt still open
+        }
+        QTest::qWait(350); // a running clock would have ticked meanwhile
+        QCOMPARE(box(5)->text(), QStringLiteral("05/Mar/26"));
+        QCOMPARE(box(6)->text(), QStringLiteral("11:57 PM"));
+        QVERIFY(w->savedUnprinted());
+
+        if (!Print_Prom::loaded())
+            fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        dsrKAPrint* ka = dsrKAPrint::loaded();
+        QVERIFY(ka);
+        QCOMPARE(ka->control(72).caption, QStringLiteral("05/Mar/2026"));
+        QCOMPARE(ka->control(73).caption, QStringLiteral("11:57 PM"));
+        QCOMPARE(ka->control(85).caption, QStringLiteral("05/Mar/2026")); // on the photograph
+        QCOMPARE(ka->control(86).caption, QStringLiteral("11:57 PM"));
+        script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!w->savedUnprinted());
+        QCOMPARE(storedRow(QStringLiteral("AB017000042")), row);
+        QTest::qWait(350);
+        QCOMPARE(box(6)->text(), QStringLiteral("11:57 PM"));
+
+        // Reset begins the next test: the clock runs again, on today's date.
+        w->cmdReset->click();
+        QCOMPARE(box(5)->text(), QStringLiteral("06/Mar/26"));
+        QTRY_COMPARE(box(6)->text(), QStringLiteral("12:02 AM"));
     }
 
     void karnatakaPrintedTestIsNotAskedAbout()
