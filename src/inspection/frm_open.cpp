@@ -369,6 +369,20 @@ void frmOpen::listChosen(QComboBox* list, QComboBox* other, bool& chosen, bool& 
     ShowSavedTest(text);
 }
 
+void frmOpen::showCertificateNo(const QString& number)
+{
+    try {
+        if (!SavedTestLists::selectValue(cboPuccNo, number))
+            throw TovixError(ErrorNo::NoCurrentRecord, noRecordDescription());
+    } catch (const TovixError& e) {
+        clearBoxes();
+        showError(e.number, e.description);
+        MainToolbar::setEnabled(TbButton::Print, false);
+        return;
+    }
+    cboPuccNo_Click();
+}
+
 void frmOpen::vehicleNumberTyped()
 {
     if (!m_listsRead)

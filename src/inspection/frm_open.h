@@ -69,6 +69,11 @@ public:
     // The test as the window shows it, for the certificate builders (ActiveRecordForm 2).
     CertificateSource certificateSource() const;
 
+    // Shows the stored test of this certificate number as choosing it in cboPuccNo does (after
+    // the print prompt has issued the number of the test shown again). A number no stored test
+    // holds fails the show as any choice does.
+    void showCertificateNo(const QString& number);
+
 public slots:
     // An entry of the list was chosen (by the operator, or selected by the program where it
     // means the handler to run): the first entry clears the window, any other shows its test.

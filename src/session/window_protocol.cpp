@@ -15,7 +15,9 @@ constexpr const char* UnloadedProperty = "tovixUnloaded";
 void RestoreReportButtons()
 {
     const WindowOpenFlags& f = app().Flags;
-    if (!f.OpenFlagNew)
+    // New goes back to a test window kept open behind the saved-test window, as after the
+    // toolbar's Open.
+    if (!f.OpenFlagNew || (f.OpenFlagOpen && app().ActiveRecordForm == 2))
         MainToolbar::setEnabled(TbButton::New, true);
     MainToolbar::setEnabled(TbButton::Settings, !f.OpenFlagNew);
     if (!f.OpenFlagOpen)

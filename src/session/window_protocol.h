@@ -15,7 +15,8 @@ class QPushButton;
 using OpenFlag = bool WindowOpenFlags::*;
 
 // Closing rule of every report and certificate preview: clears the report's flag; New enabled
-// unless the test window is open; Settings enabled exactly when the test window is not open;
+// unless the test window is open and is the record window in use (with the saved-test window in
+// use, New goes back to the test window); Settings enabled exactly when the test window is not open;
 // Open enabled unless the saved-test window is open; Backup and Page setup enabled; Print
 // disabled; "Exit" when neither record window is open; Reports enabled.
 void RestoreToolbarAfterReport(OpenFlag flag);

@@ -858,18 +858,24 @@ private slots:
     {
         QTest::addColumn<bool>("testWindow");
         QTest::addColumn<bool>("savedTestWindow");
+        QTest::addColumn<int>("activeForm");
         QTest::addColumn<QString>("afterReport");
         QTest::addColumn<QString>("afterDialog");
-        QTest::newRow("none") << false << false << AtStart << QStringLiteral("Exit");
-        QTest::newRow("test window") << true << false
+        QTest::newRow("none") << false << false << 0 << AtStart << QStringLiteral("Exit");
+        QTest::newRow("test window") << true << false << 1
                                      << QStringLiteral("New- Open+ Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
                                      << QStringLiteral("Close");
         QTest::newRow("saved-test window")
-            << false << true << QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Setup+ Print- Help+ Close")
+            << false << true << 2 << QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Setup+ Print- Help+ Close")
             << QStringLiteral("Close");
-        QTest::newRow("both") << true << true
-                              << QStringLiteral("New- Open- Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
-                              << QStringLiteral("Close");
+        // The test window kept open behind the saved-test window (Open, its close refused): New
+        // goes back to it, as after the toolbar's Open.
+        QTest::newRow("both, the saved-test window in use")
+            << true << true << 2 << QStringLiteral("New+ Open- Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
+            << QStringLiteral("Close");
+        QTest::newRow("both, the test window in use")
+            << true << true << 1 << QStringLiteral("New- Open- Reports+ Backup+ Settings- Setup+ Print- Help+ Close")
+            << QStringLiteral("Close");
     }
 
     // The two closing rules on a locked toolbar, with the record windows' flags as given: a
@@ -879,8 +885,10 @@ private slots:
     {
         QFETCH(bool, testWindow);
         QFETCH(bool, savedTestWindow);
+        QFETCH(int, activeForm);
         QFETCH(QString, afterReport);
         QFETCH(QString, afterDialog);
+        app().ActiveRecordForm = activeForm;
         const auto lock = [] {
             MainToolbar::showClose();
             for (int b : {TbButton::New, TbButton::Open, TbButton::Reports, TbButton::Backup, TbButton::Settings,

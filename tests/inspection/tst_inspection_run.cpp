@@ -26,6 +26,7 @@
 #include "inspection/record_store.h"
 #include "inspection/saved_test_lists.h"
 #include "reports/month_export.h"
+#include "stored_tests.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -209,6 +210,26 @@ class TestInspectionRun : public QObject
         stop(true);
         save();
         QVERIFY(w->savedUnprinted());
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+    }
+
+    // Another test stored earlier, AB017000030, with its photograph.
+    void storeAnotherTest()
+    {
+        insertStoredRow(storedTestRow({{0, "AB017000030"}, {7, 30.0}, {19, "P30.qzp"}}));
+        QVERIFY(QDir().mkpath(ProgramFolder::picturePath()));
+        QVERIFY(fakeFrame().save(PhotoFiles::path(QStringLiteral("P30.qzp")), "JPEG"));
+    }
+
+    // Chooses a stored test by its certificate number in the saved-test window, as the operator does.
+    void chooseSaved(frmOpen* open, const QString& number)
+    {
+        auto* m = qobject_cast<SavedTestListModel*>(open->cboPuccNo->model());
+        const int r = m ? m->findFetched(number) : -1;
+        QVERIFY2(r > 0, qPrintable(number));
+        open->cboPuccNo->setCurrentIndex(r);
+        emit open->cboPuccNo->activated(r);
+        QCOMPARE(open->cboPuccNo->currentText(), number);
         QVERIFY(MainToolbar::isEnabled(TbButton::Print));
     }
 
@@ -1182,21 +1203,12 @@ private slots:
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
     }
 
-    void karnatakaTestKeptAtOpenIsPrintedLater_data()
-    {
-        QTest::addColumn<bool>("backWithNew");
-        QTest::newRow("back to the test window with New") << true;
-        QTest::newRow("chosen in the saved-test window") << false;
-    }
-
     // Open with a saved, unprinted test, answered No: the saved-test window opens with nothing
-    // chosen and nothing to print. The test is printed afterwards either from the test window
-    // (New goes back to it: a new test's print with Karnataka's question) or from the saved-test
-    // window once chosen there (a reprint); either way it counts as printed, and closing the test
-    // window no longer offers to withdraw it.
+    // chosen and nothing to print. New goes back to the test window, whose test is printed as a
+    // new test (Karnataka's question); it then counts as printed, and closing the test window no
+    // longer offers to withdraw it. (Its print from the saved-test window: below.)
     void karnatakaTestKeptAtOpenIsPrintedLater()
     {
-        QFETCH(bool, backWithNew);
         savedPassedTest(12);
         script().answer(Answer::No);
         fx.click("btnOpen");
@@ -1207,29 +1219,16 @@ private slots:
         QCOMPARE(open->cboPuccNo->currentIndex(), 0);
         QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
 
-        if (backWithNew) {
-            fx.click("btnNew");
-            QVERIFY(!frmOpen::loaded());
-            QCOMPARE(frmNew::loaded(), w.data());
-            QCOMPARE(app().ActiveRecordForm, 1);
-            QVERIFY(MainToolbar::isEnabled(TbButton::Print));
-            fx.click("btnPrint");
-            QVERIFY(Print_Prom::loaded());
-            script().answer(Answer::Yes);
-            Print_Prom::loaded()->OKButton->click();
-            QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
-        } else {
-            auto* m = qobject_cast<SavedTestListModel*>(open->cboPuccNo->model());
-            const int r = m ? m->findFetched(QStringLiteral("AB017000042")) : -1;
-            QVERIFY(r > 0);
-            open->cboPuccNo->setCurrentIndex(r);
-            emit open->cboPuccNo->activated(r);
-            QCOMPARE(open->Text2[0]->text(), QStringLiteral("RAVI KUMAR"));
-            QVERIFY(MainToolbar::isEnabled(TbButton::Print));
-            fx.click("btnPrint");
-            QVERIFY(Print_Prom::loaded());
-            Print_Prom::loaded()->OKButton->click(); // a reprint: no question
-        }
+        fx.click("btnNew");
+        QVERIFY(!frmOpen::loaded());
+        QCOMPARE(frmNew::loaded(), w.data());
+        QCOMPARE(app().ActiveRecordForm, 1);
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
         QVERIFY(!Print_Prom::loaded());
         QCOMPARE(printedFiles(fx.env->printFolder()).size(), 1);
         QVERIFY(!w->savedUnprinted());
@@ -1317,6 +1316,131 @@ private slots:
         w->cmdReset->click();
         QCOMPARE(box(5)->text(), QStringLiteral("06/Mar/26"));
         QTRY_COMPARE(box(6)->text(), QStringLiteral("12:02 AM"));
+    }
+
+    void karnatakaWaitingTestAfterAReprintOfAnother_data()
+    {
+        QTest::addColumn<bool>("toolbarClose");
+        QTest::newRow("certificate closed by its close box") << false;
+        QTest::newRow("certificate closed by the toolbar's Close") << true;
+    }
+
+    // Open over the waiting test, answered No; another test reprinted from the saved-test window;
+    // its certificate closed. The saved-test window is in front again as the toolbar's Open left
+    // it (New goes back to the test window), and the waiting test is still printed as a new test.
+    void karnatakaWaitingTestAfterAReprintOfAnother()
+    {
+        QFETCH(bool, toolbarClose);
+        savedPassedTest(12);
+        storeAnotherTest();
+        frmOpen* open = openOverTheWaitingTest();
+        QVERIFY(open);
+        QCOMPARE(windowInFront(), open);
+        chooseSaved(open, QStringLiteral("AB017000030"));
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        Print_Prom::loaded()->OKButton->click(); // a reprint: no question
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(printedFiles(fx.env->printFolder()).size(), 1);
+        QVERIFY(w->savedUnprinted());
+        dsrKAPrint* ka = dsrKAPrint::loaded();
+        QVERIFY(ka);
+        if (toolbarClose)
+            fx.click("btnExit");
+        else
+            qobject_cast<QMdiSubWindow*>(ka->parentWidget())->close();
+        QVERIFY(!dsrKAPrint::loaded());
+        QVERIFY(!app().Flags.OpenFlagCertificate);
+
+        QTest::qWait(100); // whatever the area does once the frame has gone
+        QCOMPARE(windowInFront(), open);
+        QCOMPARE(app().ActiveRecordForm, 2);
+        QVERIFY(MainToolbar::isEnabled(TbButton::New));
+        for (int b : {TbButton::Reports, TbButton::Backup, TbButton::PageSetup})
+            QVERIFY2(MainToolbar::isEnabled(b), qPrintable(QString::number(b)));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Open));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+        QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Close"));
+
+        fx.click("btnNew");
+        QVERIFY(!frmOpen::loaded());
+        QCOMPARE(windowInFront(), w.data());
+        QCOMPARE(app().ActiveRecordForm, 1);
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        fx.click("btnPrint");
+        script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
+        QVERIFY(!w->savedUnprinted());
+        QCOMPARE(printedFiles(fx.env->printFolder()).size(), 2);
+    }
+
+    void karnatakaWaitingTestPrintedFromTheSavedTestWindow_data()
+    {
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("reissued");
+        QTest::newRow("printout right") << QString() << QString();
+        QTest::newRow("spoiled, its own serial again") << QStringLiteral("000042") << QStringLiteral("AB017000042");
+        QTest::newRow("spoiled, the counter moved on") << QStringLiteral("000050") << QStringLiteral("AB017000050");
+    }
+
+    // The waiting test chosen in the saved-test window (Open over it answered No): its first print
+    // asks "Do you get printout properly ?" as on the test window. No issues its number again from
+    // the counter, the saved-test window shows the test under it, the certificate is built again
+    // with it and the prompt stays for the next Print; Yes ends the print.
+    void karnatakaWaitingTestPrintedFromTheSavedTestWindow()
+    {
+        QFETCH(QString, counter);
+        QFETCH(QString, reissued);
+        savedPassedTest(12);
+        frmOpen* open = openOverTheWaitingTest();
+        QVERIFY(open);
+        chooseSaved(open, QStringLiteral("AB017000042"));
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        QString number = QStringLiteral("AB017000042");
+        if (!reissued.isEmpty()) {
+            SettingsStore::set(QStringLiteral("PASSPUCC"), counter);
+            script().answer(Answer::No);
+            Print_Prom::loaded()->OKButton->click();
+            QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
+            QCOMPARE(script().last().title, QStringLiteral("Print Info"));
+            number = reissued;
+            QVERIFY(Print_Prom::loaded());
+            QCOMPARE(box(0)->text(), number);
+            QCOMPARE(open->cboPuccNo->currentText(), number);
+            QCOMPARE(rowCount(), 1);
+            const QStringList row = storedRow(number);
+            QCOMPARE(row.value(7), number.right(2)); // CerNo
+            QCOMPARE(row.value(19), QStringLiteral("P%1.qzp").arg(number.right(2)));
+            QCOMPARE(setting("PASSPUCC"), counter);
+            QVERIFY(w->savedUnprinted());
+            dsrKAPrint* rebuilt = dsrKAPrint::loaded();
+            QVERIFY(rebuilt && rebuilt->isVisible());
+            QCOMPARE(rebuilt->control(87).caption, QStringLiteral("KA 01 AB 1234"));
+            QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+        }
+        script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(!dsrKAPrint::loaded()); // closed, as after the test window's own print
+        QCOMPARE(printedFiles(fx.env->printFolder()).size(), reissued.isEmpty() ? 1 : 2);
+        QVERIFY(!w->savedUnprinted());
+        QCOMPARE(windowInFront(), open);
+        QVERIFY(MainToolbar::isEnabled(TbButton::New));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+
+        // Printed: a later print of it is a reprint without a question, closing asks nothing.
+        chooseSaved(open, number);
+        fx.click("btnPrint");
+        const qsizetype boxes = script().shown().size();
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(script().shown().size(), boxes);
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(w->requestClose());
+        QCOMPARE(script().shown().size(), boxes);
+        QCOMPARE(rowCount(), 1);
     }
 
     void karnatakaPrintedTestIsNotAskedAbout()

@@ -1,6 +1,8 @@
 #include "certificates/common/certificate_reports.h"
 
 #include "session/window_host.h"
+#include "inspection/frm_new.h"
+#include "inspection/frm_open.h"
 #include "platform/printer.h"
 #include "platform/report/preview.h"
 
@@ -50,4 +52,15 @@ void CertificateReport::closeEvent(QCloseEvent* event)
     // Closed from the program (CloseTopWindow, the print prompt): its MDI frame goes with it.
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()); frame && frame->isVisible())
         frame->close();
+    // The record window printing took the test from is in front again, not whichever window the
+    // area would pick: with both record windows open (the test window kept open behind the
+    // saved-test window) the toolbar goes on as that window left it.
+    QWidget* record = nullptr;
+    switch (app().ActiveRecordForm) {
+    case 1: record = frmNew::loaded(); break;
+    case 2: record = frmOpen::loaded(); break;
+    default: break;
+    }
+    if (WindowHost* host = windowHost(); host && record && qobject_cast<QMdiSubWindow*>(record->parentWidget()))
+        host->showMdiChild(record);
 }

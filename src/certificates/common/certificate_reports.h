@@ -9,7 +9,8 @@ class ReportPreviewPane;
 // when the instance is created, and its preview. The builder fills the model and shows the report
 // (as a child window of the main window's MDI area); the print prompt prints the model. Closing
 // the preview, however it closes, runs the end handler RestoreToolbarAfterReport
-// (OpenFlagCertificate) and discards the instance: the next build starts from the design again.
+// (OpenFlagCertificate), brings the record window of ActiveRecordForm to the front again and
+// discards the instance: the next build starts from the design again.
 class CertificateReport : public ReportWindow
 {
     Q_OBJECT

@@ -88,7 +88,9 @@ void Print_Prom::OKButton_Click()
         return;
     }
 
-    if (a.StateIndex == Karnataka && a.ActiveRecordForm == 1) {
+    // A new test's first print, from the test window or from the saved-test window showing it.
+    const frmNew* waiting = testWindowPrinted();
+    if (a.StateIndex == Karnataka && (a.ActiveRecordForm == 1 || (waiting && waiting->savedUnprinted()))) {
         const Dialogs::Answer answer =
             Dialogs::message(QStringLiteral("Do you get printout properly ?"), QStringLiteral("Print Info"),
                              Dialogs::Icon::Information, Dialogs::Buttons::YesNo);
@@ -105,22 +107,29 @@ void Print_Prom::OKButton_Click()
     accept();
 }
 
-// The test window's test has its certificate: it is no longer "saved and unprinted". That holds
-// too when the saved-test window printed the same test (the toolbar's Open, answered No to the
-// withdrawal, leaves the test window open behind it).
-void Print_Prom::markTestWindowPrinted()
+// The test window whose test this print is: the test window's own print, or the saved-test window
+// showing the test the test window holds (the toolbar's Open, answered No to the withdrawal,
+// leaves the test window open behind it). Null for any other print.
+frmNew* Print_Prom::testWindowPrinted()
 {
     frmNew* test = frmNew::loaded();
     if (!test)
-        return;
-    const int form = app().ActiveRecordForm;
-    if (form == 1) {
-        test->markPrinted();
-    } else if (form == 2) {
+        return nullptr;
+    switch (app().ActiveRecordForm) {
+    case 1: return test;
+    case 2: {
         const frmOpen* shown = frmOpen::loaded();
-        if (shown && shown->cboPuccNo->currentText() == test->Text1[0]->text())
-            test->markPrinted();
+        return shown && shown->cboPuccNo->currentText() == test->Text1[0]->text() ? test : nullptr;
     }
+    default: return nullptr;
+    }
+}
+
+// The test window's test has its certificate: it is no longer "saved and unprinted".
+void Print_Prom::markTestWindowPrinted()
+{
+    if (frmNew* test = testWindowPrinted())
+        test->markPrinted();
 }
 
 void Print_Prom::keepUnprintedTest()
@@ -204,7 +213,7 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
 void Print_Prom::HandleSpoiledPrint()
 {
     App& a = app();
-    frmNew* test = frmNew::loaded();
+    frmNew* test = testWindowPrinted();
     if (!test)
         return;
     QString newNumber;
@@ -216,6 +225,11 @@ void Print_Prom::HandleSpoiledPrint()
         return;
     }
     test->Text1[0]->setText(newNumber);
+    // Printed from the saved-test window: it shows the test under its number again, and the
+    // certificate is built from that.
+    if (a.ActiveRecordForm == 2)
+        if (frmOpen* shown = frmOpen::loaded())
+            shown->showCertificateNo(newNumber);
 
     try {
         if (CertificateReport* open = CertificateLayout(a.StateIndex).loadedReport())

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QPushButton;
+class frmNew;
 
 // The print prompt, caption "Dialog Caption", opened modally last by PrintCertificate while the
 // certificate preview stays open behind it.
@@ -13,8 +14,11 @@ class QPushButton;
 // false. Outside Karnataka the prompt then closes and the preview stays open. In Karnataka
 // (StateIndex 12), for a new test from the test window it asks "Do you get printout properly ?":
 // Yes closes the certificate and the prompt (Printed true); No re-issues the certificate
-// (HandleSpoiledPrint) and the prompt stays open for another Print. A test from the saved-test
-// window is closed at once with Printed true.
+// (HandleSpoiledPrint) and the prompt stays open for another Print. The same holds for the first
+// print of the test the test window holds saved and unprinted when the saved-test window shows
+// it (Open over it answered No); there No also shows the test under its number again in the
+// saved-test window. Any other test from the saved-test window is closed at once with Printed
+// true.
 //
 // A successful print of the test that the test window holds saved and unprinted marks it printed
 // there (frmNew::markPrinted), also when the saved-test window printed it: a test whose
@@ -55,6 +59,7 @@ protected:
 
 private:
     bool closingAllowed();
+    static frmNew* testWindowPrinted();
     void markTestWindowPrinted();
     void keepUnprintedTest();
 
