@@ -1,7 +1,9 @@
 // The printer prints go to: the one chosen in the settings window while it is installed, else the
 // system's default printer, else none at all, never a printer nobody chose (the first queue
 // installed). With none, a print fails with error 482 and its reason, and no queue is handed the
-// job. Through the printer layer's seam: stand-in queues and default, a stand-in print system.
+// job; so with a queue that is stopped or not accepting jobs. The jobs sent for a test are kept
+// until forgotten or cancelled. Through the printer layer's seam: stand-in queues and default, a
+// stand-in print system.
 #include "platform/printer.h"
 #include "platform/printer_choice.h"
 #include "platform/report/page_source.h"
@@ -13,6 +15,8 @@
 #include <QTest>
 
 using namespace Report;
+
+Q_DECLARE_METATYPE(Printer::QueueState)
 
 namespace {
 
@@ -43,6 +47,8 @@ private slots:
     }
     void cleanup()
     {
+        for (const char* number : {"AB017000042", "AB017000043", "AB017000044"})
+            Printer::forgetJobs(QString::fromLatin1(number));
         Printer::useSystemSpooler();
         PrinterChoice::useSystemPrinters();
         env.reset();
@@ -99,6 +105,117 @@ private slots:
             QCOMPARE(failure, QString());
             QCOMPARE(handed, QStringList(current));
         }
+    }
+
+    void queueThatWouldHoldTheJobFailsThePrint_data()
+    {
+        QTest::addColumn<Printer::QueueState>("state");
+        QTest::addColumn<QString>("error"); // empty: the job is sent
+        const QString start = QStringLiteral("Printer error: the printer \"Counter Laser\" ");
+        const QString waiting = QStringLiteral(" and would keep the print waiting: nothing was sent. Start the printer "
+                                               "again (the system's printer settings), or choose another printer, then print again.");
+        QTest::newRow("stopped by hand")
+            << Printer::QueueState{true, true, true, {QStringLiteral("paused")}, {}}
+            << start + QStringLiteral("is stopped (paused)") + waiting;
+        QTest::newRow("stopped by the print system: its backend is missing")
+            << Printer::QueueState{true, true, true, {},
+                                   QStringLiteral("File \"/usr/lib/cups/backend/gone\" not available: No such file or directory")}
+            << start + QStringLiteral("is stopped (File \"/usr/lib/cups/backend/gone\" not available: No such file or "
+                                      "directory)") + waiting;
+        QTest::newRow("not accepting jobs")
+            << Printer::QueueState{true, false, false, {}, QStringLiteral("Rejecting Jobs")}
+            << start + QStringLiteral("is not accepting jobs (Rejecting Jobs) and would refuse the print: nothing was sent. "
+                                      "Start the printer again (the system's printer settings), or choose another "
+                                      "printer, then print again.");
+        QTest::newRow("stopped and not accepting, no reason given")
+            << Printer::QueueState{true, true, false, {}, {}}
+            << start + QStringLiteral("is stopped and not accepting jobs") + waiting;
+        QTest::newRow("idle") << Printer::QueueState{true, false, true, {}, {}} << "";
+        QTest::newRow("printing, toner low") << Printer::QueueState{true, false, true, {QStringLiteral("toner-low")}, {}}
+                                             << "";
+        // The queue's own answer to the job decides then (a refusal is a failed print).
+        QTest::newRow("the print system did not describe the queue") << Printer::QueueState{} << "";
+    }
+
+    // A job for a queue that is stopped (it would take the job and print it whenever it starts
+    // again) or not accepting jobs is not sent: the print fails with the queue's state and reason.
+    void queueThatWouldHoldTheJobFailsThePrint()
+    {
+        QFETCH(Printer::QueueState, state);
+        QFETCH(QString, error);
+        PrinterChoice::useFakePrinters(TwoPrinters, QStringLiteral("Counter Laser"));
+        Printer::PrintSystem system = Printer::printSystem();
+        QStringList asked;
+        system.queueState = [&](const QString& printer) {
+            asked << printer;
+            return state;
+        };
+        Printer::usePrintSystem(system);
+        QString failure;
+        try {
+            Printer::print(ReportModel::fromDesign(Design), {}, QStringLiteral("AB017000042"));
+        } catch (const TovixError& e) {
+            failure = QString::number(e.number) + u' ' + e.description;
+        }
+        QCOMPARE(asked, QStringList(QStringLiteral("Counter Laser")));
+        QCOMPARE(failure, error.isEmpty() ? QString() : QStringLiteral("482 ") + error);
+        QCOMPARE(handed, error.isEmpty() ? QStringList(QStringLiteral("Counter Laser")) : QStringList());
+        // Only a job sent is kept, to be cancelled should its test be withdrawn.
+        QCOMPARE(Printer::keptJobs(QStringLiteral("AB017000042")).size(), error.isEmpty() ? 1 : 0);
+    }
+
+    // The jobs sent for a test are kept under its number (and follow it to a number issued again)
+    // until they are forgotten or cancelled; cancelling takes back what still waits and reports
+    // what the print system could not cancel.
+    void jobsKeptUntilForgottenOrCancelled()
+    {
+        PrinterChoice::useFakePrinters(TwoPrinters, QStringLiteral("Counter Laser"));
+        int next = 11;
+        QStringList cancelled;
+        Printer::usePrintSystem({[](const QString&) { return Printer::QueueState{true, false, true, {}, {}}; },
+                                 [&](const QString&, PageSource&, const QPageLayout&) {
+                                     return Printer::JobAnswer{next++, {}};
+                                 },
+                                 [&](const QString& printer, int job) {
+                                     cancelled << printer + u'#' + QString::number(job);
+                                     if (job == 12)
+                                         return Printer::CancelAnswer{Printer::CancelAnswer::Failed,
+                                                                      QStringLiteral("Unable to connect to the print server")};
+                                     if (job == 15)
+                                         return Printer::CancelAnswer{Printer::CancelAnswer::NotWaiting, {}};
+                                     return Printer::CancelAnswer{Printer::CancelAnswer::Cancelled, {}};
+                                 }});
+        const ReportModel m = ReportModel::fromDesign(Design);
+        const QString first = QStringLiteral("AB017000042"), reissued = QStringLiteral("AB017000043"),
+                      other = QStringLiteral("AB017000044");
+        Printer::print(m, {}, first);                            // 11
+        Printer::print(m, QStringLiteral("Office Inkjet"), first); // 12
+        Printer::print(m);                                      // 13: no owner, not kept
+        Printer::print(m, {}, other);                            // 14
+        QCOMPARE(Printer::keptJobs(first).size(), 2);
+        Printer::moveJobs(first, reissued);
+        QVERIFY(Printer::keptJobs(first).isEmpty());
+        Printer::print(m, {}, reissued); // 15
+        QCOMPARE(Printer::keptJobs(reissued).size(), 3);
+
+        const QList<Printer::CancelFailure> failed = Printer::cancelJobs(reissued);
+        QCOMPARE(cancelled, QStringList({QStringLiteral("Counter Laser#11"), QStringLiteral("Office Inkjet#12"),
+                                         QStringLiteral("Counter Laser#15")}));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed[0].job.job, 12);
+        QCOMPARE(Printer::notCancelledText(reissued, failed[0]),
+                 QStringLiteral("The print of AB017000043 sent to the printer \"Office Inkjet\" (job 12) could not be "
+                                "cancelled: Unable to connect to the print server. Cancel it in the system's printer "
+                                "settings before that printer prints again, or destroy the certificate it prints: the "
+                                "number AB017000043 will be issued again."));
+        // Cancelled once: nothing is kept any more.
+        cancelled.clear();
+        QVERIFY(Printer::cancelJobs(reissued).isEmpty());
+        QVERIFY(cancelled.isEmpty());
+        // A test printed: its jobs are forgotten, never cancelled.
+        Printer::forgetJobs(other);
+        QVERIFY(Printer::cancelJobs(other).isEmpty());
+        QVERIFY(cancelled.isEmpty());
     }
 
     // A printer named for the print (the check by hand names its queue) prints there, chosen or not.
