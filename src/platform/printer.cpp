@@ -13,6 +13,8 @@
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #ifdef TOVIX_HAVE_CUPS
 #include <cups/cups.h>
 #endif
@@ -193,9 +195,31 @@ CancelAnswer systemCancelJob(const QString& printerName, int job)
 #endif
 }
 
+namespace {
+
+// A reason that keeps a queue from printing what it takes: reasons of severity "error" stop the
+// printer; so do a pause, a shutdown and a device gone offline whatever their severity. A queue
+// whose backend or filter is missing stays "idle" and takes jobs that never print
+// (cups-missing-filter-warning).
+bool reasonHoldsJobs(const QString& reason)
+{
+    static const QStringList holding{QStringLiteral("paused"), QStringLiteral("moving-to-paused"), QStringLiteral("stopped"),
+                                     QStringLiteral("shutdown"), QStringLiteral("offline"), QStringLiteral("cups-missing-filter")};
+    if (reason.endsWith(u"-error"))
+        return true;
+    QString base = reason;
+    for (const QLatin1String suffix : {QLatin1String("-report"), QLatin1String("-warning")})
+        if (base.endsWith(suffix))
+            base.chop(suffix.size());
+    return holding.contains(base);
+}
+
+} // namespace
+
 bool holdsJobs(const QueueState& state)
 {
-    return state.known && (state.stopped || !state.accepting);
+    return state.known
+           && (state.stopped || !state.accepting || std::any_of(state.reasons.cbegin(), state.reasons.cend(), reasonHoldsJobs));
 }
 
 QString heldText(const QString& printerName, const QueueState& state)
@@ -206,10 +230,12 @@ QString heldText(const QString& printerName, const QueueState& state)
     const QString because = why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why.join(QStringLiteral("; ")));
     const QString what = state.stopped && !state.accepting ? QStringLiteral("is stopped and not accepting jobs")
                        : state.stopped                     ? QStringLiteral("is stopped")
-                                                           : QStringLiteral("is not accepting jobs");
-    const QString effect = state.stopped ? QStringLiteral("would keep the print waiting") : QStringLiteral("would refuse the print");
+                       : !state.accepting                  ? QStringLiteral("is not accepting jobs")
+                                                           : QStringLiteral("cannot print now");
+    const QString effect = state.accepting || state.stopped ? QStringLiteral("would keep the print waiting")
+                                                            : QStringLiteral("would refuse the print");
     return QStringLiteral("Printer error: the printer \"%1\" %2%3 and %4: nothing was sent. Start the printer again "
-                          "(the system's printer settings), or choose another printer, then print again.")
+                          "in the system's printer settings, then print again.")
         .arg(printerName, what, because, effect);
 }
 
@@ -254,6 +280,11 @@ void moveJobs(const QString& from, const QString& to)
 void forgetJobs(const QString& owner)
 {
     kept().remove(owner);
+}
+
+void forgetAllJobs()
+{
+    kept().clear();
 }
 
 QList<CancelFailure> cancelJobs(const QString& owner)

@@ -104,7 +104,9 @@ QString refusedText(const QString& printerName, const QString& reason);
 // A queue as the print system describes it, read before each job is sent. A stopped queue (stopped
 // by hand, or by the print system after its backend failed) takes a job and keeps it waiting: the
 // job would print whenever the queue starts again, long after the operator has given the print up.
-// So a job for a queue that is stopped or not accepting jobs is not sent, and the print fails.
+// So does a queue that stays "idle" with its backend missing (reason cups-missing-filter-warning)
+// or its device offline. A job for a queue that is stopped, not accepting jobs or held by such a
+// reason is not sent, and the print fails.
 struct QueueState
 {
     bool known = false;      // the print system described the queue (false: nothing is held back)
@@ -113,10 +115,13 @@ struct QueueState
     QStringList reasons;     // printer-state-reasons, "none" left out
     QString message;         // printer-state-message
 };
-// True when a job sent now would wait in the queue or be refused.
+// True when a job sent now would wait in the queue or be refused: the queue is stopped or not
+// accepting jobs, or a reason holds it (one of severity "error"; paused, shutdown, offline,
+// cups-missing-filter, whatever their severity).
 bool holdsJobs(const QueueState& state);
 // The message of a print not sent to such a queue: "Printer error: the printer "NAME" is stopped
-// (REASONS; MESSAGE) and would keep the print waiting. ..."; "... is not accepting jobs (...) ...".
+// (REASONS; MESSAGE) and would keep the print waiting: nothing was sent. ..."; "... is not
+// accepting jobs (...) and would refuse the print ..."; "... cannot print now (...) ...".
 QString heldText(const QString& printerName, const QueueState& state);
 
 // How a sent job was taken back.
@@ -159,6 +164,8 @@ QList<SentJob> keptJobs(const QString& owner);
 // The owner's number changed (a spoiled print's number issued again): its jobs go with it.
 void moveJobs(const QString& from, const QString& to);
 void forgetJobs(const QString& owner);
+// Tests: every owner's jobs forgotten (each case starts with none kept).
+void forgetAllJobs();
 // Cancels every job kept under the owner that still waits, and forgets them all. Returns the jobs
 // the print system could not cancel, each with its reason.
 struct CancelFailure

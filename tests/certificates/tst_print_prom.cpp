@@ -462,10 +462,13 @@ private slots:
 
     void withdrawalCancelsTheWaitingPrint_data()
     {
-        QTest::addColumn<int>("outcome"); // Printer::CancelAnswer::Outcome
-        QTest::newRow("still waiting: cancelled") << int(Printer::CancelAnswer::Cancelled);
-        QTest::newRow("printed meanwhile: nothing to cancel") << int(Printer::CancelAnswer::NotWaiting);
-        QTest::newRow("the print system cannot cancel it") << int(Printer::CancelAnswer::Failed);
+        QTest::addColumn<int>("outcome");          // Printer::CancelAnswer::Outcome
+        QTest::addColumn<QString>("counterValue"); // PASSPUCC when the print came out spoiled
+        QTest::newRow("still waiting: cancelled") << int(Printer::CancelAnswer::Cancelled) << "000042";
+        // The spoiled print's number is issued again as AB017000050: the job goes with the test.
+        QTest::newRow("number issued again, still waiting: cancelled") << int(Printer::CancelAnswer::Cancelled) << "000050";
+        QTest::newRow("printed meanwhile: nothing to cancel") << int(Printer::CancelAnswer::NotWaiting) << "000042";
+        QTest::newRow("the print system cannot cancel it") << int(Printer::CancelAnswer::Failed) << "000042";
     }
 
     // Karnataka: the certificate went to a queue that took it, the operator saw no printout (No),
@@ -475,6 +478,7 @@ private slots:
     void withdrawalCancelsTheWaitingPrint()
     {
         QFETCH(int, outcome);
+        QFETCH(QString, counterValue);
         qunsetenv(Printer::PrintToVariable);
         PrinterChoice::useFakePrinters({QStringLiteral("Counter Laser")}, QStringLiteral("Counter Laser"));
         QStringList cancelled;
@@ -488,9 +492,11 @@ private slots:
                                                                   QStringLiteral("Unable to connect to the print server")};
                                  }});
         Print_Prom* p = karnatakaTest();
+        SettingsStore::set(QStringLiteral("PASSPUCC"), counterValue);
         fx.script->answer(Answer::No); // "Do you get printout properly ?"
         p->OKButton->click();
         QCOMPARE(Print_Prom::loaded(), p);
+        QCOMPARE(test->Text1[0]->text(), QStringLiteral("AB017") + counterValue);
         QVERIFY(cancelled.isEmpty());
 
         const bool failed = outcome == Printer::CancelAnswer::Failed;
@@ -511,8 +517,9 @@ private slots:
             QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         }
         QVERIFY(storedRows().isEmpty());
-        QCOMPARE(Num::val(counter("PASSPUCC")), 41.0);
+        QCOMPARE(Num::val(counter("PASSPUCC")), Num::val(counterValue) - 1);
         QVERIFY(Printer::keptJobs(QStringLiteral("AB017000042")).isEmpty());
+        QVERIFY(Printer::keptJobs(QStringLiteral("AB017") + counterValue).isEmpty());
     }
 
     void escapeDoesNothing_data()

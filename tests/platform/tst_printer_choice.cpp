@@ -47,8 +47,7 @@ private slots:
     }
     void cleanup()
     {
-        for (const char* number : {"AB017000042", "AB017000043", "AB017000044"})
-            Printer::forgetJobs(QString::fromLatin1(number));
+        Printer::forgetAllJobs();
         Printer::useSystemSpooler();
         PrinterChoice::useSystemPrinters();
         env.reset();
@@ -113,26 +112,35 @@ private slots:
         QTest::addColumn<QString>("error"); // empty: the job is sent
         const QString start = QStringLiteral("Printer error: the printer \"Counter Laser\" ");
         const QString waiting = QStringLiteral(" and would keep the print waiting: nothing was sent. Start the printer "
-                                               "again (the system's printer settings), or choose another printer, then print again.");
+                                               "again in the system's printer settings, then print again.");
         QTest::newRow("stopped by hand")
             << Printer::QueueState{true, true, true, {QStringLiteral("paused")}, {}}
             << start + QStringLiteral("is stopped (paused)") + waiting;
-        QTest::newRow("stopped by the print system: its backend is missing")
-            << Printer::QueueState{true, true, true, {},
+        QTest::newRow("stopped by the print system, its message only")
+            << Printer::QueueState{true, true, true, {}, QStringLiteral("Backend failed")}
+            << start + QStringLiteral("is stopped (Backend failed)") + waiting;
+        // As CUPS 2.4 keeps a queue whose backend is missing: idle, accepting, every job pending.
+        QTest::newRow("backend missing: idle, but nothing prints")
+            << Printer::QueueState{true, false, true, {QStringLiteral("cups-missing-filter-warning")},
                                    QStringLiteral("File \"/usr/lib/cups/backend/gone\" not available: No such file or directory")}
-            << start + QStringLiteral("is stopped (File \"/usr/lib/cups/backend/gone\" not available: No such file or "
-                                      "directory)") + waiting;
+            << start + QStringLiteral("cannot print now (cups-missing-filter-warning; File \"/usr/lib/cups/backend/gone\" "
+                                      "not available: No such file or directory)") + waiting;
+        QTest::newRow("device offline") << Printer::QueueState{true, false, true, {QStringLiteral("offline-report")}, {}}
+                                        << start + QStringLiteral("cannot print now (offline-report)") + waiting;
+        QTest::newRow("a reason of severity error")
+            << Printer::QueueState{true, false, true, {QStringLiteral("media-jam-error")}, {}}
+            << start + QStringLiteral("cannot print now (media-jam-error)") + waiting;
         QTest::newRow("not accepting jobs")
             << Printer::QueueState{true, false, false, {}, QStringLiteral("Rejecting Jobs")}
             << start + QStringLiteral("is not accepting jobs (Rejecting Jobs) and would refuse the print: nothing was sent. "
-                                      "Start the printer again (the system's printer settings), or choose another "
-                                      "printer, then print again.");
+                                      "Start the printer again in the system's printer settings, then print again.");
         QTest::newRow("stopped and not accepting, no reason given")
             << Printer::QueueState{true, true, false, {}, {}}
             << start + QStringLiteral("is stopped and not accepting jobs") + waiting;
         QTest::newRow("idle") << Printer::QueueState{true, false, true, {}, {}} << "";
-        QTest::newRow("printing, toner low") << Printer::QueueState{true, false, true, {QStringLiteral("toner-low")}, {}}
-                                             << "";
+        QTest::newRow("printing, toner low")
+            << Printer::QueueState{true, false, true, {QStringLiteral("toner-low-report"), QStringLiteral("media-low-warning")}, {}}
+            << "";
         // The queue's own answer to the job decides then (a refusal is a failed print).
         QTest::newRow("the print system did not describe the queue") << Printer::QueueState{} << "";
     }
@@ -216,6 +224,43 @@ private slots:
         Printer::forgetJobs(other);
         QVERIFY(Printer::cancelJobs(other).isEmpty());
         QVERIFY(cancelled.isEmpty());
+    }
+
+    // By hand against a real print queue (skipped unless $TOVIX_CHECK_QUEUE names one): a print
+    // kept under a test's number, then the test withdrawn.
+    //   cupsdisable Q;  TOVIX_CHECK_QUEUE=Q TOVIX_CHECK_EXPECT=refused ./platform_printer_choice jobsOnARealQueue
+    //   cupsenable Q; lpadmin -p Q -o job-hold-until-default=indefinite  (the job waits in the queue)
+    //                   TOVIX_CHECK_QUEUE=Q TOVIX_CHECK_EXPECT=cancelled ...   (then lpstat -W all Q)
+    void jobsOnARealQueue()
+    {
+        const QString queue = qEnvironmentVariable("TOVIX_CHECK_QUEUE");
+        if (queue.isEmpty())
+            QSKIP("no print queue named for the check by hand");
+        Printer::useSystemSpooler();
+        PrinterChoice::useSystemPrinters();
+        const Printer::QueueState state = Printer::systemQueueState(queue);
+        qInfo("known %d stopped %d accepting %d reasons [%s] message [%s]", state.known, state.stopped, state.accepting,
+              qPrintable(state.reasons.join(u',')), qPrintable(state.message));
+        const QString owner = QStringLiteral("AB017000042");
+        const bool refused = qEnvironmentVariable("TOVIX_CHECK_EXPECT") == u"refused";
+        try {
+            Printer::print(ReportModel::fromDesign(Design), queue, owner);
+            QVERIFY2(!refused, "a job was sent");
+        } catch (const TovixError& e) {
+            qInfo("%d %s", e.number, qPrintable(e.description));
+            QVERIFY2(refused, qPrintable(e.description));
+            QVERIFY(Printer::keptJobs(owner).isEmpty());
+            return;
+        }
+        const QList<Printer::SentJob> jobs = Printer::keptJobs(owner);
+        QCOMPARE(jobs.size(), 1);
+        qInfo("job %d sent to %s", jobs[0].job, qPrintable(jobs[0].printer));
+        const QList<Printer::CancelFailure> failed = Printer::cancelJobs(owner);
+        for (const Printer::CancelFailure& f : failed)
+            qInfo("%s", qPrintable(Printer::notCancelledText(owner, f)));
+        QVERIFY(failed.isEmpty());
+        // Once more: nothing waits any more.
+        QCOMPARE(Printer::systemCancelJob(jobs[0].printer, jobs[0].job).outcome, Printer::CancelAnswer::NotWaiting);
     }
 
     // A printer named for the print (the check by hand names its queue) prints there, chosen or not.

@@ -79,6 +79,7 @@ void fail(Cause cause, const QString& printFolder)
 void restore(const QString& printFolder)
 {
     Printer::useSystemSpooler();
+    Printer::forgetAllJobs();
     PrinterChoice::useSystemPrinters();
     if (QFileInfo(printFolder).isFile())
         QFile::remove(printFolder);

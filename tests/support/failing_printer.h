@@ -22,15 +22,15 @@ enum class Cause { FolderUnwritable, NoPrinter, NoneChosen, QueueRefuses, QueueS
 // The stopped queue's name and what the print system says of it.
 inline constexpr const char* StoppedQueue = "TovixStopped";
 inline constexpr const char* StoppedReason = "paused";
-inline constexpr const char* StoppedMessage = "File \"/usr/lib/cups/backend/gone\" not available: No such file or directory";
+inline constexpr const char* StoppedMessage = "Stopped by the operator";
 
 // The queues the stand-in print system was handed a job for since the last fail().
 QStringList& handed();
 
 // Makes every print fail for that cause (the PDF folder must not exist yet).
 void fail(Cause cause, const QString& printFolder);
-// Prints go to the PDF folder again: the print system and printers of the machine, $TOVIX_PRINT_TO
-// set, and no file in the folder's place.
+// Prints go to the PDF folder again: the print system and printers of the machine, no print job
+// kept, $TOVIX_PRINT_TO set, and no file in the folder's place.
 void restore(const QString& printFolder);
 
 // The rows of a _data() table that fails a print prompt's Print once for each cause and then
