@@ -140,7 +140,8 @@ public:
     // its Tag): after a print that failed, or when the window is the active record window again
     // (the toolbar's New from the saved-test window). Without such a test nothing changes.
     void offerPrintAgain();
-    // Withdraws the saved, unprinted test shown (row, counter, photograph) and disables Print.
+    // Withdraws the saved, unprinted test shown (its print jobs still waiting, row, counter,
+    // photograph) and disables Print.
     // False when the row could not be deleted: the error has been shown ("Info") and nothing
     // changed.
     bool RollbackUnprintedTest();

@@ -127,6 +127,9 @@ bool frmNew::RollbackUnprintedTest()
         MainToolbar::setEnabled(TbButton::Print, false);
         if (r.photoError)
             Dialogs::message(r.photoError->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+        for (const Printer::CancelFailure& f : r.jobsNotCancelled)
+            Dialogs::message(Printer::notCancelledText(Text1[Box::PuccNo]->text(), f), QStringLiteral("Info"),
+                             Dialogs::Icon::Critical);
         return true;
     } catch (const TovixError& e) {
         Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);

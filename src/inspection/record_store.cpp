@@ -254,6 +254,8 @@ void showSaveError(const TovixError& e)
 RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString& result)
 {
     RollbackResult r;
+    // First, so that no queue started again later prints the certificate of a number given back.
+    r.jobsNotCancelled = Printer::cancelJobs(certificateNo);
 
     // The photograph is the one the row names. Without a row, the usual name is taken only when
     // no other stored test names it.

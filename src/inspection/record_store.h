@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/printer.h"
 #include "platform/tovix_error.h"
 #include "inspection/certificate_source.h"
 
@@ -19,8 +20,9 @@
 //   save:     refuse a number already stored -> choose a free photograph name -> capture into a
 //             pending file -> insert and commit the row -> move the photograph into place (never
 //             over another file) -> write the counter.
-//   rollback: set the photograph aside into a work file -> delete the row -> give the counter
-//             back if it still names this serial -> delete the work file.
+//   rollback: cancel the certificate's print jobs still waiting in a queue -> set the photograph
+//             aside into a work file -> delete the row -> give the counter back if it still names
+//             this serial -> delete the work file.
 //
 // A save interrupted before the commit leaves no row (its pending photograph is deleted by
 // recover()); one interrupted after the commit leaves the row, and recover() moves its pending
@@ -94,9 +96,14 @@ struct RollbackResult
     bool counterGivenBack = false; // false: the counter had moved on (or another serial)
     bool photoDeleted = false;     // false: the file was already gone
     std::optional<TovixError> photoError; // the file could not be deleted (the test is withdrawn)
+    // Print jobs of the test that the print system could not cancel (the test is withdrawn all the
+    // same; the operator is told, see Printer::notCancelledText).
+    QList<Printer::CancelFailure> jobsNotCancelled;
 };
 
-// Withdraws a saved, unprinted test: deletes its row (bound, at most one row, in a transaction),
+// Withdraws a saved, unprinted test: cancels the print jobs kept under its number that still wait
+// in a queue (Printer::cancelJobs: a queue started again never prints the certificate of a number
+// issued again), deletes its row (bound, at most one row, in a transaction),
 // gives its serial back to PASSPUCC / FAILPUCC (as a plain number, serial 123 -> "122") only if
 // the counter still names this serial, and deletes the photograph its row names (without a row:
 // the usual name, unless another stored test names it). Throws TovixError when the row cannot be

@@ -6,11 +6,14 @@
 #include "platform/report/renderer.h"
 #include "platform/tovix_error.h"
 
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #ifdef TOVIX_HAVE_CUPS
 #include <cups/cups.h>
@@ -42,10 +45,22 @@ private:
 };
 
 
-Spooler& currentSpooler()
+PrintSystem systemPrintSystem()
 {
-    static Spooler s = systemSpooler;
+    return {systemQueueState, systemSpooler, systemCancelJob};
+}
+
+PrintSystem& currentSystem()
+{
+    static PrintSystem s = systemPrintSystem();
     return s;
+}
+
+// The jobs kept per owner, in the order they were sent.
+QHash<QString, QList<SentJob>>& kept()
+{
+    static QHash<QString, QList<SentJob>> jobs;
+    return jobs;
 }
 
 PrintableCorner& currentCorner()
@@ -56,17 +71,24 @@ PrintableCorner& currentCorner()
 
 } // namespace
 
-QString noPrinterText()
+QString noPrinterText(Remedy remedy)
 {
     if (PrinterChoice::installedPrinters().isEmpty())
         return QString::fromLatin1(NoPrinterText);
     const QString chosen = PrinterChoice::configuredName();
-    if (chosen.isEmpty())
-        return QString::fromLatin1(NoPrinterChosenText);
-    return QStringLiteral("Printer error: the printer \"%1\" chosen in Settings is no longer installed and this computer has no "
-                          "default printer. Choose the printer in Settings, Miscellaneous, Change Print Name, and "
-                          "print again.")
-        .arg(chosen);
+    const QString reason = chosen.isEmpty()
+        ? QStringLiteral("Printer error: no printer is chosen and this computer has no default printer.")
+        : QStringLiteral("Printer error: the printer \"%1\" chosen in Settings is no longer installed and this computer "
+                         "has no default printer.")
+              .arg(chosen);
+    return reason + u' '
+           + QString::fromLatin1(remedy == Remedy::ChooseFromList ? ChooseFromListText : ChooseInSettingsText);
+}
+
+bool printerChoiceMissing()
+{
+    return printToFolder().isEmpty() && PrinterChoice::currentName().isEmpty()
+           && !PrinterChoice::installedPrinters().isEmpty();
 }
 
 QString refusedText(const QString& printerName, const QString& reason)
@@ -115,19 +137,173 @@ JobAnswer systemSpooler(const QString& printerName, Report::PageSource& pages, c
 #endif
 }
 
+// The queue's attributes as the print server has them now (a destination list may be older).
+QueueState systemQueueState(const QString& printerName)
+{
+    QueueState state;
+#ifdef TOVIX_HAVE_CUPS
+    const QByteArray queue = printerName.section(u'/', 0, 0).toUtf8();
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     queue.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-state-message",
+                                         "printer-is-accepting-jobs"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response)
+        return state;
+    if (ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+        state.known = true;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM))
+            state.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+            state.accepting = ippGetBoolean(a, 0);
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+            for (int i = 0; i < ippGetCount(a); ++i) {
+                const QString reason = QString::fromUtf8(ippGetString(a, i, nullptr));
+                if (reason != u"none")
+                    state.reasons << reason;
+            }
+        }
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            state.message = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    }
+    ippDelete(response);
+#else
+    Q_UNUSED(printerName);
+#endif
+    return state;
+}
+
+CancelAnswer systemCancelJob(const QString& printerName, int job)
+{
+#ifdef TOVIX_HAVE_CUPS
+    const QByteArray queue = printerName.section(u'/', 0, 0).toUtf8();
+    const ipp_status_t status = cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+    if (status <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return {CancelAnswer::Cancelled, {}};
+    // A job that has printed, was cancelled or has been purged is not waiting any more.
+    if (status == IPP_STATUS_ERROR_NOT_POSSIBLE || status == IPP_STATUS_ERROR_NOT_FOUND)
+        return {CancelAnswer::NotWaiting, {}};
+    return {CancelAnswer::Failed, QString::fromUtf8(cupsLastErrorString())};
+#else
+    Q_UNUSED(printerName);
+    Q_UNUSED(job);
+    return {CancelAnswer::Failed, QStringLiteral("this program was built without the print system's library")};
+#endif
+}
+
+namespace {
+
+// A reason that keeps a queue from printing what it takes: reasons of severity "error" stop the
+// printer; so do a pause, a shutdown and a device gone offline whatever their severity. A queue
+// whose backend or filter is missing stays "idle" and takes jobs that never print
+// (cups-missing-filter-warning).
+bool reasonHoldsJobs(const QString& reason)
+{
+    static const QStringList holding{QStringLiteral("paused"), QStringLiteral("moving-to-paused"), QStringLiteral("stopped"),
+                                     QStringLiteral("shutdown"), QStringLiteral("offline"), QStringLiteral("cups-missing-filter")};
+    if (reason.endsWith(u"-error"))
+        return true;
+    QString base = reason;
+    for (const QLatin1String suffix : {QLatin1String("-report"), QLatin1String("-warning")})
+        if (base.endsWith(suffix))
+            base.chop(suffix.size());
+    return holding.contains(base);
+}
+
+} // namespace
+
+bool holdsJobs(const QueueState& state)
+{
+    return state.known
+           && (state.stopped || !state.accepting || std::any_of(state.reasons.cbegin(), state.reasons.cend(), reasonHoldsJobs));
+}
+
+QString heldText(const QString& printerName, const QueueState& state)
+{
+    QStringList why = state.reasons;
+    if (!state.message.isEmpty())
+        why << state.message;
+    const QString because = why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why.join(QStringLiteral("; ")));
+    const QString what = state.stopped && !state.accepting ? QStringLiteral("is stopped and not accepting jobs")
+                       : state.stopped                     ? QStringLiteral("is stopped")
+                       : !state.accepting                  ? QStringLiteral("is not accepting jobs")
+                                                           : QStringLiteral("cannot print now");
+    const QString effect = state.accepting || state.stopped ? QStringLiteral("would keep the print waiting")
+                                                            : QStringLiteral("would refuse the print");
+    return QStringLiteral("Printer error: the printer \"%1\" %2%3 and %4: nothing was sent. Start the printer again "
+                          "in the system's printer settings, then print again.")
+        .arg(printerName, what, because, effect);
+}
+
+void usePrintSystem(PrintSystem system)
+{
+    currentSystem() = std::move(system);
+}
+
 void useSpooler(Spooler spooler)
 {
-    currentSpooler() = std::move(spooler);
+    usePrintSystem({[](const QString&) { return QueueState{true, false, true, {}, {}}; }, std::move(spooler),
+                    [](const QString&, int) { return CancelAnswer{CancelAnswer::NotWaiting, {}}; }});
 }
 
 void useSystemSpooler()
 {
-    currentSpooler() = systemSpooler;
+    currentSystem() = systemPrintSystem();
 }
 
-const Spooler& spooler()
+const PrintSystem& printSystem()
 {
-    return currentSpooler();
+    return currentSystem();
+}
+
+void keepJob(const QString& owner, const SentJob& job)
+{
+    kept()[owner].append(job);
+}
+
+QList<SentJob> keptJobs(const QString& owner)
+{
+    return kept().value(owner);
+}
+
+void moveJobs(const QString& from, const QString& to)
+{
+    if (from == to || !kept().contains(from))
+        return;
+    kept()[to].append(kept().take(from));
+}
+
+void forgetJobs(const QString& owner)
+{
+    kept().remove(owner);
+}
+
+void forgetAllJobs()
+{
+    kept().clear();
+}
+
+QList<CancelFailure> cancelJobs(const QString& owner)
+{
+    QList<CancelFailure> failed;
+    for (const SentJob& job : kept().take(owner)) {
+        const CancelAnswer answer = currentSystem().cancelJob(job.printer, job.job);
+        if (answer.outcome == CancelAnswer::Failed)
+            failed.append({job, answer.reason});
+    }
+    return failed;
+}
+
+QString notCancelledText(const QString& owner, const CancelFailure& failure)
+{
+    return QStringLiteral("The print of %1 sent to the printer \"%2\" (job %3) could not be cancelled: %4. Cancel it "
+                          "in the system's printer settings before that printer prints again, or destroy the "
+                          "certificate it prints: the number %1 will be issued again.")
+        .arg(owner, failure.job.printer, QString::number(failure.job.job), failure.reason);
 }
 
 // Qt (6.4) gives a CUPS queue's imageable area (its PPD's) as the page layout's minimum margins;
@@ -179,10 +355,10 @@ void writePdf(const Report::ReportModel& model, const QString& path)
     Report::writePagesPdf(pages, path);
 }
 
-QString print(const Report::ReportModel& model, const QString& printerName)
+QString print(const Report::ReportModel& model, const QString& printerName, const QString& jobOwner)
 {
     ModelPages pages(model);
-    return Report::printPages(pages, printerName);
+    return Report::printPages(pages, printerName, jobOwner);
 }
 
 } // namespace Printer

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointF>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,9 +31,11 @@ QString printToFolder();
 
 // Prints the report (on printerName, or the printer choice's current printer when empty). Returns
 // the path of the PDF file written when printing to a folder, else empty text. Throws TovixError
-// 482 when there is no printer to print on (noPrinterText()) or the print system refuses the job
-// (refusedText()), 76 when the PDF folder cannot be made or written.
-QString print(const Report::ReportModel& model, const QString& printerName = {});
+// 482 when there is no printer to print on (noPrinterText()), the queue would hold or refuse the
+// job (heldText()) or the print system refuses it (refusedText()), 76 when the PDF folder cannot be
+// made or written. A job the print system takes is kept under jobOwner, when one is given, until
+// forgetJobs() or cancelJobs() (see below).
+QString print(const Report::ReportModel& model, const QString& printerName = {}, const QString& jobOwner = {});
 
 // Writes the report as a PDF file at path. Throws TovixError 75 when it cannot be written.
 void writePdf(const Report::ReportModel& model, const QString& path);
@@ -65,8 +69,18 @@ inline constexpr const char* NoPrinterChosenText =
 // Why there is no printer to print on when the printer choice has none (PrinterChoice::
 // currentName() empty): NoPrinterText with no printer installed; "Printer error: the printer
 // "NAME" chosen in Settings is no longer installed and ..." when the chosen one has gone; else
-// NoPrinterChosenText.
-QString noPrinterText();
+// NoPrinterChosenText. Each ends in what to do: choose the printer in the settings window
+// (ChooseInSettings), or in the list shown right after the message (ChooseFromList), where the
+// operator stands in front of a window that keeps the settings window shut (the print prompt).
+enum class Remedy { ChooseInSettings, ChooseFromList };
+inline constexpr const char* ChooseInSettingsText =
+    "Choose the printer in Settings, Miscellaneous, Change Print Name, and print again.";
+inline constexpr const char* ChooseFromListText = "Choose the printer in the list that follows, then press Print again.";
+QString noPrinterText(Remedy remedy = Remedy::ChooseInSettings);
+// True when printers are installed but none is the one prints go to (none chosen, or the chosen
+// one gone, and no system default), and prints go to a printer, not a PDF folder: the operator's
+// choice of printer (PrinterChoice::ask()) is what is missing.
+bool printerChoiceMissing();
 
 // The print system's answer to one job handed to a printer.
 struct JobAnswer
@@ -76,20 +90,92 @@ struct JobAnswer
 };
 
 // What hands a print job to the print system and reports its answer: every page of the source,
-// on paper of that layout, for the named printer. A queue that takes the job but holds it (a
-// paused printer) has accepted it. Throws TovixError 482 when the printer is not installed, and
-// the source's own errors when the pages cannot be read.
+// on paper of that layout, for the named printer. Throws TovixError 482 when the printer is not
+// installed, and the source's own errors when the pages cannot be read. (Whether the queue would
+// hold the job is read before, through PrintSystem::queueState.)
 using Spooler = std::function<JobAnswer(const QString& printerName, Report::PageSource& pages, const QPageLayout& paper)>;
-// The system's own (CUPS). Tests: a stand-in print system (no printer is touched, and the printer
-// choice's names need not be installed); useSystemSpooler() goes back.
+// The system's own (CUPS).
 JobAnswer systemSpooler(const QString& printerName, Report::PageSource& pages, const QPageLayout& paper);
-void useSpooler(Spooler spooler);
-void useSystemSpooler();
-// The spooler prints go through now.
-const Spooler& spooler();
 
 // The message of a job the print system refused: "Printer error: the printer "NAME" refused the
 // print: REASON".
 QString refusedText(const QString& printerName, const QString& reason);
+
+// A queue as the print system describes it, read before each job is sent. A stopped queue (stopped
+// by hand, or by the print system after its backend failed) takes a job and keeps it waiting: the
+// job would print whenever the queue starts again, long after the operator has given the print up.
+// So does a queue that stays "idle" with its backend missing (reason cups-missing-filter-warning)
+// or its device offline. A job for a queue that is stopped, not accepting jobs or held by such a
+// reason is not sent, and the print fails.
+struct QueueState
+{
+    bool known = false;      // the print system described the queue (false: nothing is held back)
+    bool stopped = false;    // printer-state is "stopped"
+    bool accepting = true;   // printer-is-accepting-jobs
+    QStringList reasons;     // printer-state-reasons, "none" left out
+    QString message;         // printer-state-message
+};
+// True when a job sent now would wait in the queue or be refused: the queue is stopped or not
+// accepting jobs, or a reason holds it (one of severity "error"; paused, shutdown, offline,
+// cups-missing-filter, whatever their severity).
+bool holdsJobs(const QueueState& state);
+// The message of a print not sent to such a queue: "Printer error: the printer "NAME" is stopped
+// (REASONS; MESSAGE) and would keep the print waiting: nothing was sent. ..."; "... is not
+// accepting jobs (...) and would refuse the print ..."; "... cannot print now (...) ...".
+QString heldText(const QString& printerName, const QueueState& state);
+
+// How a sent job was taken back.
+struct CancelAnswer
+{
+    enum Outcome { Cancelled, NotWaiting, Failed };
+    Outcome outcome = Cancelled; // NotWaiting: the job had already printed, been cancelled or gone
+    QString reason;              // why it could not be cancelled (Failed)
+};
+
+// The print system, as the program uses it: the state of a queue, a job handed over, a job
+// cancelled. The system's own is CUPS; tests put a stand-in in its place (no printer is touched,
+// and the printer choice's names need not be installed).
+struct PrintSystem
+{
+    std::function<QueueState(const QString& printerName)> queueState;
+    Spooler spooler;
+    std::function<CancelAnswer(const QString& printerName, int job)> cancelJob;
+};
+QueueState systemQueueState(const QString& printerName);
+CancelAnswer systemCancelJob(const QString& printerName, int job);
+void usePrintSystem(PrintSystem system);
+// A stand-in spooler alone: its queues are all ready and none of its jobs waits (a cancel finds
+// nothing to take back).
+void useSpooler(Spooler spooler);
+// Back to the system's own print system.
+void useSystemSpooler();
+const PrintSystem& printSystem();
+
+// The jobs kept under an owner (a test's certificate number) until they are known to be settled:
+// forgotten once the print is confirmed, or cancelled when the test is withdrawn, so that a
+// certificate of a withdrawn test never comes out of a queue that starts again.
+struct SentJob
+{
+    QString printer;
+    int job = 0;
+};
+void keepJob(const QString& owner, const SentJob& job);
+QList<SentJob> keptJobs(const QString& owner);
+// The owner's number changed (a spoiled print's number issued again): its jobs go with it.
+void moveJobs(const QString& from, const QString& to);
+void forgetJobs(const QString& owner);
+// Tests: every owner's jobs forgotten (each case starts with none kept).
+void forgetAllJobs();
+// Cancels every job kept under the owner that still waits, and forgets them all. Returns the jobs
+// the print system could not cancel, each with its reason.
+struct CancelFailure
+{
+    SentJob job;
+    QString reason;
+};
+QList<CancelFailure> cancelJobs(const QString& owner);
+// The message of a job that could not be taken back: "The print of NUMBER sent to the printer
+// "NAME" (job N) could not be cancelled: REASON. ..."
+QString notCancelledText(const QString& owner, const CancelFailure& failure);
 
 } // namespace Printer

@@ -1,5 +1,6 @@
 #include "platform/printer_choice.h"
 
+#include "platform/dialogs.h"
 #include "platform/settings_store.h"
 
 #include <QPrinterInfo>
@@ -59,6 +60,19 @@ QString currentName()
         return chosen;
     // Never a printer nobody chose (the first installed, say): the system's default, or none.
     return systemDefault();
+}
+
+QString ask()
+{
+    const QStringList printers = installedPrinters();
+    if (printers.isEmpty())
+        return {};
+    const QString chosen =
+        Dialogs::choose(QStringLiteral("Printer Name"), QStringLiteral("Printer Selection"), printers, currentName());
+    if (chosen.isEmpty() || !printers.contains(chosen))
+        return {};
+    setConfiguredName(chosen);
+    return chosen;
 }
 
 void useFakePrinters(const QStringList& names, const QString& defaultName)

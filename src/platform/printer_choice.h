@@ -22,6 +22,12 @@ void setConfiguredName(const QString& name);
 // empty when there is neither (see Printer::noPrinterText()).
 QString currentName();
 
+// The operator's choice among the installed printers: the list "Printer Name", titled "Printer
+// Selection", the current printer first. The printer chosen is stored as the configured one (the
+// settings window's "Change Print Name" and a print that failed for want of a printer ask the
+// same). Returns its name; empty text when cancelled or no printer is installed (nothing stored).
+QString ask();
+
 // Tests: stand-in printers instead of the system's (an empty list: no printer installed); call
 // useSystemPrinters() to go back.
 void useFakePrinters(const QStringList& names, const QString& defaultName);

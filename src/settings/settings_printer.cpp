@@ -9,17 +9,13 @@
 
 void frmSettings::Command1_Click()
 {
-    const QStringList printers = PrinterChoice::installedPrinters();
-    if (printers.isEmpty()) {
+    if (PrinterChoice::installedPrinters().isEmpty()) {
         Dialogs::message(QStringLiteral("No printer is installed. Install a printer, then choose it here."));
         return;
     }
-    const QString chosen =
-        Dialogs::choose(QStringLiteral("Printer Name"), QStringLiteral("Printer Selection"), printers, PrinterChoice::currentName());
     // Cancelling changes nothing and reports nothing.
-    if (chosen.isEmpty() || !printers.contains(chosen))
+    if (PrinterChoice::ask().isEmpty())
         return;
-    PrinterChoice::setConfiguredName(chosen);
     Text22->setText(PrinterChoice::currentName());
     Dialogs::message(QStringLiteral("Default Print was change successfully"), QStringLiteral("Info"),
                      Dialogs::Icon::Information);

@@ -9,10 +9,13 @@
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
 #include "platform/numbers.h"
+#include "platform/printer.h"
+#include "platform/printer_choice.h"
 #include "platform/settings_store.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPushButton>
 #include <QTest>
 
@@ -320,15 +323,15 @@ private slots:
         QFETCH(bool, closeBox);
         Print_Prom* p = karnatakaTest();
         FailingPrinter::fail(cause, fx.env->printFolder());
-        fx.script->answerOk();
+        const int boxes = FailingPrinter::answerPrompt(*fx.script, cause);
         p->OKButton->click();
         FailingPrinter::restore(fx.env->printFolder());
-        QCOMPARE(fx.script->shown().size(), 1); // the error, no question
+        QCOMPARE(fx.script->shown().size(), boxes); // the error (and the printer choice), no question
         const QString error = FailingPrinter::errorText(cause);
-        QVERIFY2(fx.script->last().text.startsWith(error), qPrintable(fx.script->last().text));
+        QVERIFY2(fx.script->shown()[0].text.startsWith(error), qPrintable(fx.script->shown()[0].text));
         QCOMPARE(FailingPrinter::handed(),
                  cause == FailingPrinter::Cause::QueueRefuses ? QStringList(QStringLiteral("TovixRefuse")) : QStringList());
-        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(fx.script->shown()[0].icon, Dialogs::Icon::Critical);
         QCOMPARE(Print_Prom::loaded(), p);
         QVERIFY(!p->Printed);
         QVERIFY(dsrKAPrint::loaded()->isVisible());
@@ -337,7 +340,7 @@ private slots:
             p->close();
         else
             p->CancelButton->click();
-        QCOMPARE(fx.script->shown().size(), 1);
+        QCOMPARE(fx.script->shown().size(), boxes);
         QVERIFY(!Print_Prom::loaded());
         QVERIFY(!dsrKAPrint::loaded());
         QVERIFY(!app().Flags.OpenFlagCertificate);
@@ -357,7 +360,7 @@ private slots:
     void karnatakaFailedThenSpoiledPrintKeepsTheTest()
     {
         Print_Prom* p = karnatakaTest();
-        FailingPrinter::fail(FailingPrinter::Cause::NoneChosen, fx.env->printFolder());
+        FailingPrinter::fail(FailingPrinter::Cause::QueueRefuses, fx.env->printFolder());
         fx.script->answerOk();
         p->OKButton->click();
         FailingPrinter::restore(fx.env->printFolder());
@@ -369,6 +372,154 @@ private slots:
         QVERIFY(!Print_Prom::loaded());
         QCOMPARE(storedRows().size(), 1);
         QCOMPARE(printedFiles(fx).size(), 1);
+    }
+
+    void printerChosenAfterAFailedPrint_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("savedTestWindow"); // printed from the saved-test window
+        QTest::addColumn<QString>("goneChoice");   // the printer chosen earlier, no longer installed
+        QTest::addColumn<bool>("cancelOnce");      // the list cancelled at the first failure
+        QTest::newRow("Karnataka, new test") << 12 << false << "" << false;
+        QTest::newRow("Karnataka, new test, the list cancelled once") << 12 << false << "" << true;
+        QTest::newRow("Karnataka, saved-test window") << 12 << true << "" << false;
+        QTest::newRow("Delhi, new test, the chosen printer gone") << 5 << false << "Back Office" << false;
+    }
+
+    // Printers installed, none chosen (or the chosen one gone) and no system default: the settings
+    // window can't be opened while a record window holds the test, so the error says to choose from
+    // the list that follows, and the settings window's printer list follows it. The printer chosen
+    // is the program's printer from then on, and the next Print of the same prompt prints there.
+    void printerChosenAfterAFailedPrint()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, savedTestWindow);
+        QFETCH(QString, goneChoice);
+        QFETCH(bool, cancelOnce);
+        qunsetenv(Printer::PrintToVariable);
+        const QStringList printers{QStringLiteral("Office Inkjet"), QStringLiteral("Counter Laser")};
+        PrinterChoice::useFakePrinters(printers, QString());
+        PrinterChoice::setConfiguredName(goneChoice);
+        QStringList handed;
+        Printer::useSpooler([&](const QString& printer, Report::PageSource&, const QPageLayout&) {
+            handed << printer;
+            return Printer::JobAnswer{21, {}};
+        });
+        Print_Prom* p = nullptr;
+        if (state == 12 && !savedTestWindow) {
+            p = karnatakaTest();
+        } else {
+            app().StateIndex = state;
+            if (savedTestWindow) {
+                savedTestShown(fx);
+            } else {
+                test = testWindowWith();
+                writePhoto(QStringLiteral("P42.qzp"));
+            }
+            fx.click("btnPrint");
+            p = Print_Prom::loaded();
+        }
+        QVERIFY(p);
+
+        const QString reason = goneChoice.isEmpty()
+            ? QStringLiteral("Printer error: no printer is chosen and this computer has no default printer.")
+            : QStringLiteral("Printer error: the printer \"Back Office\" chosen in Settings is no longer installed "
+                             "and this computer has no default printer.");
+        const int failures = cancelOnce ? 2 : 1;
+        for (int i = 0; i < failures; ++i) {
+            fx.script->answerOk().answerChoice(i + 1 < failures ? QString() : QStringLiteral("Counter Laser"));
+            p->OKButton->click();
+            QCOMPARE(Print_Prom::loaded(), p);
+            const auto& shown = fx.script->shown();
+            QCOMPARE(shown.size(), 2 * (i + 1));
+            const auto& error = shown[2 * i];
+            QCOMPARE(error.text, QStringLiteral("Error No : 482\r\n\r\n") + reason
+                                     + QStringLiteral(" Choose the printer in the list that follows, then press Print again."));
+            QCOMPARE(error.icon, Dialogs::Icon::Critical);
+            const auto& choice = shown[2 * i + 1];
+            QCOMPARE(choice.kind, DialogScript::Kind::Choice);
+            QCOMPARE(choice.text, QStringLiteral("Printer Name"));
+            QCOMPARE(choice.title, QStringLiteral("Printer Selection"));
+            QCOMPARE(choice.items, printers);
+            QVERIFY(handed.isEmpty());
+            QVERIFY(!p->Printed);
+        }
+        QCOMPARE(PrinterChoice::configuredName(), QStringLiteral("Counter Laser"));
+        QCOMPARE(PrinterChoice::currentName(), QStringLiteral("Counter Laser"));
+
+        const bool asks = state == 12 && !savedTestWindow;
+        if (asks)
+            fx.script->answer(Answer::Yes);
+        p->OKButton->click();
+        QCOMPARE(handed, QStringList(QStringLiteral("Counter Laser")));
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(fx.script->shown().size(), 2 * failures + (asks ? 1 : 0));
+        if (test)
+            QVERIFY(!test->savedUnprinted());
+        // Printed: nothing is kept to be cancelled.
+        QVERIFY(Printer::keptJobs(QStringLiteral("AB017000042")).isEmpty());
+    }
+
+    void withdrawalCancelsTheWaitingPrint_data()
+    {
+        QTest::addColumn<int>("outcome");          // Printer::CancelAnswer::Outcome
+        QTest::addColumn<QString>("counterValue"); // PASSPUCC when the print came out spoiled
+        QTest::newRow("still waiting: cancelled") << int(Printer::CancelAnswer::Cancelled) << "000042";
+        // The spoiled print's number is issued again as AB017000050: the job goes with the test.
+        QTest::newRow("number issued again, still waiting: cancelled") << int(Printer::CancelAnswer::Cancelled) << "000050";
+        QTest::newRow("printed meanwhile: nothing to cancel") << int(Printer::CancelAnswer::NotWaiting) << "000042";
+        QTest::newRow("the print system cannot cancel it") << int(Printer::CancelAnswer::Failed) << "000042";
+    }
+
+    // Karnataka: the certificate went to a queue that took it, the operator saw no printout (No),
+    // then cancelled the test: the withdrawal takes the job back, so that the withdrawn test's
+    // certificate never prints when the queue gets going, under the number the next vehicle
+    // takes. A job the print system can't cancel is reported; the test is withdrawn all the same.
+    void withdrawalCancelsTheWaitingPrint()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, counterValue);
+        qunsetenv(Printer::PrintToVariable);
+        PrinterChoice::useFakePrinters({QStringLiteral("Counter Laser")}, QStringLiteral("Counter Laser"));
+        QStringList cancelled;
+        Printer::usePrintSystem({[](const QString&) { return Printer::QueueState{true, false, true, {}, {}}; },
+                                 [](const QString&, Report::PageSource&, const QPageLayout&) {
+                                     return Printer::JobAnswer{31, {}};
+                                 },
+                                 [&](const QString& printer, int job) {
+                                     cancelled << printer + u'#' + QString::number(job);
+                                     return Printer::CancelAnswer{Printer::CancelAnswer::Outcome(outcome),
+                                                                  QStringLiteral("Unable to connect to the print server")};
+                                 }});
+        Print_Prom* p = karnatakaTest();
+        SettingsStore::set(QStringLiteral("PASSPUCC"), counterValue);
+        fx.script->answer(Answer::No); // "Do you get printout properly ?"
+        p->OKButton->click();
+        QCOMPARE(Print_Prom::loaded(), p);
+        QCOMPARE(test->Text1[0]->text(), QStringLiteral("AB017") + counterValue);
+        QVERIFY(cancelled.isEmpty());
+
+        const bool failed = outcome == Printer::CancelAnswer::Failed;
+        fx.script->answer(Answer::Yes); // "Are you sure you want cancel test result ?"
+        if (failed)
+            fx.script->answerOk();
+        p->CancelButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#31")));
+        QCOMPARE(fx.script->shown().size(), failed ? 3 : 2);
+        if (failed) {
+            QCOMPARE(fx.script->last().text,
+                     QStringLiteral("The print of AB017000042 sent to the printer \"Counter Laser\" (job 31) could not be "
+                                    "cancelled: Unable to connect to the print server. Cancel it in the system's printer "
+                                    "settings before that printer prints again, or destroy the certificate it prints: "
+                                    "the number AB017000042 will be issued again."));
+            QCOMPARE(fx.script->last().title, QStringLiteral("Info"));
+            QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        }
+        QVERIFY(storedRows().isEmpty());
+        QCOMPARE(Num::val(counter("PASSPUCC")), Num::val(counterValue) - 1);
+        QVERIFY(Printer::keptJobs(QStringLiteral("AB017000042")).isEmpty());
+        QVERIFY(Printer::keptJobs(QStringLiteral("AB017") + counterValue).isEmpty());
     }
 
     void escapeDoesNothing_data()

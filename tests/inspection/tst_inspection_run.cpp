@@ -10,6 +10,8 @@
 #include "analyser_simulator.h"
 #include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/printer.h"
+#include "platform/printer_choice.h"
 #include "platform/program_folder.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
@@ -37,6 +39,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageLayout>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -1155,10 +1158,13 @@ private slots:
         FailingPrinter::fail(cause, fx.env->printFolder());
         fx.click("btnPrint");
         QVERIFY(Print_Prom::loaded());
-        script().answerOk();
+        const qsizetype before = script().shown().size();
+        const int failureBoxes = FailingPrinter::answerPrompt(script(), cause);
         Print_Prom::loaded()->OKButton->click();
-        QVERIFY2(script().last().text.startsWith(FailingPrinter::errorText(cause)), qPrintable(script().last().text));
         const qsizetype boxes = script().shown().size();
+        QCOMPARE(boxes, before + failureBoxes);
+        const QString error = script().shown()[before].text;
+        QVERIFY2(error.startsWith(FailingPrinter::errorText(cause)), qPrintable(error));
         if (closeBox)
             Print_Prom::loaded()->close();
         else
@@ -1201,6 +1207,67 @@ private slots:
         QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
         QCOMPARE(storedRow(QStringLiteral("AB017000042")), row);
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
+    }
+
+    void karnatakaWithdrawalCancelsTheWaitingPrint_data()
+    {
+        QTest::addColumn<bool>("byClosing"); // withdrawn by closing the window, else by Reset
+        QTest::newRow("Reset") << false;
+        QTest::newRow("closing the test window") << true;
+    }
+
+    // The queue took the certificate but the operator saw none (No: the number is issued again);
+    // by the next Print the queue has stopped: nothing is sent, the error names the queue's state,
+    // and closing the prompt keeps the test. Withdrawing it afterwards cancels the job still
+    // waiting, so that when the queue starts again no certificate of the withdrawn test comes out
+    // under the number the next vehicle takes.
+    void karnatakaWithdrawalCancelsTheWaitingPrint()
+    {
+        QFETCH(bool, byClosing);
+        savedPassedTest(12);
+        qunsetenv(Printer::PrintToVariable);
+        PrinterChoice::useFakePrinters({QStringLiteral("Counter Laser")}, QStringLiteral("Counter Laser"));
+        bool stopped = false;
+        int sent = 0;
+        QStringList cancelled;
+        Printer::usePrintSystem(
+            {[&](const QString&) {
+                 return Printer::QueueState{true, stopped, true, stopped ? QStringList(QStringLiteral("paused")) : QStringList(), {}};
+             },
+             [&](const QString&, Report::PageSource&, const QPageLayout&) {
+                 ++sent;
+                 return Printer::JobAnswer{57, {}};
+             },
+             [&](const QString& printer, int job) {
+                 cancelled << printer + u'#' + QString::number(job);
+                 return Printer::CancelAnswer{Printer::CancelAnswer::Cancelled, {}};
+             }});
+        fx.click("btnPrint");
+        script().answer(Answer::No); // "Do you get printout properly ?"
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(sent, 1);
+        stopped = true;
+        script().answerOk();
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY2(script().last().text.startsWith(QStringLiteral("Error No : 482\r\n\r\nPrinter error: the printer \"Counter "
+                                                                "Laser\" is stopped (paused) and would keep the print waiting")),
+                 qPrintable(script().last().text));
+        QCOMPARE(sent, 1);
+        Print_Prom::loaded()->CancelButton->click(); // kept: nothing asked
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(rowCount(), 1);
+        QVERIFY(cancelled.isEmpty());
+
+        script().answer(Answer::Yes); // "Are you sure you want cancel test result ?"
+        if (byClosing)
+            QVERIFY(w->requestClose());
+        else
+            w->cmdReset->click();
+        QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#57")));
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("41"));
+        if (!byClosing)
+            QCOMPARE(box(0)->text(), QStringLiteral("AB017000042")); // the next vehicle's number
     }
 
     // Open with a saved, unprinted test, answered No: the saved-test window opens with nothing

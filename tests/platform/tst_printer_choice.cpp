@@ -1,7 +1,9 @@
 // The printer prints go to: the one chosen in the settings window while it is installed, else the
 // system's default printer, else none at all, never a printer nobody chose (the first queue
 // installed). With none, a print fails with error 482 and its reason, and no queue is handed the
-// job. Through the printer layer's seam: stand-in queues and default, a stand-in print system.
+// job; so with a queue that is stopped or not accepting jobs. The jobs sent for a test are kept
+// until forgotten or cancelled. Through the printer layer's seam: stand-in queues and default, a
+// stand-in print system.
 #include "platform/printer.h"
 #include "platform/printer_choice.h"
 #include "platform/report/page_source.h"
@@ -13,6 +15,8 @@
 #include <QTest>
 
 using namespace Report;
+
+Q_DECLARE_METATYPE(Printer::QueueState)
 
 namespace {
 
@@ -43,6 +47,7 @@ private slots:
     }
     void cleanup()
     {
+        Printer::forgetAllJobs();
         Printer::useSystemSpooler();
         PrinterChoice::useSystemPrinters();
         env.reset();
@@ -99,6 +104,163 @@ private slots:
             QCOMPARE(failure, QString());
             QCOMPARE(handed, QStringList(current));
         }
+    }
+
+    void queueThatWouldHoldTheJobFailsThePrint_data()
+    {
+        QTest::addColumn<Printer::QueueState>("state");
+        QTest::addColumn<QString>("error"); // empty: the job is sent
+        const QString start = QStringLiteral("Printer error: the printer \"Counter Laser\" ");
+        const QString waiting = QStringLiteral(" and would keep the print waiting: nothing was sent. Start the printer "
+                                               "again in the system's printer settings, then print again.");
+        QTest::newRow("stopped by hand")
+            << Printer::QueueState{true, true, true, {QStringLiteral("paused")}, {}}
+            << start + QStringLiteral("is stopped (paused)") + waiting;
+        QTest::newRow("stopped by the print system, its message only")
+            << Printer::QueueState{true, true, true, {}, QStringLiteral("Backend failed")}
+            << start + QStringLiteral("is stopped (Backend failed)") + waiting;
+        // As CUPS 2.4 keeps a queue whose backend is missing: idle, accepting, every job pending.
+        QTest::newRow("backend missing: idle, but nothing prints")
+            << Printer::QueueState{true, false, true, {QStringLiteral("cups-missing-filter-warning")},
+                                   QStringLiteral("File \"/usr/lib/cups/backend/gone\" not available: No such file or directory")}
+            << start + QStringLiteral("cannot print now (cups-missing-filter-warning; File \"/usr/lib/cups/backend/gone\" "
+                                      "not available: No such file or directory)") + waiting;
+        QTest::newRow("device offline") << Printer::QueueState{true, false, true, {QStringLiteral("offline-report")}, {}}
+                                        << start + QStringLiteral("cannot print now (offline-report)") + waiting;
+        QTest::newRow("a reason of severity error")
+            << Printer::QueueState{true, false, true, {QStringLiteral("media-jam-error")}, {}}
+            << start + QStringLiteral("cannot print now (media-jam-error)") + waiting;
+        QTest::newRow("not accepting jobs")
+            << Printer::QueueState{true, false, false, {}, QStringLiteral("Rejecting Jobs")}
+            << start + QStringLiteral("is not accepting jobs (Rejecting Jobs) and would refuse the print: nothing was sent. "
+                                      "Start the printer again in the system's printer settings, then print again.");
+        QTest::newRow("stopped and not accepting, no reason given")
+            << Printer::QueueState{true, true, false, {}, {}}
+            << start + QStringLiteral("is stopped and not accepting jobs") + waiting;
+        QTest::newRow("idle") << Printer::QueueState{true, false, true, {}, {}} << "";
+        QTest::newRow("printing, toner low")
+            << Printer::QueueState{true, false, true, {QStringLiteral("toner-low-report"), QStringLiteral("media-low-warning")}, {}}
+            << "";
+        // The queue's own answer to the job decides then (a refusal is a failed print).
+        QTest::newRow("the print system did not describe the queue") << Printer::QueueState{} << "";
+    }
+
+    // A job for a queue that is stopped (it would take the job and print it whenever it starts
+    // again) or not accepting jobs is not sent: the print fails with the queue's state and reason.
+    void queueThatWouldHoldTheJobFailsThePrint()
+    {
+        QFETCH(Printer::QueueState, state);
+        QFETCH(QString, error);
+        PrinterChoice::useFakePrinters(TwoPrinters, QStringLiteral("Counter Laser"));
+        Printer::PrintSystem system = Printer::printSystem();
+        QStringList asked;
+        system.queueState = [&](const QString& printer) {
+            asked << printer;
+            return state;
+        };
+        Printer::usePrintSystem(system);
+        QString failure;
+        try {
+            Printer::print(ReportModel::fromDesign(Design), {}, QStringLiteral("AB017000042"));
+        } catch (const TovixError& e) {
+            failure = QString::number(e.number) + u' ' + e.description;
+        }
+        QCOMPARE(asked, QStringList(QStringLiteral("Counter Laser")));
+        QCOMPARE(failure, error.isEmpty() ? QString() : QStringLiteral("482 ") + error);
+        QCOMPARE(handed, error.isEmpty() ? QStringList(QStringLiteral("Counter Laser")) : QStringList());
+        // Only a job sent is kept, to be cancelled should its test be withdrawn.
+        QCOMPARE(Printer::keptJobs(QStringLiteral("AB017000042")).size(), error.isEmpty() ? 1 : 0);
+    }
+
+    // The jobs sent for a test are kept under its number (and follow it to a number issued again)
+    // until they are forgotten or cancelled; cancelling takes back what still waits and reports
+    // what the print system could not cancel.
+    void jobsKeptUntilForgottenOrCancelled()
+    {
+        PrinterChoice::useFakePrinters(TwoPrinters, QStringLiteral("Counter Laser"));
+        int next = 11;
+        QStringList cancelled;
+        Printer::usePrintSystem({[](const QString&) { return Printer::QueueState{true, false, true, {}, {}}; },
+                                 [&](const QString&, PageSource&, const QPageLayout&) {
+                                     return Printer::JobAnswer{next++, {}};
+                                 },
+                                 [&](const QString& printer, int job) {
+                                     cancelled << printer + u'#' + QString::number(job);
+                                     if (job == 12)
+                                         return Printer::CancelAnswer{Printer::CancelAnswer::Failed,
+                                                                      QStringLiteral("Unable to connect to the print server")};
+                                     if (job == 15)
+                                         return Printer::CancelAnswer{Printer::CancelAnswer::NotWaiting, {}};
+                                     return Printer::CancelAnswer{Printer::CancelAnswer::Cancelled, {}};
+                                 }});
+        const ReportModel m = ReportModel::fromDesign(Design);
+        const QString first = QStringLiteral("AB017000042"), reissued = QStringLiteral("AB017000043"),
+                      other = QStringLiteral("AB017000044");
+        Printer::print(m, {}, first);                            // 11
+        Printer::print(m, QStringLiteral("Office Inkjet"), first); // 12
+        Printer::print(m);                                      // 13: no owner, not kept
+        Printer::print(m, {}, other);                            // 14
+        QCOMPARE(Printer::keptJobs(first).size(), 2);
+        Printer::moveJobs(first, reissued);
+        QVERIFY(Printer::keptJobs(first).isEmpty());
+        Printer::print(m, {}, reissued); // 15
+        QCOMPARE(Printer::keptJobs(reissued).size(), 3);
+
+        const QList<Printer::CancelFailure> failed = Printer::cancelJobs(reissued);
+        QCOMPARE(cancelled, QStringList({QStringLiteral("Counter Laser#11"), QStringLiteral("Office Inkjet#12"),
+                                         QStringLiteral("Counter Laser#15")}));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed[0].job.job, 12);
+        QCOMPARE(Printer::notCancelledText(reissued, failed[0]),
+                 QStringLiteral("The print of AB017000043 sent to the printer \"Office Inkjet\" (job 12) could not be "
+                                "cancelled: Unable to connect to the print server. Cancel it in the system's printer "
+                                "settings before that printer prints again, or destroy the certificate it prints: the "
+                                "number AB017000043 will be issued again."));
+        // Cancelled once: nothing is kept any more.
+        cancelled.clear();
+        QVERIFY(Printer::cancelJobs(reissued).isEmpty());
+        QVERIFY(cancelled.isEmpty());
+        // A test printed: its jobs are forgotten, never cancelled.
+        Printer::forgetJobs(other);
+        QVERIFY(Printer::cancelJobs(other).isEmpty());
+        QVERIFY(cancelled.isEmpty());
+    }
+
+    // By hand against a real print queue (skipped unless $TOVIX_CHECK_QUEUE names one): a print
+    // kept under a test's number, then the test withdrawn.
+    //   cupsdisable Q;  TOVIX_CHECK_QUEUE=Q TOVIX_CHECK_EXPECT=refused ./platform_printer_choice jobsOnARealQueue
+    //   cupsenable Q; lpadmin -p Q -o job-hold-until-default=indefinite  (the job waits in the queue)
+    //                   TOVIX_CHECK_QUEUE=Q TOVIX_CHECK_EXPECT=cancelled ...   (then lpstat -W all Q)
+    void jobsOnARealQueue()
+    {
+        const QString queue = qEnvironmentVariable("TOVIX_CHECK_QUEUE");
+        if (queue.isEmpty())
+            QSKIP("no print queue named for the check by hand");
+        Printer::useSystemSpooler();
+        PrinterChoice::useSystemPrinters();
+        const Printer::QueueState state = Printer::systemQueueState(queue);
+        qInfo("known %d stopped %d accepting %d reasons [%s] message [%s]", state.known, state.stopped, state.accepting,
+              qPrintable(state.reasons.join(u',')), qPrintable(state.message));
+        const QString owner = QStringLiteral("AB017000042");
+        const bool refused = qEnvironmentVariable("TOVIX_CHECK_EXPECT") == u"refused";
+        try {
+            Printer::print(ReportModel::fromDesign(Design), queue, owner);
+            QVERIFY2(!refused, "a job was sent");
+        } catch (const TovixError& e) {
+            qInfo("%d %s", e.number, qPrintable(e.description));
+            QVERIFY2(refused, qPrintable(e.description));
+            QVERIFY(Printer::keptJobs(owner).isEmpty());
+            return;
+        }
+        const QList<Printer::SentJob> jobs = Printer::keptJobs(owner);
+        QCOMPARE(jobs.size(), 1);
+        qInfo("job %d sent to %s", jobs[0].job, qPrintable(jobs[0].printer));
+        const QList<Printer::CancelFailure> failed = Printer::cancelJobs(owner);
+        for (const Printer::CancelFailure& f : failed)
+            qInfo("%s", qPrintable(Printer::notCancelledText(owner, f)));
+        QVERIFY(failed.isEmpty());
+        // Once more: nothing waits any more.
+        QCOMPARE(Printer::systemCancelJob(jobs[0].printer, jobs[0].job).outcome, Printer::CancelAnswer::NotWaiting);
     }
 
     // A printer named for the print (the check by hand names its queue) prints there, chosen or not.

@@ -402,11 +402,12 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::newRow("queue rejecting jobs") << 0 << "Destination \"Counter Laser\" is not accepting jobs.";
         QTest::newRow("print server gone") << 0 << "No such file or directory";
-        QTest::newRow("paused queue holds the job: printed") << 17 << "";
+        QTest::newRow("the queue takes the job: printed") << 17 << "";
     }
 
     // The print system's answer decides: a refused job fails the print with the printer's name and
-    // the reason; a job taken into the queue (even one that is paused) is printed.
+    // the reason; a job taken into a queue that is ready is printed (a stopped queue is never sent
+    // one: see the printer-choice tests).
     void jobTheQueueRefusesIsAFailedPrint()
     {
         QFETCH(int, job);
@@ -436,7 +437,8 @@ private slots:
 
     // By hand against a real print queue (skipped unless $TOVIX_CHECK_QUEUE names one):
     //   cupsreject Q; TOVIX_CHECK_QUEUE=Q TOVIX_CHECK_EXPECT=refused ./platform_report jobOnARealQueue
-    //   cupsaccept Q; cupsdisable Q; ... TOVIX_CHECK_EXPECT=accepted ...; cancel -a Q; cupsenable Q
+    //   cupsaccept Q; cupsdisable Q; ... TOVIX_CHECK_EXPECT=refused ... (stopped: nothing is sent)
+    //   cupsenable Q; ... TOVIX_CHECK_EXPECT=accepted ...
     void jobOnARealQueue()
     {
         const QString queue = qEnvironmentVariable("TOVIX_CHECK_QUEUE");

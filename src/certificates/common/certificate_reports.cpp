@@ -38,12 +38,12 @@ void CertificateReport::showReport()
         show();
 }
 
-QString CertificateReport::print() const
+QString CertificateReport::print(const QString& jobOwner) const
 {
     // From the corner of the printer it goes to now, whatever the preview was drawn for.
     Report::ReportModel printed = Model;
     printed.origin = Printer::pageOrigin(printed);
-    return Printer::print(printed);
+    return Printer::print(printed, {}, jobOwner);
 }
 
 void CertificateReport::closeEvent(QCloseEvent* event)

@@ -30,9 +30,10 @@ public:
     void refreshPreview();
     // Shows the preview without waiting, in the main window's MDI area when there is one.
     void showReport();
-    // Prints every page without a dialog (Printer), from the origin of the printer it goes to.
-    // Returns the PDF written, if any. Throws TovixError.
-    QString print() const;
+    // Prints every page without a dialog (Printer), from the origin of the printer it goes to; the
+    // job is kept under jobOwner when one is given (Printer::keepJob). Returns the PDF written, if
+    // any. Throws TovixError.
+    QString print(const QString& jobOwner = {}) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

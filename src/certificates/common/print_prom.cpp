@@ -12,6 +12,8 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/printer.h"
+#include "platform/printer_choice.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 
@@ -33,6 +35,19 @@ void showPrintError(const TovixError& e)
 {
     Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description,
                    QStringLiteral("Print Info"));
+}
+
+// A print that failed for want of a chosen printer: the settings window can't be opened from here
+// (the test or saved-test window holds the test), so the choice comes right after the error and
+// the next Print goes to the printer chosen.
+void showPrintFailure(const TovixError& e)
+{
+    if (e.number != ErrorNo::PrinterError || !Printer::printerChoiceMissing()) {
+        showPrintError(e);
+        return;
+    }
+    showPrintError(TovixError(e.number, Printer::noPrinterText(Printer::Remedy::ChooseFromList)));
+    PrinterChoice::ask();
 }
 
 // Twips to pixels at 15 twips a pixel.
@@ -78,13 +93,18 @@ void Print_Prom::OKButton_Click()
 {
     const App& a = app();
     CertificateReport* report = CertificateLayout(a.StateIndex).loadedReport();
+    // The jobs of the test window's test are kept until its print is confirmed: should the test be
+    // withdrawn, those still waiting in a queue are cancelled.
+    const frmNew* owner = testWindowPrinted();
+    const QString jobOwner =
+        owner && (a.ActiveRecordForm == 1 || owner->savedUnprinted()) ? owner->Text1[0]->text() : QString();
     try {
         if (!report)
             throw TovixError(91, QStringLiteral("There is no certificate to print."));
-        report->print();
+        report->print(jobOwner);
     } catch (const TovixError& e) {
         m_printFailed = true;
-        showPrintError(e);
+        showPrintFailure(e);
         return;
     }
 
@@ -128,8 +148,11 @@ frmNew* Print_Prom::testWindowPrinted()
 // The test window's test has its certificate: it is no longer "saved and unprinted".
 void Print_Prom::markTestWindowPrinted()
 {
-    if (frmNew* test = testWindowPrinted())
+    if (frmNew* test = testWindowPrinted()) {
         test->markPrinted();
+        // Printed: its jobs are no longer to be taken back.
+        Printer::forgetJobs(test->Text1[0]->text());
+    }
 }
 
 void Print_Prom::keepUnprintedTest()
@@ -207,6 +230,7 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
         throw;
     }
     SettingsStore::set(counter, Num::trimBlanks(newNumber).right(6));
+    Printer::moveJobs(oldNumber, newNumber);
     return newNumber;
 }
 

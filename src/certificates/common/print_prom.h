@@ -10,8 +10,12 @@ class frmNew;
 // certificate preview stays open behind it.
 //
 // Print (OKButton) prints the state's certificate (CertificateLayout) without a dialog. A print
-// that fails (no printer, printer error) shows an error box and keeps the prompt open, Printed
-// false. Outside Karnataka the prompt then closes and the preview stays open. In Karnataka
+// that fails (no printer, a stopped queue, printer error) shows an error box and keeps the prompt
+// open, Printed false; where it failed because printers are installed but none is chosen and
+// there is no system default, the box says so and the printer choice (PrinterChoice::ask, as the
+// settings window's "Change Print Name") follows it, so the next Print goes to the printer chosen.
+// The jobs sent for the test window's test are kept under its number (Printer::keepJob) until
+// its print is confirmed; withdrawing the test cancels those still waiting. Outside Karnataka the prompt then closes and the preview stays open. In Karnataka
 // (StateIndex 12), for a new test from the test window it asks "Do you get printout properly ?":
 // Yes closes the certificate and the prompt (Printed true); No re-issues the certificate
 // (HandleSpoiledPrint) and the prompt stays open for another Print. The same holds for the first
@@ -72,8 +76,8 @@ private:
 // CerNo the serial's value and Picture the photograph's name for the new number (the usual name,
 // else the first free "_2", "_3", ...; a name a file, a work file or another stored test holds is
 // taken); when that name differs from the stored one the file is renamed in the same step (and
-// put back if the row cannot be updated). Only then is the counter saved (six digits). Returns
-// the new number. Throws TovixError with nothing changed: no row of the old number, the new
+// put back if the row cannot be updated). Only then is the counter saved (six digits), and the
+// print jobs kept under the old number go with the new one. Returns the new number. Throws TovixError with nothing changed: no row of the old number, the new
 // photograph name taken by another file, a rename or update that fails.
 QString ReissueCertificateNumber(const QString& oldNumber, const QString& result, const QString& labelCode,
                                  const QString& stationCode);

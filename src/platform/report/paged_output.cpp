@@ -70,7 +70,7 @@ void writePagesPdf(PageSource& source, const QString& path)
         throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
 }
 
-QString printPages(PageSource& source, const QString& printerName)
+QString printPages(PageSource& source, const QString& printerName, const QString& jobOwner)
 {
     const QString folder = Printer::printToFolder();
     if (!folder.isEmpty()) {
@@ -84,9 +84,16 @@ QString printPages(PageSource& source, const QString& printerName)
     const QString name = printerName.isEmpty() ? PrinterChoice::currentName() : printerName;
     if (name.isEmpty())
         throw TovixError(ErrorNo::PrinterError, Printer::noPrinterText());
-    const Printer::JobAnswer answer = Printer::spooler()(name, source, layoutOf(source));
+    const Printer::PrintSystem& system = Printer::printSystem();
+    // A stopped queue would take the job and keep it, to print whenever it starts again.
+    const Printer::QueueState state = system.queueState(name);
+    if (Printer::holdsJobs(state))
+        throw TovixError(ErrorNo::PrinterError, Printer::heldText(name, state));
+    const Printer::JobAnswer answer = system.spooler(name, source, layoutOf(source));
     if (answer.job <= 0)
         throw TovixError(ErrorNo::PrinterError, Printer::refusedText(name, answer.refusal));
+    if (!jobOwner.isEmpty())
+        Printer::keepJob(jobOwner, {name, answer.job});
     return {};
 }
 

@@ -19,9 +19,10 @@ QPageLayout paperLayout(double pageWidth, double pageHeight);
 
 // Prints every page (on printerName, or the program's printer choice when empty). Returns the
 // path of the PDF file written when printing to a folder, else empty text. Throws TovixError:
-// 482 no printer or the printer refused the job, 76 the PDF folder cannot be made, and the row
-// source's own errors.
-QString printPages(PageSource& source, const QString& printerName = {});
+// 482 no printer, a queue that is stopped or not accepting jobs (nothing is sent to it) or the
+// printer refused the job, 76 the PDF folder cannot be made, and the row source's own errors. A
+// job the print system takes is kept under jobOwner when one is given (Printer::keepJob).
+QString printPages(PageSource& source, const QString& printerName = {}, const QString& jobOwner = {});
 
 // Finds and draws every page in turn (paper as the device has it); false when the device refused
 // the painter or a new page.
