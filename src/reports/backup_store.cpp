@@ -902,14 +902,12 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
         // Their names (and photographs), then their rows.
         names.readAheadOf(lookup, first);
         QString given;
-        for (const qsizetype i : std::as_const(toAppend)) {
-            const SourceTest& t = batch.at(i);
-            QString name;
+        for (qsizetype k = 0; k < toAppend.size(); ++k) {
+            const SourceTest& t = batch.at(toAppend.at(k));
+            const QString name = choice.fromFirstName(t.number, first.at(k));
             if (t.photo.isEmpty()) {
-                name = choice.missingFileName(t.number, t.passed);
                 ++names.withoutPhoto;
             } else {
-                name = choice.freeFileName(t.number, t.passed);
                 RestoredPhoto p{t.number, name, PhotoFiles::restoreWorkPathFor(t.number, name)};
                 QFile file(p.workPath);
                 if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
