@@ -601,6 +601,9 @@ struct RestoredPhoto
 // Text as a JSON string.
 QString jsonText(const QString& text)
 {
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) { return c == u'"' || c == u'\\' || c.unicode() < 0x20; });
+    if (plain)
+        return u'"' + text + u'"';
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
         if (c == u'"' || c == u'\\')
@@ -788,8 +791,10 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
     const QString photoJoin = fileHasPhotos
         ? QStringLiteral("left join %1.%2 p on m.rowid is null and p.PUCCNo = s.PUCCNo collate nocase").arg(SourceSchema, Photos)
         : QString();
-    const QString read = QStringLiteral("select s.rowid, s.PUCCNo, s.PUCCNo is null or trim(s.PUCCNo) = '', m.rowid is not null, "
-                                        "%1, %2, %3, %4, %5 from %6.tbl_Details s "
+    // Column 2: 1 without a number, else 2 when a stored test holds it, plus 4 when that is this test.
+    const QString read = QStringLiteral("select s.rowid, s.PUCCNo, case when s.PUCCNo is null or trim(s.PUCCNo) = '' then 1 "
+                                        "when m.rowid is null then 0 when %1 then 6 else 2 end, "
+                                        "%2, %3, %4, %5 from %6.tbl_Details s "
                                         "left join main.tbl_Details m on m.PUCCNo = s.PUCCNo %7 "
                                         "where s.rowid in (select rowid from %6.tbl_Details where rowid > ? order by rowid limit %8) "
                                         "order by s.rowid")
@@ -846,20 +851,21 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
                 SourceTest t;
                 t.rowid = rowid;
                 t.number = rows.value(1).toString();
-                t.withoutNumber = rows.value(2).toBool();
-                t.stored = rows.value(3).toBool();
-                t.storedSame = rows.value(4).toBool();
-                t.passed = rows.value(5).toString() == QLatin1String("PASS");
-                t.picture = rows.value(6).toString();
+                const int state = rows.value(2).toInt();
+                t.withoutNumber = state & 1;
+                t.stored = state & 2;
+                t.storedSame = state & 4;
+                t.passed = rows.value(3).toString() == QLatin1String("PASS");
+                t.picture = rows.value(4).toString();
                 for (int i = 0; i < 3; ++i)
-                    t.identity[i] = rows.value(7 + i);
+                    t.identity[i] = rows.value(5 + i);
                 batch.append(std::move(t));
             }
             SourceTest& t = batch.last();
-            const QByteArray bytes = rows.value(11).toByteArray();
+            const QByteArray bytes = rows.value(9).toByteArray();
             if (bytes.isEmpty())
                 continue;
-            const bool namedAsTest = !t.picture.isEmpty() && rows.value(10).toString() == t.picture;
+            const bool namedAsTest = !t.picture.isEmpty() && rows.value(8).toString() == t.picture;
             if (t.photo.isEmpty() || (namedAsTest && !t.photoNamedAsTest)) {
                 t.photo = bytes;
                 t.photoNamedAsTest = namedAsTest;
