@@ -100,8 +100,17 @@ QString candidateName(const QString& stem, int n)
     return (n == 1 ? stem : stem + u'_' + QString::number(n)) + QLatin1String(Extension);
 }
 
+// Whether folder (folderFd, when open) holds something under name.
+bool nameTakenIn(const QString& folder, int folderFd, const QString& name)
+{
+    if (folderFd < 0)
+        return nameTaken(folder + name);
+    struct stat st;
+    return ::fstatat(folderFd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // stem + ".qzp" when free, else stem + "_2.qzp", "_3.qzp", ...
-QString firstFreeName(const QString& certificateNo, const QString& stem, const QString& folder,
+QString firstFreeName(const QString& certificateNo, const QString& stem, const QString& folder, int folderFd,
                       const QList<Leftover>& workFiles, const std::function<bool(const QString&)>& namedByARow)
 {
     const auto meantForAnother = [&](const QString& name) {
@@ -112,7 +121,7 @@ QString firstFreeName(const QString& certificateNo, const QString& stem, const Q
     };
     for (int n = 1;; ++n) {
         const QString name = candidateName(stem, n);
-        if (!nameTaken(folder + name) && !meantForAnother(name) && !(namedByARow && namedByARow(name)))
+        if (!nameTakenIn(folder, folderFd, name) && !meantForAnother(name) && !(namedByARow && namedByARow(name)))
             return name;
     }
 }
@@ -136,14 +145,21 @@ QString missingFileName(const QString& certificateNo, bool passed, const std::fu
 
 NameChoice::NameChoice(std::function<bool(const QString&)> namedByARow)
     : m_folder(ProgramFolder::picturePath() + u'/')
+    , m_folderFd(::open(QFile::encodeName(ProgramFolder::picturePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
     , m_workFiles(leftovers())
     , m_namedByARow(std::move(namedByARow))
 {
 }
 
+NameChoice::~NameChoice()
+{
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
+}
+
 QString NameChoice::freeFileName(const QString& certificateNo, bool passed) const
 {
-    return firstFreeName(certificateNo, usualStem(certificateNo, passed), m_folder, m_workFiles, m_namedByARow);
+    return firstFreeName(certificateNo, usualStem(certificateNo, passed), m_folder, m_folderFd, m_workFiles, m_namedByARow);
 }
 
 QString NameChoice::firstName(const QString& certificateNo, bool passed, bool missing)
@@ -153,7 +169,13 @@ QString NameChoice::firstName(const QString& certificateNo, bool passed, bool mi
 
 QString NameChoice::missingFileName(const QString& certificateNo, bool passed) const
 {
-    return firstFreeName(certificateNo, usualStem(certificateNo, passed) + QStringLiteral("-none"), m_folder, m_workFiles,
+    return firstFreeName(certificateNo, usualStem(certificateNo, passed) + QStringLiteral("-none"), m_folder, m_folderFd,
+                         m_workFiles, m_namedByARow);
+}
+
+QString NameChoice::fromFirstName(const QString& certificateNo, const QString& first) const
+{
+    return firstFreeName(certificateNo, first.chopped(qsizetype(std::strlen(Extension))), m_folder, m_folderFd, m_workFiles,
                          m_namedByARow);
 }
 

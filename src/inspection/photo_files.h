@@ -115,13 +115,20 @@ class NameChoice
 {
 public:
     explicit NameChoice(std::function<bool(const QString& name)> namedByARow = {});
+    ~NameChoice();
+    NameChoice(const NameChoice&) = delete;
+    NameChoice& operator=(const NameChoice&) = delete;
     QString freeFileName(const QString& certificateNo, bool passed) const;
     QString missingFileName(const QString& certificateNo, bool passed) const;
     // The name each of them tries first: "P7.qzp", or "P7-none.qzp" for a missing photograph.
     static QString firstName(const QString& certificateNo, bool passed, bool missing);
+    // freeFileName or missingFileName of the test whose firstName() this is, without working it
+    // out again.
+    QString fromFirstName(const QString& certificateNo, const QString& first) const;
 
 private:
     QString m_folder; // the Picture folder, with "/"
+    int m_folderFd = -1; // ... open, so that a name is looked up in it without walking its path
     QList<Leftover> m_workFiles;
     std::function<bool(const QString& name)> m_namedByARow;
 };

@@ -12,8 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -38,7 +37,6 @@ const QString Table = QStringLiteral("tbl_Details");
 const QString Photos = QString::fromLatin1(PhotoTable);
 const QString SourceSchema = QStringLiteral("restore_source");
 const QLatin1String WorkSuffix(".tovix-part");
-constexpr int RestoreChunk = 2000;
 
 std::function<void(qint64)> g_chunkHook;
 std::function<void(qint64, bool)> g_photoHook;
@@ -600,6 +598,24 @@ struct RestoredPhoto
     QString workPath;
 };
 
+// Text as a JSON string.
+QString jsonText(const QString& text)
+{
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) { return c == u'"' || c == u'\\' || c.unicode() < 0x20; });
+    if (plain)
+        return u'"' + text + u'"';
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\')
+            out += u'\\' + QString(c);
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
 // The names of a restore. A name is taken when it was given earlier in this restore, or when a
 // stored row holds it: looked up on the index of Picture, so a restore costs what its own tests
 // cost, however many are stored. The name each test tries first is read ahead for a batch of
@@ -607,40 +623,38 @@ struct RestoredPhoto
 struct RestoredNames
 {
     QList<RestoredPhoto> photos;
-    QSet<QString> given;     // every name given here, in lower case
-    QSet<QString> readAhead; // names read ahead, in lower case ...
-    QSet<QString> held;      // ... and those of them a stored row holds
-    qint64 withoutPhoto = 0; // tests the file carries no photograph for
-    qint64 named = 0;        // tests named (each has its row in the names table)
+    QSet<QString> given;              // every name given here, in lower case
+    QHash<QString, bool> readAhead;   // names read ahead, in lower case: whether a stored row holds it
+    qint64 withoutPhoto = 0;          // tests the file carries no photograph for
 
-    void readAheadOf(QSqlDatabase db, const QStringList& names)
+    // lookup: "select Picture from main.tbl_Details where Picture in (select value from json_each(?))".
+    void readAheadOf(QSqlQuery& lookup, const QStringList& names)
     {
-        QJsonArray list;
-        for (const QString& n : names)
-            list.append(n);
+        readAhead.clear();
+        if (names.isEmpty())
+            return;
+        QString list;
+        for (const QString& n : names) {
+            readAhead.insert(n.toLower(), false);
+            list += (list.isEmpty() ? QStringLiteral("[") : QStringLiteral(",")) + jsonText(n);
+        }
+        lookup.addBindValue(list + u']');
+        if (!lookup.exec())
+            throw TovixError(ErrorNo::DatabaseFailure, lookup.lastError().text());
         // Picture compares without regard to case (its collation), and so does its index.
-        QSqlQuery q = sqlExec(db, QStringLiteral("select Picture from main.tbl_Details where "
-                                                 "Picture in (select value from json_each(?))"),
-                              {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
-        readAhead.clear();
-        held.clear();
-        while (q.next())
-            held.insert(q.value(0).toString().toLower());
-        for (const QString& n : names)
-            readAhead.insert(n.toLower());
+        while (lookup.next())
+            readAhead.insert(lookup.value(0).toString().toLower(), true);
+        lookup.finish();
     }
-    void forgetReadAhead()
-    {
-        readAhead.clear();
-        held.clear();
-    }
+    void forgetReadAhead() { readAhead.clear(); }
     bool taken(const QString& name) const
     {
         const QString key = name.toLower();
         if (given.contains(key))
             return true;
-        if (readAhead.contains(key))
-            return held.contains(key);
+        const auto it = readAhead.constFind(key);
+        if (it != readAhead.constEnd())
+            return *it;
         return RecordStore::pictureHeld(name);
     }
 };
@@ -650,10 +664,6 @@ void discardWork(const QList<RestoredPhoto>& photos)
     for (const RestoredPhoto& p : photos)
         QFile::remove(p.workPath);
 }
-
-// The temporary table of the names given before the insert: the file's row (its rowid there) and
-// the name its test is stored with.
-const QString NamesTable = QStringLiteral("temp.tovix_restored_names");
 
 // A certificate number as the test table's unique key compares it (NOCASE: ASCII letters
 // without regard to case).
@@ -666,163 +676,11 @@ QString numberKey(const QString& number)
     return key;
 }
 
-// Names every test of the file the restore is to append, before it appends them: a row with a
-// certificate number that no stored test carries, the first of the file's rows with that number
-// (the insert keeps the first). A test whose photograph the file carries gets the first free name
-// (freeFileName: a name a file, a work file or a stored row holds is taken) and its photograph
-// written to a work file; any other test the name of a missing photograph (missingFileName), so
-// that it never names a file another test's photograph is or will be under. One photograph per
-// test, however many rows the file's photograph table has for it: the one that carries the name
-// the test had, else the first. The names go to NamesTable, each with its row in the file, from
-// where the insert takes them: each restored row is written once, with its final name.
-RestoredNames nameTestsToRestore(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos,
-                                 const StepProgressFn& progress, qint64 total, bool& cancelled)
-{
-    RestoredNames out;
-
-    sqlExec(db, QStringLiteral("drop table if exists %1").arg(NamesTable));
-    sqlExec(db, QStringLiteral("create table %1 (source_row integer primary key, name text not null)").arg(NamesTable));
-
-    // Our own spelling of a column the file has, else null (the working table's default).
-    const auto sourceColumn = [&columns](const QString& name) {
-        return columns.contains(name) ? QStringLiteral("s.\"%1\"").arg(name) : QStringLiteral("null");
-    };
-    const QString photoJoin = fileHasPhotos
-        ? QStringLiteral("left join %1.%2 p on p.PUCCNo = s.PUCCNo collate nocase").arg(SourceSchema, Photos)
-        : QString();
-    const QString sql = QStringLiteral("select s.rowid, s.PUCCNo, %1, %2, %3 from %4.tbl_Details s %5 "
-                                       "where s.PUCCNo is not null and trim(s.PUCCNo) <> '' "
-                                       "and not exists (select 1 from main.tbl_Details m where m.PUCCNo = s.PUCCNo) "
-                                       "order by s.rowid")
-                            .arg(sourceColumn(QStringLiteral("Result")), sourceColumn(QStringLiteral("Picture")),
-                                 fileHasPhotos ? QStringLiteral("p.Picture, p.Photo") : QStringLiteral("null, null"),
-                                 SourceSchema, photoJoin);
-    QSqlQuery rows(db), record(db);
-    rows.setForwardOnly(true);
-    // The names go to the table a batch of tests at a time: [row, name] pairs in one bound JSON text.
-    if (!rows.prepare(sql)
-        || !record.prepare(QStringLiteral("insert into %1 (source_row, name) select n.value ->> 0, n.value ->> 1 from json_each(?) n")
-                               .arg(NamesTable)))
-        throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text() + record.lastError().text());
-    if (!rows.exec())
-        throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text());
-    // The work folder of the saves is listed once for the whole restore.
-    const PhotoFiles::NameChoice names([&out](const QString& n) { return out.taken(n); });
-
-    struct Test
-    {
-        QVariant rowid;
-        QString number;
-        bool passed = false;
-        QString picture;   // the name it had
-        QByteArray photo;
-        bool photoNamedAsTest = false;
-    };
-    QList<Test> batch;
-    QJsonArray given;
-    const auto writeNames = [&] {
-        if (given.isEmpty())
-            return;
-        record.addBindValue(QString::fromUtf8(QJsonDocument(given).toJson(QJsonDocument::Compact)));
-        if (!record.exec())
-            throw TovixError(ErrorNo::DatabaseFailure, record.lastError().text());
-        given = QJsonArray();
-    };
-    // Names a test and writes its photograph.
-    const auto finish = [&](const Test& test) {
-        QString name;
-        if (test.photo.isEmpty()) {
-            name = names.missingFileName(test.number, test.passed);
-            ++out.withoutPhoto;
-        } else {
-            name = names.freeFileName(test.number, test.passed);
-            RestoredPhoto p{test.number, name, PhotoFiles::restoreWorkPathFor(test.number, name)};
-            QFile file(p.workPath);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
-            out.photos.append(p);
-            if (file.write(test.photo) != test.photo.size() || !file.flush())
-                throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
-            file.close();
-        }
-        out.given.insert(name.toLower());
-        given.append(QJsonArray{test.rowid.toLongLong(), name});
-        if (!test.photo.isEmpty() && g_photoHook)
-            g_photoHook(out.photos.size(), false);
-        // Nothing is inserted yet: the bar stays at the start.
-        if (++out.named % 50 == 0 && progress && !progress(0, total))
-            cancelled = true;
-    };
-    // Names the tests gathered so far, their first names read ahead.
-    const auto finishBatch = [&] {
-        if (batch.isEmpty())
-            return;
-        QStringList first;
-        for (const Test& t : std::as_const(batch))
-            first << PhotoFiles::NameChoice::firstName(t.number, t.passed, t.photo.isEmpty());
-        out.readAheadOf(db, first);
-        for (const Test& t : std::as_const(batch)) {
-            if (cancelled)
-                break;
-            finish(t);
-        }
-        batch.clear();
-        if (!cancelled)
-            writeNames();
-    };
-    QSet<QString> numbers; // of the tests named, as the unique key compares them
-    Test test;
-    bool repeated = false; // the current row's number came in an earlier row: not inserted
-    try {
-        if (fileHasPhotos && !QDir().mkpath(PhotoFiles::restoreFolder()))
-            throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(PhotoFiles::restoreFolder()));
-        while (!cancelled && rows.next()) {
-            if (rows.value(0) != test.rowid) {
-                if (test.rowid.isValid() && !repeated) {
-                    batch.append(test);
-                    if (batch.size() >= 500)
-                        finishBatch();
-                }
-                test = Test{rows.value(0), rows.value(1).toString(), rows.value(2).toString() == QLatin1String("PASS"),
-                            rows.value(3).toString(), {}, false};
-                const QString key = numberKey(test.number);
-                repeated = numbers.contains(key);
-                numbers.insert(key);
-            }
-            if (repeated)
-                continue;
-            const QByteArray bytes = rows.value(5).toByteArray();
-            const bool namedAsTest = !test.picture.isEmpty() && rows.value(4).toString() == test.picture;
-            if (!bytes.isEmpty() && (test.photo.isEmpty() || (namedAsTest && !test.photoNamedAsTest))) {
-                test.photo = bytes;
-                test.photoNamedAsTest = namedAsTest;
-            }
-        }
-        if (!cancelled && test.rowid.isValid() && !repeated)
-            batch.append(test);
-        if (!cancelled)
-            finishBatch();
-    } catch (...) {
-        discardWork(out.photos);
-        throw;
-    }
-    // Anything else that asks for a name (after the commit) looks at the rows as they are then.
-    out.forgetReadAhead();
-    return out;
-}
-
 // Detaches the restore source; a failure leaves it for the next restore's attempt.
 void detachSource(QSqlDatabase db)
 {
     QSqlQuery q(db);
     q.exec(QStringLiteral("DETACH DATABASE %1").arg(SourceSchema));
-}
-
-// Drops the table of the names given; a failure leaves it for the next restore to replace.
-void dropNames(QSqlDatabase db)
-{
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("drop table if exists %1").arg(NamesTable));
 }
 
 // A larger page cache of the working database for the length of a restore: the look-ups of its
@@ -863,9 +721,239 @@ void flushWork(const QList<RestoredPhoto>& photos)
         throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + native(PhotoFiles::restoreFolder()));
 }
 
+// The file's tests a batch at a time.
+constexpr int RestoreBatch = 500;
+
+// What tells one test from another of the same number: the vehicle, the day and the time (those
+// of them the file has). Compared as the test table compares them.
+const char* const IdentityColumns[] = {"VehicleNo", "TestDate", "TestTime"};
+
+// One test of the file, as a batch reads it.
+struct SourceTest
+{
+    qint64 rowid = 0;
+    QString number;
+    bool withoutNumber = false;
+    bool stored = false;     // a stored test holds its number ...
+    bool storedSame = false; // ... and it is this test
+    bool passed = false;
+    QString picture;         // the name it had
+    QVariant identity[3];    // IdentityColumns, as the file holds them
+    QByteArray photo;
+    bool photoNamedAsTest = false;
+};
+
+bool sameIdentity(const SourceTest& a, const SourceTest& b)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QVariant &x = a.identity[i], &y = b.identity[i];
+        if (x.isNull() != y.isNull())
+            return false;
+        // TestDate compares as stored; the vehicle and the time without regard to case.
+        const Qt::CaseSensitivity cs = i == 1 ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        if (!x.isNull() && x.toString().compare(y.toString(), cs) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Appends the tests of the attached file to the working table, inside the caller's transaction,
+// a batch of the file's rows (in its row order) at a time; each batch:
+//   1. is read with, for each test, whether a stored test holds its number and whether that one
+//      is this test (the same vehicle, day and time), and its photograph (one per test: the one
+//      that carries the name the test had, else the first);
+//   2. sorts the tests: a row without a certificate number is not restored (a unique column
+//      that may be empty never conflicts, so it would come back at every restore); a test
+//      stored as the file holds it is skipped; a test whose number another test holds (stored,
+//      or an earlier row of the file) is not restored and is named in the counts; the others
+//      are appended;
+//   3. names each test to append: one whose photograph the file carries gets the first free
+//      name (freeFileName: a name a file, a work file or a stored row holds is taken) and its
+//      photograph is written to a work file; any other the name of a missing photograph
+//      (missingFileName), so that it never names a file another test's photograph is or will
+//      be under;
+//   4. inserts them in one statement, each row written once, with its final name.
+// Reports progress after each batch; stops (cancelled) when progress asks to.
+void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos, const StepProgressFn& progress,
+                 qint64 total, Counts& counts, RestoredNames& names, bool& cancelled)
+{
+    // Our own spelling of a column the file has, else null (the working table's default).
+    const auto sourceColumn = [&columns](const QString& name) {
+        return columns.contains(name) ? QStringLiteral("s.\"%1\"").arg(name) : QStringLiteral("null");
+    };
+    QStringList identity, same;
+    for (const char* c : IdentityColumns) {
+        const QString name = QLatin1String(c);
+        identity << sourceColumn(name);
+        if (columns.contains(name))
+            same << QStringLiteral("m.\"%1\" is s.\"%1\"").arg(name);
+    }
+    const QString photoJoin = fileHasPhotos
+        ? QStringLiteral("left join %1.%2 p on m.rowid is null and p.PUCCNo = s.PUCCNo collate nocase").arg(SourceSchema, Photos)
+        : QString();
+    // Column 2: 1 without a number, else 2 when a stored test holds it, plus 4 when that is this test.
+    const QString read = QStringLiteral("select s.rowid, s.PUCCNo, case when s.PUCCNo is null or trim(s.PUCCNo) = '' then 1 "
+                                        "when m.rowid is null then 0 when %1 then 6 else 2 end, "
+                                        "%2, %3, %4, %5 from %6.tbl_Details s "
+                                        "left join main.tbl_Details m on m.PUCCNo = s.PUCCNo %7 "
+                                        "where s.rowid in (select rowid from %6.tbl_Details where rowid > ? order by rowid limit %8) "
+                                        "order by s.rowid")
+                             .arg(same.isEmpty() ? QStringLiteral("1") : same.join(QStringLiteral(" and ")),
+                                  sourceColumn(QStringLiteral("Result")), sourceColumn(QStringLiteral("Picture")),
+                                  identity.join(QStringLiteral(", ")),
+                                  fileHasPhotos ? QStringLiteral("p.Picture, p.Photo") : QStringLiteral("null, null"), SourceSchema,
+                                  photoJoin)
+                             .arg(RestoreBatch);
+    // Every restored row is written with the name given to its test (whatever name it had); the
+    // names come as one JSON object, the file's rowid to the name.
+    const QString picture = QStringLiteral("Picture");
+    QStringList written = columns;
+    written.removeAll(picture);
+    QString values;
+    for (const QString& c : std::as_const(written))
+        values += QStringLiteral("s.") + quotedList({c}) + QStringLiteral(", ");
+    // "or fail": a failing row ends the statement and the restore rolls back the whole
+    // transaction, so no statement needs undoing on its own; SQLite then keeps no statement journal
+    // (a copy of every page each batch changes).
+    const QString insertSql = QStringLiteral("insert or fail into main.tbl_Details (%1) select %2n.value from json_each(?) n "
+                                             "cross join %3.tbl_Details s on s.rowid = cast(n.key as integer)")
+                                  .arg(quotedList(written + QStringList{picture}), values, SourceSchema);
+    QSqlQuery rows(db), insert(db), lookup(db);
+    rows.setForwardOnly(true);
+    lookup.setForwardOnly(true);
+    if (!rows.prepare(read) || !insert.prepare(insertSql)
+        || !lookup.prepare(QStringLiteral("select Picture from main.tbl_Details where Picture in (select value from json_each(?))")))
+        throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text() + insert.lastError().text() + lookup.lastError().text());
+    // The work folder of the saves is listed once for the whole restore.
+    const PhotoFiles::NameChoice choice([&names](const QString& n) { return names.taken(n); });
+    if (fileHasPhotos && !QDir().mkpath(PhotoFiles::restoreFolder()))
+        throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(PhotoFiles::restoreFolder()));
+
+    const auto leaveOut = [&counts](const SourceTest& t) {
+        ++counts.numberHeld;
+        if (counts.numberHeldFirst.size() < NumberHeldListed)
+            counts.numberHeldFirst.append({t.number, t.identity[0].toString(), t.identity[1].toString()});
+    };
+
+    qint64 last = std::numeric_limits<qint64>::min();
+    qint64 done = 0;
+    QList<SourceTest> batch;
+    QHash<QString, qsizetype> appended; // number key -> the test of this batch appended with it
+    QStringList first;
+    while (!cancelled) {
+        batch.clear();
+        rows.addBindValue(last);
+        if (!rows.exec())
+            throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text());
+        while (rows.next()) {
+            const qint64 rowid = rows.value(0).toLongLong();
+            if (batch.isEmpty() || batch.constLast().rowid != rowid) {
+                SourceTest t;
+                t.rowid = rowid;
+                t.number = rows.value(1).toString();
+                const int state = rows.value(2).toInt();
+                t.withoutNumber = state & 1;
+                t.stored = state & 2;
+                t.storedSame = state & 4;
+                t.passed = rows.value(3).toString() == QLatin1String("PASS");
+                t.picture = rows.value(4).toString();
+                for (int i = 0; i < 3; ++i)
+                    t.identity[i] = rows.value(5 + i);
+                batch.append(std::move(t));
+            }
+            SourceTest& t = batch.last();
+            const QByteArray bytes = rows.value(9).toByteArray();
+            if (bytes.isEmpty())
+                continue;
+            const bool namedAsTest = !t.picture.isEmpty() && rows.value(8).toString() == t.picture;
+            if (t.photo.isEmpty() || (namedAsTest && !t.photoNamedAsTest)) {
+                t.photo = bytes;
+                t.photoNamedAsTest = namedAsTest;
+            }
+        }
+        rows.finish();
+        if (batch.isEmpty())
+            break;
+        last = batch.constLast().rowid;
+        done += batch.size();
+
+        // Which tests are appended.
+        appended.clear();
+        first.clear();
+        QList<qsizetype> toAppend;
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            const SourceTest& t = batch.at(i);
+            if (t.withoutNumber) {
+                ++counts.withoutNumber;
+            } else if (t.stored) {
+                if (t.storedSame)
+                    ++counts.skipped;
+                else
+                    leaveOut(t);
+            } else {
+                const QString key = numberKey(t.number);
+                const auto it = appended.constFind(key);
+                if (it == appended.constEnd()) {
+                    appended.insert(key, i);
+                    toAppend.append(i);
+                    first << PhotoFiles::NameChoice::firstName(t.number, t.passed, t.photo.isEmpty());
+                } else if (sameIdentity(batch.at(*it), t)) {
+                    ++counts.skipped;
+                } else {
+                    leaveOut(t);
+                }
+            }
+        }
+
+        // Their names (and photographs), then their rows.
+        names.readAheadOf(lookup, first);
+        QString given;
+        for (qsizetype k = 0; k < toAppend.size(); ++k) {
+            const SourceTest& t = batch.at(toAppend.at(k));
+            const QString name = choice.fromFirstName(t.number, first.at(k));
+            if (t.photo.isEmpty()) {
+                ++names.withoutPhoto;
+            } else {
+                RestoredPhoto p{t.number, name, PhotoFiles::restoreWorkPathFor(t.number, name)};
+                QFile file(p.workPath);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    throw TovixError(ErrorNo::PathFileAccess,
+                                     QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
+                names.photos.append(p);
+                if (file.write(t.photo) != t.photo.size() || !file.flush())
+                    throw TovixError(ErrorNo::PathFileAccess,
+                                     QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
+                file.close();
+                if (g_photoHook)
+                    g_photoHook(names.photos.size(), false);
+            }
+            names.given.insert(name.toLower());
+            given += (given.isEmpty() ? QStringLiteral("{\"") : QStringLiteral(",\"")) + QString::number(t.rowid)
+                + QStringLiteral("\":") + jsonText(name);
+        }
+        if (!toAppend.isEmpty()) {
+            insert.addBindValue(given + u'}');
+            if (!insert.exec())
+                throw TovixError(ErrorNo::DatabaseFailure, insert.lastError().text());
+            const qint64 rowsAppended = insert.numRowsAffected();
+            insert.finish();
+            if (rowsAppended != toAppend.size())
+                throw TovixError(ErrorNo::DatabaseFailure,
+                                 QStringLiteral("The restore named %1 tests but appended %2.").arg(toAppend.size()).arg(rowsAppended));
+            counts.restored += rowsAppended;
+        }
+        if (g_chunkHook)
+            g_chunkHook(done);
+        if (progress && !progress(done, total))
+            cancelled = true;
+    }
+    // Anything else that asks for a name (after the commit) looks at the rows as they are then.
+    names.forgetReadAhead();
+}
+
 } // namespace
 
-std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress)
+std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress, const std::function<void()>& committing)
 {
     checkSource(path);
     // The photographs of an earlier restore that was cut short go into place (or away) first.
@@ -877,17 +965,10 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
     Counts counts;
     bool cancelled = false;
     RestoredNames names;
+    // The progress counts the file's tests, then the photographs put in place after the commit.
+    qint64 tests = 0, total = 0;
     try {
         const QStringList columns = restoredColumns(path, columnsOf(db, SourceSchema), columnsOf(db, QStringLiteral("main")));
-        // Every restored row is written with the name given to its test (whatever name it had).
-        const QString picture = QStringLiteral("Picture");
-        QStringList written = columns;
-        written.removeAll(picture);
-        const QString target = quotedList(written + QStringList{picture});
-        QString values;
-        for (const QString& c : std::as_const(written))
-            values += QStringLiteral("s.") + quotedList({c}) + QStringLiteral(", ");
-        values += QStringLiteral("n.name");
         {
             QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.sqlite_master where type = 'table' and name = ? collate nocase")
                                           .arg(SourceSchema),
@@ -897,70 +978,25 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
         if (!db.transaction())
             throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
         try {
-            qint64 total = 0;
             {
                 QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.tbl_Details").arg(SourceSchema));
-                total = q.next() ? q.value(0).toLongLong() : 0;
+                tests = q.next() ? q.value(0).toLongLong() : 0;
             }
-            // The tests to append are named first (and their photographs written), so that the
-            // insert writes each row, and its entry in the index of Picture, once.
-            names = nameTestsToRestore(db, columns, counts.fileHasPhotos, progress, total, cancelled);
+            total = tests;
+            if (counts.fileHasPhotos) {
+                QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.%2").arg(SourceSchema, Photos));
+                total += q.next() ? q.value(0).toLongLong() : 0;
+            }
+            appendTests(db, columns, counts.fileHasPhotos, progress, total, counts, names, cancelled);
             counts.withoutPhoto = names.withoutPhoto;
-            // Keyset chunks in the file's row order: the rows after `last`, up to RestoreChunk.
-            // A row without a certificate number is not restored (a unique column that may be
-            // empty never conflicts, so it would come back at every restore).
-            QSqlQuery next(db), insert(db);
-            if (!next.prepare(QStringLiteral("select count(*), max(rowid), coalesce(sum(PUCCNo is null or trim(PUCCNo) = ''), 0) from "
-                                             "(select rowid, PUCCNo from %1.tbl_Details where rowid > ? order by rowid limit %2)")
-                                  .arg(SourceSchema)
-                                  .arg(RestoreChunk))
-                || !insert.prepare(QStringLiteral("insert into main.tbl_Details (%1) select %2 from %3.tbl_Details s "
-                                                  "left join %4 n on n.source_row = s.rowid where s.rowid > ? and s.rowid <= ? "
-                                                  "and s.PUCCNo is not null and trim(s.PUCCNo) <> '' "
-                                                  "order by s.rowid on conflict (PUCCNo) do nothing")
-                                       .arg(target, values, SourceSchema, NamesTable)))
-                throw TovixError(ErrorNo::DatabaseFailure, next.lastError().text() + insert.lastError().text());
-            qint64 last = std::numeric_limits<qint64>::min();
-            qint64 done = 0;
-            while (!cancelled) {
-                next.addBindValue(last);
-                if (!next.exec() || !next.next())
-                    throw TovixError(ErrorNo::DatabaseFailure, next.lastError().text());
-                const qint64 rows = next.value(0).toLongLong();
-                const qint64 upTo = next.value(1).toLongLong();
-                const qint64 withoutNumber = next.value(2).toLongLong();
-                next.finish();
-                if (rows == 0)
-                    break;
-                insert.addBindValue(last);
-                insert.addBindValue(upTo);
-                if (!insert.exec())
-                    throw TovixError(ErrorNo::DatabaseFailure, insert.lastError().text());
-                const qint64 appended = insert.numRowsAffected();
-                insert.finish();
-                counts.restored += appended;
-                counts.withoutNumber += withoutNumber;
-                counts.skipped += rows - withoutNumber - appended;
-                done += rows;
-                last = upTo;
-                if (g_chunkHook)
-                    g_chunkHook(done);
-                if (progress && !progress(done, total)) {
-                    cancelled = true;
-                    break;
-                }
-            }
-            // Every appended row is one of the tests named, and every test named was appended.
-            if (!cancelled && counts.restored != names.named)
-                throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("The restore named %1 tests but appended %2.")
-                                                               .arg(names.named)
-                                                               .arg(counts.restored));
-            dropNames(db);
             if (cancelled) {
                 discardWork(names.photos);
                 names.photos.clear();
                 db.rollback();
             } else {
+                // From here on nothing cancels the restore.
+                if (committing)
+                    committing();
                 flushWork(names.photos);
                 if (!db.commit())
                     throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
@@ -968,7 +1004,6 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
         } catch (const TovixError&) {
             discardWork(names.photos);
             db.rollback();
-            dropNames(db);
             throw;
         }
     } catch (const TovixError& e) {
@@ -985,6 +1020,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
     // one that cannot waits in its work file, which the next restore or RecordStore::recover
     // finishes (as they finish those of a restore that was interrupted here).
     const auto taken = [&names](const QString& n) { return names.taken(n); };
+    qint64 placed = 0;
     for (const RestoredPhoto& p : std::as_const(names.photos)) {
         try {
             const QString used = RecordStore::placeRestoredPhoto(p.certificateNo, p.name, p.workPath, taken);
@@ -1000,9 +1036,14 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
             if (counts.photosProblem.isEmpty())
                 counts.photosProblem = e.description;
         }
+        // The answer no longer matters: the tests are restored.
+        if (progress && ++placed % 50 == 0)
+            progress(tests + placed, total);
     }
     if (counts.photos > 0)
         PhotoFiles::syncFolders({ProgramFolder::picturePath(), PhotoFiles::restoreFolder()});
+    if (progress)
+        progress(total, total);
     return counts;
 }
 

@@ -4,6 +4,7 @@
 #include "reports/step_progress.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -30,24 +31,28 @@
 // -journal), the settings file or a file in the photographs folder is refused, by identity as
 // well as by name (a link, another spelling of the same file).
 //
-// A restore appends the tests of a backup file to the working database in one transaction: a
-// test whose PUCCNo is already there is skipped (never overwritten) and counted, a row without a
-// certificate number is not restored and counted, every other test is appended with every column
-// the file has, by name. Every restored test names a file of its own or none: its photograph is
-// put back under the name the save would give it (the usual name when free, else "_2", "_3", ...),
-// where a name is taken by a file there, by a work file, by a name any stored row holds (also one
-// whose file is gone) and by a name given to another restored test; its Picture column names the
-// file used. A restored test whose photograph the file does not carry (a backup made before
-// photographs were carried, or one whose file was missing at the backup) is given the name of a
-// missing photograph (PhotoFiles::missingFileName), under which no file is ever put, so it shows
-// none. One photograph per test, whatever the file's photograph table holds. The photographs are
-// written to work files (PhotoFiles::restoreFolder()) and flushed before the rows are committed,
-// and moved into place after, never over anything: a name taken meanwhile (a file copied there,
-// another program) sends the photograph to the next free name, its row changed with it
-// (RecordStore::placeRestoredPhoto), and a photograph that cannot be moved at all waits without
-// stopping the others. Any failure, a Cancel or the process ending before the commit leaves
-// neither rows nor photographs; one ending after it leaves rows whose work files the next start,
-// the next restore or RecordStore::recover moves into place.
+// A restore appends the tests of a backup file to the working database in one transaction, a
+// batch of the file's rows at a time. A certificate number already stored is never restored
+// (nothing is overwritten): a test stored as the file holds it (the same number, vehicle, day and
+// time) is skipped and counted; a test whose number another test holds (another vehicle, day or
+// time: a test saved here before the restore, or an earlier row of the file) is not restored,
+// counted and named, so that the operator learns which tests of the file are not here. A row
+// without a certificate number is not restored and counted; every other test is appended with
+// every column the file has, by name. Every restored test names a file of its own or none: its
+// photograph is put back under the name the save would give it (the usual name when free, else
+// "_2", "_3", ...), where a name is taken by a file there, by a work file, by a name any stored
+// row holds (also one whose file is gone) and by a name given to another restored test; its
+// Picture column names the file used. A restored test whose photograph the file does not carry (a
+// backup made before photographs were carried, or one whose file was missing at the backup) is
+// given the name of a missing photograph (PhotoFiles::missingFileName), under which no file is
+// ever put, so it shows none. One photograph per test, whatever the file's photograph table
+// holds. The photographs are written to work files (PhotoFiles::restoreFolder()) and flushed
+// before the rows are committed, and moved into place after, never over anything: a name taken
+// meanwhile (a file copied there, another program) sends the photograph to the next free name,
+// its row changed with it (RecordStore::placeRestoredPhoto), and a photograph that cannot be moved
+// at all waits without stopping the others. Any failure, a Cancel or the process ending before the
+// commit leaves neither rows nor photographs; one ending after it leaves rows whose work files the
+// next start, the next restore or RecordStore::recover moves into place.
 // Before anything is read the file is checked; it is refused, with the reason, when it is
 // missing, is a folder, has a journal file beside it, is the working database itself, is not an
 // SQLite file, is cut short or damaged, holds tables that are not Tovix's or no test table, has
@@ -106,10 +111,24 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
 // the working database.
 void checkSource(const QString& path);
 
+// A test of the file that was not restored because another test holds its certificate number,
+// as the file holds it.
+struct NumberHeldTest
+{
+    QString number;
+    QString vehicle;
+    QString testDate; // as stored, yyyy-MM-dd
+};
+
+// How many of those a restore names at most (the first ones of the file); the others are counted.
+inline constexpr int NumberHeldListed = 20;
+
 struct Counts
 {
     qint64 restored = 0;
-    qint64 skipped = 0;        // already in the working database
+    qint64 skipped = 0;        // already in the working database, as the file holds them
+    qint64 numberHeld = 0;     // not restored: another test (stored, or earlier in the file) holds the number
+    QList<NumberHeldTest> numberHeldFirst; // the first of those, at most NumberHeldListed
     qint64 withoutNumber = 0;  // rows without a certificate number, not restored
     qint64 photos = 0;         // photographs put back
     qint64 photosRenamed = 0;  // ... of them under another name, theirs having been taken meanwhile
@@ -122,10 +141,15 @@ struct Counts
 // Restores the tests of the backup at path. Gives the counts, or nothing when progress asked to
 // stop (nothing restored). Throws Refused, DiskFull, or TovixError for any other failure, and then
 // nothing has been restored: once the tests are committed nothing throws, and a photograph that
-// cannot be put in place is counted in photosLeft.
-std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress = {});
+// cannot be put in place is counted in photosLeft. Progress counts the file's tests as they are
+// read, named and appended, then the photographs as they are put in place; committing, when
+// given, is called once the restore can no longer be cancelled (before its photographs are
+// flushed and its tests committed): the answers of progress after it change nothing.
+std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress = {},
+                                  const std::function<void()>& committing = {});
 
-// Tests: called inside the restore's transaction after each chunk of rows, with the rows done.
+// Tests: called inside the restore's transaction after each batch of the file's rows, with the
+// rows done.
 void setRestoreChunkHook(std::function<void(qint64 done)> hook);
 // Tests: called after each photograph written to its work file (committed false) and after each
 // moved into place (committed true), with the photographs done so far.

@@ -1,14 +1,53 @@
 #include "reports/step_progress.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace {
 constexpr int Scale = 1000;
 }
 
-StepProgress::StepProgress(QWidget* window, const QString& label)
-    : m_dialog(std::make_unique<QProgressDialog>(label, QStringLiteral("Cancel"), 0, Scale, window))
+// The progress dialog, whose Cancel can be taken away.
+class StepProgress::Dialog : public QProgressDialog
+{
+public:
+    Dialog(const QString& label, QWidget* window) : QProgressDialog(label, QString(), 0, Scale, window)
+    {
+        m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+        setCancelButton(m_cancel);
+    }
+    void lock()
+    {
+        m_locked = true;
+        m_cancel->setEnabled(false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (m_locked && e->key() == Qt::Key_Escape)
+            return;
+        QProgressDialog::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (m_locked) {
+            e->ignore();
+            return;
+        }
+        QProgressDialog::closeEvent(e);
+    }
+
+private:
+    QPushButton* m_cancel = nullptr;
+    bool m_locked = false;
+};
+
+StepProgress::StepProgress(QWidget* window, const QString& label) : m_dialog(std::make_unique<Dialog>(label, window))
 {
     m_dialog->setObjectName(QString::fromLatin1(ObjectName));
     m_dialog->setWindowTitle(label);
@@ -38,4 +77,11 @@ StepProgressFn StepProgress::callback()
 bool StepProgress::wasCancelled() const
 {
     return m_dialog->wasCanceled();
+}
+
+void StepProgress::cannotCancel()
+{
+    m_dialog->lock();
+    // Shown before the step goes on without handling events.
+    QCoreApplication::processEvents();
 }

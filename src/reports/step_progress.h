@@ -14,7 +14,8 @@ using StepProgressFn = std::function<bool(qint64 done, qint64 total)>;
 
 // A long step's progress on screen: a progress dialog with Cancel, modal over the window, shown
 // once the step has lasted a moment (short steps show nothing). Every report lets the program
-// handle its pending events, so the window repaints and Cancel can be pressed.
+// handle its pending events, so the window repaints and Cancel can be pressed, until the step
+// says it can no longer stop (cannotCancel).
 class StepProgress
 {
 public:
@@ -25,9 +26,14 @@ public:
     StepProgressFn callback();
     bool wasCancelled() const;
 
+    // The step has passed the point where it could stop: Cancel is disabled (Esc and closing the
+    // dialog do nothing either) while the bar goes on to the end.
+    void cannotCancel();
+
     // The dialog's object name ("StepProgress"), for tests that press its Cancel.
     static constexpr const char* ObjectName = "StepProgress";
 
 private:
-    std::unique_ptr<QProgressDialog> m_dialog;
+    class Dialog;
+    std::unique_ptr<Dialog> m_dialog;
 };

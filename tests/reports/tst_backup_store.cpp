@@ -164,6 +164,21 @@ class TstBackupStore : public QObject
         return n ? path : QString();
     }
 
+    // Tests 1..count of one day in March, backed up to a file of their own and no longer here.
+    QString manyBackedUpAndForgotten(int count)
+    {
+        QSqlDatabase db = Database::connection();
+        if (!db.transaction())
+            return {};
+        for (int i = 1; i <= count; ++i)
+            insertStoredRow(fullRow(i, "2016-03-10"));
+        if (!db.commit())
+            return {};
+        const QString path = backupOfMarch();
+        sqlExec("delete from tbl_Details");
+        return path;
+    }
+
 private slots:
     void init()
     {
@@ -776,7 +791,9 @@ private slots:
     // Each restored test is written once, with the name it keeps (no row is written and then
     // renamed), and it is the file's first row of its number that is stored: in a file without a
     // unique number (an older or a hand-made one) a later row of the same number, in any case of
-    // its letters, is skipped, as is a test stored already and a row without a number.
+    // its letters, is another test (another day) and is left out and named; a test stored already
+    // (the same day: the only one of the vehicle, day and time the file has) is skipped, and a row
+    // without a number is left out.
     void restoredRowsAreWrittenOnceWithTheirNames_data()
     {
         QTest::addColumn<bool>("withPhotos");
@@ -820,7 +837,13 @@ private slots:
         QCOMPARE(cacheSize(), cacheBefore); // the restore's larger cache is given back
         QVERIFY(c);
         QCOMPARE(c->restored, 2);
-        QCOMPARE(c->skipped, 3);
+        QCOMPARE(c->skipped, 1);
+        QCOMPARE(c->numberHeld, 2);
+        QCOMPARE(c->numberHeldFirst.size(), 2);
+        QCOMPARE(c->numberHeldFirst.at(0).number, pucc(2).toLower());
+        QCOMPARE(c->numberHeldFirst.at(0).testDate, QStringLiteral("2016-03-03"));
+        QCOMPARE(c->numberHeldFirst.at(1).number, pucc(3));
+        QCOMPARE(c->numberHeldFirst.at(1).testDate, QStringLiteral("2016-03-06"));
         QCOMPARE(c->withoutNumber, 1);
         QCOMPARE(c->photos, withPhotos ? 1 : 0);
         QCOMPARE(c->withoutPhoto, withPhotos ? 1 : 2);
@@ -842,6 +865,137 @@ private slots:
         if (withPhotos)
             QCOMPARE(bytesOf(PhotoFiles::path(PhotoFiles::NameChoice::firstName(pucc(3), false, false))), photoOf(3));
         QVERIFY(!sqlExec("select 1 from sqlite_temp_master where name like '%restored%'").next());
+    }
+
+    // A test whose number a stored test holds is never restored over it. When the stored test is
+    // another (another vehicle, day or time: a test saved here before the restore, after a
+    // reinstall) the backup's test is counted and named as left out; the same test (whatever else
+    // of it changed since, such as its photograph's name) is skipped as already there.
+    void numberHeldByAnotherTest_data()
+    {
+        QTest::addColumn<int>("column");    // what the stored test of number 2 has of its own, -1: nothing
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("another");  // it is another test
+        QTest::newRow("another vehicle") << int(SavedTests::Col::VehicleNo) << "WB99Z0001" << true;
+        QTest::newRow("another day") << int(SavedTests::Col::TestDate) << "2016-03-20" << true;
+        QTest::newRow("another time") << int(SavedTests::Col::TestTime) << "11:05 AM" << true;
+        QTest::newRow("the same test") << -1 << "" << false;
+        QTest::newRow("the same vehicle in capitals") << int(SavedTests::Col::VehicleNo) << "C8-2" << false;
+        QTest::newRow("the same test, its photograph renamed") << int(SavedTests::Col::Picture) << "P2_2.qzp" << false;
+        QTest::newRow("the same test, another owner's name") << int(SavedTests::Col::Name) << "ANOTHER" << false;
+    }
+    void numberHeldByAnotherTest()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        QFETCH(bool, another);
+        addTests({"2016-03-10", "2016-03-11", "2016-03-12"});
+        const QString path = backupOfMarch();
+        QVERIFY(!path.isEmpty());
+        sqlExec("delete from tbl_Details");
+        QVariantList own = fullRow(2, "2016-03-11");
+        if (column >= 0)
+            own[column] = value;
+        insertStoredRow(own);
+        const QList<QVariantList> ownRow = rowsOf(Database::connection());
+
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        QVERIFY(c);
+        QCOMPARE(c->restored, 2);
+        QCOMPARE(c->skipped, another ? 0 : 1);
+        QCOMPARE(c->numberHeld, another ? 1 : 0);
+        QCOMPARE(c->numberHeldFirst.size(), another ? 1 : 0);
+        if (another) {
+            // The backup's test, as the file holds it.
+            QCOMPARE(c->numberHeldFirst.at(0).number, pucc(2));
+            QCOMPARE(c->numberHeldFirst.at(0).vehicle, QStringLiteral("c8-2"));
+            QCOMPARE(c->numberHeldFirst.at(0).testDate, QStringLiteral("2016-03-11"));
+        }
+        // The stored test is never touched.
+        QCOMPARE(rowsOf(Database::connection(), "PUCCNo = ?", {pucc(2)}), ownRow);
+        QCOMPARE(countOf(Database::connection()), 3);
+    }
+
+    // Every test left out is counted, in batches and across them, and the first ones of the file
+    // are named: a file (made by hand, without a unique number) whose later rows repeat the
+    // numbers of earlier ones, some as other tests, some as the same.
+    void everyTestLeftOutIsCounted()
+    {
+        const QString path = out + "/repeats.sqlite";
+        {
+            OtherFile f(path);
+            sqlExec(f.db(), "create table tbl_Details (PUCCNo TEXT, TestDate TEXT, VehicleNo TEXT)");
+            QVERIFY(f.db().transaction());
+            for (int i = 1; i <= 1200; ++i)
+                sqlExec(f.db(), "insert into tbl_Details values (?, '2016-03-10', ?)", {pucc(i), QStringLiteral("V%1").arg(i)});
+            for (int i = 1; i <= 30; ++i) // other vehicles
+                sqlExec(f.db(), "insert into tbl_Details values (?, '2016-03-10', ?)", {pucc(i * 37), QStringLiteral("W%1").arg(i)});
+            for (int i = 1; i <= 15; ++i) // the same tests again
+                sqlExec(f.db(), "insert into tbl_Details values (?, '2016-03-10', ?)", {pucc(i * 41), QStringLiteral("V%1").arg(i * 41)});
+            QVERIFY(f.db().commit());
+        }
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        QVERIFY(c);
+        QCOMPARE(c->restored, 1200);
+        QCOMPARE(c->numberHeld, 30);
+        QCOMPARE(c->skipped, 15);
+        QCOMPARE(c->numberHeldFirst.size(), BackupStore::NumberHeldListed);
+        for (int i = 0; i < BackupStore::NumberHeldListed; ++i) {
+            QCOMPARE(c->numberHeldFirst.at(i).number, pucc((i + 1) * 37));
+            QCOMPARE(c->numberHeldFirst.at(i).vehicle, QStringLiteral("W%1").arg(i + 1));
+        }
+        QSqlQuery q = sqlExec("select VehicleNo from tbl_Details where PUCCNo = ?", {pucc(37)});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("V37"));
+    }
+
+    // The progress of a restore moves while its tests are read, named and appended, and ends once
+    // the restore can no longer be cancelled: an answer to stop after that changes nothing. A
+    // Cancel at the last moment it counts restores nothing.
+    void progressMovesUntilItCannotCancel()
+    {
+        QSqlDatabase db = Database::connection();
+        const QString path = manyBackedUpAndForgotten(3000);
+        QVERIFY(!path.isEmpty());
+
+        QList<qint64> reports;
+        qint64 total = 0;
+        bool committing = false;
+        bool reportedAfter = false;
+        std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(
+            path,
+            [&](qint64 done, qint64 all) {
+                reports << done;
+                total = all;
+                reportedAfter = reportedAfter || committing;
+                return !committing; // stop, once it no longer can
+            },
+            [&] {
+                committing = true;
+                QCOMPARE(countOf(db), 3000); // appended, not yet committed
+            });
+        QVERIFY(c);
+        QVERIFY(committing);
+        QCOMPARE(c->restored, 3000);
+        QCOMPARE(total, 3000);
+        QCOMPARE(reports.constLast(), total);
+        // The bar moves in small steps all the way, never back.
+        qint64 before = 0;
+        for (const qint64 done : std::as_const(reports)) {
+            QVERIFY2(done >= before && done - before <= total / 5, qPrintable(QStringLiteral("%1 after %2").arg(done).arg(before)));
+            before = done;
+        }
+        QVERIFY(reports.size() >= 6);
+
+        // Stopped at the last report before the commit: nothing.
+        sqlExec("delete from tbl_Details");
+        const qint64 lastReport = reports.size() - (reportedAfter ? 2 : 1);
+        qint64 n = 0;
+        committing = false;
+        c = BackupStore::restoreFrom(path, [&](qint64, qint64) { return ++n < lastReport + 1; }, [&] { committing = true; });
+        QVERIFY(!c);
+        QVERIFY(!committing);
+        QCOMPARE(countOf(db), 0);
     }
 
     void refusedBeforeAnythingIsRead_data()
@@ -936,12 +1090,8 @@ private slots:
     void failureOrCancelPartWayRestoresNothing()
     {
         QSqlDatabase db = Database::connection();
-        QVERIFY(db.transaction());
-        for (int i = 1; i <= 5000; ++i)
-            insertStoredRow(fullRow(i, "2016-03-10"));
-        QVERIFY(db.commit());
-        const QString path = backupOfMarch();
-        sqlExec("delete from tbl_Details");
+        const QString path = manyBackedUpAndForgotten(5000);
+        QVERIFY(!path.isEmpty());
         // The working database refuses one late test.
         sqlExec(QStringLiteral("create trigger refuse_one before insert on tbl_Details when new.PUCCNo = '%1' "
                                "begin select raise(abort, 'refused for the test'); end")

@@ -301,6 +301,106 @@ private slots:
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Information);
     }
 
+    // After a reinstall a test saved before the restore holds the number of a test of the backup:
+    // the message names the backup's test by number, vehicle and date as not restored, and never
+    // says the restore succeeded; many such tests are named up to ten, with how many more.
+    void testsWhoseNumberAnotherHoldsAreNamed_data()
+    {
+        QTest::addColumn<int>("tests"); // in the backup, the first `held` of them held by other tests here
+        QTest::addColumn<int>("held");
+        QTest::newRow("one of three") << 3 << 1;
+        QTest::newRow("all of twelve") << 12 << 12;
+    }
+    void testsWhoseNumberAnotherHoldsAreNamed()
+    {
+        QFETCH(int, tests);
+        QFETCH(int, held);
+        QStringList days;
+        for (int i = 1; i <= tests; ++i)
+            days << QStringLiteral("2016-04-%1").arg(i, 2, 10, QLatin1Char('0'));
+        addTests(days);
+        const QString path = out + "/april.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 30), path).value_or(-1), tests);
+        sqlExec("delete from tbl_Details");
+        for (int i = 1; i <= held; ++i) {
+            QVariantList own = fullRow(i, "2016-04-09");
+            own[SavedTests::Col::VehicleNo] = QStringLiteral("WB99Z%1").arg(i, 4, 10, QLatin1Char('0'));
+            insertStoredRow(own);
+        }
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        restoreThroughWindow(w, path);
+        const QString text = fx.script->last().text;
+        QVERIFY2(!text.contains("successfully"), qPrintable(text));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Exclamation);
+        if (held == 1) {
+            QCOMPARE(text, QStringLiteral("Not every test has been restored: another test in the database holds the certificate "
+                                          "number of some tests in the file.\r\n\r\n2 restored, 0 skipped, 1 not restored "
+                                          "(another test holds the number)\r\nPhotographs put back: 0\r\nRestored tests whose "
+                                          "photograph the file does not hold: 2 (they show none)\r\n\r\nNot restored, because "
+                                          "another test in the database holds the certificate number (certificate number, "
+                                          "vehicle, test date):\r\nAB017000001   c8-1   01/04/2016"));
+        } else {
+            const QStringList lines = text.split(QStringLiteral("\r\n"));
+            QCOMPARE(lines.constFirst(), QStringLiteral("No test has been restored: another test in the database holds the "
+                                                        "certificate number of every test in the file."));
+            QCOMPARE(lines.at(2), QStringLiteral("0 restored, 0 skipped, 12 not restored (another test holds the number)"));
+            const qsizetype list = lines.indexOf(QStringLiteral("Not restored, because another test in the database holds the "
+                                                                "certificate number (certificate number, vehicle, test date):"));
+            QVERIFY(list > 0);
+            QCOMPARE(lines.size(), list + 12);
+            for (int i = 1; i <= 10; ++i)
+                QCOMPARE(lines.at(list + i), QStringLiteral("%1   c8-%2   %3/04/2016").arg(pucc(i)).arg(i).arg(i, 2, 10, QLatin1Char('0')));
+            QCOMPARE(lines.constLast(), QStringLiteral("... and 2 more."));
+        }
+        // The tests here are untouched.
+        QSqlQuery q = sqlExec("select count(*) from tbl_Details where VehicleNo like 'WB99Z%'");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), held);
+    }
+
+    // The bar of a restore moves while its tests are named and appended, and its Cancel is
+    // disabled once the restore can no longer be cancelled (while the photographs go into place
+    // after the commit); pressing it then changes nothing.
+    void restoreProgressMovesAndCancelOnlyWhileItCounts()
+    {
+        QStringList days;
+        for (int i = 0; i < 520; ++i)
+            days << "2016-04-02";
+        addTestsWithPhotos(days);
+        const QString path = out + "/april.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 30), path).value_or(-1), 520);
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        int whileNaming = -1;
+        bool cancelEnabledAfterCommit = true, pressed = false;
+        BackupStore::setRestorePhotoHook([&](qint64 done, bool committed) {
+            auto* progress = w->findChild<QProgressDialog*>(QString::fromLatin1(StepProgress::ObjectName));
+            if (!progress)
+                return;
+            if (!committed && done == 501) // the second batch's first photograph
+                whileNaming = progress->value();
+            if (committed && done == 1) {
+                auto* cancel = progress->findChild<QPushButton*>();
+                cancelEnabledAfterCommit = cancel && cancel->isEnabled();
+                progress->cancel();
+                pressed = true;
+            }
+        });
+        restoreThroughWindow(w, path);
+        BackupStore::setRestorePhotoHook({});
+        QVERIFY2(whileNaming > 0, qPrintable(QString::number(whileNaming)));
+        QVERIFY(pressed);
+        QVERIFY(!cancelEnabledAfterCommit);
+        QVERIFY2(fx.script->last().text.startsWith("Test result has been restored successfully\r\n\r\n520 restored"),
+                 qPrintable(fx.script->last().text));
+        QCOMPARE(countOf(Database::connection()), 520);
+        QCOMPARE(pictureFiles().size(), 520);
+    }
+
     // A restore that committed its tests but could not put a photograph in place says what was
     // restored and what waits, never that nothing was restored; the test window's recovery puts
     // the photograph in place afterwards.

@@ -21,6 +21,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace BackupFixture;
 
 namespace {
@@ -30,6 +32,14 @@ const QDate MonthFirst(2020, 3, 1);
 // loops on every core).
 constexpr double ExportRatio = 2.0;
 const QDate MonthLast(2020, 3, 31);
+
+// The processor time of the children this process has waited for.
+double childrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 } // namespace
 
@@ -163,11 +173,12 @@ private slots:
     }
 
     // A month's restore costs what its month holds, not what the table holds: against the sqlite3
-    // shell inserting the same rows into the same file (without the shell: the same insert on the
-    // program's connection), the two taken in turn, best of five of each. The generator's months
-    // grow with the table, so a step that reads every stored test shows in the ratio. make bench
-    // holds the ratio to 1.5; make test only prints it (the shell's time is another process's
-    // clock, which a loaded machine stretches unlike the restore's).
+    // shell inserting the same rows into the same file, less the shell's own start-up (the same
+    // command inserting no row), the three taken in turn, best of seven of each; without the shell,
+    // against the same insert on the program's connection. The generator's months grow with the
+    // table, so a step that reads every stored test shows in the ratio. make bench holds the ratio
+    // to 1.5; make test only prints it (the shell's time is another process's clock, which a
+    // loaded machine stretches unlike the restore's).
     void restorePacedByItsRows()
     {
         const QString path = out + "/month-paced.sqlite";
@@ -182,44 +193,54 @@ private slots:
         const auto forget = [&] { sqlExec("delete from tbl_Details where TestDate between ? and ?", month); };
         const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         const QString quotedPath = QString(path).replace(u'\'', QLatin1String("''"));
-        const auto insertRun = [&] {
+        // The shell inserting the month's rows, or (rows false) none of them; its processor time is
+        // the child's.
+        const auto insertRun = [&](bool rows) {
             forget();
-            QElapsedTimer t;
-            t.start();
+            const QString insert = QStringLiteral("insert into main.tbl_Details select * from paced.tbl_Details%1")
+                                       .arg(rows ? QString() : QStringLiteral(" where 0"));
+            bool done = true;
+            SpeedLimit::Cost cost;
             if (shell.isEmpty()) {
-                sqlExec(QStringLiteral("ATTACH DATABASE ? AS paced"), {path});
-                sqlExec(QStringLiteral("insert into main.tbl_Details select * from paced.tbl_Details"));
-                sqlExec(QStringLiteral("DETACH DATABASE paced"));
+                if (!rows)
+                    return SpeedLimit::Cost{0, 0};
+                cost = SpeedLimit::measure([&] {
+                    sqlExec(QStringLiteral("ATTACH DATABASE ? AS paced"), {path});
+                    sqlExec(insert);
+                    sqlExec(QStringLiteral("DETACH DATABASE paced"));
+                });
             } else {
-                QProcess p;
-                p.start(shell, {QStringLiteral("-bail"), Database::filePath(),
-                                QStringLiteral("ATTACH DATABASE '%1' AS paced; "
-                                               "insert into main.tbl_Details select * from paced.tbl_Details;")
-                                    .arg(quotedPath)});
-                if (!p.waitForFinished(60000) || p.exitCode() != 0)
-                    return 1e9;
+                const double childBefore = childrenCpuMs();
+                cost = SpeedLimit::measure([&] {
+                    QProcess p;
+                    p.start(shell, {QStringLiteral("-bail"), Database::filePath(),
+                                    QStringLiteral("ATTACH DATABASE '%1' AS paced; %2;").arg(quotedPath, insert)});
+                    done = p.waitForFinished(60000) && p.exitCode() == 0;
+                });
+                cost.cpuMs = childrenCpuMs() - childBefore;
             }
-            const double ms = t.nsecsElapsed() / 1e6;
-            return monthStored() == monthTests ? ms : 1e9;
+            return done && monthStored() == (rows ? monthTests : 0) ? cost : SpeedLimit::Cost{};
         };
         const auto restoreRun = [&] {
             forget();
-            QElapsedTimer t;
-            t.start();
-            const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
-            const double ms = t.nsecsElapsed() / 1e6;
-            return c && c->restored == monthTests && monthStored() == monthTests ? ms : 1e9;
+            std::optional<BackupStore::Counts> c;
+            const SpeedLimit::Cost cost = SpeedLimit::measure([&] { c = BackupStore::restoreFrom(path); });
+            return c && c->restored == monthTests && monthStored() == monthTests ? cost : SpeedLimit::Cost{};
         };
-        double insertMs = 1e9, restoreMs = 1e9;
-        for (int i = 0; i < 5; ++i) {
-            insertMs = std::min(insertMs, insertRun());
-            restoreMs = std::min(restoreMs, restoreRun());
+        SpeedLimit::Cost start, insert, restore;
+        for (int i = 0; i < 7; ++i) {
+            start.keepBest(insertRun(false));
+            insert.keepBest(insertRun(true));
+            restore.keepBest(restoreRun());
         }
-        qInfo("restore of a month (%lld tests) into %lld: %.1f ms; %s inserting the same rows: %.1f ms; ratio %.2f",
-              monthTests, countOf(Database::connection()), restoreMs, shell.isEmpty() ? "plain SQL" : "the sqlite3 shell",
-              insertMs, restoreMs / insertMs);
-        QVERIFY(insertMs < 1e9 && restoreMs < 1e9);
-        TOVIX_BENCH_LIMIT(restoreMs, 1.5 * insertMs);
+        QVERIFY(start.wallMs < 1e300 && insert.wallMs < 1e300 && restore.wallMs < 1e300);
+        const double floorMs = insert.wallMs - start.wallMs, floorCpuMs = insert.cpuMs - start.cpuMs;
+        qInfo("restore of a month (%lld tests) into %lld: %.1f ms (%.1f ms processor); %s inserting the same rows: "
+              "%.1f ms (%.1f ms processor), %.1f ms (%.1f ms) of it starting; ratio %.2f (processor %.2f)",
+              monthTests, countOf(Database::connection()), restore.wallMs, restore.cpuMs,
+              shell.isEmpty() ? "plain SQL" : "the sqlite3 shell", insert.wallMs, insert.cpuMs, start.wallMs, start.cpuMs,
+              restore.wallMs / floorMs, restore.cpuMs / floorCpuMs);
+        TOVIX_BENCH_LIMIT(restore.wallMs, 1.5 * floorMs);
     }
 
     void yearBackup()
