@@ -19,7 +19,8 @@ constexpr ControlDesign Detail[] = {
     /*   6 */ value("Label3", 7200, 2650, 864, 285, "", {"Arial", 8.25}, C), // "PETROL" row, measured CO
     /*   7 */ value("Label4", 9216, 2650, 900, 285, "", {"Arial", 8.25}, C), // "PETROL" row, measured HC
     /*   8 */ value("Label5", 1584, 1420, 1750, 325, "", {"Arial", 8.25}, L), // value after "PUC C. NO."
-    /*   9 */ value("Label6", 1584, 1875, 1750, 325, "", {"Arial", 8.25}, L), // value after "Vehicle Reg. No."
+    // value after "Vehicle Reg. No.": ends short of where stationery prints "Pass." (3000, 1850)
+    /*   9 */ value("Label6", 1584, 1875, 1390, 325, "", {"Arial", 8.25}, L),
     /*  10 */ value("Label7", 1584, 2200, 1750, 315, "", {"Arial", 8.25}, L), // value after "Make"
     /*  11 */ value("Label8", 1584, 2675, 1740, 330, "", {"Arial", 8.25}, L), // value after "Model"
     /*  12 */ value("Label9", 1584, 3043, 1740, 450, "", {"Arial", 8.25}, L), // value after "Category"
@@ -33,8 +34,11 @@ constexpr ControlDesign Detail[] = {
     /*  20 */ value("Label17", 1644, 6800, 1710, 315, "", {"Arial", 8.25}, L), // value after "Testing Fees Rs." (1584, 1770 by design)
     /*  21 */ value("VLabel18", 144, 1028, 3456, 330, "", {"Arial", 11.25, true}, L), // centre name (load handler)
     /*  22 */ value("VLabel19", 8064, 6333, 2016, 270, "", {"Arial", 8.25}, C), // centre licence number (load handler)
-    /*  23 */ value("VLabel20", 6192, 6624, 3885, 270, "", {"Arial", 9, true}, C), // centre name (load handler)
-    /*  24 */ value("VLabel21", 6192, 6912, 3885, 285, "", {"Arial", 8.25}, R), // centre address (load handler)
+    // The centre's name and address (load handler) between the licence row's box (to 6621) and
+    // the frame's foot (7175), from the rule at 6025 to the frame's right side: the address two
+    // lines deep for the longest the installation takes.
+    /*  23 */ value("VLabel20", 6100, 6636, 4030, 210, "", {"Arial", 9, true}, C), // centre name (load handler)
+    /*  24 */ value("VLabel21", 6100, 6850, 4030, 280, "", {"Arial", 8.25}, R), // centre address (load handler)
     /*  25 */ label("VLabel22", 5184, 2736, 765, 330, "PETROL", {"Arial", 9, true}, L),
     /*  26 */ value("Label23", 6048, 1822, 1008, 285, "", {"Arial", 8.25}, C), // top row, measured CO
     // identification (load handler; placed on stationery)
