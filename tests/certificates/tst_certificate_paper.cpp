@@ -421,6 +421,16 @@ QString valuePrinted(const Control& c)
     return QStringLiteral("cut");
 }
 
+// Prints the certificate as a PDF file, also copied into the folder TOVIX_SCREENSHOT_DIR names (when
+// set), named after the test's row, to look at. Returns the file.
+QString printToLookAt(CertificateReport& r)
+{
+    const QString pdf = r.print();
+    if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+        QFile::copy(pdf, QStringLiteral("%1/%2.pdf").arg(dir, QString::fromLatin1(QTest::currentDataTag())));
+    return pdf;
+}
+
 } // namespace
 
 class TestCertificatePaper : public QObject
@@ -688,15 +698,10 @@ private slots:
         QFETCH(QStringList, printed);
         const Layout& l = Layouts[layout];
         setLongCentre();
-        // Printed as a PDF: the printer's own metrics decide the sizes there. TOVIX_SCREENSHOT_DIR=
-        // folder: each PDF also copied there, to look at.
+        // Printed as a PDF: the printer's own metrics decide the sizes there.
         QString pdf;
-        const auto print = [&](CertificateReport& r) {
-            pdf = r.print();
-            if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
-                QFile::copy(pdf, QStringLiteral("%1/%2.pdf").arg(dir, QString::fromLatin1(QTest::currentDataTag())));
-        };
-        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true, print, longValues());
+        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true,
+                                               [&](CertificateReport& r) { pdf = printToLookAt(r); }, longValues());
         QVERIFY(!m.sections.isEmpty());
         QStringList found;
         for (const Report::Section& s : m.sections)
@@ -746,7 +751,8 @@ private slots:
         QFETCH(bool, widest);
         const Layout& l = Layouts[layout];
         setLongestCentre();
-        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true, {}, longestValues(widest));
+        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true,
+                                               [](CertificateReport& r) { printToLookAt(r); }, longestValues(widest));
         QVERIFY(!m.sections.isEmpty());
         const QStringList wrong = captionsCut(ReportModel::fromDesign(l.design()), m, true) + labelsOverlapping(m)
                                   + valuesAcrossLines(m);
