@@ -759,6 +759,38 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
     }
 
+    // A value's box that starts inside a frame ends inside it, clear of its rules: a value printed
+    // on the box's last line or to its full width stays in the frame (Gujarat's centre address
+    // once reached 22 twips below the certificate's frame). Every layout's design as it prints
+    // with captions.
+    void valueBoxesStayInsideTheirFrames_data()
+    {
+        QTest::addColumn<int>("layout");
+        for (int i : {0, 1, 2, 7, 8, 9})
+            QTest::newRow(Layouts[i].name) << i;
+    }
+    void valueBoxesStayInsideTheirFrames()
+    {
+        QFETCH(int, layout);
+        const ReportModel design = ReportModel::fromDesign(Layouts[layout].design());
+        QStringList outside;
+        for (const Report::Section& s : design.sections)
+            for (const Control& frame : s.controls) {
+                if (!frame.visible || (frame.kind != Report::Kind::Rectangle && frame.kind != Report::Kind::RoundedRectangle))
+                    continue;
+                // Inside the frame's rules (a pen of 15 twips).
+                const QRectF inside = QRectF(frame.left, frame.top, frame.width, frame.height).adjusted(8, 8, -8, -8);
+                for (const Control& c : s.controls) {
+                    const QRectF box(c.left, c.top, c.width, c.height);
+                    if (c.visible && c.kind == Report::Kind::Label && c.fit == Report::Fit::Shrink
+                        && inside.contains(box.topLeft()) && !inside.contains(box))
+                        outside << QStringLiteral("%1 (%2, %3, %4 x %5) out of %6")
+                                       .arg(c.name).arg(c.left).arg(c.top).arg(c.width).arg(c.height).arg(frame.name);
+                }
+            }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("\n"))));
+    }
+
     // A value too long for its box even at the least size prints what fits there, ending in the
     // mark, and nothing more: a stored owner's name of 89 letters (a restored test's; the test
     // window takes 30) in the West Bengal family's and Tamil Nadu's boxes.
