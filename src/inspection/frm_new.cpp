@@ -9,8 +9,10 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "platform/typing_limit.h"
 #include "platform/video_capture.h"
 #include "session/app_state.h"
+#include "session/entry_limits.h"
 #include "inspection/emission_limits.h"
 #include "inspection/numbering.h"
 #include "inspection/old_rec_dialog.h"
@@ -230,6 +232,9 @@ void frmNew::buildControls()
     Text1[Box::Speedo]->setMaxLength(9);
     Text1[Box::Fee]->setMaxLength(3);
     Text1[Box::Mobile]->setMaxLength(10);
+    // A make or model typed under "Others": as long as every certificate prints whole.
+    limitTyping(Text1[Box::NewMake], EntryLimits::MakeOrModel);
+    limitTyping(Text1[Box::NewModel], EntryLimits::MakeOrModel);
     for (int i : {0, 5, 6, 28, 30, 32})
         Text1[i]->setReadOnly(true);
     for (int i = 14; i <= 27; ++i)

@@ -8,6 +8,7 @@
 #include "platform/typing_limit.h"
 #include "session/app_state.h"
 #include "session/centre.h"
+#include "session/entry_limits.h"
 
 #include <QEventLoopLocker>
 #include <QGridLayout>
@@ -22,21 +23,20 @@ namespace {
 struct CentreField
 {
     const char* label; // nullptr: an address line under the first
-    int maxChars;
     const char* emptyMessage;
 };
 
 // In tbl_Centre's column order.
 constexpr CentreField Fields[9] = {
-    {"Centre Name :", 30, "enter Centre name."},
-    {"Address :", 30, "enter Address1."},
-    {nullptr, 30, "enter Address2."},
-    {nullptr, 30, "enter Address3."},
-    {"Phone No :", 30, "enter Phone No."},
-    {"Label Code :", 3, "enter Label Code."},
-    {"Station Code :", 10, "enter Station Code."},
-    {"License No :", 10, "enter Licence no."},
-    {"License Validity :", 12, "enter Licence validity."},
+    {"Centre Name :", "enter Centre name."},
+    {"Address :", "enter Address1."},
+    {nullptr, "enter Address2."},
+    {nullptr, "enter Address3."},
+    {"Phone No :", "enter Phone No."},
+    {"Label Code :", "enter Label Code."},
+    {"Station Code :", "enter Station Code."},
+    {"License No :", "enter Licence no."},
+    {"License Validity :", "enter Licence validity."},
 };
 
 void saveSetting(const char* key, const QString& value)
@@ -53,7 +53,7 @@ frmCentreDetails::frmCentreDetails() : WizardPage("frmCentreDetails", "Installat
     for (int i = 0; i < 9; ++i) {
         Text1[i] = new QLineEdit(Frame1);
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        limitTyping(Text1[i], Fields[i].maxChars);
+        limitTyping(Text1[i], EntryLimits::CentreField[i]);
         if (Fields[i].label) {
             auto* label = new QLabel(QString::fromLatin1(Fields[i].label), Frame1);
             label->setBuddy(Text1[i]);

@@ -6,6 +6,7 @@
 #include "analyser/line_settings.h"
 #include "session/analyser_exchange.h"
 #include "session/app_state.h"
+#include "session/entry_limits.h"
 #include "session/state_table.h"
 #include "session/toolbar_state.h"
 #include "platform/database.h"
@@ -242,6 +243,8 @@ void frmSettings::buildCentrePage()
     for (int i = 0; i < int(Text2.size()); ++i) {
         Text2[i] = box(QStringLiteral("Text2_%1").arg(i), page);
         Text2[i]->setEnabled(false);
+        // What the installation takes, so that every certificate prints the details whole.
+        limitTyping(Text2[i], EntryLimits::CentreField[i]);
     }
     for (int i = 0; i < 2; ++i) {
         Frame4[i] = new QFrame(page);
@@ -455,6 +458,7 @@ void frmSettings::buildModelPage()
     }
     txtMake = box(QStringLiteral("txtMake"), Frame15);
     txtMake->setPlaceholderText(QStringLiteral("Make to add"));
+    limitTyping(txtMake, EntryLimits::MakeOrModel);
     lstMake = new QListWidget(Frame15);
     lstMake->setObjectName(QStringLiteral("lstMake"));
     lstMake->setSortingEnabled(true);
@@ -466,6 +470,7 @@ void frmSettings::buildModelPage()
     Frame16 = frame("Frame16", "Models ", page);
     txtModel = box(QStringLiteral("txtModel"), Frame16);
     txtModel->setPlaceholderText(QStringLiteral("Model to add"));
+    limitTyping(txtModel, EntryLimits::MakeOrModel);
     lstModel = new QListWidget(Frame16);
     lstModel->setObjectName(QStringLiteral("lstModel"));
     lstModel->setSortingEnabled(true);

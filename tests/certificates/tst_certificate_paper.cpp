@@ -286,8 +286,22 @@ void showValues(frmNew* w, const QMap<int, QVariant>& values)
         case Col::Address2: w->Text1[3]->setText(v); break;
         case Col::Address3: w->Text1[4]->setText(v); break;
         case Col::VehicleType: setList(w->cboVehTyp, v); break;
-        case Col::Make: setList(w->cboMake, v); break;
-        case Col::Model: setList(w->cboModel, v); break;
+        case Col::Make:
+        case Col::Model:
+            if (w->cboMake->findText(values.value(Col::Make).toString(), Qt::MatchExactly) < 0) {
+                // A make the list does not hold is typed under "Others", and its model with it.
+                setList(w->cboMake, QStringLiteral("Others"));
+                setList(w->cboModel, QStringLiteral("Others"));
+                w->Text1[it.key() == Col::Make ? 9 : 10]->setText(v);
+            } else {
+                setList(it.key() == Col::Make ? w->cboMake : w->cboModel, v);
+            }
+            break;
+        case Col::VehicleNo: w->Text1[7]->setText(v); break;
+        case Col::EngineNo: w->Text1[11]->setText(v); break;
+        case Col::ChassisNo: w->Text1[12]->setText(v); break;
+        case Col::SpeedoReading: w->Text1[13]->setText(v); break;
+        case Col::Fee: w->Text1[29]->setText(v); break;
         default: qFatal("no box for column %d", it.key());
         }
     }
@@ -323,6 +337,66 @@ void setLongCentre()
     a.CentreAddress3 = CentresTown;
 }
 
+// The longest value each entry box feeding a certificate accepts, as the operator types it: the
+// test window's boxes at their typing limits (name, address lines, engine and chassis numbers 30,
+// registration number 17, speedometer 9, fee 3, mobile number 10), the make and model typed under
+// "Others" at theirs, and the centre's details at the installation wizard's and the settings
+// window's limits. Real long words; `widest`: every letter of them a "W", the widest capital,
+// but for the make and the model: their limit is what every layout prints in words (a make of
+// seven and eleven "W"s already takes three lines in Gujarat's make row, which holds two).
+struct Accepted
+{
+    int column; // SavedTests::Col
+    const char* value;
+};
+constexpr Accepted LongestAccepted[] = {
+    {SavedTests::Col::Name, "VENKATARAMANAPPA KRISHNAMURTHY"},
+    {SavedTests::Col::Address1, "NO 145, 2ND MAIN, 3RD CROSS RD"},
+    {SavedTests::Col::Address2, "BASAVANAGUDI, NEAR BULL TEMPLE"},
+    {SavedTests::Col::Address3, "BENGALURU URBAN DIST - 560004."},
+    {SavedTests::Col::VehicleNo, "KA 05 MW 1234 TMP"},
+    {SavedTests::Col::Make, "KINETIC ENGINEERING LTD (PUNE)"},
+    {SavedTests::Col::Model, "ZX SUPER DELUXE 2 STROKE 150CC"},
+    {SavedTests::Col::EngineNo, "JF50ET2012345 WM BS4 MOTOR NO."},
+    {SavedTests::Col::ChassisNo, "MBLJF16EWMGH12345 HERO MOTOCO."},
+    {SavedTests::Col::SpeedoReading, "123456789"},
+    {SavedTests::Col::Fee, "100"},
+};
+// The centre's details: name, address lines 1 to 3, label code, station code, licence number,
+// telephone.
+constexpr const char* LongestCentre[] = {"SRI MANJUNATHA EMISSION CENTRE", "NO 45, 2ND MAIN, 3RD CROSS RD.",
+                                         "BASAVANAGUDI, NEAR BULL TEMPLE", "BENGALURU SOUTH, KARNATAKA-04",
+                                         "KAB", "KA05123456", "KA/LIC/123", "080 2661 2345, 98450 12345 (M)"};
+
+QString widened(const char* value, bool widest)
+{
+    QString v = QString::fromLatin1(value);
+    if (widest)
+        for (QChar& c : v)
+            if (c.isLetter())
+                c = u'W';
+    return v;
+}
+
+QMap<int, QVariant> longestValues(bool widest)
+{
+    QMap<int, QVariant> out;
+    for (const Accepted& a : LongestAccepted)
+        out.insert(a.column, widened(a.value, widest && a.column != SavedTests::Col::Make && a.column != SavedTests::Col::Model));
+    out.insert(SavedTests::Col::VehicleType, QStringLiteral("Truck Mfg On/Before 31st Mar 2000"));
+    return out;
+}
+
+void setLongestCentre()
+{
+    App& a = app();
+    QString* const fields[] = {&a.CentreName,        &a.CentreAddress1,    &a.CentreAddress2, &a.CentreAddress3,
+                               &a.CentreLabelCode,   &a.CentreStationCode, &a.CentreLicenceNo, &a.CentrePhone};
+    static_assert(std::size(fields) == std::size(LongestCentre));
+    for (size_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = QString::fromLatin1(LongestCentre[i]);
+}
+
 // A value label as it prints: "" when it prints whole in its box, in the size the renderer gives
 // it, else what is wrong; "cut" when it is cut with the mark (and rightly so: it does not fit even
 // at the least size).
@@ -345,6 +419,16 @@ QString valuePrinted(const Control& c)
     if (!p.text.endsWith(Report::CutMark) || !c.caption.startsWith(p.text.chopped(1)))
         return QStringLiteral("cut without the mark: \"%1\"").arg(p.text);
     return QStringLiteral("cut");
+}
+
+// Prints the certificate as a PDF file, also copied into the folder TOVIX_SCREENSHOT_DIR names (when
+// set), named after the test's row, to look at. Returns the file.
+QString printToLookAt(CertificateReport& r)
+{
+    const QString pdf = r.print();
+    if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+        QFile::copy(pdf, QStringLiteral("%1/%2.pdf").arg(dir, QString::fromLatin1(QTest::currentDataTag())));
+    return pdf;
 }
 
 } // namespace
@@ -614,15 +698,10 @@ private slots:
         QFETCH(QStringList, printed);
         const Layout& l = Layouts[layout];
         setLongCentre();
-        // Printed as a PDF: the printer's own metrics decide the sizes there. TOVIX_SCREENSHOT_DIR=
-        // folder: each PDF also copied there, to look at.
+        // Printed as a PDF: the printer's own metrics decide the sizes there.
         QString pdf;
-        const auto print = [&](CertificateReport& r) {
-            pdf = r.print();
-            if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
-                QFile::copy(pdf, QStringLiteral("%1/%2.pdf").arg(dir, QString::fromLatin1(QTest::currentDataTag())));
-        };
-        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true, print, longValues());
+        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true,
+                                               [&](CertificateReport& r) { pdf = printToLookAt(r); }, longValues());
         QVERIFY(!m.sections.isEmpty());
         QStringList found;
         for (const Report::Section& s : m.sections)
@@ -646,8 +725,74 @@ private slots:
         QVERIFY(!text.contains(Report::CutMark));
     }
 
+    // Every value the program accepts prints whole on every layout: the longest value each entry
+    // box takes (LongestAccepted, the centre's LongestCentre), in real long words and in the
+    // widest capitals, from either record window, with captions and on stationery: no value cut,
+    // none below the least size, none over another label, a rule or a frame.
+    void everyAcceptedValuePrintsWhole_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<bool>("withLabel");
+        QTest::addColumn<bool>("widest");
+        for (int i = 0; i < int(std::size(Layouts)); ++i)
+            for (int form : {1, 2})
+                for (bool withLabel : {true, false})
+                    for (bool widest : {false, true})
+                        QTest::addRow("%s, %s, %s, %s", Layouts[i].name, form == 1 ? "test window" : "saved test",
+                                      withLabel ? "with captions" : "on stationery", widest ? "widest letters" : "words")
+                            << i << form << withLabel << widest;
+    }
+    void everyAcceptedValuePrintsWhole()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, form);
+        QFETCH(bool, withLabel);
+        QFETCH(bool, widest);
+        const Layout& l = Layouts[layout];
+        setLongestCentre();
+        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true,
+                                               [](CertificateReport& r) { printToLookAt(r); }, longestValues(widest));
+        QVERIFY(!m.sections.isEmpty());
+        const QStringList wrong = captionsCut(ReportModel::fromDesign(l.design()), m, true) + labelsOverlapping(m)
+                                  + valuesAcrossLines(m);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+    }
+
+    // A value's box that starts inside a frame ends inside it, clear of its rules: a value printed
+    // on the box's last line or to its full width stays in the frame (Gujarat's centre address
+    // once reached 22 twips below the certificate's frame). Every layout's design as it prints
+    // with captions.
+    void valueBoxesStayInsideTheirFrames_data()
+    {
+        QTest::addColumn<int>("layout");
+        for (int i : {0, 1, 2, 7, 8, 9})
+            QTest::newRow(Layouts[i].name) << i;
+    }
+    void valueBoxesStayInsideTheirFrames()
+    {
+        QFETCH(int, layout);
+        const ReportModel design = ReportModel::fromDesign(Layouts[layout].design());
+        QStringList outside;
+        for (const Report::Section& s : design.sections)
+            for (const Control& frame : s.controls) {
+                if (!frame.visible || (frame.kind != Report::Kind::Rectangle && frame.kind != Report::Kind::RoundedRectangle))
+                    continue;
+                // Inside the frame's rules (a pen of 15 twips).
+                const QRectF inside = QRectF(frame.left, frame.top, frame.width, frame.height).adjusted(8, 8, -8, -8);
+                for (const Control& c : s.controls) {
+                    const QRectF box(c.left, c.top, c.width, c.height);
+                    if (c.visible && c.kind == Report::Kind::Label && c.fit == Report::Fit::Shrink
+                        && inside.contains(box.topLeft()) && !inside.contains(box))
+                        outside << QStringLiteral("%1 (%2, %3, %4 x %5) out of %6")
+                                       .arg(c.name).arg(c.left).arg(c.top).arg(c.width).arg(c.height).arg(frame.name);
+                }
+            }
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("\n"))));
+    }
+
     // A value too long for its box even at the least size prints what fits there, ending in the
-    // mark, and nothing more: a stored owner's name of 54 letters (a restored test's; the test
+    // mark, and nothing more: a stored owner's name of 89 letters (a restored test's; the test
     // window takes 30) in the West Bengal family's and Tamil Nadu's boxes.
     void aValueTooLongEvenAtTheLeastSizeIsCutWithAMark_data()
     {
@@ -666,7 +811,7 @@ private slots:
         QFETCH(int, layout);
         QFETCH(int, position);
         QFETCH(bool, withLabel);
-        const QString name = QStringLiteral("SRINIVASA RAGHAVENDRA MURTHY VENKATA SUBRAMANYA SASTRY");
+        const QString name = QStringLiteral("SRINIVASA RAGHAVENDRA MURTHY VENKATA SUBRAMANYA SASTRY KRISHNAMACHARYA PADMANABHA IYENGAR");
         const Layout& l = Layouts[layout];
         QString pdf;
         const ReportModel m = builtCertificate(l, withLabel, 2, QStringLiteral("Petrol"), true,

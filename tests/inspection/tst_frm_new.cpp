@@ -792,6 +792,11 @@ private slots:
         QTest::newRow("fee: up to 3") << 29 << "1000" << "100";
         QTest::newRow("name takes anything") << 1 << "R/avi #1" << "R/avi #1";
         QTest::newRow("mobile: up to 10, no filter") << 31 << "98x4512345678" << "98x4512345";
+        // What every certificate prints whole.
+        QTest::newRow("make typed under Others: up to 30") << 9 << "KINETIC ENGINEERING LTD (PUNE) SATARA"
+                                                           << "KINETIC ENGINEERING LTD (PUNE)";
+        QTest::newRow("model typed under Others: up to 30") << 10 << "ZX SUPER DELUXE 2 STROKE 150CC DLX"
+                                                            << "ZX SUPER DELUXE 2 STROKE 150CC";
     }
     void inputFilters()
     {

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QClipboard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -324,6 +325,40 @@ private slots:
         QVERIFY(!w->Text2[0]->isEnabled() && w->cmdEdit->isEnabled() && !w->cmdSave->isEnabled());
         // The next certificate number carries the new codes at once.
         QVERIFY2(Numbering::nextPassedNumber().startsWith("KA90077"), qPrintable(Numbering::nextPassedNumber()));
+    }
+
+    // The boxes whose text the certificates print take what every layout prints whole: the
+    // centre's details what the installation takes, a make or a model 30 characters; a longer
+    // paste is cut to what fits. Text the program sets is never cut.
+    void typingStopsAtWhatCertificatesPrint_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("limit");
+        const int limits[] = {30, 30, 30, 30, 30, 3, 10, 10, 12};
+        for (int i = 0; i < 9; ++i)
+            QTest::addRow("Text2_%d", i) << QStringLiteral("Text2_%1").arg(i) << limits[i];
+        QTest::newRow("txtMake") << "txtMake" << 30;
+        QTest::newRow("txtModel") << "txtModel" << 30;
+    }
+    void typingStopsAtWhatCertificatesPrint()
+    {
+        QFETCH(QString, box);
+        QFETCH(int, limit);
+        world();
+        frmSettings* w = open(box.startsWith(u't') ? frmSettings::MakeAndModel : frmSettings::CentreDetails);
+        w->cmdEdit->click();
+        auto* b = w->findChild<QLineEdit*>(box);
+        QVERIFY(b);
+        b->clear();
+        const QString longer = QStringLiteral("KINETIC ENGINEERING LTD (PUNE), SATARA ROAD");
+        QTest::keyClicks(b, longer);
+        QCOMPARE(b->text(), longer.left(limit));
+        b->clear();
+        QApplication::clipboard()->setText(longer);
+        QTest::keySequence(b, QKeySequence::Paste);
+        QCOMPARE(b->text(), longer.left(limit));
+        b->setText(longer);
+        QCOMPARE(b->text(), longer);
     }
 
     void centreSaveThatFailsChangesNothing()

@@ -36,6 +36,12 @@ constexpr double gridTop(int k) { return 5360 + k * (7344.0 - 5360.0) / 6; }
 constexpr double gridLeft(int k) { return 3608 + k * (7287.0 - 3608.0) / 4; }
 constexpr double rowTop(int k) { return 5416 + k * (7117.0 - 5416.0) / 5; }
 
+// The certificate number, registration number, make and model: two lines deep (their rows are
+// 609 twips apart), as wide as the room before the complaint note.
+constexpr double DetailW = 1800, DetailH = 480;
+// The centre's name and address: across the box S2 around them.
+constexpr double CentreL = 7430, CentreW = 3120;
+
 constexpr ControlDesign Detail[] = {
     /*   1 */ label("Label1", 2592, 0, 7260, 285, "POLLUTION UNDER CONTROL CERTIFICATE", BA1425B, C),
     /*   2 */ label("Label2", 3024, 432, 6480, 285, "TRANSPORT DEPARTMENT, GOVT. OF NCT OF DELHI", BA1125B, C),
@@ -70,8 +76,8 @@ constexpr ControlDesign Detail[] = {
     /*  29 */ value("Label22", 9664, 7841, 210, 240, "Label21", A975B, C),
     /*  30 */ value("Label23", 9949, 7841, 210, 240, "Label21", A975B, C),
     /*  31 */ value("Label24", 10234, 7841, 210, 240, "Label21", A975B, C),
-    /*  32 */ value("Label25", 7470, 8261, 3030, 240, "Centre Name", A975B),
-    /*  33 */ value("Label26", 7470, 8546, 3030, 240, "Address"),
+    /*  32 */ value("Label25", CentreL, 8240, CentreW, 240, "Centre Name", A975B),
+    /*  33 */ value("Label26", CentreL, 8495, CentreW, 350, "Address"),
     /*  34 */ label("Label27", 6011, 1872, 3690, 240, "CO & HC level at Idling (% volume) (ppm)", MSS975),
     // The gas table's grid.
     /*  35 */ line("Line8", 5783, 2220, 4800, 0),
@@ -102,10 +108,10 @@ constexpr ControlDesign Detail[] = {
     /*  59 */ value("Label42", 9685, 3685, 803, 240, "--", MSS975B, C),
     // The value column.
     /*  60 */ value("Label43", 2880, 864, 1215, 240, "", MSS975),
-    /*  61 */ value("Label44", 1587, 1191, 1695, 240, "Label43", A975B),
-    /*  62 */ value("Label45", 1587, 1815, 1695, 240, "Label43", A975B),
-    /*  63 */ value("Label46", 1587, 2439, 1695, 225, "Label43", A975B),
-    /*  64 */ value("Label47", 1587, 3048, 1695, 225, "Label43", A975B),
+    /*  61 */ value("Label44", 1587, 1191, DetailW, DetailH, "Label43", A975B),
+    /*  62 */ value("Label45", 1587, 1815, DetailW, DetailH, "Label43", A975B),
+    /*  63 */ value("Label46", 1587, 2439, DetailW, DetailH, "Label43", A975B),
+    /*  64 */ value("Label47", 1587, 3048, DetailW, DetailH, "Label43", A975B),
     /*  65 */ value("Label48", 1587, 3657, 1695, 225, "Label43", A975B),
     /*  66 */ value("Label49", 1587, 4266, 1695, 225, "Label43", A975B),
     /*  67 */ value("Label50", 1587, 4875, 1695, 225, "Label43", A975B),
@@ -117,7 +123,7 @@ constexpr ControlDesign Detail[] = {
     /*  73 */ value("Label56", 3628, 4819, 3175, 225, "Label43", A9B, L, Hidden),
     /*  74 */ {"Image1", Kind::Image, 7654, 4932, 2940, 2430},
     // Stamps over the photograph.
-    /*  75 */ value(stamp("Label57", 7766, 4993, 680, 240, "Code")),
+    /*  75 */ value(stamp("Label57", 7766, 4993, 2307, 240, "Code")),
     /*  76 */ value(stamp("Label58", 7766, 5276, 2307, 255, "Date on :")),
     /*  77 */ value(stamp("Label59", 7767, 6973, 2265, 240, "Time :")),
     /*  78 */ box("S1", 0, 7200, 3060, 405),

@@ -22,6 +22,13 @@ constexpr Font MSS825B{"MS Sans Serif", 8.25, true};
 constexpr QRgb LightGrey = 0xFFC0C0C0;
 
 
+// The details' rows are 336 twips apart: a long value prints on two lines. The centre's block
+// reaches to the seal's caption on the right.
+constexpr double TwoLines = 326, CentreW = 5700;
+// The make's row has the model under it on plain paper: one line, as wide as the room before the
+// right-hand captions.
+constexpr double MakeW = 5134 - 1488;
+
 constexpr ControlDesign Detail[] = {
     /*  1 */ label("Label1", 2140, 0, 7290, 300, "POLLUTION UNDER CONTROL CERTIFICATE", A1575B, C),
     /*  2 */ label("Label2", 3213, 384, 5145, 240, "Under rule 115 (2) of C.M.V. Rules 1989", MSS825B, C),
@@ -38,11 +45,11 @@ constexpr ControlDesign Detail[] = {
     /* 13 */ label("Label13", 48, 5712, 6000, 525,
                    "Certified that this vehicle CO Emission Level confirms to the standards prescribed under "
                    "Rule 115 (2) of CMV rules 1989."),
-    /* 14 */ value("Label14", 48, 6768, 4176, 240, "Test Center name", A975),
-    /* 15 */ value("Label15", 48, 7008, 4176, 240, "Add1"),
-    /* 16 */ value("Label16", 48, 7200, 4176, 240, "Add2"),
-    /* 17 */ value("Label17", 48, 7392, 4176, 240, "Add3"),
-    /* 18 */ value("Label18", 48, 7632, 4176, 240, "Lic- No.-"),
+    /* 14 */ value("Label14", 48, 6768, CentreW, 240, "Test Center name", A975),
+    /* 15 */ value("Label15", 48, 7008, CentreW, 240, "Add1"),
+    /* 16 */ value("Label16", 48, 7200, CentreW, 240, "Add2"),
+    /* 17 */ value("Label17", 48, 7392, CentreW, 240, "Add3"),
+    /* 18 */ value("Label18", 48, 7632, CentreW, 240, "Lic- No.-"),
     /* 19 */ label("Label19", 9072, 6912, 1200, 240, "(Signature)", Own, C),
     /* 20 */ label("Label20", 5808, 7584, 5184, 240,
                    "(Seal)                                                 (Name of Authorised signatory)", Own, C),
@@ -54,16 +61,16 @@ constexpr ControlDesign Detail[] = {
     /* 26 */ line("Line3", 384, 3840, 0, 1335),
     /* 27 */ line("Line4", 3312, 3840, 0, 1335),
     /* 28 */ value("Val", 5616, 5904, 2160, 240, "Validity", A12B),
-    /* 29 */ value("Label26", 1488, 1104, 2505, 240, "Label26", A9B),
-    /* 30 */ value("Label27", 1488, 1440, 2505, 240, "Label27", A9B),
-    /* 31 */ value("Label28", 1488, 1776, 2505, 240, "Label28", A9B),
-    /* 32 */ value("Label29", 1488, 2112, 2505, 240, "Label29", A9B),
+    /* 29 */ value("Label26", 1488, 1104, 2505, TwoLines, "Label26", A9B),
+    /* 30 */ value("Label27", 1488, 1440, 2505, TwoLines, "Label27", A9B),
+    /* 31 */ value("Label28", 1488, 1776, 2505, TwoLines, "Label28", A9B),
+    /* 32 */ value("Label29", 1488, 2112, MakeW, 240, "Label29", A9B),
     /* 33 */ value("Label30", 1488, 2640, 3165, 240, "Label30", A9),
-    /* 34 */ value("Label31", 7056, 1104, 1965, 240, "Label31", A9B),
-    /* 35 */ value("Label32", 7056, 1440, 1965, 240, "Label32", A9B),
-    /* 36 */ value("Label33", 7056, 1776, 1965, 240, "Label33", A9B),
-    /* 37 */ value("Label34", 7056, 2112, 1965, 240, "Label34", A9B),
-    /* 38 */ value("Label35", 7056, 2448, 1965, 240, "Label35", A9B),
+    /* 34 */ value("Label31", 7056, 1104, 1965, TwoLines, "Label31", A9B),
+    /* 35 */ value("Label32", 7056, 1440, 1965, TwoLines, "Label32", A9B),
+    /* 36 */ value("Label33", 7056, 1776, 1965, TwoLines, "Label33", A9B),
+    /* 37 */ value("Label34", 7056, 2112, 1965, TwoLines, "Label34", A9B),
+    /* 38 */ value("Label35", 7056, 2448, 1965, TwoLines, "Label35", A9B),
     /* 39 */ value("Label36", 3552, 4224, 1200, 240, "Label36", A975B),
     /* 40 */ label("Res", 2256, 2928, 2976, 390, "Result", A18),
     /* 41 */ {"Image1", Kind::Image, 6384, 3072, 4275, 2445},
@@ -100,8 +107,9 @@ constexpr ControlDesign Detail[] = {
     /* 72 */ label("Label25", 2544, 816, 6240, 240, "Transport Department, Govt. of Telangana.", Own, C),
     /* 73 */ label("Label37", 48, 2400, 1440, 240, ""),
     // The model: at 5472, 2064 by design, over "Speedomeeter Reading :"; on plain paper it prints
-    // on the left column's free row under the make.
-    /* 74 */ value("Label57", 1488, 2376, 1440, 240, "Label57", A9B),
+    // on the left column's free row under the make. Two lines deep and no wider than the room
+    // before the speedometer reading on stationery.
+    /* 74 */ value("Label57", 1488, 2376, 1540, 286, "Label57", A9B),
 };
 static_assert(std::size(Detail) == 74);
 

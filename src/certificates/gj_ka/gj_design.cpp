@@ -1,6 +1,8 @@
 // The Gujarat certificate's design: five sections, the whole certificate in the detail section
 // Section1 (88 controls, addressed by position). Every control whose name begins with "V" is a
-// caption, rule or frame of plain paper; the others print in both modes.
+// caption, rule or frame of plain paper; the others print in both modes. A value box ends inside
+// the frame and the column rules it starts in, so that a value printed to its full width or on its
+// last line stays clear of them.
 #include "certificates/gj_ka/gj_certificate.h"
 
 #include "certificates/common/design_controls.h"
@@ -15,13 +17,14 @@ constexpr ControlDesign Detail[] = {
     /*   2 */ box("VShape11", 5000, 2625, 5200, 855),
     /*   3 */ image("Image1", 6336, 4032, 3750, 2300), // vehicle photograph
     /*   4 */ value("Label1", 6048, 2650, 1008, 300, "", {"Arial", 8.25}, C), // "PETROL" row, prescribed CO
-    /*   5 */ value("Label2", 8208, 2650, 996, 285, "", {"Arial", 8.25}, C), // "PETROL" row, prescribed HC
+    /*   5 */ value("Label2", 8208, 2650, 930, 285, "", {"Arial", 8.25}, C), // "PETROL" row, prescribed HC
     /*   6 */ value("Label3", 7200, 2650, 864, 285, "", {"Arial", 8.25}, C), // "PETROL" row, measured CO
     /*   7 */ value("Label4", 9216, 2650, 900, 285, "", {"Arial", 8.25}, C), // "PETROL" row, measured HC
     /*   8 */ value("Label5", 1584, 1420, 1750, 325, "", {"Arial", 8.25}, L), // value after "PUC C. NO."
-    /*   9 */ value("Label6", 1584, 1875, 1750, 325, "", {"Arial", 8.25}, L), // value after "Vehicle Reg. No."
+    // value after "Vehicle Reg. No.": ends short of where stationery prints "Pass." (3000, 1850)
+    /*   9 */ value("Label6", 1584, 1875, 1390, 295, "", {"Arial", 8.25}, L),
     /*  10 */ value("Label7", 1584, 2200, 1750, 315, "", {"Arial", 8.25}, L), // value after "Make"
-    /*  11 */ value("Label8", 1584, 2675, 1740, 330, "", {"Arial", 8.25}, L), // value after "Model"
+    /*  11 */ value("Label8", 1584, 2675, 1740, 312, "", {"Arial", 8.25}, L), // value after "Model"
     /*  12 */ value("Label9", 1584, 3043, 1740, 450, "", {"Arial", 8.25}, L), // value after "Category"
     /*  13 */ value("Label10", 1600, 3475, 1740, 330, "", {"Arial", 8.25}, L), // value after "Engine Stoke"
     /*  14 */ value("Label11", 1584, 3888, 1740, 315, "", {"Arial", 8.25}, L), // value after "Date of Mfg."
@@ -33,8 +36,11 @@ constexpr ControlDesign Detail[] = {
     /*  20 */ value("Label17", 1644, 6800, 1710, 315, "", {"Arial", 8.25}, L), // value after "Testing Fees Rs." (1584, 1770 by design)
     /*  21 */ value("VLabel18", 144, 1028, 3456, 330, "", {"Arial", 11.25, true}, L), // centre name (load handler)
     /*  22 */ value("VLabel19", 8064, 6333, 2016, 270, "", {"Arial", 8.25}, C), // centre licence number (load handler)
-    /*  23 */ value("VLabel20", 6192, 6624, 3885, 270, "", {"Arial", 9, true}, C), // centre name (load handler)
-    /*  24 */ value("VLabel21", 6192, 6912, 3885, 285, "", {"Arial", 8.25}, R), // centre address (load handler)
+    // The centre's name and address (load handler) between the licence row's box (to 6621) and
+    // the frame's foot (7175), from the rule at 6025 to the frame's right side: the address two
+    // lines deep for the longest the installation takes.
+    /*  23 */ value("VLabel20", 6100, 6636, 4030, 210, "", {"Arial", 9, true}, C), // centre name (load handler)
+    /*  24 */ value("VLabel21", 6100, 6850, 4030, 280, "", {"Arial", 8.25}, R), // centre address (load handler)
     /*  25 */ label("VLabel22", 5184, 2736, 765, 330, "PETROL", {"Arial", 9, true}, L),
     /*  26 */ value("Label23", 6048, 1822, 1008, 285, "", {"Arial", 8.25}, C), // top row, measured CO
     // identification (load handler; placed on stationery)
@@ -58,7 +64,8 @@ constexpr ControlDesign Detail[] = {
     /*  43 */ label("VLabel40", 144, 6275, 1290, 315, "Valid up to", {"Arial", 9.75}, L),
     /*  44 */ label("VLabel41", 144, 6800, 1480, 315, "Testing Fees Rs.", {"Arial", 9.75}, L), // 1245 wide by design
     // centre phone (load handler)
-    /*  45 */ value("VLabel42", 3600, 1008, 1950, 432, "Phone Number", {"Arial", 8.25}, L),
+    // the centre's phone: two lines inside the heading row's frame (to 1375), to the rule at 6025
+    /*  45 */ value("VLabel42", 3600, 1008, 2400, 355, "Phone Number", {"Arial", 8.25}, L),
     /*  46 */ label("VLabel43", 3456, 1440, 1500, 2016, "It is certified that this vehicle conferms to the emission level standards prescribed under rules 115 (2) of the central Motor Vehicles Rules, 1989", {"Arial", 8.25}, L),
     /*  47 */ label("VLabel44", 3456, 3456, 1140, 285, "Vehile Type :", {"Arial", 8.25}, L),
     /*  48 */ label("VLabel45", 3425, 6048, 2335, 660, "Autorised Signature with Stamp", {"Arial", 12, true}, C),
@@ -91,17 +98,17 @@ constexpr ControlDesign Detail[] = {
     /*  73 */ box("VShape13", 3400, 4675, 2625, 2500),
     /*  74 */ label("VLabel61", 6048, 1008, 4170, 380, // 345 high by design
                "CO. & HC Level at idealing(% Volume) (ppm) (N Hexane)", {"Arial", 8.25}, L),
-    /*  75 */ value("Label62", 3600, 3750, 2120, 495, "", {"Arial", 8.25}, L), // vehicle type
+    /*  75 */ value("Label62", 3600, 3750, 2120, 490, "", {"Arial", 8.25}, L), // vehicle type
     /*  76 */ value("Label63", 7175, 1822, 1008, 285, "", {"Arial", 8.25}, C), // top row, measured HC
     /*  77 */ value("Label64", 6048, 3050, 1008, 300, "", {"Arial", 8.25}, C), // "CNG/LPG" row, prescribed CO
     /*  78 */ value("Label65", 7200, 3024, 864, 300, "", {"Arial", 8.25}, C), // "CNG/LPG" row, measured CO
     /*  79 */ value("Label66", 9216, 3000, 864, 300, "", {"Arial", 8.25}, C), // "CNG/LPG" row, measured RHC or NMHC
-    /*  80 */ value("Label67", 8208, 3024, 1011, 300, "", {"Arial", 8.25}, C), // "CNG/LPG" row, prescribed RHC or NMHC
+    /*  80 */ value("Label67", 8208, 3024, 930, 300, "", {"Arial", 8.25}, C), // "CNG/LPG" row, prescribed RHC or NMHC
     /*  81 */ box("VShape5", 0, 3850, 3405, 405),
     /*  82 */ box("VShape8", 0, 5472, 3405, 720),
     /*  83 */ box("VShape12", 0, 0, 10200, 7175),
-    /*  84 */ value("Label55", 8208, 1822, 1005, 285, "", {"Arial", 8.25}, L), // top row, CO2
-    /*  85 */ value("Label56", 9216, 1822, 1005, 285, "", {"Arial", 8.25}, L), // top row, O2
+    /*  84 */ value("Label55", 8208, 1822, 930, 285, "", {"Arial", 8.25}, L), // top row, CO2
+    /*  85 */ value("Label56", 9216, 1822, 970, 285, "", {"Arial", 8.25}, L), // top row, O2
     /*  86 */ box("VShape14", 6025, 6336, 4175, 285),
     /*  87 */ box("VShape6", 6025, 1750, 4175, 405),
     /*  88 */ box("VShape10", 7125, 1375, 2025, 2100),

@@ -10,16 +10,20 @@ using namespace DesignControls;
 
 namespace {
 
+constexpr double CentreL = 2880, CentreW = 8787 - 48 - CentreL;
+// The details' rows are 620 twips apart and more: a long value prints on two lines; the make and
+// model as wide as the vehicle type beside them.
+constexpr double TwoLines = 440;
+
 constexpr ControlDesign Detail[] = {
     /*   1 */ label("Label1", 3064, 170, 5040, 285, "EMISSION TEST CERTIFICATE", {"Arial", 15.75, true}, C),
     /*   2 */ label("Label2", 3120, 432, 4875, 240, "(Rule 231 (B)(8) of KMV Rule's 1989)", {"Arial", 8.25}, C),
-    // The centre's name and address (load handler), centred where the design centres them, in
-    // boxes narrowed to the frame around them (Shape2, from 2832): 2736, 5550 wide and 2678, 5805
-    // wide by design, across the frame's left side, where a long name or address, printed smaller
-    // to its box's width, would run over it.
-    /*   3 */ value("Label3", 2880, 768, 5262, 240, "Test Centre Name", {"Arial", 9.75, true}, C),
-    /*   4 */ value("Label4", 2880, 985, 5401, 240, "Address", {"Arial", 9}, C),
-    /*   5 */ value("Label5", 3589, 1212, 3990, 240, "Phone No", {"Arial", 8.25}, C), // centre phone (load handler)
+    // The centre's name, address and phone (load handler), each across the frame around them
+    // (Shape2, 2832-8787 by 720-1455) less 48 twips a side and centred on it; the address two
+    // lines deep for the longest the installation takes, the phone below them.
+    /*   3 */ value("Label3", CentreL, 745, CentreW, 220, "Test Centre Name", {"Arial", 9.75, true}, C),
+    /*   4 */ value("Label4", CentreL, 965, CentreW, 276, "Address", {"Arial", 9}, C),
+    /*   5 */ value("Label5", CentreL, 1245, CentreW, 195, "Phone No", {"Arial", 8.25}, C), // centre phone (load handler)
     /*   6 */ label("Label6", 624, 511, 1248, 630, "TRANSPORT DEPARTMENT SEAL", {"Arial", 8.25}, C),
     /*   7 */ box("Shape1", 144, 144, 2025, 1605),
     // centre licence number (load handler)
@@ -88,25 +92,25 @@ constexpr ControlDesign Detail[] = {
     /*  67 */ value("Label57", 907, 5896, 960, 225, "", {"Arial", 9, true}, C), // HC row, column "Prescribed Std"
     /*  68 */ value("Label58", 2665, 5556, 960, 240, "", {"Arial", 9, true}, C), // CO row, column "Measured Level"
     /*  69 */ value("Label59", 2665, 5896, 975, 240, "", {"Arial", 9, true}, C), // HC row, column "Measured Level"
-    /*  70 */ value("Label60", 1134, 2268, 1305, 240, "Label60", {"Arial", 8.25, true}, L), // value after "Serial No:"
-    /*  71 */ value("Label61", 1134, 2891, 1695, 240, "Label61", {"Arial", 8.25, true}, L), // value after "I.D No.:"
+    /*  70 */ value("Label60", 1134, 2268, 1305, TwoLines, "Label60", {"Arial", 8.25, true}, L), // value after "Serial No:"
+    /*  71 */ value("Label61", 1134, 2891, 1695, TwoLines, "Label61", {"Arial", 8.25, true}, L), // value after "I.D No.:"
     // value after "Date of Test:"
-    /*  72 */ value("Label62", 1134, 3572, 1350, 240, "Label62", {"Arial", 8.25, true}, L),
-    /*  73 */ value("Label63", 1134, 4195, 1245, 240, "Label63", {"Arial", 8.25, true}, L), // value after "Time:"
+    /*  72 */ value("Label62", 1134, 3572, 1350, TwoLines, "Label62", {"Arial", 8.25, true}, L),
+    /*  73 */ value("Label63", 1134, 4195, 1245, TwoLines, "Label63", {"Arial", 8.25, true}, L), // value after "Time:"
     // value after "Vehicle No.:"
-    /*  74 */ value("Label64", 3912, 2268, 1590, 240, "Label64", {"Arial", 8.25, true}, L),
+    /*  74 */ value("Label64", 3912, 2268, 1590, TwoLines, "Label64", {"Arial", 8.25, true}, L),
     // value after "Date of Mfg.:"
-    /*  75 */ value("Label65", 3912, 2891, 1305, 240, "Label65", {"Arial", 8.25, true}, L),
+    /*  75 */ value("Label65", 3912, 2891, 1305, TwoLines, "Label65", {"Arial", 8.25, true}, L),
     // value after "Odo Reading:"
-    /*  76 */ value("Label66", 3912, 3572, 1305, 240, "Label66", {"Arial", 8.25, true}, L),
-    /*  77 */ value("Label67", 3912, 4195, 1305, 240, "Label67", {"Arial", 8.25, true}, L), // value after "Fuel:"
+    /*  76 */ value("Label66", 3912, 3572, 1305, TwoLines, "Label66", {"Arial", 8.25, true}, L),
+    /*  77 */ value("Label67", 3912, 4195, 1305, TwoLines, "Label67", {"Arial", 8.25, true}, L), // value after "Fuel:"
     // value after "Vehicle Type:"
-    /*  78 */ value("Label68", 6690, 2268, 2460, 240, "Label68", {"Arial", 8.25, true}, L),
+    /*  78 */ value("Label68", 6690, 2268, 2460, TwoLines, "Label68", {"Arial", 8.25, true}, L),
     // value after "Engine Tpye:"
-    /*  79 */ value("Label69", 6690, 2891, 1695, 240, "Label69", {"Arial", 8.25, true}, L),
-    /*  80 */ value("Label70", 6690, 3572, 1695, 240, "Label70", {"Arial", 8.25, true}, L), // value after "Make:"
-    /*  81 */ value("Label71", 6690, 4195, 1695, 240, "Label71", {"Arial", 8.25, true}, L), // value after "Model:"
-    /*  82 */ value("Label72", 6690, 4876, 2460, 240, "Label72", {"Arial", 8.25, true}, L), // value after "Category:"
+    /*  79 */ value("Label69", 6690, 2891, 2460, TwoLines, "Label69", {"Arial", 8.25, true}, L),
+    /*  80 */ value("Label70", 6690, 3572, 2460, TwoLines, "Label70", {"Arial", 8.25, true}, L), // value after "Make:"
+    /*  81 */ value("Label71", 6690, 4195, 2460, TwoLines, "Label71", {"Arial", 8.25, true}, L), // value after "Model:"
+    /*  82 */ value("Label72", 6690, 4876, 2460, TwoLines, "Label72", {"Arial", 8.25, true}, L), // value after "Category:"
     /*  83 */ value("Label73", 6520, 8751, 1695, 240, "Label73", {"Arial", 8.25, true}, L), // value after "Valid upto:"
     /*  84 */ image("Image1", 4876, 5613, 3915, 2445), // vehicle photograph
     // stamp over the photograph

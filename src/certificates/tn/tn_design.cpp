@@ -9,6 +9,10 @@ using namespace DesignControls;
 
 namespace {
 
+// The vehicle's details stand in rows 288 twips apart: a long value prints on two lines, each as
+// wide as the room before the next column's captions (4512, 8056).
+constexpr double TwoLines = 280, LeftW = 4480 - 2500, RightW = 8020 - 6084;
+
 constexpr ControlDesign Header[] = {
     /*   1 */ box("Shape1", 192, 432, 1680, 1152),
     /*   2 */ label("Label6", 432, 720, 1152, 630, "TRANSPORT DEPARTMENT SEAL", {"Arial", 6.75}, C),
@@ -25,19 +29,19 @@ constexpr ControlDesign Header[] = {
     /*  11 */ label("Label16", 192, 3024, 2310, 240, "Month & Year of Manufacture :", {"Arial", 8.25}, L),
     /*  12 */ label("Label17", 192, 3600, 2310, 240, "Odometer Reading(Kms) :", {"Arial", 8.25}, L),
     /*  13 */ label("Label24", 192, 3888, 2310, 240, "Certificate Valid upto :", {"Arial", 8.25}, L),
-    /*  14 */ value("Label9", 2500, 3312, 1740, 240, "", {"Arial", 8.25}, L), // value after "BS II Complaint :"
-    /*  15 */ value("Label10", 2500, 2448, 1740, 240, "", {"Arial", 8.25}, L), // value after "I.D Number :"
-    /*  16 */ value("Label13", 2500, 2736, 1740, 240, "", {"Arial", 8.25}, L), // value after "Vehicle Number :"
-    /*  17 */ value("Label18", 2500, 3600, 1740, 240, "", {"Arial", 8.25}, L), // value after "Odometer Reading(Kms) :"
-    /*  18 */ value("Label19", 2500, 3888, 1740, 240, "", {"Arial", 8.25}, L), // value after "Certificate Valid upto :"
+    /*  14 */ value("Label9", 2500, 3312, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "BS II Complaint :"
+    /*  15 */ value("Label10", 2500, 2448, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "I.D Number :"
+    /*  16 */ value("Label13", 2500, 2736, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "Vehicle Number :"
+    /*  17 */ value("Label18", 2500, 3600, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "Odometer Reading(Kms) :"
+    /*  18 */ value("Label19", 2500, 3888, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "Certificate Valid upto :"
     /*  19 */ label("Label20", 4512, 3312, 1695, 240, "Maker's Class :", {"Arial", 8.25}, L),
     /*  20 */ label("Label21", 4512, 2448, 1695, 240, "Type of Vehicle :", {"Arial", 8.25}, L),
     /*  21 */ label("Label22", 4512, 2736, 1695, 240, "Type of Engine :", {"Arial", 8.25}, L),
     /*  22 */ label("Label23", 4512, 3024, 1695, 240, "Maker's Name :", {"Arial", 8.25}, L),
-    /*  23 */ value("Label25", 6084, 3312, 1740, 240, "", {"Arial", 8.25}, L), // value after "Maker's Class :"
-    /*  24 */ value("Label26", 6084, 2448, 1740, 240, "", {"Arial", 8.25}, L), // value after "Type of Vehicle :"
-    /*  25 */ value("Label27", 6084, 2736, 1740, 240, "", {"Arial", 8.25}, L), // value after "Type of Engine :"
-    /*  26 */ value("Label28", 6084, 3024, 1740, 240, "", {"Arial", 8.25}, L), // value after "Maker's Name :"
+    /*  23 */ value("Label25", 6084, 3312, RightW, TwoLines, "", {"Arial", 8.25}, L), // value after "Maker's Class :"
+    /*  24 */ value("Label26", 6084, 2448, RightW, TwoLines, "", {"Arial", 8.25}, L), // value after "Type of Vehicle :"
+    /*  25 */ value("Label27", 6084, 2736, RightW, TwoLines, "", {"Arial", 8.25}, L), // value after "Type of Engine :"
+    /*  26 */ value("Label28", 6084, 3024, RightW, TwoLines, "", {"Arial", 8.25}, L), // value after "Maker's Name :"
     /*  27 */ label("Label29", 8056, 2448, 795, 240, "Fuel :", {"Arial", 8.25}, L),
     /*  28 */ label("Label30", 8056, 2736, 795, 240, "Date :", {"Arial", 8.25}, L),
     /*  29 */ label("Label31", 8056, 3024, 795, 240, "Time :", {"Arial", 8.25}, L),
@@ -93,7 +97,7 @@ constexpr ControlDesign Header[] = {
     // owner's name above "Name of the Driver/ Owner"
     /*  72 */ value("Label62", 3024, 7300, 2010, 285, "", {"Arial", 8.25}, C),
     // value after "Month & Year of Manufacture :"
-    /*  73 */ value("Label14", 2500, 3024, 1740, 240, "", {"Arial", 8.25}, L),
+    /*  73 */ value("Label14", 2500, 3024, LeftW, TwoLines, "", {"Arial", 8.25}, L),
 
 };
 static_assert(std::size(Header) == 73);

@@ -29,6 +29,12 @@ constexpr QRgb LightBlue = 0xFF8080FF;
 
 // Columns of the owner and vehicle details and of the results table.
 constexpr double CapL = 48, ValL = 1056, RCapL = 3436, RValL = 4879;
+// The details' values: as deep as their row's pitch, so a long one prints on two lines where it
+// must; the left column's as wide as the room before the right-hand captions, the right column's
+// to the page border's inside.
+constexpr double ValW = RCapL - 56 - ValL, RValR = 7280, RValW = RValR - RValL;
+// The centre's name, address and (Tripura) telephone: across the rounded frame around them.
+constexpr double CentreL = 2010, CentreW = 5000;
 // The gas names stand at 3556 (3601 by design), so "NMHC(ppm)", which the builder writes into the
 // gas rows' second name, fits between the column's rules at 3525 and 4508.
 constexpr double GasL = 3556, StdL = 4565, MsrL = 5529;
@@ -67,14 +73,14 @@ constexpr ControlDesign Detail[] = {
     /*  27 */ value("Label16", 1475, 834, 1812, 240, "Label16", A825B, C),
     /*  28 */ value("Label17", 2102, 1622, 1014, 240, "Label117", A825B, C),
     /*  29 */ value("Label18", 2102, 1907, 1014, 240, "Label18", A825B, C),
-    /*  30 */ value("Label19", 113, 2721, 2674, 240, "Label19"),
+    /*  30 */ value("Label19", 113, 2721, 2674, 230, "Label19"),
     /*  31 */ value("Label20", 4838, 834, 1812, 240, "Label20", A825B, C),
-    /*  32 */ value("Label21", 4817, 2721, 2148, 240, "Label21", A825B),
+    /*  32 */ value("Label21", 4817, 2721, 2148, 230, "Label21", A825B),
     // The test report: heading and centre block.
     /*  33 */ label("Label22", 1584, 4464, 5760, 285, "POLLUTION UNDER CONTROL CERTIFICATE", MSS12B, C),
     /*  34 */ label("Label23", 2252, 4722, 4425, 225, WBRule, T825, C),
-    /*  35 */ value("Label24", 2364, 5040, 4200, 240, "Test Centre Name", A9B, C),
-    /*  36 */ value("Label25", 2064, 5280, 4770, 240, "Address", Own, C),
+    /*  35 */ value("Label24", CentreL, 5040, CentreW, 240, "Test Centre Name", A9B, C),
+    /*  36 */ value("Label25", CentreL, 5280, CentreW, 280, "Address", Own, C),
     /*  37 */ value("Label27", 964, 5789, 795, 225, "Label27", A9B),
     /*  38 */ value("Label28", 2911, 5789, 1815, 225, "Label28", A9B),
     /*  39 */ value("Label29", 5915, 5789, 1305, 225, "Label29", A9B),
@@ -165,26 +171,26 @@ constexpr ControlDesign Detail[] = {
     /* 115 */ value("Label93", 3869, 12784, 750, 240, "Label93", A9),
     /* 116 */ value("Label94", 4727, 12784, 750, 240, "Label94", A9),
     // Owner and vehicle details: values.
-    /* 117 */ value("Label95", ValL, 6240, 1965, 225, "Label95", A975),
-    /* 118 */ value("Label96", ValL, 6576, 2205, 225, "Label96", A975),
-    /* 119 */ value("Label97", ValL, 6960, 2205, 225, "Label97", A975),
-    /* 120 */ value("Label98", ValL, 7296, 2205, 225, "Label98", A975),
-    /* 121 */ value("Label99", ValL, 7632, 2205, 225, "Label99", A975),
+    /* 117 */ value("Label95", ValL, 6240, ValW, 326, "Label95", A975),
+    /* 118 */ value("Label96", ValL, 6576, ValW, 374, "Label96", A975),
+    /* 119 */ value("Label97", ValL, 6960, ValW, 326, "Label97", A975),
+    /* 120 */ value("Label98", ValL, 7296, ValW, 326, "Label98", A975),
+    /* 121 */ value("Label99", ValL, 7632, ValW, 282, "Label99", A975),
     /* 122 */ value("Label100", ValL, 8304, 1575, 225, "Label100", A975),
     /* 123 */ value("Label101", ValL, 8592, 1575, 225, "Label101", A975),
     /* 124 */ value("Label102", ValL, 8928, 1575, 225, "Label102", A975),
     /* 125 */ value("Label103", 1488, 9312, 1440, 225, "Label103", A975),
     /* 126 */ value("Label104", 1488, 9648, 1440, 225, "Label104", A975),
-    /* 127 */ value("Label105", 4032, 6240, 3060, 225, "Label105", A975),
-    /* 128 */ value("Label106", RValL, 6583, 2201, 225, "Label106", A975),
-    /* 129 */ value("Label107", RValL, 6924, 2201, 225, "Label107", A975),
-    /* 130 */ value("Label108", RValL, 7264, 2201, 225, "Label108", A975),
-    /* 131 */ value("Label109", RValL, 7604, 2201, 225, "Label109", A975),
-    /* 132 */ value("Label110", RValL, 7944, 2201, 225, "Label110", A975),
-    /* 133 */ value("Label111", RValL, 8284, 2201, 225, "Label111", A975),
-    /* 134 */ value("Label112", RValL, 8624, 2201, 225, "Label112", A975),
-    /* 135 */ value("Label113", RValL, 8964, 2201, 225, "Label113", A975),
-    /* 136 */ value("Label114", RValL, 9305, 2201, 225, "Label114", A975),
+    /* 127 */ value("Label105", 4032, 6240, RValR - 4032, 330, "Label105", A975),
+    /* 128 */ value("Label106", RValL, 6583, RValW, 330, "Label106", A975),
+    /* 129 */ value("Label107", RValL, 6924, RValW, 330, "Label107", A975),
+    /* 130 */ value("Label108", RValL, 7264, RValW, 330, "Label108", A975),
+    /* 131 */ value("Label109", RValL, 7604, RValW, 330, "Label109", A975),
+    /* 132 */ value("Label110", RValL, 7944, RValW, 330, "Label110", A975),
+    /* 133 */ value("Label111", RValL, 8284, RValW, 330, "Label111", A975),
+    /* 134 */ value("Label112", RValL, 8624, RValW, 330, "Label112", A975),
+    /* 135 */ value("Label113", RValL, 8964, RValW, 330, "Label113", A975),
+    /* 136 */ value("Label114", RValL, 9305, RValW, 330, "Label114", A975),
     /* 137 */ value("Label115", 898, 10724, 1842, 240, "Label115", A1125B),
     /* 138 */ value("Label116", 908, 11168, 825, 240, "Label116", A975B),
     // The verdict line, above the heading.
@@ -204,7 +210,7 @@ constexpr ControlDesign Detail[] = {
     /* 150 */ line("Line15", 0, 14160, 7008, 0),
     /* 151 */ value(coloured("Label119", 2928, 14256, 4080, 240, "Version", Own, R, LightBlue)),
     /* 152 */ rounded("Shape9", 1968, 4992, 5085, 768),
-    /* 153 */ value("Label117", 2592, 5472, 3690, 285, "", Own, C),
+    /* 153 */ value("Label117", CentreL, 5560, CentreW, 190, "", Own, C),
     /* 154 */ box("Shape10", 0, 0, 7335, 14160),
     /* 155 */ value("Label118", ValL, 7920, 2100, 240, "Label118", A975),
     /* 156 */ label("Label130", CapL, 7920, 1065, 240, "Mobile No:", A825B),

@@ -1,0 +1,17 @@
+#pragma once
+
+// The most characters the operator can type into the boxes whose text prints on the certificates
+// and that no other rule limits. Every certificate layout prints a value of this length whole,
+// in real words, on plain paper and on stationery.
+namespace EntryLimits {
+
+// The centre's details in tbl_Centre's column order: name, three address lines, phone, label
+// code, station code, licence number, licence validity. The installation wizard and the
+// settings window's Centre Details take the same.
+inline constexpr int CentreField[9] = {30, 30, 30, 30, 30, 3, 10, 10, 12};
+
+// A make or a model: typed under "Others" in the test window, or added to the lists in the
+// settings window ("KINETIC ENGINEERING LTD (PUNE)", "ZX SUPER DELUXE 2 STROKE 150CC").
+inline constexpr int MakeOrModel = 30;
+
+} // namespace EntryLimits
