@@ -382,12 +382,12 @@ QString PageSetupDialog::offPaperText(const QList<int>& columns, const QList<dou
         const PaperCheck::OffPaper& worst = off.first();
         // Whole twips, as the boxes show them; a part of a twip counts as one.
         const qint64 twips = qint64(std::ceil(worst.twips - 1e-6));
+        // One pass, so that a caption holding "%" stays as it is.
         QString message = QStringLiteral("%1 would print %2 %3 beyond %4 of the paper (printed %5).")
-                              .arg(itemName(typed, withLabel, placed, worst.section, worst.position))
-                              .arg(twips)
-                              .arg(twips == 1 ? QStringLiteral("twip") : QStringLiteral("twips"))
-                              .arg(PaperCheck::edgeText(worst.edge))
-                              .arg(text(withLabel ? Layout.withLabel : Layout.withoutLabel).toLower());
+                              .arg(itemName(typed, withLabel, placed, worst.section, worst.position),
+                                   QString::number(twips), twips == 1 ? QStringLiteral("twip") : QStringLiteral("twips"),
+                                   PaperCheck::edgeText(worst.edge),
+                                   text(withLabel ? Layout.withLabel : Layout.withoutLabel).toLower());
         if (off.size() > 1)
             message += QStringLiteral(" %1 more %2 would print off the paper too.")
                            .arg(off.size() - 1)
