@@ -3,10 +3,12 @@
 // Default and Save with their messages, database failures, and the next certificate printed at
 // the saved positions.
 #include "certificate_world.h"
+#include "off_paper.h"
 
 #include "certificates/common/page_setup.h"
 #include "certificates/common/print_prom.h"
 #include "certificates/dl_kl/dl_certificate.h"
+#include "certificates/wb/wb_certificate.h"
 #include "platform/database.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
@@ -21,7 +23,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
+#include <string_view>
 
 using namespace CertificateWorld;
 
@@ -36,11 +40,12 @@ struct Window
     int boxes;
     int defaultsOffset;
     int columns;
+    int step; // twips a spinner click
 };
 
-const Window WB{27, "frmWBPrintSetup", "tbl_WBAlignments", 22, 32, 54};
-const Window DL{5, "frmDLPrintSetup", "tbl_DLAlignments", 50, 58, 108};
-const Window KL{13, "frmKLPrintSetup", "tbl_KLAlignments", 34, 42, 76};
+const Window WB{27, "frmWBPrintSetup", "tbl_WBAlignments", 22, 32, 54, 15};
+const Window DL{5, "frmDLPrintSetup", "tbl_DLAlignments", 50, 58, 108, 5};
+const Window KL{13, "frmKLPrintSetup", "tbl_KLAlignments", 34, 42, 76, 15};
 
 const Window& windowNamed(const QString& name)
 {
@@ -50,15 +55,17 @@ const Window& windowNamed(const QString& name)
     qFatal("no window %s", qPrintable(name));
 }
 
-// The row of a fixture: column c holds 1000 + c in the current block, 2000 + c in the defaults
-// block and -1 in the spare columns.
+// The row of a fixture: column c holds 100 + c in the current block, 300 + c in the defaults
+// block and -1 in the spare columns; every item stays on the paper. Kerala's identification line
+// hangs 3000 twips left of the photograph's right edge, so there the photograph is 3000 twips wider.
 double fixtureValue(const Window& w, int c)
 {
+    const double wider = w.table == std::string_view("tbl_KLAlignments") && c % w.defaultsOffset == 29 ? 3000 : 0;
     if (c < w.boxes)
-        return 1000 + c;
+        return 100 + c + wider;
     if (c < w.defaultsOffset)
         return -1;
-    return 2000 + c;
+    return 300 + c + wider;
 }
 
 void writeRow(const Window& w, const std::function<double(int)>& value)
@@ -131,12 +138,19 @@ class TestPageSetup : public QObject
     MainWindowFixture fx;
     QMap<QString, QVariantList> shipped; // the shipped rows, by window
 
-    PageSetupDialog* open(const Window& w)
+    PageSetupDialog* open(const Window& w, int state = -1)
     {
-        app().StateIndex = w.state;
+        app().StateIndex = state < 0 ? w.state : state;
         fx.click("btnPageSetup");
         auto* d = fx.mw->findChild<PageSetupDialog*>(QString::fromLatin1(w.name));
         return d;
+    }
+
+    // The window's row as the database file delivers it.
+    void writeShipped(const Window& w)
+    {
+        const QVariantList row = shipped.value(QString::fromLatin1(w.name));
+        writeRow(w, [&row](int c) { return row[c].toDouble(); });
     }
 
     void expectMessage(const QString& text, const QString& title, Dialogs::Icon icon)
@@ -198,7 +212,7 @@ private slots:
         QCOMPARE(d->windowTitle(), caption);
         QCOMPARE(d->Text1.size(), w.boxes);
         for (int i = 0; i < w.boxes; ++i)
-            QCOMPARE(d->Text1[i]->text(), boxText(1000 + i));
+            QCOMPARE(d->Text1[i]->text(), boxText(fixtureValue(w, i)));
         QCOMPARE(d->SSTab1->currentIndex(), 0);
         QVERIFY(!d->cmdSave->isEnabled());
         QVERIFY(fx.script->shown().isEmpty());
@@ -280,7 +294,7 @@ private slots:
         expectMessage(QStringLiteral("Some fields are left empty."), QStringLiteral("Alert message"), Dialogs::Icon::Critical);
         QCOMPARE(storedRow(WB), before);
         QVERIFY(d->cmdSave->isEnabled());
-        QCOMPARE(d->Text1[0]->text(), QStringLiteral("1030"));
+        QCOMPARE(d->Text1[0]->text(), QStringLiteral("130"));
         QCOMPARE(d->Text1[5]->text(), QString());
     }
 
@@ -295,7 +309,7 @@ private slots:
                       Dialogs::Icon::None);
         const QVariantList row = storedRow(KL);
         QCOMPARE(row[5].toDouble(), 0.0);
-        QCOMPARE(row[4].toDouble(), 1004.0);
+        QCOMPARE(row[4].toDouble(), 104.0);
         QVERIFY(!d->cmdSave->isEnabled());
     }
 
@@ -315,7 +329,7 @@ private slots:
         d->cmdDefault->click();
         QVERIFY(fx.script->shown().isEmpty());
         for (int i = 0; i < w.boxes; ++i)
-            QCOMPARE(d->Text1[i]->text(), boxText(2000 + w.defaultsOffset + i));
+            QCOMPARE(d->Text1[i]->text(), boxText(fixtureValue(w, w.defaultsOffset + i)));
         QCOMPARE(storedRow(w), before);
         QVERIFY(d->cmdSave->isEnabled());
 
@@ -418,9 +432,9 @@ private slots:
         QTest::mouseClick(d->Text1[4], Qt::LeftButton);
         QVERIFY(d->UpDown1[4]->hasFocus());
         QTest::keyClick(d->UpDown1[4], Qt::Key_Up);
-        QCOMPARE(d->Text1[4]->text(), QStringLiteral("1009"));
+        QCOMPARE(d->Text1[4]->text(), QStringLiteral("109"));
         QTest::keyClicks(d->Text1[4], QStringLiteral("7"));
-        QCOMPARE(d->Text1[4]->text(), QStringLiteral("1009"));
+        QCOMPARE(d->Text1[4]->text(), QStringLiteral("109"));
         QVERIFY(d->UpDown1[4]->focusPolicy() & Qt::TabFocus);
         QVERIFY(!(d->Text1[4]->focusPolicy() & Qt::TabFocus));
     }
@@ -477,7 +491,7 @@ private slots:
         t->setFocus();
         t->setCursorPosition(0);
         QTest::keyClick(t, Qt::Key_Minus);
-        QCOMPARE(t->text(), QStringLiteral("-1003"));
+        QCOMPARE(t->text(), QStringLiteral("-103"));
     }
 
     void failureAtLoad_data()
@@ -566,7 +580,7 @@ private slots:
         QCOMPARE(fx.script->last().title, QStringLiteral("Error message"));
         QCOMPARE(storedRow(w), before);
         QVERIFY(d->cmdSave->isEnabled());
-        QCOMPARE(d->Text1[1]->text(), boxText(w.boxes == 50 ? 1006 : 1016));
+        QCOMPARE(d->Text1[1]->text(), boxText(w.boxes == 50 ? 106 : 116));
 
         sqlExec(QStringLiteral("drop trigger refuse"));
         fx.script->answerOk();
@@ -598,6 +612,195 @@ private slots:
         for (const QString& table : {QStringLiteral("tbl_Details"), QStringLiteral("tbl_DLAlignments where 1=1 --")})
             QVERIFY_THROWS_EXCEPTION(TovixError, PageSetupStore::save(table, {0}, {5.0}));
         QCOMPARE(storedRow(DL), before);
+    }
+
+    void offPaperRefused_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("withLabel");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("item"); // as the alert names it
+        QTest::addColumn<QString>("edge");
+        const QString bottomData = QStringLiteral("The item \"Bottom Data\"");
+        const QString image = QStringLiteral("The item \"Image\"");
+        // The West Bengal family: Move All each way, a value's box, the photograph's size, the
+        // test report's offset printed with label; Move All down in every state of the family.
+        QTest::newRow("WB Move All down") << 27 << "frmWBPrintSetup" << "False" << QStringList{"21=9500"} << bottomData
+                                          << "bottom";
+        QTest::newRow("WB Move All up") << 27 << "frmWBPrintSetup" << "False" << QStringList{"21=-3500"}
+                                        << "The frame Shape10" << "top";
+        QTest::newRow("WB Move All right") << 27 << "frmWBPrintSetup" << "False" << QStringList{"20=9500"}
+                                           << bottomData << "right";
+        QTest::newRow("WB Move All left") << 27 << "frmWBPrintSetup" << "False" << QStringList{"20=-3500"}
+                                          << bottomData << "left";
+        QTest::newRow("WB vehicle no. right") << 27 << "frmWBPrintSetup" << "False" << QStringList{"0=8000", "20=2000"}
+                                              << "The item \"Vehicle no.\"" << "right";
+        QTest::newRow("WB photograph height") << 27 << "frmWBPrintSetup" << "False" << QStringList{"18=20000"}
+                                              << image << "bottom";
+        QTest::newRow("WB photograph width") << 27 << "frmWBPrintSetup" << "True" << QStringList{"19=12000"} << image
+                                             << "right";
+        QTest::newRow("WB bottom data with label") << 27 << "frmWBPrintSetup" << "True" << QStringList{"17=3000"}
+                                                   << bottomData << "bottom";
+        QTest::newRow("Orissa Move All down") << 20 << "frmWBPrintSetup" << "False" << QStringList{"21=9500"}
+                                              << bottomData << "bottom";
+        QTest::newRow("Tripura Move All down") << 24 << "frmWBPrintSetup" << "False" << QStringList{"21=9500"}
+                                               << bottomData << "bottom";
+        QTest::newRow("Bihar Move All down") << 3 << "frmWBPrintSetup" << "True" << QStringList{"21=9500"}
+                                             << bottomData << "bottom";
+        QTest::newRow("Nagaland Move All down") << 19 << "frmWBPrintSetup" << "False" << QStringList{"21=9500"}
+                                                << bottomData << "bottom";
+        // The default layout: every box by its spinner only.
+        QTest::newRow("DL Move All down") << 5 << "frmDLPrintSetup" << "False" << QStringList{"49=9500"} << "" << "bottom";
+        QTest::newRow("DL Move All up") << 5 << "frmDLPrintSetup" << "False" << QStringList{"49=-3500"} << "" << "top";
+        QTest::newRow("DL Move All right") << 5 << "frmDLPrintSetup" << "True" << QStringList{"48=9500"} << "" << "right";
+        QTest::newRow("DL Move All left") << 5 << "frmDLPrintSetup" << "False" << QStringList{"48=-3500"} << "" << "left";
+        QTest::newRow("DL petrol standard CO right") << 5 << "frmDLPrintSetup" << "False" << QStringList{"28=14000"}
+                                                     << "The item \"Petrol Std CO\"" << "right";
+        QTest::newRow("DL photograph with Move All") << 5 << "frmDLPrintSetup" << "False"
+                                                     << QStringList{"44=7800", "47=3700", "48=1000", "28=0", "30=0",
+                                                                    "32=0", "34=0", "36=0", "38=0", "40=0", "42=0"}
+                                                     << image << "right";
+        // Kerala: every box takes typing.
+        QTest::newRow("KL Move All down") << 13 << "frmKLPrintSetup" << "False" << QStringList{"31=9500", "21=8000"}
+                                          << "The item \"Vaid Upto\"" << "bottom";
+        QTest::newRow("KL Move All up") << 13 << "frmKLPrintSetup" << "False" << QStringList{"31=-3500"} << "" << "top";
+        QTest::newRow("KL Move All right") << 13 << "frmKLPrintSetup" << "False" << QStringList{"30=9500"} << "" << "right";
+        QTest::newRow("KL Move All left") << 13 << "frmKLPrintSetup" << "True" << QStringList{"30=-3500"} << "" << "left";
+        QTest::newRow("KL registration no. down") << 13 << "frmKLPrintSetup" << "False" << QStringList{"1=20000"}
+                                                  << "The item \"Regis. No.\"" << "bottom";
+        QTest::newRow("KL results table down") << 13 << "frmKLPrintSetup" << "False" << QStringList{"23=12000", "31=4000"}
+                                               << "The item \"Test Results\"" << "bottom";
+        QTest::newRow("KL photograph width") << 13 << "frmKLPrintSetup" << "False" << QStringList{"29=9000"} << image
+                                             << "right";
+    }
+
+    // Values that would put an item of the certificate off its paper, printed with label or
+    // without, are refused: the alert names the item, the edge and how far; nothing is stored,
+    // the boxes keep what was typed and Save stays enabled.
+    void offPaperRefused()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, window);
+        QFETCH(QString, withLabel);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, item);
+        QFETCH(QString, edge);
+        const Window& w = windowNamed(window);
+        writeShipped(w);
+        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
+        PageSetupDialog* d = open(w, state);
+        OffPaper::saveRefused(*fx.script, d, typed, item, edge, [&w] { return storedRow(w); });
+    }
+
+    // How far and where: the vehicle number's box, 1812 twips wide by design, at 8000 plus Move
+    // All 2000 from the printer's corner reaches past the right edge by the rest, rounded up to a
+    // whole twip; nothing else leaves the paper, so the alert names no further item.
+    void offPaperHowFar()
+    {
+        writeShipped(WB);
+        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False"));
+        PageSetupDialog* d = open(WB);
+        OffPaper::typeInto(d, {QStringLiteral("0=8000"), QStringLiteral("20=2000")});
+        fx.script->answerOk();
+        d->cmdSave->click();
+        const std::optional<OffPaper::Refusal> refusal = OffPaper::read(fx.script->last().text);
+        QVERIFY2(refusal, qPrintable(fx.script->last().text));
+        const Report::ReportDesign& design = WBPrintDesign();
+        const double right = Printer::LeastOrigin + 8000 + 2000 + design.sections[2].controls[25].width;
+        QCOMPARE(refusal->twips, int(std::ceil(right - design.pageWidth)));
+        QCOMPARE(refusal->printType, QStringLiteral("without label"));
+        QCOMPARE(refusal->more, 0);
+    }
+
+    void boundary_data()
+    {
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<bool>("saves");
+        // The photograph's top (1181 shipped) from the printer's corner (6 mm, 340.16 twips):
+        // 15316 twips high it ends 0.16 twips inside the paper, 15317 high 0.84 beyond it.
+        QTest::newRow("just inside") << "15316" << true;
+        QTest::newRow("just outside") << "15317" << false;
+    }
+
+    // The edge itself: the photograph's height typed just short of the paper's bottom edge saves,
+    // one twip more is refused as one twip beyond it.
+    void boundary()
+    {
+        QFETCH(QString, height);
+        QFETCH(bool, saves);
+        writeShipped(WB);
+        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False"));
+        QCOMPARE(Printer::LeastOrigin + 1181 + 15316 <= WBPrintDesign().pageHeight, true);
+        PageSetupDialog* d = open(WB);
+        d->Text1[WBAlign::ImageHeight]->setText(height);
+        fx.script->answerOk();
+        d->cmdSave->click();
+        QCOMPARE(fx.script->shown().size(), 1);
+        const QVariant stored = storedRow(WB)[WBAlign::ImageHeight];
+        if (saves) {
+            QCOMPARE(fx.script->last().text, QStringLiteral("data has been saved successfully"));
+            QCOMPARE(stored.toDouble(), height.toDouble());
+        } else {
+            const std::optional<OffPaper::Refusal> refusal = OffPaper::read(fx.script->last().text);
+            QVERIFY2(refusal, qPrintable(fx.script->last().text));
+            QCOMPARE(refusal->item, QStringLiteral("The item \"Image\""));
+            QCOMPARE(refusal->edge, QStringLiteral("bottom"));
+            QCOMPARE(refusal->twips, 1);
+            QCOMPARE(stored.toDouble(), 1200.0);
+        }
+    }
+
+    void onPaperSaves_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("moveLeftBox");
+        QTest::newRow("West Bengal") << 27 << "frmWBPrintSetup" << 20;
+        QTest::newRow("Orissa") << 20 << "frmWBPrintSetup" << 20;
+        QTest::newRow("Tripura") << 24 << "frmWBPrintSetup" << 20;
+        QTest::newRow("Bihar") << 3 << "frmWBPrintSetup" << 20;
+        QTest::newRow("Nagaland") << 19 << "frmWBPrintSetup" << 20;
+        QTest::newRow("default") << 5 << "frmDLPrintSetup" << 48;
+        QTest::newRow("Kerala") << 13 << "frmKLPrintSetup" << 30;
+    }
+
+    // The shipped values save as they always did, and so does a small move of everything (one
+    // click of each Move All spinner, right and up): exactly the boxes, stored.
+    void onPaperSaves()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, window);
+        QFETCH(int, moveLeftBox);
+        const Window& w = windowNamed(window);
+        writeShipped(w);
+        const QVariantList row = storedRow(w);
+        for (const QString& withLabel : {QStringLiteral("False"), QStringLiteral("True")}) {
+            SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
+            PageSetupDialog* d = open(w, state);
+            clickSpinner(d, 0, 1); // Save enabled, nothing changed
+            clickSpinner(d, 0, -1);
+            QVERIFY(d->cmdSave->isEnabled());
+            fx.script->answerOk();
+            d->cmdSave->click();
+            QCOMPARE(fx.script->last().text, QStringLiteral("data has been saved successfully"));
+            QCOMPARE(storedRow(w), row);
+
+            clickSpinner(d, moveLeftBox, 1);
+            clickSpinner(d, moveLeftBox + 1, -1);
+            fx.script->answerOk();
+            d->cmdSave->click();
+            QCOMPARE(fx.script->last().text, QStringLiteral("data has been saved successfully"));
+            QVariantList moved = row;
+            moved[moveLeftBox] = row[moveLeftBox].toDouble() + w.step;
+            moved[moveLeftBox + 1] = row[moveLeftBox + 1].toDouble() - w.step;
+            const QVariantList after = storedRow(w);
+            for (int c = 0; c < w.columns; ++c)
+                QCOMPARE(after[c].toDouble(), moved[c].toDouble());
+            d->cmdClose->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            writeRow(w, [&row](int c) { return row[c].toDouble(); });
+        }
     }
 
     // The next certificate prints at what Save stored: Move All moved by 20 twips right and 10

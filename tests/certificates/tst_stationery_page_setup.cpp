@@ -3,6 +3,7 @@
 // spinners' ranges, the typing limits, the arrangement of their rows, and saved positions used by
 // the next certificate.
 #include "certificate_world.h"
+#include "off_paper.h"
 
 #include "certificates/common/page_setup.h"
 #include "certificates/gj_ka/ka_certificate.h"
@@ -14,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -120,6 +122,9 @@ class TestStationeryPageSetup : public QObject
 {
     Q_OBJECT
     MainWindowFixture fx;
+    QMap<QString, QVariantList> shipped; // the rows as the database file delivers them
+
+    QVariantList shippedRow(const Window& w) { return shipped.value(QString::fromLatin1(w.name)); }
 
     PageSetupDialog* open(const Window& w)
     {
@@ -136,6 +141,8 @@ private slots:
         QVERIFY(fx.start());
         setCentre();
         fx.env->setSettings({{"WITHLABEL", "True"}, {"Valid", "6 Months"}});
+        for (const Window* w : {&GJ, &KA, &TN})
+            shipped[QString::fromLatin1(w->name)] = storedRow(*w);
     }
     void cleanup() { QVERIFY(fx.finish()); }
 
@@ -371,6 +378,94 @@ private slots:
         QVERIFY(!headingsAbove(tn->Boxes[34]).contains(QStringLiteral("Height")));
         QCOMPARE(tn->windowTitle(), QStringLiteral("Page Setup of Tamil Nadu Print format"));
         tn->cmdClose->click();
+    }
+
+    void offPaperRefused_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("withLabel");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("item"); // as the alert names it; empty: any item
+        QTest::addColumn<QString>("edge");
+        const QString image = QStringLiteral("The item \"Image\"");
+        QTest::newRow("GJ Move All down") << "frmGJPrintSetup" << "False" << QStringList{"35=9500"} << "" << "bottom";
+        QTest::newRow("GJ Move All up") << "frmGJPrintSetup" << "False" << QStringList{"35=-3500"} << "" << "top";
+        QTest::newRow("GJ Move All right") << "frmGJPrintSetup" << "True" << QStringList{"34=9500"} << "" << "right";
+        QTest::newRow("GJ Move All left") << "frmGJPrintSetup" << "False" << QStringList{"34=-3500"} << "" << "left";
+        QTest::newRow("GJ pass/fail up") << "frmGJPrintSetup" << "False" << QStringList{"29=-4000"}
+                                         << "The item \"Pass/ Fail\"" << "top";
+        QTest::newRow("GJ photograph width") << "frmGJPrintSetup" << "False" << QStringList{"37=9999"} << image << "right";
+        QTest::newRow("KA Move All down") << "frmKAPrintSetup" << "False" << QStringList{"49=9500"} << "" << "bottom";
+        QTest::newRow("KA Move All up") << "frmKAPrintSetup" << "False" << QStringList{"49=-3500"} << "" << "top";
+        QTest::newRow("KA Move All right") << "frmKAPrintSetup" << "False" << QStringList{"48=9500"} << "" << "right";
+        QTest::newRow("KA Move All left") << "frmKAPrintSetup" << "True" << QStringList{"48=-3500"} << "" << "left";
+        QTest::newRow("KA valid upto right") << "frmKAPrintSetup" << "False" << QStringList{"26=9500"}
+                                             << "The item \"Valid upto\"" << "right";
+        QTest::newRow("KA gas table down") << "frmKAPrintSetup" << "False" << QStringList{"29=9000", "49=1000"}
+                                           << "The item \"Test Result\"" << "bottom";
+        QTest::newRow("KA photograph height") << "frmKAPrintSetup" << "False" << QStringList{"32=20000"} << image
+                                              << "bottom";
+        QTest::newRow("TN Move All down") << "frmTNprintsetup" << "False" << QStringList{"47=9500"} << "" << "bottom";
+        QTest::newRow("TN Move All up") << "frmTNprintsetup" << "True" << QStringList{"47=-3500"} << "" << "top";
+        QTest::newRow("TN Move All right") << "frmTNprintsetup" << "False" << QStringList{"46=9500"} << "" << "right";
+        QTest::newRow("TN Move All left") << "frmTNprintsetup" << "False" << QStringList{"46=-3500"} << "" << "left";
+        QTest::newRow("TN centre code up") << "frmTNprintsetup" << "False" << QStringList{"29=-4000"}
+                                           << "The item \"Centre Code\"" << "top";
+        QTest::newRow("TN photograph height") << "frmTNprintsetup" << "False" << QStringList{"32=20000"} << image
+                                              << "bottom";
+    }
+
+    // Values that would put an item of the certificate off its paper, printed with label or
+    // without, are refused: the alert names the item, the edge and how far; nothing is stored,
+    // the boxes keep what was typed and Save stays enabled.
+    void offPaperRefused()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, withLabel);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, item);
+        QFETCH(QString, edge);
+        const Window& w = windowNamed(window);
+        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
+        PageSetupDialog* d = open(w);
+        OffPaper::saveRefused(*fx.script, d, typed, item, edge, [&w] { return storedRow(w); });
+        d->cmdClose->click();
+    }
+
+    void onPaperSaves_data() { eachWindow(); }
+
+    // The shipped values save as they always did, printed with label and without, and so does a
+    // small move of everything (one click of each Move All spinner, right and up): exactly the
+    // boxes, stored.
+    void onPaperSaves()
+    {
+        QFETCH(QString, window);
+        const Window& w = windowNamed(window);
+        const QVariantList row = shippedRow(w);
+        const int moveLeftColumn = columnsOf(w, w.moveAllBox).first;
+        for (const QString& withLabel : {QStringLiteral("False"), QStringLiteral("True")}) {
+            SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
+            PageSetupDialog* d = open(w);
+            d->cmdDefault->click(); // the shipped defaults are the shipped values
+            fx.script->answerOk();
+            d->cmdSave->click();
+            QCOMPARE(fx.script->last().text, QStringLiteral("data has been saved successfully"));
+            QCOMPARE(storedRow(w), row);
+
+            d->UpDown1[w.moveAllBox]->upButton()->click();
+            d->UpDown1[w.moveAllBox + 1]->downButton()->click();
+            fx.script->answerOk();
+            d->cmdSave->click();
+            QCOMPARE(fx.script->last().text, QStringLiteral("data has been saved successfully"));
+            QVariantList moved = row;
+            moved[moveLeftColumn] = row[moveLeftColumn].toDouble() + 15;
+            moved[moveLeftColumn + 1] = row[moveLeftColumn + 1].toDouble() - 15;
+            const QVariantList after = storedRow(w);
+            for (int c = 0; c < w.columns; ++c)
+                QCOMPARE(after[c].toDouble(), moved[c].toDouble());
+            d->cmdClose->click();
+            setAlignmentRow(w.table, row);
+        }
     }
 
     // Positions saved in the window apply from the next certificate on.

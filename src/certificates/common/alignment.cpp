@@ -51,6 +51,18 @@ qint16 AlignmentRow::int16(int column) const
     return ToInt16(value(column));
 }
 
+AlignmentRow AlignmentRow::with(const QList<int>& columns, const QList<double>& values) const
+{
+    Q_ASSERT(columns.size() == values.size());
+    QVariantList changed = m_values;
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        if (columns[k] < 0 || columns[k] >= changed.size())
+            throw TovixError(9, QStringLiteral("Subscript out of range"));
+        changed[columns[k]] = values[k];
+    }
+    return AlignmentRow(std::move(changed));
+}
+
 bool WithLabelSetting()
 {
     const QString text = SettingsStore::get(QStringLiteral("WITHLABEL"));

@@ -29,6 +29,9 @@ public:
     // value() to the nearest whole number, halves to the even one, as a 16-bit integer. Throws
     // TovixError 6 (overflow) outside -32768..32767.
     qint16 int16(int column) const;
+    // The same row with values[k] in column columns[k] (a column the row does not have: TovixError
+    // 9): what a page-setup window's boxes would make of it.
+    AlignmentRow with(const QList<int>& columns, const QList<double>& values) const;
 
 private:
     QVariantList m_values;

@@ -6,6 +6,8 @@
 #include "certificates/common/vehicle_photo.h"
 #include "platform/tovix_error.h"
 
+#include <functional>
+
 StationeryRow::StationeryRow(AlignmentRow values, int moveLeftColumn, int moveTopColumn) : row(std::move(values))
 {
     PassOver([&] { moveLeft = row.int16(moveLeftColumn); });
@@ -38,19 +40,40 @@ std::optional<double> StationeryRow::value(int column) const
     return v;
 }
 
+namespace {
+
+// Steps 1 and 2.
+void placeLenient(Report::Section& s, const LenientLayout& layout, bool withLabel,
+                  const std::function<StationeryRow()>& row)
+{
+    if (layout.firstStep)
+        PassOver([&] { layout.firstStep(s); });
+    if (!withLabel)
+        layout.placement(s, row());
+}
+
+} // namespace
+
 void BuildLenientCertificate(CertificateReport& report, const LenientLayout& layout)
 {
     const App& a = app();
-    Report::Section& s = layout.section(report);
-    if (layout.firstStep)
-        PassOver([&] { layout.firstStep(s); });
-    if (!a.WithLabel)
-        layout.placement(s, StationeryRow::read(layout.alignmentTable, layout.moveAllLeft, layout.moveAllTop));
+    Report::Section& s = layout.section(report.Model);
+    placeLenient(s, layout, a.WithLabel,
+                 [&] { return StationeryRow::read(layout.alignmentTable, layout.moveAllLeft, layout.moveAllTop); });
     std::optional<ActiveSource> source;
     PassOver([&] { source = ActiveCertificateSource(); });
     if (source)
         layout.values(s, *source, a.WithLabel);
     report.showReport();
+}
+
+Report::ReportModel LenientCertificateAsPlaced(const Report::ReportDesign& design, const LenientLayout& layout,
+                                               const AlignmentRow& row, bool withLabel)
+{
+    Report::ReportModel m = Report::ReportModel::fromDesign(design);
+    placeLenient(layout.section(m), layout, withLabel,
+                 [&] { return StationeryRow(row, layout.moveAllLeft, layout.moveAllTop); });
+    return m;
 }
 
 QString ManufactureText(const ActiveSource& a)

@@ -55,13 +55,17 @@ struct LenientLayout
 {
     const char* alignmentTable;
     int moveAllLeft, moveAllTop; // their columns
-    Report::Section& (*section)(CertificateReport&);
+    Report::Section& (*section)(Report::ReportModel&);
     void (*firstStep)(Report::Section&); // nullptr: none
     void (*placement)(Report::Section&, const StationeryRow&);
     void (*values)(Report::Section&, const ActiveSource&, bool withLabel);
 };
 
 void BuildLenientCertificate(CertificateReport& report, const LenientLayout& layout);
+// Steps 1 and 2 on a model made from the design, for a row (every column read from it) and a print
+// mode, before any value is written: the certificate as the page-setup window measures it.
+Report::ReportModel LenientCertificateAsPlaced(const Report::ReportDesign& design, const LenientLayout& layout,
+                                               const AlignmentRow& row, bool withLabel);
 
 // The values the three layouts word alike.
 // Month and year of manufacture: the year alone when no month was chosen ("Select" in the test

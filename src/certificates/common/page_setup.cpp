@@ -3,9 +3,11 @@
 #include "session/toolbar_state.h"
 #include "certificates/common/alignment.h"
 #include "certificates/common/certificate_layout.h"
+#include "certificates/common/paper_check.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/printer.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "platform/up_down.h"
@@ -22,6 +24,8 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -351,6 +355,10 @@ void PageSetupDialog::cmdSave_Click()
             columns << Layout.boxes[size_t(i)].column;
             values << v;
         }
+        if (const QString offPaper = offPaperText(columns, values); !offPaper.isEmpty()) {
+            Dialogs::message(offPaper, text(EmptyBoxTitle), Dialogs::Icon::Critical);
+            return;
+        }
         PageSetupStore::save(text(Layout.table), columns, values);
     } catch (const TovixError& e) {
         showError(e.number, e.description);
@@ -358,6 +366,88 @@ void PageSetupDialog::cmdSave_Click()
     }
     Dialogs::message(text(SavedText), text(SavedTitle));
     cmdSave->setEnabled(false);
+}
+
+QString PageSetupDialog::offPaperText(const QList<int>& columns, const QList<double>& values) const
+{
+    if (!Layout.asPlaced)
+        return {};
+    const AlignmentRow typed = AlignmentRow::read(text(Layout.table)).with(columns, values);
+    for (const bool withLabel : {app().WithLabel, !app().WithLabel}) {
+        Report::ReportModel placed = Layout.asPlaced(typed, withLabel);
+        placed.origin = Printer::pageOrigin(placed);
+        const QList<PaperCheck::OffPaper> off = PaperCheck::itemsOffPaper(placed);
+        if (off.isEmpty())
+            continue;
+        const PaperCheck::OffPaper& worst = off.first();
+        // Whole twips, as the boxes show them; a part of a twip counts as one.
+        const qint64 twips = qint64(std::ceil(worst.twips - 1e-6));
+        // One pass, so that a caption holding "%" stays as it is.
+        QString message = QStringLiteral("%1 would print %2 %3 beyond %4 of the paper (printed %5).")
+                              .arg(itemName(typed, withLabel, placed, worst.section, worst.position),
+                                   QString::number(twips), twips == 1 ? QStringLiteral("twip") : QStringLiteral("twips"),
+                                   PaperCheck::edgeText(worst.edge),
+                                   text(withLabel ? Layout.withLabel : Layout.withoutLabel).toLower());
+        if (off.size() > 1)
+            message += QStringLiteral(" %1 more %2 would print off the paper too.")
+                           .arg(off.size() - 1)
+                           .arg(off.size() == 2 ? QStringLiteral("item") : QStringLiteral("items"));
+        return message + QStringLiteral("\r\n\r\nNothing has been saved: correct the values and save again.");
+    }
+    return {};
+}
+
+// The item as the window names it: the row of boxes that places it, "The item "Vehicle no."". That
+// is a row one of whose boxes, changed by a twip, moves the item's box; of those the row that
+// moves fewest items; never the Move All row, which moves everything. An item no such row places
+// is named by what it is: its fixed caption, the photograph, a frame, a rule or a value.
+QString PageSetupDialog::itemName(const AlignmentRow& typed, bool withLabel, const Report::ReportModel& placed,
+                                  int section, int position) const
+{
+    const auto boxOf = [](const Report::Control& c) { return QRectF(c.left, c.top, c.width, c.height); };
+    const Report::Section& s = placed.section(section);
+    const Report::Control& item = s.control(position);
+    const char* best = nullptr;
+    qsizetype fewest = 0;
+    for (const PageSetupGroup& g : Layout.groups)
+        for (const PageSetupLine& line : g.lines) {
+            if (line.isHeadings() || line.hidden || line.moveAll)
+                continue;
+            for (const int b : {line.first, line.second}) {
+                const int column = Layout.boxes[size_t(b)].column;
+                Report::ReportModel moved;
+                try {
+                    moved = Layout.asPlaced(typed.with({column}, {typed.value(column) + 1}), withLabel);
+                } catch (const TovixError&) {
+                    continue;
+                }
+                const Report::Section& m = moved.section(section);
+                if (boxOf(m.control(position)) == boxOf(item))
+                    continue;
+                qsizetype count = 0;
+                for (qsizetype i = 0; i < s.controls.size(); ++i)
+                    count += boxOf(m.controls[i]) != boxOf(s.controls[i]);
+                if (!best || count < fewest)
+                    best = line.caption, fewest = count;
+            }
+        }
+    if (best) {
+        QString name = text(best).simplified();
+        while (name.endsWith(u':') || name.endsWith(u' '))
+            name.chop(1);
+        return QStringLiteral("The item \"%1\"").arg(name);
+    }
+    switch (item.kind) {
+    case Report::Kind::Label:
+        if (item.fit == Report::Fit::Wrap)
+            return QStringLiteral("The caption \"%1\"").arg(item.caption);
+        return QStringLiteral("The value %1").arg(item.name);
+    case Report::Kind::Line: return QStringLiteral("The rule %1").arg(item.name);
+    case Report::Kind::Rectangle:
+    case Report::Kind::RoundedRectangle: return QStringLiteral("The frame %1").arg(item.name);
+    case Report::Kind::Image: return QStringLiteral("The photograph");
+    }
+    return item.name;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "session/window_protocol.h"
+#include "platform/report/report.h"
 
 #include <QList>
 #include <QString>
 #include <array>
 #include <vector>
 
+class AlignmentRow;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -56,6 +58,7 @@ struct PageSetupLine
     int first = -1;
     int second = -1;
     bool hidden = false;
+    bool moveAll = false; // the Move All pair, which moves every item
 
     bool isHeadings() const { return first < 0; }
 };
@@ -67,6 +70,10 @@ inline PageSetupLine Headings(const char* first, const char* second)
 inline PageSetupLine BoxRow(const char* caption, int first, int second, bool hidden = false)
 {
     return {caption, nullptr, first, second, hidden};
+}
+inline PageSetupLine MoveAllRow(const char* caption, int first, int second)
+{
+    return {caption, nullptr, first, second, false, true};
 }
 
 // The typing limits of the stationery layouts' boxes (Gujarat, Karnataka, Tamil Nadu): 5
@@ -125,6 +132,9 @@ struct PageSetupLayout
     bool saveEnabledAtDesign = false;
     // Load's first step: the caption for these state indices.
     std::vector<std::pair<int, const char*>> stateCaptions;
+    // The layout's certificate as its builder places it for an alignment row and a print mode
+    // (with label: true), before any value is written. Save measures it against the paper.
+    Report::ReportModel (*asPlaced)(const AlignmentRow& row, bool withLabel) = nullptr;
 };
 
 // The stored side of a page-setup window, without widgets. The table must be one of the layouts'
@@ -145,6 +155,9 @@ void save(const QString& table, const QList<int>& columns, const QList<double>& 
 //   box gets the focus; Save is enabled in every case.
 // Default: box i receives its default column's number (and Save is enabled where the layout says).
 // Save: every box must hold a number (an empty box: the alert, or 0 where the layout allows it);
+//   the certificate must stay on its paper, printed with label and without, as the layout's
+//   builder would place it for the boxes' values (else the alert names the item that would leave
+//   the paper, which edge and by how many twips; the boxes keep their texts, Save stays enabled);
 //   the row is written in one transaction; "data has been saved successfully"; Save disabled.
 // Load, Default and Save report any failure (no row, an empty cell or one without a number, a
 // database error) in the error box "Error No:" + number + two line breaks + description, titled
@@ -172,8 +185,16 @@ public:
     void cmdDefault_Click();
     void cmdSave_Click();
 
+    // The alert's text when the boxes' values (values[k] for column columns[k], the rest of the row
+    // as stored) would put an item of the certificate off its paper, printed with the print type
+    // now chosen or with the other one; empty text when everything stays on the paper. Throws
+    // TovixError when the row cannot be read.
+    QString offPaperText(const QList<int>& columns, const QList<double>& values) const;
+
 private:
     void build();
+    QString itemName(const AlignmentRow& typed, bool withLabel, const Report::ReportModel& placed, int section,
+                     int position) const;
     QWidget* buildGroup(const PageSetupGroup& group, QWidget* parent);
     void showError(int number, const QString& description);
 };

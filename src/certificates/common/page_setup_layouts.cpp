@@ -1,6 +1,9 @@
 #include "certificates/common/page_setup_layouts.h"
 
 #include "certificates/common/page_setup.h"
+#include "certificates/dl_kl/dl_certificate.h"
+#include "certificates/dl_kl/kl_certificate.h"
+#include "certificates/wb/wb_certificate.h"
 
 namespace {
 
@@ -36,9 +39,10 @@ const PageSetupLayout& WBPageSetupLayout()
         l.groups = {{{Headings("LEFT", "TOP"), BoxRow("Vehicle no.:", 0, 1), BoxRow("Date of issue:", 2, 3),
                       BoxRow("CO   (%):", 4, 5), BoxRow("HC   (ppm):", 6, 7), BoxRow("PUCC issued:", 8, 9),
                       BoxRow("Valid upto:", 10, 11), BoxRow("License no.:", 12, 13), BoxRow("Image:", 14, 15),
-                      BoxRow("Bottom Data:", 16, 17), BoxRow("Move All:", 20, 21), Headings("HEIGHT", "WIDTH"),
+                      BoxRow("Bottom Data:", 16, 17), MoveAllRow("Move All:", 20, 21), Headings("HEIGHT", "WIDTH"),
                       BoxRow("Image:", 18, 19)}}};
         l.stateCaptions = {{20, "Page Setup of Orissa Print format"}, {24, "Page Setup of Tripura Print format"}};
+        l.asPlaced = WBCertificateAsPlaced;
         return l;
     }();
     return layout;
@@ -66,10 +70,11 @@ const PageSetupLayout& DLPageSetupLayout()
                       BoxRow("Petrol Msr CO :", 30, 31), BoxRow("Petrol Std HC :", 32, 33),
                       BoxRow("Petrol Msr HC :", 34, 35), BoxRow("CNG Std CO :", 36, 37),
                       BoxRow("CNG Msr CO :", 38, 39), BoxRow("CNG Std HC :", 40, 41), BoxRow("CNG Msr HC :", 42, 43),
-                      BoxRow("Image :", 44, 45), BoxRow("Move All :", 48, 49), Headings("HEIGHT", "WIDTH"),
+                      BoxRow("Image :", 44, 45), MoveAllRow("Move All :", 48, 49), Headings("HEIGHT", "WIDTH"),
                       BoxRow("Image :", 46, 47)}}};
         l.checksNumbers = false; // no box takes typing
         l.defaultEnablesSave = true;
+        l.asPlaced = DLCertificateAsPlaced;
         return l;
     }();
     return layout;
@@ -100,11 +105,12 @@ const PageSetupLayout& KLPageSetupLayout()
                       BoxRow("Model:", 32, 33)}},
                     {{Headings("Left/Right", "Up/Down"), BoxRow("Speedo Rdg :", 16, 17), BoxRow("Fuel :", 18, 19),
                       BoxRow("Vaid Upto :", 20, 21), BoxRow("Test Results :", 22, 23), BoxRow("Image :", 24, 25),
-                      BoxRow("Pass/Fail :", 26, 27), BoxRow("Move All :", 30, 31), Headings("Height", "Width"),
+                      BoxRow("Pass/Fail :", 26, 27), MoveAllRow("Move All :", 30, 31), Headings("Height", "Width"),
                       BoxRow("Image :", 28, 29)}}};
         l.refusesEmptyBoxes = false;
         l.defaultEnablesSave = true;
         l.saveEnabledAtDesign = true;
+        l.asPlaced = KLCertificateAsPlaced;
         return l;
     }();
     return layout;

@@ -98,6 +98,14 @@ void PlaceDLForStationery(Section& s, const AlignmentRow& row)
     MoveBy(s.control(QStringLiteral("S2")), moveLeft, moveTop);
 }
 
+Report::ReportModel DLCertificateAsPlaced(const AlignmentRow& row, bool withLabel)
+{
+    Report::ReportModel m = Report::ReportModel::fromDesign(DLPrintDesign());
+    if (!withLabel)
+        PlaceDLForStationery(m.section(QStringLiteral("Section1")), row);
+    return m;
+}
+
 QString DLCategory(const QString& vehicleType)
 {
     const QString two = vehicleType.left(2);

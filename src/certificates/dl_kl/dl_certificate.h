@@ -46,6 +46,9 @@ QStringList columnNames();
 // All; the photograph at its columns plus Move All with the stored height and width; the stamps
 // 75-77 follow the photograph; the result sentence 116 and the boxes S1 and S2 move by Move All.
 void PlaceDLForStationery(Report::Section& s, const AlignmentRow& row);
+// The certificate as step 3 places it for a row and a print mode, before any value is written:
+// what the page-setup window measures.
+Report::ReportModel DLCertificateAsPlaced(const AlignmentRow& row, bool withLabel);
 
 // The values of the test (step 4): vehicle and test lines, emission rows, result and validity,
 // photograph, stamps. Reads the Valid setting and the photograph file.

@@ -83,6 +83,14 @@ void PlaceKLForStationery(Section& s, const AlignmentRow& row)
     PlaceAt(s.control(QStringLiteral("Ver")), image.left + image.width - 3000, image.top + image.height - 250);
 }
 
+Report::ReportModel KLCertificateAsPlaced(const AlignmentRow& row, bool withLabel)
+{
+    Report::ReportModel m = Report::ReportModel::fromDesign(KLPrintDesign());
+    if (!withLabel)
+        PlaceKLForStationery(m.section(QStringLiteral("Section1")), row);
+    return m;
+}
+
 void FillKLValues(Section& s, const ActiveSource& a)
 {
     const CertificateSource& v = a.source;

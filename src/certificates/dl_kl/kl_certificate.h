@@ -46,6 +46,9 @@ inline constexpr int CurrentCount = 34, DefaultsOffset = 42, ColumnCount = 76;
 // columns plus Move All with the stored height and width; Ver along the photograph's lower edge,
 // its right end 1230 twips beyond the photograph's.
 void PlaceKLForStationery(Report::Section& s, const AlignmentRow& row);
+// The certificate as step 1 places it for a row and a print mode, before any value is written:
+// what the page-setup window measures.
+Report::ReportModel KLCertificateAsPlaced(const AlignmentRow& row, bool withLabel);
 
 // The values of the test, the validity date, the verdict and the photograph.
 void FillKLValues(Report::Section& s, const ActiveSource& a);

@@ -168,14 +168,24 @@ void FillGJValues(Section& s, const ActiveSource& a, bool)
     PassOver([&] { LoadCertificatePhoto(s.control(Photo), passed, v.puccNo); });
 }
 
+namespace {
+
+constexpr LenientLayout GJLayout{"tbl_GJAlignments",
+                                 GJAlign::MoveAllLeft,
+                                 GJAlign::MoveAllTop,
+                                 [](Report::ReportModel& m) -> Section& { return m.section(QStringLiteral("Section1")); },
+                                 nullptr,
+                                 PlaceGJForStationery,
+                                 FillGJValues};
+
+} // namespace
+
 void FillGJCertificate()
 {
-    static constexpr LenientLayout layout{"tbl_GJAlignments",
-                                          GJAlign::MoveAllLeft,
-                                          GJAlign::MoveAllTop,
-                                          [](CertificateReport& r) -> Section& { return r.Section1(); },
-                                          nullptr,
-                                          PlaceGJForStationery,
-                                          FillGJValues};
-    BuildLenientCertificate(*dsrGJPrint::load(), layout);
+    BuildLenientCertificate(*dsrGJPrint::load(), GJLayout);
+}
+
+Report::ReportModel GJCertificateAsPlaced(const AlignmentRow& row, bool withLabel)
+{
+    return LenientCertificateAsPlaced(GJPrintDesign(), GJLayout, row, withLabel);
 }

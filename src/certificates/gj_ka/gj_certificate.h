@@ -2,6 +2,7 @@
 
 #include "certificates/common/certificate_reports.h"
 
+class AlignmentRow;
 struct ActiveSource;
 struct StationeryRow;
 
@@ -16,6 +17,9 @@ const Report::ReportDesign& GJPrintDesign();
 void FillGJCentreBlock(Report::Section& s);
 
 void FillGJCertificate();
+// The certificate as FillGJCertificate places it for a row and a print mode, before any value is
+// written: what the page-setup window measures.
+Report::ReportModel GJCertificateAsPlaced(const AlignmentRow& row, bool withLabel);
 
 // Columns of tbl_GJAlignments: 29 Left/Top pairs, Move All (34-35) and the photograph's Height and
 // Width (36-37) in 0-61; the factory default of column c in c + 62.

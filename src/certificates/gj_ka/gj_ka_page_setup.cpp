@@ -1,5 +1,7 @@
 #include "certificates/common/page_setup.h"
 #include "certificates/common/page_setup_layouts.h"
+#include "certificates/gj_ka/gj_certificate.h"
+#include "certificates/gj_ka/ka_certificate.h"
 
 // The stationery windows check every box by the one numeric rule (a text that is no number is
 // emptied and the box takes the focus, so typing is possible only there); Save writes every box
@@ -32,7 +34,7 @@ const PageSetupLayout& GJPageSetupLayout()
                       BoxRow("Fuel", 16, 17), BoxRow("Date", 18, 19)}},
                     {{Headings("Left/Right", "Up/Down"), BoxRow("Time", 20, 21), BoxRow("Valid up to", 22, 23),
                       BoxRow("Testing Fees Rs.", 24, 25), BoxRow("Image", 26, 27), BoxRow("Pass/ Fail", 28, 29),
-                      BoxRow("Vehicle Type", 30, 31), BoxRow("Tested Date", 32, 33), BoxRow("Move All", 34, 35),
+                      BoxRow("Vehicle Type", 30, 31), BoxRow("Tested Date", 32, 33), MoveAllRow("Move All", 34, 35),
                       Headings("Height", "Width"), BoxRow("Image", 36, 37)}},
                     {{BoxRow("CO", 38, 39), BoxRow("HC", 40, 41), BoxRow("CO2", 42, 43), BoxRow("O2", 44, 45),
                       BoxRow("Std CO-PET", 46, 47), BoxRow("Msr CO-PET", 48, 49), BoxRow("Std HC-PET", 50, 51),
@@ -41,6 +43,7 @@ const PageSetupLayout& GJPageSetupLayout()
                      "Test Result", true, true, 4}};
         l.refusesEmptyBoxes = false;
         l.defaultEnablesSave = true;
+        l.asPlaced = GJCertificateAsPlaced;
         return l;
     }();
     return layout;
@@ -82,12 +85,13 @@ const PageSetupLayout& KAPageSetupLayout()
                     {{Headings("Left/Right", "Up/Down"), BoxRow("Engine type:", 18, 19), BoxRow("Make:", 20, 21),
                       BoxRow("Model:", 22, 23), BoxRow("Category:", 24, 25), BoxRow("Valid upto:", 26, 27),
                       BoxRow("Test Result:", 28, 29), BoxRow("Image:", 30, 31), BoxRow("Fee:", 34, 35, true),
-                      BoxRow("Move All:", 48, 49), Headings("Height", "Width"), BoxRow("Image:", 32, 33)}},
+                      MoveAllRow("Move All:", 48, 49), Headings("Height", "Width"), BoxRow("Image:", 32, 33)}},
                     {{BoxRow("Standard CO:", 36, 37), BoxRow("Measured CO:", 38, 39), BoxRow("Measured CO2:", 44, 45),
                       BoxRow("Standard HC:", 40, 41), BoxRow("Measured HC:", 42, 43), BoxRow("Measured O2:", 46, 47)},
                      "Test Result", true, false, 3}};
         l.refusesEmptyBoxes = false;
         l.defaultEnablesSave = true;
+        l.asPlaced = KACertificateAsPlaced;
         return l;
     }();
     return layout;

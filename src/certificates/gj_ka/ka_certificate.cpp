@@ -162,14 +162,24 @@ void FillKAValues(Section& s, const ActiveSource& a, bool withLabel)
     PassOver([&] { LoadCertificatePhoto(s.control(Photo), passed, v.puccNo); });
 }
 
+namespace {
+
+constexpr LenientLayout KALayout{"tbl_KAAlignments",
+                                 KAAlign::MoveAllLeft,
+                                 KAAlign::MoveAllTop,
+                                 [](Report::ReportModel& m) -> Section& { return m.section(QStringLiteral("Section1")); },
+                                 nullptr,
+                                 PlaceKAForStationery,
+                                 FillKAValues};
+
+} // namespace
+
 void FillKACertificate()
 {
-    static constexpr LenientLayout layout{"tbl_KAAlignments",
-                                          KAAlign::MoveAllLeft,
-                                          KAAlign::MoveAllTop,
-                                          [](CertificateReport& r) -> Section& { return r.Section1(); },
-                                          nullptr,
-                                          PlaceKAForStationery,
-                                          FillKAValues};
-    BuildLenientCertificate(*dsrKAPrint::load(), layout);
+    BuildLenientCertificate(*dsrKAPrint::load(), KALayout);
+}
+
+Report::ReportModel KACertificateAsPlaced(const AlignmentRow& row, bool withLabel)
+{
+    return LenientCertificateAsPlaced(KAPrintDesign(), KALayout, row, withLabel);
 }

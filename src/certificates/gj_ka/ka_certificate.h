@@ -2,6 +2,7 @@
 
 #include "certificates/common/certificate_reports.h"
 
+class AlignmentRow;
 struct ActiveSource;
 struct StationeryRow;
 
@@ -16,6 +17,9 @@ const Report::ReportDesign& KAPrintDesign();
 void FillKACentreBlock(Report::Section& s);
 
 void FillKACertificate();
+// The certificate as FillKACertificate places it for a row and a print mode, before any value is
+// written: what the page-setup window measures.
+Report::ReportModel KACertificateAsPlaced(const AlignmentRow& row, bool withLabel);
 
 // Columns of tbl_KAAlignments: the value pairs of positions 70-83 in 0-27 (position p at
 // 2(p - 70)), the gas-table offset 28-29, the photograph's Left, Top, Height, Width 30-33, Move

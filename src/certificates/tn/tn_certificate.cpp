@@ -30,9 +30,14 @@ constexpr std::pair<int, int> Carried[] = {{1, 13}, {27, 29}, {19, 22}, {33, 49}
 
 } // namespace
 
+Section& TNCertificateSection(Report::ReportModel& model)
+{
+    return model.section(1);
+}
+
 Section& TNCertificateSection(CertificateReport& report)
 {
-    return report.Model.section(1);
+    return TNCertificateSection(report.Model);
 }
 
 QStringList TNAlign::columnNames()
@@ -159,10 +164,20 @@ void FillTNValues(Section& s, const ActiveSource& a, bool withLabel)
     PassOver([&] { LoadCertificatePhoto(s.control(Photo), passed, v.puccNo); });
 }
 
+namespace {
+
+constexpr LenientLayout TNLayout{"tbl_TNAlignments",    TNAlign::MoveAllLeft, TNAlign::MoveAllTop,
+                                 TNCertificateSection, FillTNValidityText,   PlaceTNForStationery,
+                                 FillTNValues};
+
+} // namespace
+
 void FillTNCertificate()
 {
-    static constexpr LenientLayout layout{"tbl_TNAlignments",    TNAlign::MoveAllLeft, TNAlign::MoveAllTop,
-                                          TNCertificateSection, FillTNValidityText,   PlaceTNForStationery,
-                                          FillTNValues};
-    BuildLenientCertificate(*dsrTNPrint::load(), layout);
+    BuildLenientCertificate(*dsrTNPrint::load(), TNLayout);
+}
+
+Report::ReportModel TNCertificateAsPlaced(const AlignmentRow& row, bool withLabel)
+{
+    return LenientCertificateAsPlaced(TNPrintDesign(), TNLayout, row, withLabel);
 }

@@ -2,6 +2,7 @@
 
 #include "certificates/common/certificate_reports.h"
 
+class AlignmentRow;
 struct ActiveSource;
 struct StationeryRow;
 
@@ -13,6 +14,7 @@ struct StationeryRow;
 const Report::ReportDesign& TNPrintDesign();
 
 // The section that holds the certificate.
+Report::Section& TNCertificateSection(Report::ReportModel& model);
 Report::Section& TNCertificateSection(CertificateReport& report);
 
 // The load handler: name (5), address lines joined by ", " (6), phone (7), licence number and
@@ -20,6 +22,9 @@ Report::Section& TNCertificateSection(CertificateReport& report);
 void FillTNCentreBlock(Report::Section& s);
 
 void FillTNCertificate();
+// The certificate as FillTNCertificate places it for a row and a print mode, before any value is
+// written: what the page-setup window measures.
+Report::ReportModel TNCertificateAsPlaced(const AlignmentRow& row, bool withLabel);
 
 // Columns of tbl_TNAlignments: value pairs 0-31, the photograph's Height, Width, Left, Top 32-35,
 // their defaults in 36-71 (column c at c + 36); the five result cells 72-81, spare 82-85, Move All

@@ -1,5 +1,6 @@
 #include "certificates/common/page_setup.h"
 #include "certificates/common/page_setup_layouts.h"
+#include "certificates/tn/tn_certificate.h"
 
 // The stationery windows check every box by the one numeric rule (a text that is no number is
 // emptied and the box takes the focus, so typing is possible only there); Save writes every box
@@ -41,12 +42,13 @@ const PageSetupLayout& TNPageSetupLayout()
                     {{Headings("Left/Right", "Up/Down"), BoxRow("Model:", 18, 19), BoxRow("Fuel", 20, 21),
                       BoxRow("Date", 22, 23), BoxRow("Time", 24, 25), BoxRow("Fee", 26, 27),
                       BoxRow("Centre Code", 28, 29), BoxRow("Image:", 34, 35), BoxRow("Name", 30, 31),
-                      BoxRow("Move All:", 46, 47), Headings("Height", "Width"), BoxRow("Image:", 32, 33)}},
+                      MoveAllRow("Move All:", 46, 47), Headings("Height", "Width"), BoxRow("Image:", 32, 33)}},
                     {{BoxRow("Standard CO:", 36, 37), BoxRow("Measured CO:", 38, 39), BoxRow("Measured Lambda:", 44, 45),
                       BoxRow("Standard HC:", 40, 41), BoxRow("Measured HC:", 42, 43)},
                      "Test Result", true, true, 3}};
         l.refusesEmptyBoxes = false;
         l.defaultEnablesSave = true;
+        l.asPlaced = TNCertificateAsPlaced;
         return l;
     }();
     return layout;

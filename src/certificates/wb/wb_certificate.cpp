@@ -145,6 +145,24 @@ QPoint PlaceWBForStationery(Section& s, const AlignmentRow& row)
     return moveAll;
 }
 
+void PlaceWBCertificate(Section& s, const AlignmentRow* stationery, double bottomLeft, double bottomTop,
+                        int stateIndex)
+{
+    QPoint moveAll;
+    if (stationery)
+        moveAll = PlaceWBForStationery(s, *stationery);
+    MoveWBBottomBlock(s, bottomLeft, bottomTop, moveAll);
+    ApplyWBStateCaptions(s, stateIndex);
+}
+
+Report::ReportModel WBCertificateAsPlaced(const AlignmentRow& row, bool withLabel)
+{
+    Report::ReportModel m = Report::ReportModel::fromDesign(WBPrintDesign());
+    PlaceWBCertificate(m.section(QStringLiteral("Section1")), withLabel ? nullptr : &row,
+                       row.value(WBAlign::BottomLeft), row.value(WBAlign::BottomTop), app().StateIndex);
+    return m;
+}
+
 void MoveWBBottomBlock(Section& s, double bottomLeft, double bottomTop, QPoint moveAll)
 {
     // The PEF caption (140) and the mobile-number row (155, 156) keep their design places.
@@ -261,13 +279,12 @@ void FillWBCertificate()
     dsrWBPrint* report = dsrWBPrint::load();
     Section& s = report->Section1();
     a.WithLabel = WithLabelSetting();
-    QPoint moveAll;
+    std::optional<AlignmentRow> stationery;
     if (!a.WithLabel)
-        moveAll = PlaceWBForStationery(s, AlignmentRow::read(QStringLiteral("tbl_WBAlignments")));
+        stationery = AlignmentRow::read(QStringLiteral("tbl_WBAlignments"));
     const AlignmentRow bottom =
         AlignmentRow::read(QStringLiteral("tbl_WBAlignments"), {QStringLiteral("BottomLeft"), QStringLiteral("BottomTop")});
-    MoveWBBottomBlock(s, bottom.value(0), bottom.value(1), moveAll);
-    ApplyWBStateCaptions(s, a.StateIndex);
+    PlaceWBCertificate(s, stationery ? &*stationery : nullptr, bottom.value(0), bottom.value(1), a.StateIndex);
     if (const std::optional<ActiveSource> source = ActiveCertificateSource())
         FillWBValues(s, *source);
     report->showReport();

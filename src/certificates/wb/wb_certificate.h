@@ -52,7 +52,15 @@ inline constexpr int ImageHeight = 18, ImageWidth = 19, MoveAllLeft = 20, MoveAl
 inline constexpr int CurrentCount = 22, DefaultsOffset = 32, ColumnCount = 54;
 } // namespace WBAlign
 
-// Steps 2 and 3 above. PlaceWBForStationery returns the Move All pair it read.
+// Steps 2 to 4 above on a report just made from its design: without captions (stationery given)
+// the placement from that row; in both modes the test report by (bottomLeft, bottomTop) plus Move
+// All; the state's captions.
+void PlaceWBCertificate(Report::Section& s, const AlignmentRow* stationery, double bottomLeft, double bottomTop,
+                        int stateIndex);
+// The certificate as those steps place it for a row (every column read from it) and a print mode,
+// in StateIndex's state, before any value is written: what the page-setup window measures.
+Report::ReportModel WBCertificateAsPlaced(const AlignmentRow& row, bool withLabel);
+// Its parts. PlaceWBForStationery returns the Move All pair it read.
 QPoint PlaceWBForStationery(Report::Section& s, const AlignmentRow& row);
 void MoveWBBottomBlock(Report::Section& s, double bottomLeft, double bottomTop, QPoint moveAll);
 void ApplyWBStateCaptions(Report::Section& s, int stateIndex);
