@@ -436,6 +436,8 @@ private slots:
         const QStringList pdfs = QDir(fx.env->printFolder()).entryList({QStringLiteral("*.pdf")});
         QCOMPARE(pdfs.size(), 1);
         const QString text = pdfText(fx.env->printFolder() + u'/' + pdfs[0]);
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+            QFile::copy(fx.env->printFolder() + u'/' + pdfs[0], QStringLiteral("%1/summary %2.pdf").arg(dir, QTest::currentDataTag()));
         const QStringList lines = text.split(u'\n');
         QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return (l + u' ').contains(totalRow + u' '); }),
                  qPrintable(totalRow + QStringLiteral(" not in\n") + text));

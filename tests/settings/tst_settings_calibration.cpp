@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QDateEdit>
@@ -75,11 +76,14 @@ int holds(Report::Control c, QChar ch)
     return n;
 }
 
+// The text of the one PDF printed into the folder (TOVIX_SCREENSHOT_DIR=folder: copied there).
 QString pdfTextOf(const QString& folder)
 {
     const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     if (pdfs.size() != 1)
         return QStringLiteral("<%1 PDF files>").arg(pdfs.size());
+    if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+        QFile::copy(folder + u'/' + pdfs.first(), QStringLiteral("%1/%2.pdf").arg(dir, QString::fromLatin1(QTest::currentTestFunction())));
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), folder + u'/' + pdfs.first(), QStringLiteral("-")});
     p.waitForFinished(10000);
