@@ -6,7 +6,10 @@
 #include <QFontMetricsF>
 
 // The account report: one line per test with its fee, and the total of the fees after the last
-// line. Positions are twips from the left of the report's width and the top of each section.
+// line. Positions are twips from the left of the report's width and the top of each section. The
+// vehicle number's column holds a registration of seventeen characters (what the test window
+// takes) at its design size, the longest vehicle type keeps room beside it; a value wider than
+// its column prints smaller, on its one line.
 
 using namespace Report;
 
@@ -15,14 +18,14 @@ namespace {
 // AccountReport: A4 portrait, 10425 twips wide.
 constexpr ControlDesign AccountHeader[] = {
     {"Label1", Kind::Label, 3412, 120, 3600, 330, "ACCOUNTS REPORT", {"Arial", 12, true}, Align::Centre, 0, false, true},
-    {"Label2", Kind::Label, 4425, 560, 6000, 260, "Centre Name", {"Arial", 10, true}, Align::Right, 0, false, true},
-    {"Label3", Kind::Label, 4425, 830, 6000, 240, "Address", {}, Align::Right, 0, false, true},
-    {"Label4", Kind::Label, 4425, 1070, 6000, 240, "Phone No", {}, Align::Right, 0, false, true},
-    {"Label5", Kind::Label, 6425, 1380, 4000, 240, "Phone No", {}, Align::Right, 0, false, true},
-    {"Label6", Kind::Label, 1200, 1080, 3600, 240, "Label6", {}, Align::Left, 0, false, true},
+    {"Label2", Kind::Label, 4425, 560, 6000, 260, "Centre Name", {"Arial", 10, true}, Align::Right, 0, false, true, nullptr, Fit::Shrink},
+    {"Label3", Kind::Label, 4425, 830, 6000, 240, "Address", {}, Align::Right, 0, false, true, nullptr, Fit::Shrink},
+    {"Label4", Kind::Label, 4425, 1070, 6000, 240, "Phone No", {}, Align::Right, 0, false, true, nullptr, Fit::Shrink},
+    {"Label5", Kind::Label, 6425, 1380, 4000, 240, "Phone No", {}, Align::Right, 0, false, true, nullptr, Fit::Shrink},
+    {"Label6", Kind::Label, 1200, 1080, 3600, 240, "Label6", {}, Align::Left, 0, false, true, nullptr, Fit::Shrink},
     {"Label7", Kind::Label, 0, 1380, 6400, 240, "Account details     From:                                       To:", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label8", Kind::Label, 2200, 1380, 1400, 240, "Label8", {}, Align::Left, 0, false, true},
-    {"Label9", Kind::Label, 4600, 1380, 1400, 240, "Label9", {}, Align::Left, 0, false, true},
+    {"Label8", Kind::Label, 2200, 1380, 1400, 240, "Label8", {}, Align::Left, 0, false, true, nullptr, Fit::Shrink},
+    {"Label9", Kind::Label, 4600, 1380, 1400, 240, "Label9", {}, Align::Left, 0, false, true, nullptr, Fit::Shrink},
     {"Shape1", Kind::RoundedRectangle, 3412, 60, 3600, 420, "", {}, Align::Left, 0, false, true},
     {"Label22", Kind::Label, 0, 1080, 1150, 240, "License No :", {"Arial", 8, true}, Align::Left, 0, false, true},
 };
@@ -30,31 +33,31 @@ constexpr ControlDesign AccountPageHeader[] = {
     {"Label10", Kind::Label, 0, 110, 1560, 200, "Pucc No.", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label11", Kind::Label, 2500, 110, 1060, 200, "Test Date", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label12", Kind::Label, 1600, 110, 860, 200, "Serial no", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label13", Kind::Label, 3600, 110, 1360, 200, "Vehicle No.", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label16", Kind::Label, 5000, 110, 2860, 200, "Vehicle Type", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label13", Kind::Label, 3600, 110, 1660, 200, "Vehicle No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label16", Kind::Label, 5300, 110, 2560, 200, "Vehicle Type", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label14", Kind::Label, 7900, 110, 860, 200, "Result", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label15", Kind::Label, 8800, 110, 1585, 200, "Fee", {"Arial", 8, true}, Align::Right, 0, false, true},
     {"Label17", Kind::Label, 0, -20, 10425, 200, "^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^", {"Arial", 7.9}, Align::Left, 0, false, true},
     {"Label19", Kind::Label, 0, 280, 10425, 140, "^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^", {"Arial", 7.9}, Align::Left, 0, false, true},
 };
 constexpr ControlDesign AccountDetail[] = {
-    {"txtPUCCNo", Kind::Label, 0, 20, 1560, 200, "", {}, Align::Left, 0, false, true, "PUCCNo"},
-    {"txtTestDate", Kind::Label, 2500, 20, 1060, 200, "", {}, Align::Left, 0, false, true, "TestDate"},
-    {"txtCerNo", Kind::Label, 1600, 20, 860, 200, "", {}, Align::Left, 0, false, true, "CerNo"},
-    {"txtVehicleNo", Kind::Label, 3600, 20, 1360, 200, "", {}, Align::Left, 0, false, true, "VehicleNo"},
-    {"txtResult", Kind::Label, 7900, 20, 860, 200, "", {}, Align::Left, 0, false, true, "Result"},
-    {"txtFee", Kind::Label, 8800, 20, 1585, 200, "", {}, Align::Right, 0, false, true, "Fee"},
-    {"txtVehicleType", Kind::Label, 5000, 20, 2860, 200, "", {}, Align::Left, 0, false, true, "VehicleType"},
+    {"txtPUCCNo", Kind::Label, 0, 20, 1560, 200, "", {}, Align::Left, 0, false, true, "PUCCNo", Fit::Figure},
+    {"txtTestDate", Kind::Label, 2500, 20, 1060, 200, "", {}, Align::Left, 0, false, true, "TestDate", Fit::Figure},
+    {"txtCerNo", Kind::Label, 1600, 20, 860, 200, "", {}, Align::Left, 0, false, true, "CerNo", Fit::Figure},
+    {"txtVehicleNo", Kind::Label, 3600, 20, 1660, 200, "", {}, Align::Left, 0, false, true, "VehicleNo", Fit::Shrink},
+    {"txtResult", Kind::Label, 7900, 20, 860, 200, "", {}, Align::Left, 0, false, true, "Result", Fit::Shrink},
+    {"txtFee", Kind::Label, 8800, 20, 1585, 200, "", {}, Align::Right, 0, false, true, "Fee", Fit::Figure},
+    {"txtVehicleType", Kind::Label, 5300, 20, 2560, 200, "", {}, Align::Left, 0, false, true, "VehicleType", Fit::Shrink},
 };
 constexpr ControlDesign AccountPageFooter[] = {
     {"Label18", Kind::Label, 4712, 200, 1000, 240, "%p", {}, Align::Centre, 0, false, true},
     {"Label21", Kind::Label, 0, 0, 10425, 200, "^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^", {"Arial", 7.9}, Align::Left, 0, false, true},
-    {"Label24", Kind::Label, 0, 200, 3600, 240, "", {}, Align::Left, 0, false, true},
-    {"Label26", Kind::Label, 4425, 200, 6000, 240, "", {}, Align::Right, qRgb(0x80, 0x80, 0xFF), true, true},
+    {"Label24", Kind::Label, 0, 200, 3600, 240, "", {}, Align::Left, 0, false, true, nullptr, Fit::Shrink},
+    {"Label26", Kind::Label, 4425, 200, 6000, 240, "", {}, Align::Right, qRgb(0x80, 0x80, 0xFF), true, true, nullptr, Fit::Shrink},
 };
 constexpr ControlDesign AccountReportFooter[] = {
     {"Label20", Kind::Label, 7800, 45, 960, 200, "Total :", {"Arial", 8, true}, Align::Right, 0, false, true},
-    {"Function1", Kind::Label, 8800, 45, 1585, 200, "", {"Arial", 8, true}, Align::Right, 0, false, true, "Fee"},
+    {"Function1", Kind::Label, 8800, 45, 1585, 200, "", {"Arial", 8, true}, Align::Right, 0, false, true, "Fee", Fit::Figure},
     {"Shape2", Kind::Rectangle, 7740, 15, 2685, 255, "", {}, Align::Left, 0, false, true},
 };
 constexpr SectionDesign AccountSections[] = {

@@ -39,6 +39,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
+// The most characters each box of the Calibration page takes, Text1(0) to Text1(12) (0: no
+// limit): as many of the widest character that can be typed (printable ASCII) as the report's
+// label for the box holds at its least size, on the lines it has room for there. So whatever is
+// typed within the limit prints whole. The model and serial boxes are locked.
+inline constexpr std::array<int, 13> CalBoxLimits = {142, 142, 142, 0, 0, 94, 94, 94, 94, 64, 94, 62, 62};
+
 // What the Calibration page hands the report: its texts as they stand, untrimmed.
 struct CalReportSource
 {

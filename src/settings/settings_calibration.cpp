@@ -18,6 +18,7 @@
 #include "platform/numbers.h"
 #include "platform/serial_port.h"
 #include "platform/tovix_error.h"
+#include "platform/typing_limit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -182,6 +183,9 @@ void frmSettings::connectCalibration()
     connect(cmdCalUpdate, &QPushButton::clicked, this, [this] { cmdCalUpdate_Click(); });
     connect(cmdCalReport, &QPushButton::clicked, this, [this] { cmdCalReport_Click(); });
     m_calibBoxes = new CalibrationBoxes(this);
+    for (int i = 0; i < int(Text1.size()); ++i)
+        if (CalBoxLimits[i] > 0)
+            limitTyping(Text1[i], CalBoxLimits[i]);
 }
 
 // --- Run ---------------------------------------------------------------------------------------

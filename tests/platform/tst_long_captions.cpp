@@ -386,6 +386,69 @@ private slots:
         QVERIFY(drawn == bothWays(beginning, 144).first);
     }
 
+    // A figure (Fit::Figure) prints on one line, never a part of it on a line of its own where
+    // it would read as another number: as designed where it fits, else at the largest quarter
+    // point that holds it on that line, or, too long even at the least size, cut there with the
+    // mark.
+    void figureStaysOnOneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<double>("points");
+        QTest::addColumn<QString>("printed"); // "as designed", "smaller", "cut"
+        QTest::newRow("a fee total that fits") << "6000000" << QSizeF(825, 285) << 10.0 << "as designed";
+        QTest::newRow("a year's fee total") << "16685120" << QSizeF(825, 285) << 10.0 << "smaller";
+        QTest::newRow("a serial in a cell of two lines") << "12345678" << QSizeF(590, 420) << 8.0 << "smaller";
+        QTest::newRow("too long even at the least size") << "123456789012345678" << QSizeF(825, 285) << 10.0 << "cut";
+    }
+    void figureStaysOnOneLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSizeF, box);
+        QFETCH(double, points);
+        QFETCH(QString, printed);
+        const Control c = labelOf(text, box.width(), box.height(), points, Align::Centre, Fit::Figure);
+        const PrintedCaption p = printedCaption(c);
+        const QFontMetricsF fm(p.font);
+        QVERIFY2(fm.horizontalAdvance(p.text) <= c.width, qPrintable(p.text));
+        if (printed == u"as designed") {
+            QCOMPARE(p.text, text);
+            QVERIFY(!p.shrunk && !p.cut);
+        } else if (printed == u"smaller") {
+            QCOMPARE(p.text, text);
+            QVERIFY(p.shrunk && !p.cut);
+            QFont larger = p.font;
+            larger.setPixelSize(p.font.pixelSize() + 5);
+            QVERIFY(QFontMetricsF(larger).horizontalAdvance(text) > c.width);
+        } else {
+            QVERIFY(p.cut);
+            QCOMPARE(p.font.pixelSize(), leastPixelSize(c));
+            QVERIFY(p.text.endsWith(CutMark));
+            QVERIFY(text.startsWith(p.text.chopped(1)));
+        }
+        // Drawn so: the ink stays on the first line's height.
+        QImage page = blankPage(300);
+        {
+            QPainter painter(&page);
+            beginTwips(painter, page);
+            Section s;
+            s.controls << c;
+            drawSection(painter, s, 0, 1);
+        }
+        int top = page.height(), bottom = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128) {
+                    top = std::min(top, y);
+                    bottom = y;
+                    break;
+                }
+        QVERIFY(bottom >= top);
+        const double twipsPerDot = 1440.0 / 300;
+        QVERIFY2((bottom - top + 1) * twipsPerDot < QFontMetricsF(printFont(c)).height(),
+                 qPrintable(QStringLiteral("ink %1 dots high").arg(bottom - top + 1)));
+    }
+
     void valuePrintsWholeInItsBox_data()
     {
         QTest::addColumn<QString>("text");

@@ -118,11 +118,12 @@ bool fitsIn(const Control& c, const QString& text, QString* why)
     return used.width() <= c.width + 0.5 && used.height() <= room + 0.5;
 }
 
-// The lines text takes in a label as the renderer lays it out: wrapped at blanks within the box's
-// width, a word longer than the width broken where the box ends.
-int linesIn(const Control& c, const QString& text)
+// The lines text takes in a label as the renderer lays it out, in the label's font or in the
+// font it prints with: wrapped at blanks within the box's width, a word longer than the width
+// broken where the box ends.
+int linesIn(const QFont& font, const Control& c, const QString& text)
 {
-    QTextLayout layout(text, printFont(c));
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -134,6 +135,10 @@ int linesIn(const Control& c, const QString& text)
     }
     layout.endLayout();
     return lines;
+}
+int linesIn(const Control& c, const QString& text)
+{
+    return linesIn(printFont(c), c, text);
 }
 
 // The character of the widest advance among `from` to `to` in a label's font.
@@ -746,6 +751,90 @@ private slots:
         r->close();
     }
 
+    // The longest value of each kind prints whole in every list report, smaller where its box
+    // must: a registration of seventeen characters (what the test window takes), the highest
+    // serial, the highest fee the test window takes and a fee total of a year's tests at that fee.
+    void longestValuesPrintWhole_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("accounts");
+        QTest::newRow("daily, portrait (Karnataka)") << 12 << false;
+        QTest::newRow("daily, landscape (West Bengal)") << 19 << false;
+        QTest::newRow("account") << 12 << true;
+    }
+    void longestValuesPrintWhole()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, accounts);
+        app().StateIndex = state;
+        const QString registration = QStringLiteral("KA 01 AB 1234 TMP");
+        addTest(999999, Day, {{SavedTests::Col::VehicleNo, registration}, {Fee, 999.0}});
+        // With the first, a year of 200,000 tests at Rs 999.
+        addTest(1, Day, {{Fee, 200000 * 999.0 - 999}, {SavedTests::Col::VehicleNo, QStringLiteral("WB 02 WA 0000 WWW")}});
+        ListReportWindow* r = accounts ? account(Day, Day) : daily(Day);
+        QVERIFY(r);
+        QVERIFY(drawnWithin(r, FirstPageWaitMs));
+        findAll(r->List);
+        int values = 0;
+        for (const FilledSection& s : r->List.page(0))
+            for (const Control& c : s.content.controls) {
+                if (!c.visible || c.dataField.isEmpty())
+                    continue;
+                ++values;
+                const PrintedCaption printed = printedCaption(c);
+                QVERIFY2(!printed.cut && printed.text == c.caption, qPrintable(c.name + QStringLiteral(": ") + c.caption));
+                if (c.fit == Fit::Figure)
+                    QCOMPARE(linesIn(printed.font, c, c.caption), 1);
+            }
+        QVERIFY(values > 0);
+        // TOVIX_SCREENSHOT_DIR=folder: the page, to look at.
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+            renderPage(r->List, 0).save(QStringLiteral("%1/%2.png").arg(dir, QTest::currentDataTag()));
+        const QString page = pdfPageText(r->print(), 1);
+        r->close();
+        QVERIFY2(page.contains(QStringLiteral(" 999999 ")), qPrintable(page));
+        if (accounts) {
+            QVERIFY2(page.contains(QStringLiteral(" 199799001 ")), qPrintable(page));
+            QVERIFY2(page.contains(u' ' + registration + u' '), qPrintable(page));
+            QVERIFY2(page.contains(QStringLiteral("Total : 199800000")), qPrintable(page));
+        }
+        QVERIFY(!page.contains(CutMark));
+    }
+
+    // A value longer than its box holds even at its least size ends in the mark on the page,
+    // never cut silently: a make longer than the daily report's two lines.
+    void aValueTooLongEndsInTheMark_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("portrait (Karnataka)") << 12;
+        QTest::newRow("landscape (West Bengal)") << 19;
+    }
+    void aValueTooLongEndsInTheMark()
+    {
+        QFETCH(int, state);
+        app().StateIndex = state;
+        const QString make = QStringLiteral("BAJAJ AUTO LIMITED TWO AND THREE WHEELER DIVISION AKURDI PUNE MAHARASHTRA");
+        addTest(1, Day, {{SavedTests::Col::Make, make}});
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QVERIFY(drawnWithin(r, FirstPageWaitMs));
+        const Control* cell = nullptr;
+        const QList<FilledSection> sections = r->List.page(0);
+        for (const FilledSection& s : sections)
+            if (s.kind == SectionKind::Detail)
+                cell = &s.content.control(QStringLiteral("txtMake"));
+        QVERIFY(cell);
+        const PrintedCaption printed = printedCaption(*cell);
+        QVERIFY(printed.cut);
+        QVERIFY(printed.text.endsWith(CutMark));
+        QVERIFY(make.startsWith(printed.text.chopped(1)));
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+            renderPage(r->List, 0).save(QStringLiteral("%1/make %2.png").arg(dir, QTest::currentDataTag()));
+        const QString page = pdfPageText(r->print(), 1);
+        r->close();
+        QVERIFY2(page.contains(CutMark), qPrintable(page));
+    }
+
     // No two boxes of a detail band share room unless they stand in the same place (the two CO
     // boxes of the landscape report, of which one shows), and every column heading stands whole
     // in its box.
@@ -879,15 +968,7 @@ private slots:
         const QString folder = qEnvironmentVariable("TOVIX_SHOTS");
         if (folder.isEmpty())
             QSKIP("TOVIX_SHOTS not set");
-        Database::close();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(Database::filePath() + QLatin1String(suffix));
-        TestsDbOptions opts;
-        opts.rows = 2000;
-        opts.firstDate = QDate(2020, 2, 1);
-        opts.lastDate = QDate(2020, 2, 7);
-        generateTestsDatabase(Database::filePath(), opts);
-        Database::open();
+        replaceWithGeneratedTests(2000, QDate(2020, 2, 1), QDate(2020, 2, 7));
         fx.mw->resize(1100, 900);
         frmReports* w = openReports();
         w->DTPicker5->setDate(QDate(2020, 2, 5));

@@ -399,6 +399,64 @@ private slots:
         r->close();
     }
 
+    // Every figure prints whole, smaller where its cell must, and on one line: the summary of a
+    // year of 200,000 tests at the highest fee the test window takes (three digits), and two
+    // tests of Rs 6,000,000 in one month (a fee a restored database can hold).
+    void figuresPrintWhole_data()
+    {
+        QTest::addColumn<bool>("generatedYear");
+        QTest::addColumn<QString>("totalRow");
+        QTest::newRow("a year of 200,000 tests at Rs 999") << true << "";
+        QTest::newRow("two tests of Rs 6,000,000") << false << "TOTAL 2 1 1 12000000";
+    }
+    void figuresPrintWhole()
+    {
+        QFETCH(bool, generatedYear);
+        QFETCH(QString, totalRow);
+        app().StateIndex = 23; // Tamil Nadu: the summary report shows the fees
+        if (generatedYear) {
+            replaceWithGeneratedTests(200000, QDate(2025, 1, 1), QDate(2025, 12, 31));
+            sqlExec(QStringLiteral("update tbl_Details set Fee = 999"));
+            runReport(QDate(2025, 1, 1), QDate(2025, 12, 31));
+        } else {
+            addTest("2026-11-05", "2W Mfg After 31st Mar 2000", "PASS", 6000000, "AB017000001");
+            addTest("2026-11-06", "3W Mfg After 31st Mar 2000", "FAIL", 6000000, "FAB017000001");
+            runReport(QDate(2026, 11, 1), QDate(2026, 11, 30));
+        }
+        MonthlySummaryReport* r = MonthlySummaryReport::loaded();
+        QVERIFY(r);
+        const auto caption = [](const char* name) { return cell(name).caption; };
+        if (generatedYear) {
+            QCOMPARE(caption("Label25"), QStringLiteral("200000"));
+            QCOMPARE(caption("Fee_Total"), QStringLiteral("199800000"));
+            totalRow = QStringLiteral("TOTAL %1 %2 %3 %4")
+                           .arg(caption("Label25"), caption("Label30"), caption("Label35"), caption("Fee_Total"));
+        }
+        r->cmdPrint->click();
+        const QStringList pdfs = QDir(fx.env->printFolder()).entryList({QStringLiteral("*.pdf")});
+        QCOMPARE(pdfs.size(), 1);
+        const QString text = pdfText(fx.env->printFolder() + u'/' + pdfs[0]);
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+            QFile::copy(fx.env->printFolder() + u'/' + pdfs[0], QStringLiteral("%1/summary %2.pdf").arg(dir, QTest::currentDataTag()));
+        const QStringList lines = text.split(u'\n');
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(), [&](const QString& l) { return (l + u' ').contains(totalRow + u' '); }),
+                 qPrintable(totalRow + QStringLiteral(" not in\n") + text));
+        QVERIFY(!text.contains(Report::CutMark));
+        int figures = 0;
+        for (const Control& c : r->Section1().controls) {
+            if (c.fit != Report::Fit::Figure || !c.visible)
+                continue;
+            ++figures;
+            const Report::PrintedCaption printed = Report::printedCaption(c);
+            QVERIFY2(!printed.cut && printed.text == c.caption, qPrintable(c.name + QStringLiteral(": ") + c.caption));
+        }
+        QCOMPARE(figures, 28);
+        // TOVIX_SCREENSHOT_DIR=folder: the page, to look at.
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+            Report::renderPage(r->Model, 0, 100).save(QStringLiteral("%1/summary %2.png").arg(dir, QTest::currentDataTag()));
+        r->close();
+    }
+
     // A print that fails is shown, and the preview stays open to try again.
     void failedPrintIsShown()
     {
@@ -480,13 +538,8 @@ private slots:
     // make bench).
     void onScreenWithinItsTime()
     {
-        Database::close();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(Database::filePath() + QString::fromLatin1(suffix));
-        TestsDbOptions opts;
-        opts.rows = scaleTestRows();
-        generateTestsDatabase(Database::filePath(), opts);
-        Database::open();
+        const qint64 rows = scaleTestRows();
+        replaceWithGeneratedTests(rows);
 
         fx.click("btnReports");
         frmReports* w = frmReports::loaded();
@@ -498,7 +551,7 @@ private slots:
         t.start();
         w->cmeReports->click();
         const qint64 ms = t.elapsed();
-        qInfo("monthly report of March 2020 on screen (%lld tests): %lld ms", opts.rows, ms);
+        qInfo("monthly report of March 2020 on screen (%lld tests): %lld ms", rows, ms);
         QVERIFY(MonthlySummaryReport::loaded());
         QVERIFY(MonthlySummaryReport::loaded()->isVisible());
         QVERIFY(cell("Label25").caption.toLongLong() > 0);

@@ -12,9 +12,12 @@
 #include "platform/serial_port.h"
 #include "settings/cal_report.h"
 #include "settings/frm_settings.h"
+#include "platform/report/renderer.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -44,6 +47,47 @@ QList<QStringList> records()
         out << row;
     }
     return out;
+}
+
+// The report's label that prints each box of the page, Text1(0) to Text1(12).
+const char* const BoxLabel[] = {"Label2",  "Label3",  "Label4",  "Label24", "Label25", "Label26", "Label27",
+                                "Label28", "Label29", "Label23", "Label43", "Label48", "Label49"};
+
+// The widest character that can be typed (printable ASCII) in a label's font.
+QChar widestTyped(const Report::Control& c)
+{
+    const QFontMetricsF fm(Report::printFont(c));
+    QChar widest = u' ';
+    for (char16_t ch = 0x21; ch < 0x7F; ++ch)
+        if (fm.horizontalAdvance(QChar(ch)) > fm.horizontalAdvance(widest))
+            widest = QChar(ch);
+    return widest;
+}
+
+// How many of a character a label prints whole, at its least size where it must (up to 1000).
+int holds(Report::Control c, QChar ch)
+{
+    int n = 0;
+    for (; n < 1000; ++n) {
+        c.caption = QString(n + 1, ch);
+        if (Report::printedCaption(c).cut)
+            break;
+    }
+    return n;
+}
+
+// The text of the one PDF printed into the folder (TOVIX_SCREENSHOT_DIR=folder: copied there).
+QString pdfTextOf(const QString& folder)
+{
+    const QStringList pdfs = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    if (pdfs.size() != 1)
+        return QStringLiteral("<%1 PDF files>").arg(pdfs.size());
+    if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+        QFile::copy(folder + u'/' + pdfs.first(), QStringLiteral("%1/%2.pdf").arg(dir, QString::fromLatin1(QTest::currentTestFunction())));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), folder + u'/' + pdfs.first(), QStringLiteral("-")});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -525,6 +569,89 @@ private slots:
 
         r->close();
         QVERIFY(!app().Flags.OpenFlagCalReport);
+    }
+
+    // Every box that can be typed in takes as many characters as the report prints whole of the
+    // widest character there is to type, on the lines its label has room for at its least size;
+    // the longest value each box takes, typed, prints whole.
+    void longestTypedValuesPrintWhole()
+    {
+        openPage(201, 0);
+        const Report::ReportModel design = Report::ReportModel::fromDesign(dsrCalReport::design());
+        const Report::Section& detail = design.section(QStringLiteral("Section1"));
+        QList<int> limits;
+        for (int i = 0; i < 13; ++i) {
+            const Report::Control& label = detail.control(QString::fromLatin1(BoxLabel[i]));
+            limits << (w->Text1[i]->isReadOnly() ? 0 : holds(label, widestTyped(label)));
+        }
+        QCOMPARE(QList<int>(CalBoxLimits.begin(), CalBoxLimits.end()), limits);
+        QVERIFY(w->Text1[3]->isReadOnly() && w->Text1[4]->isReadOnly());
+        QStringList typed;
+        for (int i = 0; i < 13; ++i) {
+            QLineEdit* box = w->Text1[i];
+            const int limit = limits[i];
+            const QChar widest = widestTyped(detail.control(QString::fromLatin1(BoxLabel[i])));
+            if (limit == 0) {
+                typed << box->text();
+                continue;
+            }
+            box->clear();
+            box->setFocus();
+            QTest::keyClicks(box, QString(limit + 3, widest));
+            QCOMPARE(box->text(), QString(limit, widest));
+            typed << box->text();
+        }
+        w->DTPicker2->setDate(QDate(2027, 1, 31));
+        w->cmdCalReport->click();
+        w = nullptr;
+        dsrCalReport* r = dsrCalReport::loaded();
+        QVERIFY(r);
+        for (int i = 0; i < 13; ++i) {
+            const Report::Control& label = r->control(QString::fromLatin1(BoxLabel[i]));
+            QCOMPARE(label.caption, typed[i]);
+            const Report::PrintedCaption printed = Report::printedCaption(label);
+            QVERIFY2(!printed.cut && printed.text == typed[i], BoxLabel[i]);
+        }
+        // TOVIX_SCREENSHOT_DIR=folder: the page, to look at.
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+            Report::renderPage(r->Model, 0, 100).save(dir + QStringLiteral("/calibration-longest.png"));
+        r->cmdPrint->click();
+        const QString text = pdfTextOf(env->printFolder());
+        QVERIFY2(!text.contains(Report::CutMark), qPrintable(text));
+        r->close();
+    }
+
+    // Long values print whole, smaller where they must, wrapped where the box has lines for
+    // them: a manufacturer's address of 83 characters, a long centre name and address; a value
+    // longer than its box can hold (a centre's registration set by the program, which the
+    // page's limit on typing does not cut) ends in the mark on the page, never cut silently.
+    void longValuesPrintWholeOrMarked()
+    {
+        const QString address = QStringLiteral("NO 45, 2ND MAIN, 3RD CROSS ROAD, BASAVANAGUDI, NEAR BULL TEMPLE, OPPOSITE BUS DEPOT");
+        QCOMPARE(address.size(), 83);
+        openPage(201, 0);
+        typeDetails();
+        w->Text1[1]->setText(address);
+        w->Text1[5]->setText(QStringLiteral("SRI MANJUNATHA EMISSION TESTING CENTRE AND SERVICE"));
+        w->Text1[6]->setText(QStringLiteral("NO 1187, 22ND CROSS, 3RD SECTOR, HSR LAYOUT, OPP BDA COMPLEX BUS STOP"));
+        w->Text1[8]->setText(QString(220, u'N'));
+        w->cmdCalReport->click();
+        w = nullptr;
+        dsrCalReport* r = dsrCalReport::loaded();
+        QVERIFY(r);
+        for (int position : {3, 26, 27}) {
+            const Report::PrintedCaption printed = Report::printedCaption(r->control(position));
+            QVERIFY2(!printed.cut, qPrintable(r->control(position).name));
+        }
+        QVERIFY(Report::printedCaption(r->control(3)).shrunk);
+        QVERIFY(Report::printedCaption(r->control(29)).cut);
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+            Report::renderPage(r->Model, 0, 100).save(dir + QStringLiteral("/calibration-long.png"));
+        r->cmdPrint->click();
+        const QString text = pdfTextOf(env->printFolder());
+        QVERIFY2(text.simplified().contains(address), qPrintable(text));
+        QVERIFY2(text.contains(Report::CutMark), qPrintable(text));
+        r->close();
     }
 
     void reportRefusesAnIncompletePage()

@@ -2,7 +2,9 @@
 
 #include "platform/database.h"
 #include "inspection/saved_tests.h"
+#include "tests_db_generator.h"
 
+#include <QFile>
 #include <QStringList>
 
 using namespace SavedTests;
@@ -43,4 +45,19 @@ qint64 scaleTestRows()
     bool ok = false;
     const qint64 n = qEnvironmentVariable("TOVIX_SCALE_ROWS").toLongLong(&ok);
     return ok && n > 0 ? n : 200000;
+}
+
+void replaceWithGeneratedTests(qint64 rows, const QDate& first, const QDate& last)
+{
+    Database::close();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(Database::filePath() + QLatin1String(suffix));
+    TestsDbOptions opts;
+    opts.rows = rows;
+    if (first.isValid())
+        opts.firstDate = first;
+    if (last.isValid())
+        opts.lastDate = last;
+    generateTestsDatabase(Database::filePath(), opts);
+    Database::open();
 }

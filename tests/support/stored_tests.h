@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QMap>
 #include <QVariant>
 #include <QVariantList>
@@ -21,3 +22,7 @@ void insertStoredRow(const QVariantList& row);
 // every step must stay under: well under a second, with room for a loaded build machine.
 qint64 scaleTestRows();
 inline constexpr qint64 ScaleBudgetMs = 500;
+
+// The working database replaced by one of `rows` generated tests from `first` to `last` (the
+// generator's defaults when null): the file closed, removed with its journal, made and opened.
+void replaceWithGeneratedTests(qint64 rows, const QDate& first = {}, const QDate& last = {});

@@ -153,6 +153,11 @@ Laid layOutCaption(QTextLayout& layout, const QFont& font, QPaintDevice* device,
             }
             laid.whole = line.lineNumber() + 1;
             laid.bottom = y;
+            if (c.fit == Fit::Figure && line.naturalTextWidth() > c.width) {
+                // A figure's one line runs past the box's side: so would any longer part of it.
+                cutLineEnd = 0;
+                break;
+            }
         }
         layout.endLayout();
         laid.complete = cutLineEnd < 0 && length == text.size();
@@ -221,7 +226,7 @@ PrintedCaption fitCaption(QTextLayout& layout, Laid& laid, const Control& c, con
 {
     QFont font = fontOf(c);
     laid = layOutCaption(layout, font, device, text, c);
-    if (c.fit != Fit::Shrink || laid.complete)
+    if (c.fit == Fit::Wrap || laid.complete)
         return {font, text, false, false};
     const int design = font.pixelSize();
     const int least = leastPixelSize(c);
@@ -259,8 +264,9 @@ double dropOf(const PrintedCaption& printed, const Laid& laid, const Control& c,
 QTextOption captionOption(const Control& c)
 {
     QTextOption option(Qt::Alignment(alignFlags(c.align)) & Qt::AlignHorizontal_Mask);
-    // A word longer than the box breaks where the box ends, as the designs' rows of "x" expect.
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A word longer than the box breaks where the box ends, as the designs' rows of "x" expect;
+    // a figure stays on one line.
+    option.setWrapMode(c.fit == Fit::Figure ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     return option;
 }
 

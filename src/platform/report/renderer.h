@@ -40,7 +40,7 @@ void substituteDesignFonts();
 // The font a label's design gives it, sized in twips (a pixel is a twip).
 QFont printFont(const Control& control);
 
-// The least size a value (Fit::Shrink) prints at: 6 pt, or 60 % of its design's size where that
+// The least size a value (Fit::Shrink, Fit::Figure) prints at: 6 pt, or 60 % of its design's size where that
 // is more. 6 pt is the small print of the forms themselves (the Tamil Nadu seal's caption is
 // 6.75 pt): Arial capitals 1.5 mm high, clean from any counter printer at 300 dpi. The share
 // keeps a value set large (a centre's name in 12 pt) from dropping to a footnote beside its

@@ -30,7 +30,10 @@ enum class SectionKind { ReportHeader, PageHeader, Detail, PageFooter, ReportFoo
 //   can know. It wraps the same way; when the lines that fit do not hold the whole value, it prints
 //   smaller, down to a least size (renderer.h: leastPixelSize); a value too long even then is cut
 //   at the end of the last line that fits, marked with an ellipsis. The box never grows or moves.
-enum class Fit { Wrap, Shrink };
+// - Figure: a number or a code a build writes (a count, a fee, a reading, a certificate number).
+//   It fits as a Shrink value does, but on one line: it is never broken, where a part on a line
+//   of its own would read as another number.
+enum class Fit { Wrap, Shrink, Figure };
 
 struct Font
 {
@@ -58,6 +61,18 @@ struct ControlDesign
     const char* dataField = nullptr;
     Fit fit = Fit::Wrap; // labels
 };
+
+// A design's label marked as a value a build writes (Fit::Shrink) or as a figure (Fit::Figure).
+constexpr ControlDesign asValue(ControlDesign label)
+{
+    label.fit = Fit::Shrink;
+    return label;
+}
+constexpr ControlDesign asFigure(ControlDesign label)
+{
+    label.fit = Fit::Figure;
+    return label;
+}
 
 struct SectionDesign
 {
