@@ -10,6 +10,7 @@
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "platform/video_capture.h"
+#include "platform/wheel_guard.h"
 #include "session/app_state.h"
 #include "inspection/emission_limits.h"
 #include "inspection/numbering.h"
@@ -401,8 +402,10 @@ void frmNew::connectControls()
     }
     for (QLineEdit* limit : {txtRegCO[0], txtRegHC[0], txtRegRHC[0], txtRegCO2[0], txtRegO2[0], txtRegNOx[0]})
         limit->installEventFilter(this);
-    for (QComboBox* list : {cboEngTyp, cboVehTyp, cboMake, cboModel, cboFuel, CBO_Month})
+    for (QComboBox* list : {cboEngTyp, cboVehTyp, cboMake, cboModel, cboFuel, CBO_Month}) {
         list->installEventFilter(this);
+        takeWheelOnlyWithFocus(list);
+    }
 
     // A list that can't be read ends the choice with a message instead of ending the program.
     connect(cboEngTyp, &QComboBox::activated, this,

@@ -17,6 +17,7 @@
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "platform/typing_limit.h"
+#include "platform/wheel_guard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -153,6 +154,7 @@ frmSettings::frmSettings()
     setFixedSize(size());
 
     connectControls();
+    takeWheelOnlyWithFocusIn(this);
     setDefaultInstance(this);
     Form_Load();
 }
