@@ -20,6 +20,7 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  echo "Dependencies: all ${#PACKAGES[@]} packages are already installed."
   exit 0
 fi
 

@@ -47,13 +47,9 @@ QGroupBox* panel(QWidget* parent, std::initializer_list<std::pair<const char*, Q
     auto* grid = new QGridLayout(box);
     int row = 0;
     for (const auto& [caption, value] : rows) {
-        if (caption)
-            grid->addWidget(new QLabel(QString::fromLatin1(caption), box), row, 0);
+        grid->addWidget(new QLabel(QString::fromLatin1(caption), box), row, 0);
         *value = new QLabel(box);
-        if (caption)
-            grid->addWidget(*value, row, 1);
-        else
-            grid->addWidget(*value, row, 0, 1, 2);
+        grid->addWidget(*value, row, 1);
         ++row;
     }
     grid->setRowStretch(row, 1);
@@ -108,7 +104,7 @@ frmHelp::frmHelp()
                                    {"State", &Label13},
                                    {"Format", &Label14},
                                    {"Print", &Label15},
-                                   {nullptr, &Label20}}));
+                                   {"CO Corrector", &Label20}}));
     main->addLayout(panels);
     const std::pair<QLabel*, const char*> names[] = {
         {Label5, "Label5"},   {Label7, "Label7"},   {Label8, "Label8"},   {Label9, "Label9"},
@@ -117,7 +113,6 @@ frmHelp::frmHelp()
         {Label15, "Label15"}, {Label20, "Label20"}};
     for (const auto& [label, name] : names)
         label->setObjectName(QString::fromLatin1(name));
-    Label20->setText(QStringLiteral("CO Corrector"));
 
     MSFlexGrid1 = new QTableWidget(GridRows, 3, this);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
@@ -217,8 +212,7 @@ void frmHelp::fillSettings()
     Label15->setText(shown(withLabel ? QStringLiteral("with Label") : QStringLiteral("without Label")));
 
     app().CoCorrector = Num::toBool(setting("CHECK")).value_or(false);
-    Label20->setText(Label20->text() + QStringLiteral("    : ")
-                     + (app().CoCorrector ? QStringLiteral("True") : QStringLiteral("False")));
+    Label20->setText(shown(app().CoCorrector ? QStringLiteral("True") : QStringLiteral("False")));
 }
 
 void frmHelp::Form_Unload()

@@ -35,7 +35,7 @@ public:
     QLabel* Label13 = nullptr; // state
     QLabel* Label14 = nullptr; // analyser model
     QLabel* Label15 = nullptr; // print format
-    QLabel* Label20 = nullptr; // CO corrector, caption and value
+    QLabel* Label20 = nullptr; // CO corrector
     QTableWidget* MSFlexGrid1 = nullptr;
     QPushButton* cmdOk = nullptr;
 

@@ -11,6 +11,7 @@
 #include "platform/tovix_error.h"
 #include "platform/typing_limit.h"
 #include "platform/video_capture.h"
+#include "platform/wheel_guard.h"
 #include "session/app_state.h"
 #include "session/entry_limits.h"
 #include "inspection/emission_limits.h"
@@ -406,8 +407,10 @@ void frmNew::connectControls()
     }
     for (QLineEdit* limit : {txtRegCO[0], txtRegHC[0], txtRegRHC[0], txtRegCO2[0], txtRegO2[0], txtRegNOx[0]})
         limit->installEventFilter(this);
-    for (QComboBox* list : {cboEngTyp, cboVehTyp, cboMake, cboModel, cboFuel, CBO_Month})
+    for (QComboBox* list : {cboEngTyp, cboVehTyp, cboMake, cboModel, cboFuel, CBO_Month}) {
         list->installEventFilter(this);
+        takeWheelOnlyWithFocus(list);
+    }
 
     // A list that can't be read ends the choice with a message instead of ending the program.
     connect(cboEngTyp, &QComboBox::activated, this,

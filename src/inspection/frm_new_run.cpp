@@ -30,7 +30,10 @@ void frmNew::cmdStart_Click()
     camera->beginTest();
     const int com = app().PortIndex + 1;
     try {
-        // After the first fuel of a bi-fuel test the port is still open and stays so.
+        // After the first fuel of a bi-fuel test the port is still open and stays so, unless the
+        // analyser behind it has gone meanwhile (switched off, the simulator started again).
+        if (MSComm1->deviceGone())
+            MSComm1->close();
         if (!MSComm1->isOpen())
             MSComm1->open(com, qint32(Num::val(app().BaudText)));
         cmdStop->setEnabled(true);

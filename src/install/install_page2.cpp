@@ -4,6 +4,7 @@
 #include "platform/masked_edit.h"
 #include "platform/serial_port.h"
 #include "platform/tovix_error.h"
+#include "platform/wheel_guard.h"
 #include "session/app_state.h"
 #include "install/install_page1.h"
 
@@ -68,6 +69,7 @@ frmInstalSettings2::frmInstalSettings2() : WizardPage("frmInstalSettings2", "Ins
 
     layOut(Frame1, {cmdBack, cmdNext}, StatusBar1);
 
+    takeWheelOnlyWithFocusIn(this);
     connect(cboPort, &QComboBox::activated, this, &frmInstalSettings2::cboPort_Click);
     connect(cboBaud, &QComboBox::activated, this, &frmInstalSettings2::cboBaud_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmInstalSettings2::cmdNext_Click);

@@ -1,6 +1,7 @@
 #include "install/install_page3.h"
 
 #include "platform/dialogs.h"
+#include "platform/wheel_guard.h"
 #include "session/app_state.h"
 #include "install/install_page2.h"
 #include "session/state_table.h"
@@ -38,6 +39,7 @@ frmInstalSettings3::frmInstalSettings3() : WizardPage("frmInstalSettings3", "Ins
     cmdNext = makeButton("cmdNext", "&Next", true);
     layOut(Frame1, {cmdBack, cmdNext});
 
+    takeWheelOnlyWithFocusIn(this);
     connect(cmdNext, &QPushButton::clicked, this, &frmInstalSettings3::cmdNext_Click);
     connect(cmdBack, &QPushButton::clicked, this, &frmInstalSettings3::cmdBack_Click);
 

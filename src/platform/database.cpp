@@ -108,6 +108,42 @@ void migrate(QSqlDatabase db, int from)
     }
 }
 
+const char* const TestsTable = "tbl_Details";
+
+// What brings a centre back from a backup file: a new installation (the wizard runs only while the
+// settings are incomplete), the tests restored into its new database, and the counters, which the
+// test window carries past the restored certificate numbers itself. Only numbers given after the
+// backup was made are unknown to it; the settings file moved aside still holds the last ones.
+QString recoveryFromBackup(const QString& backup)
+{
+    return QStringLiteral(
+               "move the settings file '%1' aside and start Tovix again: it installs afresh with a new database "
+               "(give the centre's details as before, with the same label and station codes). Then Restore %2 in "
+               "the Backup window. The test window goes on after the restored certificate numbers by itself. Only if "
+               "tests were made after that backup: set the next numbers after the last ones given (PASSPUCC and "
+               "FAILPUCC in the settings file moved aside) in Settings, Miscellaneous, in the \"Next no\" box of the "
+               "\"Certificate No.\" row for passed tests and of the \"Fail PUCC No.\" row for failed ones, each "
+               "with its Set.")
+        .arg(QDir::toNativeSeparators(SettingsStore::filePath()), backup);
+}
+
+// A backup file (the tests and their photographs, without the centre's tables) put where the
+// database belongs: named as what it is, with the way back that works from there.
+TovixError backupInPlace(const QString& path)
+{
+    QStringList companions;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(path + QString::fromLatin1(suffix)))
+            companions << QStringLiteral("'") + QDir::toNativeSeparators(path + QString::fromLatin1(suffix)) + u'\'';
+    const QString with = companions.isEmpty() ? QString() : QStringLiteral(", with ") + companions.join(QStringLiteral(" and "));
+    return TovixError(ErrorNo::DatabaseFailure,
+                      QStringLiteral("'%1' is a Tovix backup, not the database: it holds saved tests and their "
+                                     "photographs only. To recover: move this file aside%2 (another name or folder; "
+                                     "keep it, it is what you restore), then ")
+                              .arg(QDir::toNativeSeparators(path), with)
+                          + recoveryFromBackup(QStringLiteral("the file you moved")));
+}
+
 TovixError notOurs(const QString& path, const QString& why)
 {
     return TovixError(ErrorNo::DatabaseFailure,
@@ -131,6 +167,8 @@ int checkOurs(QSqlDatabase db, const QString& path)
     for (const QString& t : Database::requiredTables())
         if (!tables.contains(t, Qt::CaseInsensitive))
             missing << t;
+    if (missing.size() == Database::requiredTables().size() - 1 && !missing.contains(QLatin1String(TestsTable)))
+        throw backupInPlace(path);
     if (missing.size() == Database::requiredTables().size())
         throw notOurs(path, tables.isEmpty() ? QStringLiteral("it holds no tables") : QStringLiteral("it holds none of Tovix's tables"));
     if (!missing.isEmpty())
@@ -330,17 +368,11 @@ void Database::open()
     close();
     const QString path = filePath();
     if (!QFileInfo::exists(path))
-        // A backup file holds the tests and their photographs, not the centre's database: put in
-        // the database's place it would be refused at the next start. What works is a fresh
-        // database from a new installation, the tests restored into it, and the counters set on.
         throw TovixError(ErrorNo::FileNotFound,
                          QStringLiteral("The database file '%1' was not found. A backup file is not a database and "
-                                        "cannot take its place. To recover: move the settings file '%2' aside and "
-                                        "start Tovix again, which then installs afresh with a new database; "
-                                        "Restore the latest backup in the Backup window; then, in Settings, "
-                                        "Miscellaneous, set the next Pass and Fail PUCC numbers after the last "
-                                        "restored ones.")
-                             .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(SettingsStore::filePath())));
+                                        "cannot take its place. To recover: ")
+                                 .arg(QDir::toNativeSeparators(path))
+                             + recoveryFromBackup(QStringLiteral("the latest backup")));
     const QString name = QString::fromLatin1(ConnectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);

@@ -33,7 +33,9 @@ public:
     static const QStringList& requiredTables();
 
     // Opens the existing database, migrating it to the current version. Throws TovixError when
-    // the file is missing (FileNotFound, the message names the file), is not a Tovix database,
+    // the file is missing (FileNotFound, the message names the file and the way back from a
+    // backup), is a backup file (the test table without the centre's tables: named as a backup,
+    // with the way back from there), is not a Tovix database,
     // is of a newer version, or a migration fails (the file is then unchanged).
     static void open();
     // First installation: creates the database when the file is missing, then opens it.

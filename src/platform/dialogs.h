@@ -54,7 +54,8 @@ class Handler
 public:
     virtual ~Handler() = default;
     virtual Answer message(const Message& m) = 0;
-    // Returns the typed text, or empty text when cancelled (as the original's input box did).
+    // Returns the typed text, or empty text when cancelled: a cancelled input box and an empty
+    // answer read the same.
     virtual QString input(const Input& in) = 0;
     // Returns the chosen path, or empty text when cancelled.
     virtual QString file(const FileRequest& f) = 0;

@@ -28,7 +28,7 @@ std::optional<bool> toBool(const QString& text);
 // Number to text: up to 15 significant digits, no trailing zeros, "." as separator.
 QString toText(double v);
 
-// Removes spaces (only spaces) at both ends, as the original's Trim did.
+// Removes spaces (only spaces) at both ends; tabs and line breaks stay (unlike QString::trimmed).
 QString trimBlanks(const QString& text);
 
 // Pads a whole number with leading zeros to the given width ("000001"); a negative number

@@ -20,8 +20,10 @@ SerialPort::SerialPort(QObject* parent) : QObject(parent), m_port(new QSerialPor
     connect(m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         // An unplugged adapter reports a resource error; a pseudo-terminal whose other end went
         // away reports read errors, again and again until the port is closed.
-        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && m_port->isOpen())
+        if ((e == QSerialPort::ResourceError || e == QSerialPort::ReadError) && m_port->isOpen()) {
+            m_lost = true;
             emit lineLost();
+        }
     });
 }
 
@@ -140,6 +142,8 @@ void SerialPort::openAs(const QString& device, qint32 baud, int comNumber)
     m_port->setStopBits(QSerialPort::OneStop);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     m_port->clearError();
+    m_path = device;
+    m_lost = false;
 }
 
 void SerialPort::close()
@@ -152,6 +156,18 @@ void SerialPort::close()
 bool SerialPort::isOpen() const
 {
     return m_port->isOpen();
+}
+
+bool SerialPort::deviceGone() const
+{
+    if (!m_port->isOpen())
+        return false;
+    if (m_lost)
+        return true;
+    struct stat opened{}, named{};
+    if (::fstat(int(m_port->handle()), &opened) != 0 || ::stat(QFile::encodeName(m_path).constData(), &named) != 0)
+        return true;
+    return opened.st_rdev != named.st_rdev || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino;
 }
 
 QString SerialPort::device() const

@@ -30,6 +30,11 @@ public:
     void openDevice(const QString& device, qint32 baud);
     void close();
     bool isOpen() const;
+    // Open, but the device behind it has gone: the line was reported lost, or the device path
+    // no longer leads to the device opened (removed, or now another device: an adapter plugged
+    // in again, a simulator started again under the same link). Such a port is closed and
+    // opened afresh rather than used.
+    bool deviceGone() const;
     int comNumber() const { return m_com; }
     QString device() const;
 
@@ -50,6 +55,8 @@ private:
 
     QSerialPort* m_port;
     int m_com = 0;
+    QString m_path;      // the device path as opened
+    bool m_lost = false; // the line was reported lost since the port was opened
 };
 
 struct TovixError;

@@ -1,9 +1,14 @@
 #include "platform/settings_store.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +47,21 @@ QString storedGroup(QSettings& s, const QString& section)
     return section;
 }
 
+// The file holds password hashes: it is readable and writable by its owner alone. A missing file
+// is created so before anything is written into it (the writer replaces the file by one with the
+// same permissions); an existing one with wider permissions is narrowed.
+void keepToOwner(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return; // the write that follows reports what is wrong
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+}
+
 } // namespace
 
 QString SettingsStore::filePath()
@@ -73,6 +93,7 @@ void SettingsStore::save(const QString& app, const QString& section, const QStri
 {
     const QString path = fileFor(app);
     QDir().mkpath(QFileInfo(path).absolutePath());
+    keepToOwner(path);
     QSettings s(path, QSettings::IniFormat);
     s.beginGroup(storedGroup(s, section));
     QString k = storedKey(s, key);
@@ -81,4 +102,5 @@ void SettingsStore::save(const QString& app, const QString& section, const QStri
     s.setValue(k, value);
     s.endGroup();
     s.sync();
+    keepToOwner(path);
 }

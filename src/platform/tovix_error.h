@@ -14,8 +14,8 @@ struct TovixError : std::exception
     const char* what() const noexcept override { return "TovixError"; }
 };
 
-// Error numbers used across the program, kept as the original platform numbered them so that the
-// messages an operator sees read the same.
+// Error numbers used across the program. Each is part of the message an operator sees ("Error
+// No : 53"), so a number keeps its meaning: one number per kind of failure, never reused.
 namespace ErrorNo {
 constexpr int Overflow = 6;
 constexpr int NoImage = 10;        // the camera has no image to save

@@ -18,6 +18,7 @@
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "platform/typing_limit.h"
+#include "platform/wheel_guard.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -154,6 +155,7 @@ frmSettings::frmSettings()
     setFixedSize(size());
 
     connectControls();
+    takeWheelOnlyWithFocusIn(this);
     setDefaultInstance(this);
     Form_Load();
 }

@@ -296,6 +296,18 @@ void frmSettings::cboDate_Click()
     }
 }
 
+namespace {
+
+// A text set by the program is shown from its start: one longer than its box (a centre's name
+// and address) shows its beginning, not its end.
+void showTextsFromTheirStart(const std::array<QLineEdit*, 13>& boxes)
+{
+    for (QLineEdit* b : boxes)
+        b->setCursorPosition(0);
+}
+
+} // namespace
+
 void frmSettings::prepareNewCalRecord()
 {
     for (int i = 0; i <= 10; ++i)
@@ -309,6 +321,7 @@ void frmSettings::prepareNewCalRecord()
     Text1[6]->setText(a.CentreAddress1 + QStringLiteral(", ") + a.CentreAddress2);
     Text1[7]->setText(a.CentreAddress3);
     Text1[8]->setText(a.CentreLicenceNo);
+    showTextsFromTheirStart(Text1);
     // The canister's number, make and expiry stay for the next record.
     m_calRecordId = 0;
     cmdCalibStart->setEnabled(true);
@@ -338,6 +351,7 @@ void frmSettings::loadCalRecord(qint64 id)
     Text1[12]->setText(q.value(25).toString());
     if (const QDate expiry = Dates::fromIso(q.value(26).toString()); expiry.isValid())
         DTPicker2->setDate(expiry);
+    showTextsFromTheirStart(Text1);
 
     m_calRecordId = id;
     cmdCalibStart->setEnabled(false);

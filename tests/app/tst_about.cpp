@@ -43,7 +43,7 @@ private slots:
         QTest::newRow("five gas, Karnataka")
             << QStringList{"00CD-12AB", "1234-00A5", "01/06/27", "0", "9600", "12", "True", "1"} << 2
             << QStringList{": 4779", ": 00CD-12AB", ": 1234-00A5", ": YES", ": NO", ": YES", ": NO", ": 01/06/27", ": 1",
-                           ": 9600", ": Karnataka", ": Five Gas", ": with Label", "CO Corrector    : True"}
+                           ": 9600", ": Karnataka", ": Five Gas", ": with Label", ": True"}
             << true;
         // Lower-case letters are no digits to this window: the nearest digit to their right
         // counts instead (none here), so "12ab" reads 4608. The version's option digits are
@@ -51,29 +51,29 @@ private slots:
         QTest::newRow("lower-case key and version, Sikkim")
             << QStringList{"00c9-12ab", "0000-00a5", "", "14", "4800", "28", "False", "0"} << 0
             << QStringList{": 4608", ": 00c9-12ab", ": 0000-00a5", ": YES", ": NO", ": YES", ": NO", ": ", ": 15",
-                           ": 4800", ": Sikkim", ": Single Gas", ": without Label", "CO Corrector    : False"}
+                           ": 4800", ": Sikkim", ": Single Gas", ": without Label", ": False"}
             << false;
         QTest::newRow("all option bits, state 0")
             << QStringList{"00CA-0001", "0102-000F", "31/12/30", "2", "9600", "0", "False", "0"} << 1
             << QStringList{": 1", ": 00CA-0001", ": 0102-000F", ": YES", ": YES", ": YES", ": YES", ": 31/12/30", ": 3",
-                           ": 9600", ": Andhra Pradesh", ": Two Gas", ": without Label", "CO Corrector    : False"}
+                           ": 9600", ": Andhra Pradesh", ": Two Gas", ": without Label", ": False"}
             << false;
         QTest::newRow("0xFA options, Jharkhand")
             << QStringList{"00CD-FFFF", "0203-00FA", "", "1", "19200", "11", "true", "1"} << 2
             << QStringList{": 65535", ": 00CD-FFFF", ": 0203-00FA", ": NO", ": YES", ": NO", ": YES", ": ", ": 2",
-                           ": 19200", ": Jharkhand", ": Five Gas", ": with Label", "CO Corrector    : True"}
+                           ": 19200", ": Jharkhand", ": Five Gas", ": with Label", ": True"}
             << true;
         // Not exactly 0 to 28: no state; printout mode: no format; unreadable print type and CO
         // corrector count as false; an empty version sets no option.
         QTest::newRow("state 012, printout mode, odd texts")
             << QStringList{"00C9-0000", "", "", "", "", "012", "perhaps", "yes"} << 4
             << QStringList{": 0", ": 00C9-0000", ": ", ": NO", ": NO", ": NO", ": NO", ": ", ": 1", ": ", "", "",
-                           ": without Label", "CO Corrector    : False"}
+                           ": without Label", ": False"}
             << false;
         QTest::newRow("state 29, version 0000-0000")
             << QStringList{"", "0000-0000", "", "abc", "9600", "29", "False", "0"} << 3
             << QStringList{": 0", ": ", ": 0000-0000", ": NO", ": NO", ": NO", ": NO", ": ", ": 1", ": 9600", "", "",
-                           ": without Label", "CO Corrector    : False"}
+                           ": without Label", ": False"}
             << false;
     }
 
@@ -102,6 +102,16 @@ private slots:
         for (int i = 0; i < 14; ++i)
             QCOMPARE(labels[i]->text(), expected[i]);
         QCOMPARE(a.CoCorrector, coCorrector);
+
+        // Each panel's colons stand in one column, the CO corrector's with the others.
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const auto colonAt = [w](const QLabel* l) {
+            return l->mapTo(w, QPoint(l->fontMetrics().horizontalAdvance(l->text().left(l->text().indexOf(u':'))), 0)).x();
+        };
+        for (const QLabel* l : {w->Label6, w->Label11, w->Label12, w->Label13, w->Label14, w->Label15, w->Label20})
+            QCOMPARE(colonAt(l), colonAt(w->Label6));
+        for (const QLabel* l : {w->Label7, w->Label8, w->Label9, w->Label18, w->Label19, w->Label10})
+            QCOMPARE(colonAt(l), colonAt(w->Label5));
     }
 
     void windowAndVersionGrid()
@@ -187,7 +197,7 @@ private slots:
         // Built afresh each time.
         frmHelp* again = openAbout();
         QVERIFY(again && again != w);
-        QCOMPARE(again->Label20->text().count(QStringLiteral("CO Corrector")), 1);
+        QCOMPARE(again->Label20->text().count(u':'), 1);
     }
 };
 

@@ -9,12 +9,28 @@
 #include "app/startup.h"
 #include "reports/backup_store.h"
 #include "test_env.h"
+#include "window_driver.h"
+#include "pseudo_terminal.h"
+#include "app/main_window.h"
+#include "app/toolbar.h"
+#include "inspection/frm_new.h"
+#include "inspection/numbering.h"
+#include "install/install_page1.h"
+#include "install/install_page2.h"
+#include "install/install_page3.h"
+#include "install/install_page5.h"
+#include "platform/masked_edit.h"
+#include "reports/frm_backup.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QSettings>
+#include <QAction>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -367,9 +383,113 @@ private slots:
              {QStringLiteral("A backup file is not a database"),
               QStringLiteral("move the settings file '%1' aside").arg(QDir::toNativeSeparators(SettingsStore::filePath())),
               QStringLiteral("Restore the latest backup in the Backup window"),
-              QStringLiteral("in Settings, Miscellaneous, set the next Pass and Fail PUCC numbers")})
+              QStringLiteral("The test window goes on after the restored certificate numbers by itself"),
+              QStringLiteral("\"Next no\" box of the \"Certificate No.\" row")})
             QVERIFY2(text.contains(says), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("back (from a backup)")), qPrintable(text));
+    }
+
+    // A backup put where the database belongs is named as a backup, and the way back start-up
+    // gives works as written: move the file aside, move the settings file aside, start (a new
+    // installation through the wizard), Restore the moved file in the Backup window; the test
+    // window then goes on after the restored numbers.
+    void backupInTheDatabasesPlaceGivesTheWayBack()
+    {
+        using namespace BackupFixture;
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.setSettings({{"PASSPUCC", "000003"}, {"FAILPUCC", "000002"}});
+        env.openDatabase();
+        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04"});
+        for (int i = 1; i <= 2; ++i) {
+            QVariantList row = fullRow(10 + i, QStringLiteral("2016-03-05"));
+            row[SavedTests::Col::PUCCNo] = QStringLiteral("FAB017%1").arg(i, 6, 10, QLatin1Char('0'));
+            row[SavedTests::Col::Result] = QStringLiteral("FAIL");
+            insertStoredRow(row);
+        }
+        const QString made = env.programFolder() + "/backups/march.sqlite";
+        QDir().mkpath(QFileInfo(made).absolutePath());
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), made).value_or(-1), 5);
+        Database::close();
+        QVERIFY(QFile::remove(Database::filePath()));
+        QVERIFY(QFile::copy(made, Database::filePath()));
+
+        // Start-up names the file as a backup and says what to do.
+        auto script = std::make_unique<DialogScript>();
+        script->answerOk();
+        QVERIFY(!StartUp());
+        const QString text = script->last().text;
+        QVERIFY2(text.startsWith(QStringLiteral("Error No : ")), qPrintable(text));
+        for (const QString& says :
+             {QStringLiteral("'%1' is a Tovix backup, not the database").arg(QDir::toNativeSeparators(Database::filePath())),
+              QStringLiteral("move this file aside"),
+              QStringLiteral("move the settings file '%1' aside and start Tovix again").arg(QDir::toNativeSeparators(SettingsStore::filePath())),
+              QStringLiteral("Restore the file you moved in the Backup window"),
+              QStringLiteral("The test window goes on after the restored certificate numbers by itself")})
+            QVERIFY2(text.contains(says), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("is missing")), qPrintable(text));
+        QVERIFY(!app().MainWindow);
+
+        // As it says: the file aside, the settings file aside, start again.
+        const QString moved = env.programFolder() + "/from-the-database-place.sqlite";
+        QVERIFY(QFile::rename(Database::filePath(), moved));
+        QVERIFY(QFile::rename(SettingsStore::filePath(), SettingsStore::filePath() + ".old"));
+        resetApp();
+        PseudoTerminal pty;
+        QVERIFY(pty.open());
+        qputenv("TOVIX_COM3", pty.slavePath().toLocal8Bit());
+        const auto unsetPort = qScopeGuard([] { qunsetenv("TOVIX_COM3"); });
+        script = std::make_unique<DialogScript>();
+        script->answerOk(); // the welcome box
+        QVERIFY(StartUp());
+        auto* page1 = qobject_cast<frmInstalSettings1*>(TestEnv::visibleWindow("frmInstalSettings1"));
+        QVERIFY(page1);
+        QTest::keyClicks(page1->MaskEdBox1, QStringLiteral("00C9-0102"));
+        page1->cmdNext->click();
+        auto* page2 = qobject_cast<frmInstalSettings2*>(TestEnv::visibleWindow("frmInstalSettings2"));
+        QVERIFY(page2);
+        choose(page2->cboPort, 2);
+        QTRY_VERIFY(page2->cmdNext->isEnabled());
+        page2->cmdNext->click();
+        auto* page3 = qobject_cast<frmInstalSettings3*>(TestEnv::visibleWindow("frmInstalSettings3"));
+        QVERIFY(page3);
+        choose(page3->cboState, 13); // a model 201 there has no instrument page
+        page3->cmdNext->click();
+        auto* page5 = qobject_cast<frmCentreDetails*>(TestEnv::visibleWindow("frmCentreDetails"));
+        QVERIFY(page5);
+        const QStringList centre{"Sai Emission Testing", "12 MG Road", "Shivajinagar", "Kochi", "0484 2286 1234",
+                                 "AB", "017", "LIC/4411", "31/12/2027"};
+        for (int i = 0; i < 9; ++i)
+            page5->Text1[i]->setText(centre[i]);
+        page5->cmdFinish->click();
+        QVERIFY(app().MainWindow && app().MainWindow->isVisible());
+        auto* mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
+        QVERIFY(mw);
+
+        // Restore the moved file in the Backup window.
+        mw->Toolbar1->findChild<QAction*>(QStringLiteral("btnBackup"))->trigger();
+        frmBackup* backupWindow = frmBackup::loaded();
+        QVERIFY(backupWindow);
+        backupWindow->SSTab1->setCurrentIndex(1);
+        script->answerFile(moved).answerOk();
+        QTest::mouseClick(backupWindow->cmdrestBrowse, Qt::LeftButton);
+        QTest::mouseClick(backupWindow->cmdRestore, Qt::LeftButton);
+        QVERIFY2(script->last().text.startsWith(QStringLiteral("Test result has been restored successfully\r\n\r\n5 restored")),
+                 qPrintable(script->last().text));
+        backupWindow->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // The test window goes on after the restored numbers; the counters need no hand.
+        mw->Toolbar1->findChild<QAction*>(QStringLiteral("btnNew"))->trigger();
+        frmNew* w = frmNew::loaded();
+        QVERIFY(w);
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("AB017000004"));
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000003"));
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000002"));
+        QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000004"));
+        QCOMPARE(script->pending(), 0);
+        w->close();
+        TestEnv::closeAllWindows();
     }
 
     void legacyGuestPasswordIsRehashed()

@@ -592,6 +592,78 @@ private slots:
         QVERIFY(!w->MSComm1->isOpen());
     }
 
+    // The port stays open between two Starts (a Stop before the readings were complete, the first
+    // fuel of a bi-fuel test done). The simulator is started again meanwhile, under the same link,
+    // and Start is pressed before the loss of the old line has been noticed: Start opens the port
+    // afresh and the readings come, with no message.
+    void startAfterTheSimulatorRestarted_data()
+    {
+        QTest::addColumn<bool>("biFuel");
+        QTest::newRow("after a Stop without readings") << false;
+        QTest::newRow("between the fuels of a bi-fuel test") << true;
+    }
+    void startAfterTheSimulatorRestarted()
+    {
+        const QString program = qEnvironmentVariable("TOVIX_SIM");
+        if (program.isEmpty())
+            QSKIP("TOVIX_SIM not set (run under CTest)");
+        QFETCH(bool, biFuel);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("analyser"));
+        const auto run = [&](QProcess& p) {
+            // Without NOx a model 205's readings are never complete: Stop then judges nothing.
+            QStringList arguments{"--model", "205", "--stream-rate", "5", "--quiet", "--link", link};
+            if (!biFuel)
+                arguments << "--reading" << "nox=";
+            p.start(program, arguments);
+            return p.waitForStarted() && p.waitForReadyRead(30000);
+        };
+        QProcess first;
+        QVERIFY(run(first));
+        qputenv("TOVIX_COM1", link.toLocal8Bit());
+        app().AnalyserModel = 2;
+        app().StateIndex = 5;
+        app().InstrumentKey = QStringLiteral("00CD-0102");
+        fx.click("btnNew");
+        w = frmNew::loaded();
+        QVERIFY(w);
+        enterDetails();
+        if (biFuel) {
+            script().answerOk(); // "Select First fuel for test."
+            w->chkBiFuel->setChecked(true);
+        }
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!box(20)->text().isEmpty(), 30000);
+        if (biFuel) {
+            script().answerOk(); // "Test over for first fuel, Select second fuel."
+            w->cmdStop->click();
+            choose(w->cboFuel, QStringLiteral("LPG"));
+        } else {
+            w->cmdStop->click();
+            QVERIFY(!w->cmdSave->isEnabled());
+        }
+        QVERIFY(w->MSComm1->isOpen());
+        QVERIFY(w->cmdStart->isEnabled());
+        const int shown = script().shown().size();
+
+        // Stopped and started again; nothing runs the window's events in between.
+        first.terminate();
+        QVERIFY(first.waitForFinished(30000));
+        QProcess second;
+        QVERIFY(run(second));
+        box(20)->clear();
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(!box(20)->text().isEmpty(), 30000);
+        QTest::qWait(300); // a loss of the old line would be reported by now
+        QCOMPARE(script().shown().size(), shown);
+        QVERIFY(w->MSComm1->isOpen());
+        QVERIFY(w->cmdStop->isEnabled());
+        script().answerOk();
+        second.terminate();
+        QVERIFY(second.waitForFinished(30000));
+        QTRY_COMPARE(script().shown().size(), shown + 1); // that loss is reported, as it happens
+    }
+
     void lineLostMidTest()
     {
         measuring();

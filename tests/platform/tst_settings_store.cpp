@@ -1,9 +1,14 @@
 #include "platform/settings_store.h"
 #include "test_env.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestSettingsStore : public QObject
 {
@@ -55,6 +60,42 @@ private slots:
         QCOMPARE(SettingsStore::read("Tovix", "Security", "KEY"), QString());
         SettingsStore::save("Tovix", "Ports", "COM1", "/dev/pts/9");
         QCOMPARE(SettingsStore::get("COM1"), QString());
+    }
+
+    // The file holds password hashes: only its owner may read it, whatever the umask, from the
+    // first value written on, and a file left readable by others is narrowed at the next write.
+    void fileIsKeptToItsOwner_data()
+    {
+        QTest::addColumn<QString>("before"); // "" no file; else the permissions of an existing file
+        QTest::newRow("new file") << "";
+        QTest::newRow("readable by everyone") << "644";
+        QTest::newRow("writable by the group") << "660";
+    }
+    void fileIsKeptToItsOwner()
+    {
+        QFETCH(QString, before);
+        TestEnv env;
+        const mode_t oldMask = ::umask(0);
+        const auto restoreMask = qScopeGuard([&] { ::umask(oldMask); });
+        if (!before.isEmpty()) {
+            QFile f(env.settingsFile());
+            QVERIFY(QDir().mkpath(QFileInfo(f).absolutePath()) && f.open(QIODevice::WriteOnly));
+            f.write("[Non-Delhi]\nKEY=00CD-0102\n");
+            f.close();
+            QVERIFY(::chmod(QFile::encodeName(env.settingsFile()).constData(), before.toUInt(nullptr, 8)) == 0);
+        }
+        const auto mode = [&] {
+            struct stat st{};
+            return ::stat(QFile::encodeName(env.settingsFile()).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        SettingsStore::set("PASSPUCC", "000041");
+        QCOMPARE(mode(), 0600);
+        SettingsStore::save("Tovix", "Security", "ADMINPASSWORD", "hash");
+        SettingsStore::set("PASSPUCC", "000042");
+        QCOMPARE(mode(), 0600);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
+        if (!before.isEmpty())
+            QCOMPARE(SettingsStore::get("KEY"), QStringLiteral("00CD-0102"));
     }
 
     void defaultLocationFollowsXdg()

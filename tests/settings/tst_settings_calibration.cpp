@@ -733,6 +733,36 @@ private slots:
 
     // --- The boxes ---------------------------------------------------------------------------
 
+    // A centre's name and address longer than their boxes show their beginning, on a new record
+    // and on a stored one chosen from the list.
+    void centreBoxesShowTheStartOfTheirText()
+    {
+        openPage(205, 2);
+        app().CentreName = QStringLiteral("Sri Ganesh Pollution Under Control Testing Centre and Service Station");
+        app().CentreAddress1 = QStringLiteral("No. 1234, 12th Cross, 4th Main Road, Opposite the Bus Depot");
+        w->cboDate->setCurrentIndex(0);
+        emit w->cboDate->activated(0); // a new record: the centre's details again
+        const auto check = [&] {
+            for (int i : {5, 6, 7, 8}) {
+                QLineEdit* b = w->Text1[i];
+                QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) > b->width() || i > 6, qPrintable(b->text()));
+                QCOMPARE(b->cursorPosition(), 0);
+            }
+        };
+        check();
+        typeDetails();
+        start();
+        for (int i = 0; i < 3; ++i) {
+            sim->sendSet(Kind::Calibration);
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY(!cells().contains(QStringLiteral("<none>")));
+        save();
+        choose(1);
+        QCOMPARE(w->Text1[5]->text(), app().CentreName);
+        check();
+    }
+
     void boxesFocusAndEnter()
     {
         openPage(205, 2);
