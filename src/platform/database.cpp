@@ -119,7 +119,8 @@ QString recoveryFromBackup(const QString& backup)
     return QStringLiteral(
                "move the settings file '%1' aside and start Tovix again: it installs afresh with a new database "
                "(give the centre's details as before, with the same label and station codes). Then Restore %2 in "
-               "the Backup window. The test window goes on after the restored certificate numbers by itself. Only if "
+               "the Backup window, before a test is saved (a backup's test whose number a new test took is not "
+               "restored). The test window goes on after the restored certificate numbers by itself. Only if "
                "tests were made after that backup: set the next numbers after the last ones given (PASSPUCC and "
                "FAILPUCC in the settings file moved aside) in Settings, Miscellaneous, in the \"Next no\" box of the "
                "\"Certificate No.\" row for passed tests and of the \"Fail PUCC No.\" row for failed ones, each "

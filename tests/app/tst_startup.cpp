@@ -382,7 +382,7 @@ private slots:
         for (const QString& says :
              {QStringLiteral("A backup file is not a database"),
               QStringLiteral("move the settings file '%1' aside").arg(QDir::toNativeSeparators(SettingsStore::filePath())),
-              QStringLiteral("Restore the latest backup in the Backup window"),
+              QStringLiteral("Restore the latest backup in the Backup window, before a test is saved"),
               QStringLiteral("The test window goes on after the restored certificate numbers by itself"),
               QStringLiteral("\"Next no\" box of the \"Certificate No.\" row")})
             QVERIFY2(text.contains(says), qPrintable(text));
@@ -424,7 +424,7 @@ private slots:
              {QStringLiteral("'%1' is a Tovix backup, not the database").arg(QDir::toNativeSeparators(Database::filePath())),
               QStringLiteral("move this file aside"),
               QStringLiteral("move the settings file '%1' aside and start Tovix again").arg(QDir::toNativeSeparators(SettingsStore::filePath())),
-              QStringLiteral("Restore the file you moved in the Backup window"),
+              QStringLiteral("Restore the file you moved in the Backup window, before a test is saved"),
               QStringLiteral("The test window goes on after the restored certificate numbers by itself")})
             QVERIFY2(text.contains(says), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("is missing")), qPrintable(text));
