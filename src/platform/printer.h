@@ -71,7 +71,7 @@ inline constexpr const char* NoPrinterChosenText =
 // "NAME" chosen in Settings is no longer installed and ..." when the chosen one has gone; else
 // NoPrinterChosenText. Each ends in what to do: choose the printer in the settings window
 // (ChooseInSettings), or in the list shown right after the message (ChooseFromList), where the
-// operator stands in front of a window that keeps the settings window shut (the print prompt).
+// operator stands in front of a window that keeps the settings window shut (the print prompt, a report preview).
 enum class Remedy { ChooseInSettings, ChooseFromList };
 inline constexpr const char* ChooseInSettingsText =
     "Choose the printer in Settings, Miscellaneous, Change Print Name, and print again.";

@@ -1,6 +1,8 @@
 #include "platform/printer_choice.h"
 
 #include "platform/dialogs.h"
+#include "platform/printer.h"
+#include "platform/tovix_error.h"
 #include "platform/settings_store.h"
 
 #include <QPrinterInfo>
@@ -73,6 +75,16 @@ QString ask()
         return {};
     setConfiguredName(chosen);
     return chosen;
+}
+
+void showFailure(const TovixError& e, const std::function<void(const TovixError&)>& show)
+{
+    if (e.number != ErrorNo::PrinterError || !Printer::printerChoiceMissing()) {
+        show(e);
+        return;
+    }
+    show(TovixError(e.number, Printer::noPrinterText(Printer::Remedy::ChooseFromList)));
+    ask();
 }
 
 void useFakePrinters(const QStringList& names, const QString& defaultName)

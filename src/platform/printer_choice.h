@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+struct TovixError;
+
 // Which printer certificates and reports print on: the printer named by key NAME of section
 // [Printer] in the settings file, chosen in the settings window; when none is named, or the named
 // one is no longer installed, the system's default printer. With neither there is no printer to
@@ -27,6 +31,11 @@ QString currentName();
 // settings window's "Change Print Name" and a print that failed for want of a printer ask the
 // same). Returns its name; empty text when cancelled or no printer is installed (nothing stored).
 QString ask();
+
+// A print that failed, shown through `show` (each window words its own error box). One that failed
+// for want of a chosen printer (Printer::printerChoiceMissing()) says that the list follows, and
+// the list follows it: the operator presses Print again at once, on the printer chosen.
+void showFailure(const TovixError& e, const std::function<void(const TovixError&)>& show);
 
 // Tests: stand-in printers instead of the system's (an empty list: no printer installed); call
 // useSystemPrinters() to go back.

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/printer_choice.h"
 #include "platform/numbers.h"
 #include "platform/report/paged_output.h"
 #include "platform/report/paged_preview.h"
@@ -191,7 +192,9 @@ void ListReportWindow::printClicked()
     try {
         print();
     } catch (const TovixError& e) {
-        Dialogs::error(QStringLiteral("Run time error : "), e.number, QStringLiteral("\r\n"), e.description);
+        PrinterChoice::showFailure(e, [](const TovixError& shown) {
+            Dialogs::error(QStringLiteral("Run time error : "), shown.number, QStringLiteral("\r\n"), shown.description);
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/printer.h"
+#include "platform/printer_choice.h"
 #include "platform/report/preview.h"
 #include "platform/tovix_error.h"
 #include "reports/frm_reports.h"
@@ -290,7 +291,9 @@ void MonthlySummaryReport::cmdPrint_Click()
     try {
         print();
     } catch (const TovixError& e) {
-        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description);
+        PrinterChoice::showFailure(e, [](const TovixError& shown) {
+            Dialogs::error(QStringLiteral("Error No : "), shown.number, QStringLiteral("\r\n\r\n"), shown.description);
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "session/toolbar_state.h"
 #include "platform/dialogs.h"
 #include "platform/printer.h"
+#include "platform/printer_choice.h"
 #include "platform/report/preview.h"
 #include "platform/tovix_error.h"
 
@@ -174,8 +175,10 @@ void dsrCalReport::cmdPrint_Click()
     try {
         print();
     } catch (const TovixError& e) {
-        Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description,
-                       QStringLiteral("Calibration Report"));
+        PrinterChoice::showFailure(e, [](const TovixError& shown) {
+            Dialogs::error(QStringLiteral("Error Number : "), shown.number, QStringLiteral("\r,"), shown.description,
+                           QStringLiteral("Calibration Report"));
+        });
     }
 }
 

@@ -1,7 +1,7 @@
 // Every report's Print when the print system refuses the job (a queue set to reject jobs), or when
 // there is no printer to print on (printers installed, none chosen, no system default): the
 // report's own failure box names the printer and the reason, and the preview stays open to try
-// again. Nothing is reported as printed, and no queue nobody chose is handed the job.
+// again; for want of a chosen printer the printer list follows the box. Nothing is reported as printed, and no queue nobody chose is handed the job.
 #include "main_window_fixture.h"
 
 #include "platform/dialogs.h"
@@ -89,16 +89,30 @@ private slots:
         QPointer<QWidget> report = open(print);
         report->show();
         fx.script->answerOk();
+        if (noneChosen)
+            fx.script->answerChoice(QStringLiteral("Office Inkjet"));
         print->click();
-        QCOMPARE(fx.script->shown().size(), 1);
-        const auto& box = fx.script->last();
+        QCOMPARE(fx.script->shown().size(), noneChosen ? 2 : 1);
+        const auto& box = fx.script->shown().first();
         QVERIFY2(box.text.contains(QStringLiteral("482")), qPrintable(box.text));
         const QString reason =
-            noneChosen ? QString::fromLatin1(Printer::NoPrinterChosenText)
+            noneChosen ? QStringLiteral("Printer error: no printer is chosen and this computer has no default printer. ")
+                           + QString::fromLatin1(Printer::ChooseFromListText)
                        : QStringLiteral("the printer \"TovixRefuse\" refused the print: Destination \"TovixRefuse\" is not accepting jobs.");
         QVERIFY2(box.text.contains(reason), qPrintable(box.text));
         QCOMPARE(box.icon, Dialogs::Icon::Critical);
         QCOMPARE(handed, noneChosen ? QStringList() : QStringList(QStringLiteral("TovixRefuse")));
+        if (noneChosen) {
+            // The settings window can't be reached while the report is open: the error says the
+            // printer list follows, and it does; the next Print goes to the printer chosen.
+            const auto& choice = fx.script->last();
+            QCOMPARE(choice.kind, DialogScript::Kind::Choice);
+            QCOMPARE(choice.title, QStringLiteral("Printer Selection"));
+            QCOMPARE(PrinterChoice::configuredName(), QStringLiteral("Office Inkjet"));
+            fx.script->answerOk();
+            print->click();
+            QCOMPARE(handed, QStringList(QStringLiteral("Office Inkjet")));
+        }
         QVERIFY(report && report->isVisible());
         report->close();
     }

@@ -42,12 +42,7 @@ void showPrintError(const TovixError& e)
 // the next Print goes to the printer chosen.
 void showPrintFailure(const TovixError& e)
 {
-    if (e.number != ErrorNo::PrinterError || !Printer::printerChoiceMissing()) {
-        showPrintError(e);
-        return;
-    }
-    showPrintError(TovixError(e.number, Printer::noPrinterText(Printer::Remedy::ChooseFromList)));
-    PrinterChoice::ask();
+    PrinterChoice::showFailure(e, showPrintError);
 }
 
 // Twips to pixels at 15 twips a pixel.
