@@ -88,11 +88,12 @@ void Print_Prom::OKButton_Click()
 {
     const App& a = app();
     CertificateReport* report = CertificateLayout(a.StateIndex).loadedReport();
-    // The jobs of the test window's test are kept until its print is confirmed: should the test be
-    // withdrawn, those still waiting in a queue are cancelled.
+    // A new test's print: from the test window, or its first from the saved-test window showing it.
     const frmNew* owner = testWindowPrinted();
-    const QString jobOwner =
-        owner && (a.ActiveRecordForm == 1 || owner->savedUnprinted()) ? owner->Text1[0]->text() : QString();
+    const bool newTest = a.ActiveRecordForm == 1 || (owner && owner->savedUnprinted());
+    // Its jobs are kept until its print is confirmed: should the test be withdrawn, those still
+    // waiting in a queue are cancelled.
+    const QString jobOwner = owner && newTest ? owner->Text1[0]->text() : QString();
     try {
         if (!report)
             throw TovixError(91, QStringLiteral("There is no certificate to print."));
@@ -103,9 +104,7 @@ void Print_Prom::OKButton_Click()
         return;
     }
 
-    // A new test's first print, from the test window or from the saved-test window showing it.
-    const frmNew* waiting = testWindowPrinted();
-    if (a.StateIndex == Karnataka && (a.ActiveRecordForm == 1 || (waiting && waiting->savedUnprinted()))) {
+    if (a.StateIndex == Karnataka && newTest) {
         const Dialogs::Answer answer =
             Dialogs::message(QStringLiteral("Do you get printout properly ?"), QStringLiteral("Print Info"),
                              Dialogs::Icon::Information, Dialogs::Buttons::YesNo);
