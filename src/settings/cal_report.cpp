@@ -40,6 +40,13 @@ constexpr double CanisterTop[] = {9000, 9450, 9900};
 
 constexpr double gas(int i) { return GasTop + GasStep * i; }
 
+// A value of the gas table: in the column at `column`, on gas row i, its name its caption until
+// the build writes the figure.
+constexpr ControlDesign gasFigure(const char* name, double column, int i)
+{
+    return asFigure({name, L, column + 100, gas(i), 1800, 300, name, TableFont, C});
+}
+
 constexpr ControlDesign Detail[] = {
     {"Label1", L, BoxLeft, 300, BoxRight - BoxLeft, 450, "CALIBRATION REPORT", HeadFont, C},
     // Each manufacturer's line has room for two lines of its least size.
@@ -74,18 +81,18 @@ constexpr ControlDesign Detail[] = {
     {"Label30", L, Value, Row[4] + 80, 5800, 760,
      "To carry out Physcial and calibration of Gas Analyser as per the test procedure specified in Annexure 1 of "
      "CMVR / TAP 115-116 Part-8."},
-    asFigure({"Label31", L, TagColumn + 100, gas(0), 1800, 300, "Label31", TableFont, C}),
-    asFigure({"Label32", L, TagColumn + 100, gas(1), 1800, 300, "Label32", TableFont, C}),
-    asFigure({"Label33", L, TagColumn + 100, gas(2), 1800, 300, "Label33", TableFont, C}),
-    asFigure({"Label34", L, TagColumn + 100, gas(3), 1800, 300, "Label34", TableFont, C}),
-    asFigure({"Label35", L, TagColumn + 100, gas(4), 1800, 300, "Label35", TableFont, C}),
-    asFigure({"Label36", L, TagColumn + 100, gas(5), 1800, 300, "Label36", TableFont, C}),
-    asFigure({"Label37", L, ObservedColumn + 100, gas(0), 1800, 300, "Label37", TableFont, C}),
-    asFigure({"Label38", L, ObservedColumn + 100, gas(1), 1800, 300, "Label38", TableFont, C}),
-    asFigure({"Label39", L, ObservedColumn + 100, gas(2), 1800, 300, "Label39", TableFont, C}),
-    asFigure({"Label40", L, ObservedColumn + 100, gas(3), 1800, 300, "Label40", TableFont, C}),
-    asFigure({"Label41", L, ObservedColumn + 100, gas(4), 1800, 300, "Label41", TableFont, C}),
-    asFigure({"Label42", L, ObservedColumn + 100, gas(5), 1800, 300, "Label42", TableFont, C}),
+    gasFigure("Label31", TagColumn, 0),
+    gasFigure("Label32", TagColumn, 1),
+    gasFigure("Label33", TagColumn, 2),
+    gasFigure("Label34", TagColumn, 3),
+    gasFigure("Label35", TagColumn, 4),
+    gasFigure("Label36", TagColumn, 5),
+    gasFigure("Label37", ObservedColumn, 0),
+    gasFigure("Label38", ObservedColumn, 1),
+    gasFigure("Label39", ObservedColumn, 2),
+    gasFigure("Label40", ObservedColumn, 3),
+    gasFigure("Label41", ObservedColumn, 4),
+    gasFigure("Label42", ObservedColumn, 5),
     asValue({"Label43", L, Value, Row[6] + 100, 5800, 300, "Due date"}),
     // The box, its row rules, the split and the gas table's rules.
     {"Line2", N, BoxLeft, Row[0], BoxRight - BoxLeft, 0},

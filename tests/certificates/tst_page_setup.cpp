@@ -6,6 +6,7 @@
 #include "off_paper.h"
 
 #include "certificates/common/page_setup.h"
+#include "certificates/common/paper_check.h"
 #include "certificates/common/print_prom.h"
 #include "certificates/dl_kl/dl_certificate.h"
 #include "certificates/wb/wb_certificate.h"
@@ -612,6 +613,43 @@ private slots:
         for (const QString& table : {QStringLiteral("tbl_Details"), QStringLiteral("tbl_DLAlignments where 1=1 --")})
             QVERIFY_THROWS_EXCEPTION(TovixError, PageSetupStore::save(table, {0}, {5.0}));
         QCOMPARE(storedRow(DL), before);
+    }
+
+    void aValueLabelCountsBeforeItHasAValue_data()
+    {
+        QTest::addColumn<Report::Fit>("fit");
+        QTest::addColumn<bool>("counts");
+        QTest::newRow("fixed caption, empty") << Report::Fit::Wrap << false;
+        QTest::newRow("value") << Report::Fit::Shrink << true;
+        QTest::newRow("figure") << Report::Fit::Figure << true;
+    }
+
+    // A label a build fills (a value or a figure) is an item even while its caption is empty: its
+    // box past the right edge is off the paper. An empty fixed caption prints nothing.
+    void aValueLabelCountsBeforeItHasAValue()
+    {
+        QFETCH(Report::Fit, fit);
+        QFETCH(bool, counts);
+        Report::ReportModel m;
+        Report::Section s;
+        s.kind = Report::SectionKind::ReportHeader;
+        s.height = 1000;
+        Report::Control c;
+        c.name = QStringLiteral("txtFigure");
+        c.fontFamily = QStringLiteral("Arial");
+        c.left = m.pageWidth - 100;
+        c.top = 100;
+        c.width = 500;
+        c.height = 300;
+        c.fit = fit;
+        s.controls << c;
+        m.sections << s;
+        const QList<PaperCheck::OffPaper> off = PaperCheck::itemsOffPaper(m);
+        QCOMPARE(off.size(), counts ? 1 : 0);
+        if (counts) {
+            QCOMPARE(off[0].edge, PaperCheck::Edge::Right);
+            QCOMPARE(off[0].twips, 400.0);
+        }
     }
 
     void offPaperRefused_data()

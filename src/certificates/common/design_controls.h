@@ -32,8 +32,7 @@ constexpr ControlDesign coloured(const char* name, double left, double top, doub
 }
 constexpr ControlDesign value(ControlDesign label)
 {
-    label.fit = Report::Fit::Shrink;
-    return label;
+    return Report::asValue(label);
 }
 constexpr ControlDesign value(const char* name, double left, double top, double width, double height,
                               const char* caption, Font font = Own, Align align = L, bool visible = true)

@@ -355,7 +355,8 @@ void PageSetupDialog::cmdSave_Click()
             columns << Layout.boxes[size_t(i)].column;
             values << v;
         }
-        if (const QString offPaper = offPaperText(columns, values); !offPaper.isEmpty()) {
+        if (const QString offPaper = PageSetupCheck::offPaperText(Layout, app().WithLabel, columns, values);
+            !offPaper.isEmpty()) {
             Dialogs::message(offPaper, text(EmptyBoxTitle), Dialogs::Icon::Critical);
             return;
         }
@@ -368,56 +369,29 @@ void PageSetupDialog::cmdSave_Click()
     cmdSave->setEnabled(false);
 }
 
-QString PageSetupDialog::offPaperText(const QList<int>& columns, const QList<double>& values) const
-{
-    if (!Layout.asPlaced)
-        return {};
-    const AlignmentRow typed = AlignmentRow::read(text(Layout.table)).with(columns, values);
-    for (const bool withLabel : {app().WithLabel, !app().WithLabel}) {
-        Report::ReportModel placed = Layout.asPlaced(typed, withLabel);
-        placed.origin = Printer::pageOrigin(placed);
-        const QList<PaperCheck::OffPaper> off = PaperCheck::itemsOffPaper(placed);
-        if (off.isEmpty())
-            continue;
-        const PaperCheck::OffPaper& worst = off.first();
-        // Whole twips, as the boxes show them; a part of a twip counts as one.
-        const qint64 twips = qint64(std::ceil(worst.twips - 1e-6));
-        // One pass, so that a caption holding "%" stays as it is.
-        QString message = QStringLiteral("%1 would print %2 %3 beyond %4 of the paper (printed %5).")
-                              .arg(itemName(typed, withLabel, placed, worst.section, worst.position),
-                                   QString::number(twips), twips == 1 ? QStringLiteral("twip") : QStringLiteral("twips"),
-                                   PaperCheck::edgeText(worst.edge),
-                                   text(withLabel ? Layout.withLabel : Layout.withoutLabel).toLower());
-        if (off.size() > 1)
-            message += QStringLiteral(" %1 more %2 would print off the paper too.")
-                           .arg(off.size() - 1)
-                           .arg(off.size() == 2 ? QStringLiteral("item") : QStringLiteral("items"));
-        return message + QStringLiteral("\r\n\r\nNothing has been saved: correct the values and save again.");
-    }
-    return {};
-}
+namespace {
 
 // The item as the window names it: the row of boxes that places it, "The item "Vehicle no."". That
 // is a row one of whose boxes, changed by a twip, moves the item's box; of those the row that
 // moves fewest items; never the Move All row, which moves everything. An item no such row places
 // is named by what it is: its fixed caption, the photograph, a frame, a rule or a value.
-QString PageSetupDialog::itemName(const AlignmentRow& typed, bool withLabel, const Report::ReportModel& placed,
-                                  int section, int position) const
+QString itemName(const PageSetupLayout& layout, const AlignmentRow& typed, bool withLabel,
+                 const Report::ReportModel& placed, int section, int position)
 {
     const auto boxOf = [](const Report::Control& c) { return QRectF(c.left, c.top, c.width, c.height); };
     const Report::Section& s = placed.section(section);
     const Report::Control& item = s.control(position);
     const char* best = nullptr;
     qsizetype fewest = 0;
-    for (const PageSetupGroup& g : Layout.groups)
+    for (const PageSetupGroup& g : layout.groups)
         for (const PageSetupLine& line : g.lines) {
             if (line.isHeadings() || line.hidden || line.moveAll)
                 continue;
             for (const int b : {line.first, line.second}) {
-                const int column = Layout.boxes[size_t(b)].column;
+                const int column = layout.boxes[size_t(b)].column;
                 Report::ReportModel moved;
                 try {
-                    moved = Layout.asPlaced(typed.with({column}, {typed.value(column) + 1}), withLabel);
+                    moved = layout.asPlaced(typed.with({column}, {typed.value(column) + 1}), withLabel);
                 } catch (const TovixError&) {
                     continue;
                 }
@@ -448,6 +422,38 @@ QString PageSetupDialog::itemName(const AlignmentRow& typed, bool withLabel, con
     case Report::Kind::Image: return QStringLiteral("The photograph");
     }
     return item.name;
+}
+
+} // namespace
+
+QString PageSetupCheck::offPaperText(const PageSetupLayout& layout, bool withLabelNow, const QList<int>& columns,
+                                     const QList<double>& values)
+{
+    if (!layout.asPlaced)
+        return {};
+    const AlignmentRow typed = AlignmentRow::read(text(layout.table)).with(columns, values);
+    for (const bool withLabel : {withLabelNow, !withLabelNow}) {
+        Report::ReportModel placed = layout.asPlaced(typed, withLabel);
+        placed.origin = Printer::pageOrigin(placed);
+        const QList<PaperCheck::OffPaper> off = PaperCheck::itemsOffPaper(placed);
+        if (off.isEmpty())
+            continue;
+        const PaperCheck::OffPaper& worst = off.first();
+        // Whole twips, as the boxes show them; a part of a twip counts as one.
+        const qint64 twips = qint64(std::ceil(worst.twips - 1e-6));
+        // One pass, so that a caption holding "%" stays as it is.
+        QString message = QStringLiteral("%1 would print %2 %3 beyond %4 of the paper (printed %5).")
+                              .arg(itemName(layout, typed, withLabel, placed, worst.section, worst.position),
+                                   QString::number(twips), twips == 1 ? QStringLiteral("twip") : QStringLiteral("twips"),
+                                   PaperCheck::edgeText(worst.edge),
+                                   text(withLabel ? layout.withLabel : layout.withoutLabel).toLower());
+        if (off.size() > 1)
+            message += QStringLiteral(" %1 more %2 would print off the paper too.")
+                           .arg(off.size() - 1)
+                           .arg(off.size() == 2 ? QStringLiteral("item") : QStringLiteral("items"));
+        return message + QStringLiteral("\r\n\r\nNothing has been saved: correct the values and save again.");
+    }
+    return {};
 }
 
 // ---------------------------------------------------------------------------------------------

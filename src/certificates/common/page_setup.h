@@ -146,6 +146,15 @@ namespace PageSetupStore {
 void save(const QString& table, const QList<int>& columns, const QList<double>& values);
 } // namespace PageSetupStore
 
+namespace PageSetupCheck {
+// The page-setup window's alert when the boxes' values (values[k] for column columns[k], the rest
+// of the layout's row as stored) would put an item of the certificate off its paper, printed with
+// the print type now chosen (withLabelNow) or with the other one; empty text when everything stays
+// on the paper. Throws TovixError when the row cannot be read.
+QString offPaperText(const PageSetupLayout& layout, bool withLabelNow, const QList<int>& columns,
+                     const QList<double>& values);
+} // namespace PageSetupCheck
+
 // The one page-setup dialog, built from a layout's table. Its steps, as every layout has them:
 //
 // Load: the state's caption where the table names one; box i receives its column's number as
@@ -185,16 +194,8 @@ public:
     void cmdDefault_Click();
     void cmdSave_Click();
 
-    // The alert's text when the boxes' values (values[k] for column columns[k], the rest of the row
-    // as stored) would put an item of the certificate off its paper, printed with the print type
-    // now chosen or with the other one; empty text when everything stays on the paper. Throws
-    // TovixError when the row cannot be read.
-    QString offPaperText(const QList<int>& columns, const QList<double>& values) const;
-
 private:
     void build();
-    QString itemName(const AlignmentRow& typed, bool withLabel, const Report::ReportModel& placed, int section,
-                     int position) const;
     QWidget* buildGroup(const PageSetupGroup& group, QWidget* parent);
     void showError(int number, const QString& description);
 };

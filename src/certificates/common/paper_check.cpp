@@ -14,7 +14,7 @@ bool prints(const Report::Control& c)
 {
     if (!c.visible)
         return false;
-    return c.kind != Report::Kind::Label || !c.caption.isEmpty() || c.fit == Report::Fit::Shrink;
+    return c.kind != Report::Kind::Label || !c.caption.isEmpty() || c.fit != Report::Fit::Wrap;
 }
 
 } // namespace

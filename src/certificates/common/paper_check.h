@@ -9,9 +9,10 @@
 // places them, whose box reaches past an edge of the paper.
 //
 // An item is what prints: a visible control that is a line, a frame, the photograph, a label with
-// a caption, or a value label (a build fills it, so its box counts before it has a value). Its box
-// stands where the renderer draws it: the section's place on its page (Report::layoutPages, from
-// the model's origin and margins) plus the control's Left and Top, with its Width and Height.
+// a caption, or a value or figure label (a build fills it, so its box counts before it has a
+// value). Its box stands where the renderer draws it: the section's place on its page
+// (Report::layoutPages, from the model's origin and margins) plus the control's Left and Top, with
+// its Width and Height.
 namespace PaperCheck {
 
 enum class Edge { Left, Top, Right, Bottom };
