@@ -625,7 +625,6 @@ struct RestoredNames
     QList<RestoredPhoto> photos;
     QSet<QString> given;              // every name given here, in lower case
     QHash<QString, bool> readAhead;   // names read ahead, in lower case: whether a stored row holds it
-    qint64 withoutPhoto = 0;          // tests the file carries no photograph for
 
     // lookup: "select Picture from main.tbl_Details where Picture in (select value from json_each(?))".
     void readAheadOf(QSqlQuery& lookup, const QStringList& names)
@@ -912,7 +911,7 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
             const SourceTest& t = batch.at(toAppend.at(k));
             const QString name = choice.fromFirstName(t.number, first.at(k));
             if (t.photo.isEmpty()) {
-                ++names.withoutPhoto;
+                ++counts.withoutPhoto;
             } else {
                 RestoredPhoto p{t.number, name, PhotoFiles::restoreWorkPathFor(t.number, name)};
                 QFile file(p.workPath);
@@ -988,7 +987,6 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 total += q.next() ? q.value(0).toLongLong() : 0;
             }
             appendTests(db, columns, counts.fileHasPhotos, progress, total, counts, names, cancelled);
-            counts.withoutPhoto = names.withoutPhoto;
             if (cancelled) {
                 discardWork(names.photos);
                 names.photos.clear();
