@@ -625,7 +625,6 @@ struct RestoredNames
     QList<RestoredPhoto> photos;
     QSet<QString> given;              // every name given here, in lower case
     QHash<QString, bool> readAhead;   // names read ahead, in lower case: whether a stored row holds it
-    qint64 withoutPhoto = 0;          // tests the file carries no photograph for
 
     // lookup: "select Picture from main.tbl_Details where Picture in (select value from json_each(?))".
     void readAheadOf(QSqlQuery& lookup, const QStringList& names)
@@ -912,7 +911,7 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
             const SourceTest& t = batch.at(toAppend.at(k));
             const QString name = choice.fromFirstName(t.number, first.at(k));
             if (t.photo.isEmpty()) {
-                ++names.withoutPhoto;
+                ++counts.withoutPhoto;
             } else {
                 RestoredPhoto p{t.number, name, PhotoFiles::restoreWorkPathFor(t.number, name)};
                 QFile file(p.workPath);
@@ -988,7 +987,6 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 total += q.next() ? q.value(0).toLongLong() : 0;
             }
             appendTests(db, columns, counts.fileHasPhotos, progress, total, counts, names, cancelled);
-            counts.withoutPhoto = names.withoutPhoto;
             if (cancelled) {
                 discardWork(names.photos);
                 names.photos.clear();
@@ -1045,6 +1043,75 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
     if (progress)
         progress(total, total);
     return counts;
+}
+
+namespace {
+
+// How many of the tests another test holds the number of a restore's message names; it says how
+// many more there are.
+constexpr int NumberHeldShown = 10;
+
+} // namespace
+
+QString restoreMessage(const Counts& counts)
+{
+    QString text;
+    if (counts.numberHeld > 0)
+        text = counts.restored > 0
+            ? QStringLiteral("Not every test has been restored: another test in the database holds the certificate number "
+                             "of some tests in the file.")
+            : counts.skipped == 0 && counts.withoutNumber == 0
+            ? QStringLiteral("No test has been restored: another test in the database holds the certificate number of every "
+                             "test in the file.")
+            : QStringLiteral("No test has been restored: each test in the file is already in the database, has no "
+                             "certificate number, or has a number another test in the database holds.");
+    else if (counts.restored > 0)
+        text = QStringLiteral("Test result has been restored successfully");
+    else if (counts.skipped == 0 && counts.withoutNumber == 0)
+        text = QStringLiteral("No test has been restored: the file holds no tests.");
+    else if (counts.withoutNumber == 0)
+        text = QStringLiteral("No test has been restored: every test in the file is already in the database.");
+    else if (counts.skipped == 0)
+        text = QStringLiteral("No test has been restored: no test in the file has a certificate number.");
+    else
+        text = QStringLiteral("No test has been restored: every test in the file is already in the database or has no "
+                              "certificate number.");
+    text += QStringLiteral("\r\n\r\n%1 restored, %2 skipped").arg(counts.restored).arg(counts.skipped);
+    if (counts.numberHeld > 0)
+        text += QStringLiteral(", %1 not restored (another test holds the number)").arg(counts.numberHeld);
+    if (counts.withoutNumber > 0)
+        text += QStringLiteral(", %1 without a certificate number (not restored)").arg(counts.withoutNumber);
+    if (counts.restored == 0) {
+        // Nothing restored: no photograph either.
+    } else if (counts.fileHasPhotos) {
+        text += QStringLiteral("\r\nPhotographs put back: %1").arg(counts.photos);
+        if (counts.photosRenamed > 0)
+            text += QStringLiteral(" (%1 under a new name: the name it was to take was taken meanwhile)").arg(counts.photosRenamed);
+        if (counts.withoutPhoto > 0)
+            text += QStringLiteral("\r\nRestored tests whose photograph the file does not hold: %1 (they show none)").arg(counts.withoutPhoto);
+    } else {
+        text += QStringLiteral("\r\nThe file holds no photographs (a backup made before Tovix kept them): "
+                               "the restored tests show none.");
+    }
+    if (counts.photosLeft > 0)
+        text += QStringLiteral("\r\nPhotographs not yet in place: %1; they wait in %2, and Tovix puts them in place "
+                               "when it starts next, when the test window opens or at the next restore.\r\nReason: %3")
+                    .arg(counts.photosLeft)
+                    .arg(QDir::toNativeSeparators(PhotoFiles::restoreFolder()), counts.photosProblem);
+    if (counts.numberHeld > 0) {
+        text += QStringLiteral("\r\n\r\nNot restored, because another test in the database holds the certificate number "
+                               "(certificate number, vehicle, test date):");
+        const qsizetype shown = std::min<qsizetype>(NumberHeldShown, counts.numberHeldFirst.size());
+        for (qsizetype i = 0; i < shown; ++i) {
+            const NumberHeldTest& t = counts.numberHeldFirst.at(i);
+            const QDate date = Dates::fromIso(t.testDate);
+            text += QStringLiteral("\r\n%1   %2   %3")
+                        .arg(t.number, t.vehicle, date.isValid() ? Dates::shortDate(date) : t.testDate);
+        }
+        if (counts.numberHeld > shown)
+            text += QStringLiteral("\r\n... and %1 more.").arg(counts.numberHeld - shown);
+    }
+    return text;
 }
 
 void setRestoreChunkHook(std::function<void(qint64 done)> hook)

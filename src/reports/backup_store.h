@@ -148,6 +148,11 @@ struct Counts
 std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress = {},
                                   const std::function<void()>& committing = {});
 
+// The message that closes a restore: what was restored, skipped and left out (the first of the
+// tests another test holds the number of, by number, vehicle and test date), and where its
+// photographs are.
+QString restoreMessage(const Counts& counts);
+
 // Tests: called inside the restore's transaction after each batch of the file's rows, with the
 // rows done.
 void setRestoreChunkHook(std::function<void(qint64 done)> hook);

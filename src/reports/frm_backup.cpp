@@ -3,9 +3,7 @@
 #include "session/toolbar_state.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/numbers.h"
 #include "platform/program_folder.h"
-#include "inspection/photo_files.h"
 #include "reports/backup_store.h"
 #include "reports/file_choice.h"
 #include "reports/step_progress.h"
@@ -273,76 +271,6 @@ void frmBackup::cmdrestBrowse_Click()
     cmdRestore->setEnabled(!RestoreFilePath.trimmed().isEmpty());
 }
 
-namespace {
-
-// How many of the tests another test holds the number of a restore's message names; it says how
-// many more there are.
-constexpr int NumberHeldShown = 10;
-
-// The closing message of a restore.
-QString restoreMessage(const BackupStore::Counts& counts)
-{
-    QString text;
-    if (counts.numberHeld > 0)
-        text = counts.restored > 0
-            ? QStringLiteral("Not every test has been restored: another test in the database holds the certificate number "
-                             "of some tests in the file.")
-            : counts.skipped == 0 && counts.withoutNumber == 0
-            ? QStringLiteral("No test has been restored: another test in the database holds the certificate number of every "
-                             "test in the file.")
-            : QStringLiteral("No test has been restored: each test in the file is already in the database, has no "
-                             "certificate number, or has a number another test in the database holds.");
-    else if (counts.restored > 0)
-        text = QStringLiteral("Test result has been restored successfully");
-    else if (counts.skipped == 0 && counts.withoutNumber == 0)
-        text = QStringLiteral("No test has been restored: the file holds no tests.");
-    else if (counts.withoutNumber == 0)
-        text = QStringLiteral("No test has been restored: every test in the file is already in the database.");
-    else if (counts.skipped == 0)
-        text = QStringLiteral("No test has been restored: no test in the file has a certificate number.");
-    else
-        text = QStringLiteral("No test has been restored: every test in the file is already in the database or has no "
-                              "certificate number.");
-    text += QStringLiteral("\r\n\r\n%1 restored, %2 skipped").arg(counts.restored).arg(counts.skipped);
-    if (counts.numberHeld > 0)
-        text += QStringLiteral(", %1 not restored (another test holds the number)").arg(counts.numberHeld);
-    if (counts.withoutNumber > 0)
-        text += QStringLiteral(", %1 without a certificate number (not restored)").arg(counts.withoutNumber);
-    if (counts.restored == 0) {
-        // Nothing restored: no photograph either.
-    } else if (counts.fileHasPhotos) {
-        text += QStringLiteral("\r\nPhotographs put back: %1").arg(counts.photos);
-        if (counts.photosRenamed > 0)
-            text += QStringLiteral(" (%1 under a new name: the name it was to take was taken meanwhile)").arg(counts.photosRenamed);
-        if (counts.withoutPhoto > 0)
-            text += QStringLiteral("\r\nRestored tests whose photograph the file does not hold: %1 (they show none)").arg(counts.withoutPhoto);
-    } else {
-        text += QStringLiteral("\r\nThe file holds no photographs (a backup made before Tovix kept them): "
-                               "the restored tests show none.");
-    }
-    if (counts.photosLeft > 0)
-        text += QStringLiteral("\r\nPhotographs not yet in place: %1; they wait in %2, and Tovix puts them in place "
-                               "when it starts next, when the test window opens or at the next restore.\r\nReason: %3")
-                    .arg(counts.photosLeft)
-                    .arg(QDir::toNativeSeparators(PhotoFiles::restoreFolder()), counts.photosProblem);
-    if (counts.numberHeld > 0) {
-        text += QStringLiteral("\r\n\r\nNot restored, because another test in the database holds the certificate number "
-                               "(certificate number, vehicle, test date):");
-        const qsizetype shown = std::min<qsizetype>(NumberHeldShown, counts.numberHeldFirst.size());
-        for (qsizetype i = 0; i < shown; ++i) {
-            const BackupStore::NumberHeldTest& t = counts.numberHeldFirst.at(i);
-            const QDate date = Dates::fromIso(t.testDate);
-            text += QStringLiteral("\r\n%1   %2   %3")
-                        .arg(t.number, t.vehicle, date.isValid() ? Dates::shortDate(date) : t.testDate);
-        }
-        if (counts.numberHeld > shown)
-            text += QStringLiteral("\r\n... and %1 more.").arg(counts.numberHeld - shown);
-    }
-    return text;
-}
-
-} // namespace
-
 void frmBackup::cmdRestore_Click()
 {
     m_busy = true;
@@ -365,7 +293,7 @@ void frmBackup::cmdRestore_Click()
     m_busy = false;
     if (!counts)
         return;
-    Dialogs::message(restoreMessage(*counts), QString::fromLatin1(RestoreTitle),
+    Dialogs::message(BackupStore::restoreMessage(*counts), QString::fromLatin1(RestoreTitle),
                      counts->photosLeft > 0 || counts->numberHeld > 0 ? Dialogs::Icon::Exclamation : Dialogs::Icon::Information);
 }
 
