@@ -656,7 +656,7 @@ void frmSettings::loadSteps()
 {
     // 1. The CO corrector box from CHECK; unchecking the box (checked as designed) runs its
     // handler, which stores "0": the one value the load writes.
-    Check1->setChecked(Num::val(SettingsStore::get(QStringLiteral("CHECK"))) == 1.0);
+    showStoredCoCorrector();
 
     // 2. On a screen exactly 1024 pixels wide the window sits at 2500, 2250 twips.
     if (const QScreen* s = QApplication::primaryScreen(); s && s->geometry().width() == 1024)

@@ -142,6 +142,7 @@ public:
     void cboState_Click();
     void cbovalid_Click();
     void Check1_Click();
+    void showStoredCoCorrector();
     // Counters.
     void Text16_Change();
     void Text17_Change();
@@ -288,6 +289,7 @@ private:
     void onWriteFinished();
     void onProbeFinished(AnalyserLink::ProbeResult result);
     void askToSaveAdmin();
+    void putKeyInUse(const QString& key);
     void testOpenPort(bool lostFocus);
     void setComTestColour(const QColor& colour);
     void lockWindow(bool locked);
@@ -297,6 +299,7 @@ private:
     QWidget* m_lockedPage = nullptr; // the page of the running exchange
     QPointer<QWidget> m_focusBack;   // had the focus when the page was locked; has it again after
     QList<int> m_frameBoxes; // Admin write: which box each frame came from (0 key, 1 version, 2 due date)
+    QString m_keySent;       // Admin write: the key its key frame carries
     int m_lastPage = -1;
 };
 

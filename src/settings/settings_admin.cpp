@@ -36,6 +36,12 @@ bool hexShaped(const QString& text)
     return true;
 }
 
+// The model code of a key (its first four digits) names one of the three analysers.
+bool knownModel(int modelCode)
+{
+    return modelCode == 201 || modelCode == 202 || modelCode == 205;
+}
+
 } // namespace
 
 void frmSettings::cmdAdminClear_Click()
@@ -93,13 +99,13 @@ void frmSettings::cmdAdminWrite_Click()
         return;
     }
     const int modelCode = hex_dec(key.left(4)).toInt();
-    if (modelCode != 201 && modelCode != 202 && modelCode != 205) {
+    if (!knownModel(modelCode)) {
         Dialogs::message(QStringLiteral("Invalid Key."), CheckTitle, Dialogs::Icon::Critical);
         return;
     }
-    // Model 201 in Kerala prints as start-up sets it up.
-    a.AnalyserModel = AnalyserModelFor(modelCode, a.StateIndex == 13);
-    a.InstrumentKey = key.toUpper();
+    // The key typed is not yet in use: it is once the analyser has taken its frame
+    // (onFrameWritten) or once Save has stored it. A Write refused here, cancelled, or failing
+    // before the key frame is through leaves the program working with the analyser it had.
 
     const QString version = MaskEdBox2->text();
     const bool sendVersion = version != NoVersion;
@@ -144,6 +150,7 @@ void frmSettings::cmdAdminWrite_Click()
     frames << (QStringLiteral("*c") + dueDateText(DTPicker1->date()) + u'$').toLatin1();
     m_frameBoxes << 2;
     CurrentCommand = QString::fromLatin1(frames.first());
+    m_keySent = key;
     WriteFailed = false;
     MSComm1->writeFrames(frames);
 }
@@ -156,14 +163,28 @@ void frmSettings::askToSaveAdmin()
         cmdAdminSave_Click();
 }
 
-// The key is stored as typed, as the analyser holds it; in memory it is in capitals, as start-up
-// makes it.
+// The program works with this key from now on: InstrumentKey in capitals, as start-up makes it,
+// and the analyser model of its code (model 201 in Kerala prints, as start-up sets it up). A key
+// of no known model leaves the model as it was.
+void frmSettings::putKeyInUse(const QString& key)
+{
+    App& a = app();
+    a.InstrumentKey = key.toUpper();
+    const int modelCode = hex_dec(key.left(4)).toInt();
+    if (knownModel(modelCode))
+        a.AnalyserModel = AnalyserModelFor(modelCode, a.StateIndex == 13);
+}
+
+// The key is stored as typed, as the analyser holds it, and is the key in use from now on. Save
+// also switches the CO corrector on, and its box shows it at once: tests are judged on what is
+// stored.
 void frmSettings::cmdAdminSave_Click()
 {
     SettingsStore::set(QStringLiteral("KEY"), MaskEdBox1->text());
     SettingsStore::set(QStringLiteral("VERSION"), MaskEdBox2->text());
     SettingsStore::set(QStringLiteral("DUEDATE"), dueDateText(DTPicker1->date()));
-    app().InstrumentKey = SettingsStore::get(QStringLiteral("KEY")).toUpper();
+    putKeyInUse(SettingsStore::get(QStringLiteral("KEY")));
     SettingsStore::set(QStringLiteral("CHECK"), QStringLiteral("1"));
+    showStoredCoCorrector();
     Dialogs::message(QStringLiteral("data has been saved."), QStringLiteral("Saving configuration details"));
 }

@@ -17,9 +17,16 @@ void frmSettings::cboState_Click()
         return;
     app().StateIndex = index;
     SettingsStore::set(QStringLiteral("STATE"), QString::number(index));
-    // Setting the box to what it already shows stores nothing.
-    Check1->setChecked(Num::val(SettingsStore::get(QStringLiteral("CHECK"))) == 1.0);
+    showStoredCoCorrector();
     SetStatePassword();
+}
+
+// The CO corrector box shows CHECK: checked when it reads exactly 1. A change of the box runs
+// Check1_Click, which stores the box's value; setting the box to what it already shows stores
+// nothing.
+void frmSettings::showStoredCoCorrector()
+{
+    Check1->setChecked(Num::val(SettingsStore::get(QStringLiteral("CHECK"))) == 1.0);
 }
 
 void frmSettings::cbovalid_Click()

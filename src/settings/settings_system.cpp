@@ -328,7 +328,11 @@ void frmSettings::onFrameWritten(int index)
     if (m_exchange == Exchange::AdminWrite && index >= 0 && index < m_frameBoxes.size()) {
         // Each box is locked once its value is in the analyser; Edit unlocks them.
         QWidget* const boxes[] = {MaskEdBox1, MaskEdBox2, DTPicker1};
-        boxes[qBound(0, m_frameBoxes.at(index), 2)]->setEnabled(false);
+        const int box = qBound(0, m_frameBoxes.at(index), 2);
+        boxes[box]->setEnabled(false);
+        // The analyser works with the key it has taken: so does the program.
+        if (box == 0)
+            putKeyInUse(m_keySent);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "settings/frm_settings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -70,6 +71,10 @@ QString blanks(int n)
 enum Silence { NoAcknowledgement, NoReply };
 // Where opening the port fails.
 enum PortFailure { NoSuchPort, InUse, Denied };
+// How an administrator write ends before the analyser has taken the key.
+enum WriteEnd { NoPort, NoAnswer, AnsweredNo, KeyRefused };
+// How the administrator comes to save the key, version and due date.
+enum SaveWay { SaveAfterNo, SaveAfterRead };
 // Which handler opens the port.
 enum Opener { AdminRead, AdminWrite, SystemRead, HeadingWrite, ComTest, PortList };
 // How the operator tries to leave a write while its frames go out.
@@ -482,26 +487,26 @@ private slots:
         QVERIFY(w->MaskEdBox1->isEnabled() && w->MaskEdBox2->isEnabled() && w->DTPicker1->isEnabled());
     }
 
-    // What Write refuses before anything goes out.
+    // What Write refuses before anything goes out; the analyser model and the key in use stay
+    // as they were, even when the key itself passed its checks.
     void adminWriteChecks_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("model"); // AnalyserModel afterwards (it was 7)
-        QTest::newRow("unfilled key") << "00CD-01__" << "0203-000B" << "invalid key." << 7;
-        QTest::newRow("key letter beyond F") << "00CD-01G2" << "0203-000B" << "invalid key." << 7;
-        QTest::newRow("unknown model") << "00CE-0102" << "0203-000B" << "Invalid Key." << 7;
-        QTest::newRow("version letter beyond F") << "00CA-0102" << "0203-00Z1" << "invalid version." << 1;
-        QTest::newRow("version beyond 00FF") << "00C9-0102" << "0203-0100" << "Invalid Version." << 0;
+        QTest::newRow("unfilled key") << "00CD-01__" << "0203-000B" << "invalid key.";
+        QTest::newRow("key letter beyond F") << "00CD-01G2" << "0203-000B" << "invalid key.";
+        QTest::newRow("unknown model") << "00CE-0102" << "0203-000B" << "Invalid Key.";
+        QTest::newRow("version letter beyond F") << "00CA-0102" << "0203-00Z1" << "invalid version.";
+        QTest::newRow("version beyond 00FF") << "00C9-0102" << "0203-0100" << "Invalid Version.";
+        QTest::newRow("two-gas key, version beyond 00FF") << "00CA-0102" << "0001-0100" << "Invalid Version.";
     }
     void adminWriteChecks()
     {
         QFETCH(QString, key);
         QFETCH(QString, version);
         QFETCH(QString, message);
-        QFETCH(int, model);
-        app().AnalyserModel = 7;
+        app().AnalyserModel = 2;
         frmSettings* w = open(frmSettings::AdminSettings);
         w->MaskEdBox1->setMaskedText(key);
         w->MaskEdBox2->setMaskedText(version);
@@ -509,7 +514,8 @@ private slots:
         click(w->cmdAdminWrite);
         QCOMPARE(script->shown().size(), 1);
         expectBox(0, message, QStringLiteral("Configuring Equipment"), Icon::Critical);
-        QCOMPARE(app().AnalyserModel, model);
+        QCOMPARE(app().AnalyserModel, 2);
+        QCOMPARE(app().InstrumentKey, QStringLiteral("00CD-0102"));
         QVERIFY(!w->exchangeRunning());
         QTest::qWait(100);
         QCOMPARE(sim->charactersReceived(), 0);
@@ -1119,8 +1125,10 @@ private slots:
         QVERIFY(!w->exchangeRunning());
     }
 
-    // Write takes the analyser model from the key; model 201 in Kerala prints as start-up
-    // sets it up.
+    // The key is in use, with the analyser model of its code, from the moment the analyser has
+    // taken its frame: before the pause that follows it, and whatever becomes of the later
+    // frames (here the version frame is refused). Model 201 in Kerala prints as start-up sets it
+    // up.
     void adminWriteSetsModel_data()
     {
         QTest::addColumn<QString>("key");
@@ -1128,8 +1136,8 @@ private slots:
         QTest::addColumn<int>("model");
         QTest::newRow("201") << "00C9-0102" << 12 << 0;
         QTest::newRow("201 in Kerala") << "00C9-0102" << 13 << 4;
-        QTest::newRow("202") << "00ca-0102" << 13 << 1;
-        QTest::newRow("205") << "00CD-0102" << 12 << 2;
+        QTest::newRow("202, small letters") << "00ca-0102" << 13 << 1;
+        QTest::newRow("205") << "00CD-0a0b" << 12 << 2;
     }
     void adminWriteSetsModel()
     {
@@ -1137,13 +1145,123 @@ private slots:
         QFETCH(int, state);
         QFETCH(int, model);
         app().StateIndex = state;
+        app().AnalyserModel = 7;
+        app().InstrumentKey = QStringLiteral("00CE-0001");
+        sim->setRejectAtCharacter(13); // the version frame's first character
         frmSettings* w = open(frmSettings::AdminSettings);
         w->MaskEdBox1->setMaskedText(key);
         w->MaskEdBox2->setMaskedText(QStringLiteral("0203-000B"));
-        script->answer(Answer::No).answer(Answer::No);
+        script->answer(Answer::Yes).answerOk();
         click(w->cmdAdminWrite);
+        QTRY_COMPARE_WITH_TIMEOUT(sim->frames().size(), 1, Wait);
+        QTRY_COMPARE_WITH_TIMEOUT(app().AnalyserModel, model, Wait);
+        QCOMPARE(app().InstrumentKey, key.toUpper());
+        QVERIFY(w->exchangeRunning()); // the pause before the version frame
+
+        Clock::advance(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->exchangeRunning(), Wait);
+        expectBox(1, Rejected, WriteTitle, Icon::Critical);
+        QCOMPARE(script->shown().size(), 2);
+        QCOMPARE(sim->charactersReceived(), 13);
         QCOMPARE(app().AnalyserModel, model);
         QCOMPARE(app().InstrumentKey, key.toUpper());
+        QCOMPARE(SettingsStore::get("KEY"), QStringLiteral("00CD-0102")); // stored only by Save
+    }
+
+    // A Write that ends before the analyser has taken the key changes nothing the program
+    // works with: the analyser model and the key in use stay those of the five-gas analyser
+    // however the two-gas key typed meanwhile fails to reach it.
+    void keyNotTakenChangesNothing_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("rejectAt"); // KeyRefused: the refused character
+        QTest::newRow("no such port") << int(NoPort) << 0;
+        QTest::newRow("no answer") << int(NoAnswer) << 0;
+        QTest::newRow("No to CONFIG. SYSTEM, not saved") << int(AnsweredNo) << 0;
+        QTest::newRow("key frame refused at its first character") << int(KeyRefused) << 1;
+        QTest::newRow("key frame refused midway") << int(KeyRefused) << 7;
+        QTest::newRow("key frame refused at its last character") << int(KeyRefused) << 12;
+    }
+    void keyNotTakenChangesNothing()
+    {
+        QFETCH(int, end);
+        QFETCH(int, rejectAt);
+        app().AnalyserModel = 2;
+        switch (WriteEnd(end)) {
+        case NoPort: qputenv("TOVIX_COM1", "/dev/tovix-no-such-port"); break;
+        case NoAnswer: sim->setAnswer(AnalyserSimulator::Answer::Silent); break;
+        case KeyRefused: sim->setRejectAtCharacter(rejectAt); break;
+        case AnsweredNo: break;
+        }
+        frmSettings* w = open(frmSettings::AdminSettings);
+        w->MaskEdBox1->setMaskedText(QStringLiteral("00CA-0102"));
+        w->MaskEdBox2->setMaskedText(QStringLiteral("0203-000B"));
+        if (end == AnsweredNo)
+            script->answer(Answer::No).answer(Answer::No);
+        else
+            script->answer(Answer::Yes).answerOk();
+        click(w->cmdAdminWrite);
+        if (end == NoAnswer)
+            runOutDeadline(w, 1, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && !w->exchangeRunning(), Wait);
+        QTest::qWait(100);
+        QCOMPARE(script->shown().size(), 2);
+        if (end == NoAnswer)
+            expectBox(1, NotResponding, WriteTitle, Icon::Critical);
+        else if (end == KeyRefused)
+            expectBox(1, Rejected, WriteTitle, Icon::Critical);
+        QVERIFY(sim->frames().isEmpty());
+        QCOMPARE(app().AnalyserModel, 2);
+        QCOMPARE(app().InstrumentKey, QStringLiteral("00CD-0102"));
+        QCOMPARE(SettingsStore::get("KEY"), QStringLiteral("00CD-0102"));
+    }
+
+    // Save puts what it stores in use: the key, with the analyser model of its code (a key of
+    // no known model leaves the model as it was), and the CO corrector it switches on shows on
+    // the page at once.
+    void saveTakesEffect_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("model");
+        QTest::newRow("No to CONFIG. SYSTEM, then saved") << int(SaveAfterNo) << "00ca-0102" << 1;
+        QTest::newRow("Save after Read") << int(SaveAfterRead) << "00C9-0A0B" << 0;
+        QTest::newRow("Save after Read, key of no known model") << int(SaveAfterRead) << "00CE-0102" << 2;
+    }
+    void saveTakesEffect()
+    {
+        QFETCH(int, way);
+        QFETCH(QString, key);
+        QFETCH(int, model);
+        app().AnalyserModel = 2;
+        SettingsStore::set("CHECK", "0");
+        frmSettings* w = open(frmSettings::AdminSettings);
+        QVERIFY(!w->Check1->isChecked());
+        switch (SaveWay(way)) {
+        case SaveAfterNo:
+            w->MaskEdBox1->setMaskedText(key);
+            w->MaskEdBox2->setMaskedText(QStringLiteral("0203-000B"));
+            script->answer(Answer::No).answer(Answer::Yes).answerOk();
+            click(w->cmdAdminWrite);
+            QVERIFY(sim->frames().isEmpty());
+            break;
+        case SaveAfterRead:
+            sim->setKey(key);
+            script->answer(Answer::Yes).answerOk();
+            click(w->cmdAdminRead);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->exchangeRunning(), Wait);
+            QCOMPARE(w->MaskEdBox1->text(), key);
+            script->answerOk();
+            click(w->cmdAdminSave);
+            break;
+        }
+        QCOMPARE(script->pending(), 0);
+        QCOMPARE(script->last().text, QStringLiteral("data has been saved."));
+        QCOMPARE(SettingsStore::get("KEY"), key);
+        QCOMPARE(app().InstrumentKey, key.toUpper());
+        QCOMPARE(app().AnalyserModel, model);
+        QCOMPARE(SettingsStore::get("CHECK"), QStringLiteral("1"));
+        QVERIFY(w->Check1->isChecked());
     }
 
     // Leaving for any page but Make and Model closes the line and ends a running read; Make and
