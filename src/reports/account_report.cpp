@@ -8,8 +8,9 @@
 // The account report: one line per test with its fee, and the total of the fees after the last
 // line. Positions are twips from the left of the report's width and the top of each section. The
 // vehicle number's column holds a registration of seventeen characters (what the test window
-// takes) at its design size, the longest vehicle type keeps room beside it; a value wider than
-// its column prints smaller, on its one line.
+// takes) at its design size, the longest vehicle type keeps room beside it, and the certificate
+// number's a failed test's number of twenty characters; a value wider than its column prints
+// smaller, on its one line.
 
 using namespace Report;
 
@@ -30,24 +31,24 @@ constexpr ControlDesign AccountHeader[] = {
     {"Label22", Kind::Label, 0, 1080, 1150, 240, "License No :", {"Arial", 8, true}, Align::Left, 0, false, true},
 };
 constexpr ControlDesign AccountPageHeader[] = {
-    {"Label10", Kind::Label, 0, 110, 1560, 200, "Pucc No.", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label11", Kind::Label, 2500, 110, 1060, 200, "Test Date", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label12", Kind::Label, 1600, 110, 860, 200, "Serial no", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label13", Kind::Label, 3600, 110, 1660, 200, "Vehicle No.", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label16", Kind::Label, 5300, 110, 2560, 200, "Vehicle Type", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label14", Kind::Label, 7900, 110, 860, 200, "Result", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label15", Kind::Label, 8800, 110, 1585, 200, "Fee", {"Arial", 8, true}, Align::Right, 0, false, true},
+    {"Label10", Kind::Label, 0, 110, 2100, 200, "Pucc No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label11", Kind::Label, 2940, 110, 960, 200, "Test Date", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label12", Kind::Label, 2140, 110, 760, 200, "Serial no", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label13", Kind::Label, 3940, 110, 1660, 200, "Vehicle No.", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label16", Kind::Label, 5640, 110, 2560, 200, "Vehicle Type", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label14", Kind::Label, 8240, 110, 660, 200, "Result", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label15", Kind::Label, 8940, 110, 1445, 200, "Fee", {"Arial", 8, true}, Align::Right, 0, false, true},
     {"Label17", Kind::Label, 0, -20, 10425, 200, "^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^", {"Arial", 7.9}, Align::Left, 0, false, true},
     {"Label19", Kind::Label, 0, 280, 10425, 140, "^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^ ^", {"Arial", 7.9}, Align::Left, 0, false, true},
 };
 constexpr ControlDesign AccountDetail[] = {
-    {"txtPUCCNo", Kind::Label, 0, 20, 1560, 200, "", {}, Align::Left, 0, false, true, "PUCCNo", Fit::Figure},
-    {"txtTestDate", Kind::Label, 2500, 20, 1060, 200, "", {}, Align::Left, 0, false, true, "TestDate", Fit::Figure},
-    {"txtCerNo", Kind::Label, 1600, 20, 860, 200, "", {}, Align::Left, 0, false, true, "CerNo", Fit::Figure},
-    {"txtVehicleNo", Kind::Label, 3600, 20, 1660, 200, "", {}, Align::Left, 0, false, true, "VehicleNo", Fit::Shrink},
-    {"txtResult", Kind::Label, 7900, 20, 860, 200, "", {}, Align::Left, 0, false, true, "Result", Fit::Shrink},
-    {"txtFee", Kind::Label, 8800, 20, 1585, 200, "", {}, Align::Right, 0, false, true, "Fee", Fit::Figure},
-    {"txtVehicleType", Kind::Label, 5300, 20, 2560, 200, "", {}, Align::Left, 0, false, true, "VehicleType", Fit::Shrink},
+    {"txtPUCCNo", Kind::Label, 0, 20, 2100, 200, "", {}, Align::Left, 0, false, true, "PUCCNo", Fit::Figure},
+    {"txtTestDate", Kind::Label, 2940, 20, 960, 200, "", {}, Align::Left, 0, false, true, "TestDate", Fit::Figure},
+    {"txtCerNo", Kind::Label, 2140, 20, 760, 200, "", {}, Align::Left, 0, false, true, "CerNo", Fit::Figure},
+    {"txtVehicleNo", Kind::Label, 3940, 20, 1660, 200, "", {}, Align::Left, 0, false, true, "VehicleNo", Fit::Shrink},
+    {"txtResult", Kind::Label, 8240, 20, 660, 200, "", {}, Align::Left, 0, false, true, "Result", Fit::Shrink},
+    {"txtFee", Kind::Label, 8940, 20, 1445, 200, "", {}, Align::Right, 0, false, true, "Fee", Fit::Figure},
+    {"txtVehicleType", Kind::Label, 5640, 20, 2560, 200, "", {}, Align::Left, 0, false, true, "VehicleType", Fit::Shrink},
 };
 constexpr ControlDesign AccountPageFooter[] = {
     {"Label18", Kind::Label, 4712, 200, 1000, 240, "%p", {}, Align::Centre, 0, false, true},
@@ -56,9 +57,9 @@ constexpr ControlDesign AccountPageFooter[] = {
     {"Label26", Kind::Label, 4425, 200, 6000, 240, "", {}, Align::Right, qRgb(0x80, 0x80, 0xFF), true, true, nullptr, Fit::Shrink},
 };
 constexpr ControlDesign AccountReportFooter[] = {
-    {"Label20", Kind::Label, 7800, 45, 960, 200, "Total :", {"Arial", 8, true}, Align::Right, 0, false, true},
-    {"Function1", Kind::Label, 8800, 45, 1585, 200, "", {"Arial", 8, true}, Align::Right, 0, false, true, "Fee", Fit::Figure},
-    {"Shape2", Kind::Rectangle, 7740, 15, 2685, 255, "", {}, Align::Left, 0, false, true},
+    {"Label20", Kind::Label, 7940, 45, 960, 200, "Total :", {"Arial", 8, true}, Align::Right, 0, false, true},
+    {"Function1", Kind::Label, 8940, 45, 1445, 200, "", {"Arial", 8, true}, Align::Right, 0, false, true, "Fee", Fit::Figure},
+    {"Shape2", Kind::Rectangle, 7880, 15, 2545, 255, "", {}, Align::Left, 0, false, true},
 };
 constexpr SectionDesign AccountSections[] = {
     {"Section4", SectionKind::ReportHeader, 1665, AccountHeader},

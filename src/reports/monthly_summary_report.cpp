@@ -58,6 +58,9 @@ constexpr ControlDesign HeaderControls[] = {
 
 // Detail, Section1: the table, the certificate-number ranges and the signature lines.
 constexpr double RowTops[] = {855, 1482, 2052, 3140, 3711}; // 2 Wheeler, 3 Wheeler, 4 Wheeler, Others, TOTAL
+// The ranges' rows: the first number after "From :" (which ends at 3181 in the fail row), "to :"
+// after it, the last number after that.
+constexpr double RangeL = 3240, RangeW = 2300, ToW = 300, RangeToL = RangeL + RangeW + 60;
 
 constexpr ControlDesign DetailControls[] = {
     {"Line1", Kind::Line, 865, 174, 8385, 0},
@@ -96,14 +99,14 @@ constexpr ControlDesign DetailControls[] = {
     asFigure({"Label33", Kind::Label, 6429, RowTops[2], 1305, 285, "", FigureFont, Align::Centre}),
     asFigure({"Label34", Kind::Label, 6429, RowTops[3], 1305, 285, "", FigureFont, Align::Centre}),
     asFigure({"Label35", Kind::Label, 6429, RowTops[4], 1305, 285, "", FigureFont, Align::Centre}),
-    {"Label38", Kind::Label, 0, 4782, 5835, 240,
-     "PUCC No issued for pass vehicles   From :                                        to :", PlainFont},
-    {"Label39", Kind::Label, 0, 5124, 5835, 240,
-     "PUCC No issued for fail vehicles       From :                                        to :", PlainFont},
-    asFigure({"Label40", Kind::Label, 3514, 4782, 1875, 240, "-", PlainFont}),
-    asFigure({"Label41", Kind::Label, 5782, 4782, 1860, 240, "-", PlainFont}),
-    asFigure({"Label42", Kind::Label, 3514, 5123, 1875, 240, "-", PlainFont}),
-    asFigure({"Label43", Kind::Label, 5782, 5123, 1860, 240, "-", PlainFont}),
+    // The certificate-number ranges: "From :", the first number, "to :" (Label52, Label53), the
+    // last, each number with room for a failed test's of twenty characters on its one line.
+    {"Label38", Kind::Label, 0, 4782, RangeL - 20, 240, "PUCC No issued for pass vehicles   From :", PlainFont},
+    {"Label39", Kind::Label, 0, 5124, RangeL - 20, 240, "PUCC No issued for fail vehicles       From :", PlainFont},
+    asFigure({"Label40", Kind::Label, RangeL, 4782, RangeW, 240, "-", PlainFont}),
+    asFigure({"Label41", Kind::Label, RangeToL + ToW + 60, 4782, RangeW, 240, "-", PlainFont}),
+    asFigure({"Label42", Kind::Label, RangeL, 5123, RangeW, 240, "-", PlainFont}),
+    asFigure({"Label43", Kind::Label, RangeToL + ToW + 60, 5123, RangeW, 240, "-", PlainFont}),
     {"Label44", Kind::Label, 1418, 5519, 5445, 240, "Sorry,   No one vehicle tested in this time interval.", HeadingFont,
      Align::Centre, 0, false, false},
     {"Label36", Kind::Label, 0, 6140, 2550, 240, "Seal of testing centre", PlainFont},
@@ -122,6 +125,8 @@ constexpr ControlDesign DetailControls[] = {
     asFigure({"Fee_Other", Kind::Label, 8215, 3140, 825, 285, "0", FigureFont, Align::Centre}),
     asFigure({"Fee_Total", Kind::Label, 8215, 3711, 825, 285, "0", FigureFont, Align::Centre}),
     asFigure({"Fee_Bus", Kind::Label, 8215, 2622, 825, 285, "0", FigureFont, Align::Centre}),
+    {"Label52", Kind::Label, RangeToL, 4782, ToW, 240, "to :", PlainFont},
+    {"Label53", Kind::Label, RangeToL, 5124, ToW, 240, "to :", PlainFont},
 };
 
 // Page footer, Section3, on every page.

@@ -15,6 +15,7 @@
 #include "platform/report/renderer.h"
 #include "reports/list_reports.h"
 #include "reports/monthly_summary_report.h"
+#include "reports/summary_statistics.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -22,6 +23,8 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <QTest>
+
+#include <optional>
 
 using namespace CertificateWorld;
 using Report::Control;
@@ -136,28 +139,31 @@ QList<Item> printedItems(const ReportModel& m)
     return out;
 }
 
-// "" when the label's caption prints whole in its box with the font the renderer gives it, else
-// what it needs. Words wrap inside the box's width (a word longer than the width breaks where the
-// box ends); the first line always prints, further lines only inside the box's height.
-QString overflow(const Control& c)
+// "" when the label's caption prints whole in its box with the font the renderer gives it (or
+// the font given), else what it needs. Words wrap inside the box's width (a word longer than the
+// width breaks where the box ends; `wrap` may say otherwise); the first line always prints,
+// further lines only inside the box's height; no line reaches past the box's side.
+QString overflow(const Control& c, std::optional<QFont> in = {},
+                 QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere)
 {
-    const QFont font = Report::printFont(c);
+    const QFont font = in.value_or(Report::printFont(c));
     QTextLayout layout(c.caption, font);
     QTextOption option(alignmentOf(c));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrap);
     layout.setTextOption(option);
     const double leading = std::max(0.0, QFontMetricsF(font).leading());
-    double height = 0, first = 0;
+    double height = 0, first = 0, widest = 0;
     int lines = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(c.width);
         height += (lines > 0 ? leading : 0) + line.height();
+        widest = std::max(widest, line.naturalTextWidth());
         if (lines++ == 0)
             first = line.height();
     }
     layout.endLayout();
-    if (height <= std::max(c.height, first) + 0.5)
+    if (height <= std::max(c.height, first) + 0.5 && widest <= c.width + 0.5)
         return {};
     return QStringLiteral("%1 \"%2\" (%3): %4 twips of text in %5, %6 line(s) in %7 high")
         .arg(c.name, c.caption, Report::installedFamily(c.fontFamily))
@@ -236,7 +242,7 @@ QStringList captionsCut(const ReportModel& design, const ReportModel& printed, b
             if (c.kind != Report::Kind::Label || !c.visible || c.caption.isEmpty() || (!written && c.caption != d.caption)
                 || !c.dataField.isEmpty())
                 continue;
-            const QString cut = c.fit == Report::Fit::Shrink ? valuePrinted(c) : overflow(c);
+            const QString cut = c.fit != Report::Fit::Wrap ? valuePrinted(c) : overflow(c);
             if (!cut.isEmpty())
                 out << printed.sections[s].name + QStringLiteral(" position ") + QString::number(i + 1) + u' ' + cut;
         }
@@ -302,6 +308,7 @@ void showValues(frmNew* w, const QMap<int, QVariant>& values)
         case Col::ChassisNo: w->Text1[12]->setText(v); break;
         case Col::SpeedoReading: w->Text1[13]->setText(v); break;
         case Col::Fee: w->Text1[29]->setText(v); break;
+        case Col::PUCCNo: break; // the test's number (TestValues::number)
         default: qFatal("no box for column %d", it.key());
         }
     }
@@ -387,7 +394,8 @@ QMap<int, QVariant> longestValues(bool widest)
     return out;
 }
 
-void setLongestCentre()
+// `widest`: the label and station codes all "W" (the installation takes any letters there).
+void setLongestCentre(bool widest = false)
 {
     App& a = app();
     QString* const fields[] = {&a.CentreName,        &a.CentreAddress1,    &a.CentreAddress2, &a.CentreAddress3,
@@ -395,6 +403,19 @@ void setLongestCentre()
     static_assert(std::size(fields) == std::size(LongestCentre));
     for (size_t i = 0; i < std::size(fields); ++i)
         *fields[i] = QString::fromLatin1(LongestCentre[i]);
+    if (widest) {
+        a.CentreLabelCode = QString(3, u'W');
+        a.CentreStationCode = QString(10, u'W');
+    }
+}
+
+// The longest certificate number the centre's codes give: the label code (3), the station code
+// (10) and the six-digit serial, 19 characters; a failed test's "F" before them, 20.
+QString longestNumber(bool passed)
+{
+    const App& a = app();
+    return (passed ? QString() : QStringLiteral("F")) + a.CentreLabelCode + a.CentreStationCode
+           + (passed ? QStringLiteral("000042") : QStringLiteral("000007"));
 }
 
 // A value label as it prints: "" when it prints whole in its box, in the size the renderer gives
@@ -406,15 +427,25 @@ QString valuePrinted(const Control& c)
     Control at = c;
     at.fontPoints = p.font.pixelSize() / 20.0;
     at.caption = p.text;
+    // A figure on its one line; a value's words wrapped whole, or its lines filled.
+    const bool figure = c.fit == Report::Fit::Figure;
+    const auto wrap = figure ? QTextOption::NoWrap : p.filled ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
     if (p.font.pixelSize() < Report::leastPixelSize(c))
         return QStringLiteral("below the least size: %1 twips").arg(p.font.pixelSize());
-    if (const QString over = overflow(at); !over.isEmpty())
+    if (p.stretch < Report::LeastStretch || (p.stretch < 100 && !figure))
+        return QStringLiteral("letters set at %1 %").arg(p.stretch);
+    if (figure && p.lines != 1)
+        return QStringLiteral("a figure on %1 lines").arg(p.lines);
+    if (const QString over = overflow(at, p.font, wrap); !over.isEmpty())
         return QStringLiteral("in %1 twips: %2").arg(p.font.pixelSize()).arg(over);
     if (!p.cut)
         return p.text == c.caption ? QString() : QStringLiteral("printed \"%1\"").arg(p.text);
     Control least = c;
     least.fontPoints = Report::leastPixelSize(c) / 20.0;
-    if (overflow(least).isEmpty())
+    QFont leastFont = Report::printFont(least);
+    if (figure)
+        leastFont.setStretch(Report::LeastStretch);
+    if (overflow(least, leastFont, figure ? QTextOption::NoWrap : QTextOption::WrapAnywhere).isEmpty())
         return QStringLiteral("cut though it fits at the least size");
     if (!p.text.endsWith(Report::CutMark) || !c.caption.startsWith(p.text.chopped(1)))
         return QStringLiteral("cut without the mark: \"%1\"").arg(p.text);
@@ -456,7 +487,8 @@ class TestCertificatePaper : public QObject
             showTest(fx, form, passed);
         } else if (form == 1) {
             TestValues v;
-            v.number = passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
+            v.number = values.value(SavedTests::Col::PUCCNo, passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007"))
+                           .toString();
             v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
             v.fuel = fuel;
             showValues(testWindowWith(v), values);
@@ -727,21 +759,26 @@ private slots:
 
     // Every value the program accepts prints whole on every layout: the longest value each entry
     // box takes (LongestAccepted, the centre's LongestCentre), in real long words and in the
-    // widest capitals, from either record window, with captions and on stationery: no value cut,
-    // none below the least size, none over another label, a rule or a frame.
+    // widest capitals, from either record window, with captions and on stationery, for a passed
+    // and a failed test: no value cut, none below the least size, none over another label, a rule
+    // or a frame. The certificate number the centre's longest codes give (a failed test's has
+    // twenty characters) prints on its one line in every layout that prints it.
     void everyAcceptedValuePrintsWhole_data()
     {
         QTest::addColumn<int>("layout");
         QTest::addColumn<int>("form");
         QTest::addColumn<bool>("withLabel");
         QTest::addColumn<bool>("widest");
+        QTest::addColumn<bool>("passed");
         for (int i = 0; i < int(std::size(Layouts)); ++i)
             for (int form : {1, 2})
                 for (bool withLabel : {true, false})
                     for (bool widest : {false, true})
-                        QTest::addRow("%s, %s, %s, %s", Layouts[i].name, form == 1 ? "test window" : "saved test",
-                                      withLabel ? "with captions" : "on stationery", widest ? "widest letters" : "words")
-                            << i << form << withLabel << widest;
+                        for (bool passed : {true, false})
+                            QTest::addRow("%s, %s, %s, %s, %s", Layouts[i].name, form == 1 ? "test window" : "saved test",
+                                          withLabel ? "with captions" : "on stationery",
+                                          widest ? "widest letters" : "words", passed ? "passed" : "failed")
+                                << i << form << withLabel << widest << passed;
     }
     void everyAcceptedValuePrintsWhole()
     {
@@ -749,14 +786,30 @@ private slots:
         QFETCH(int, form);
         QFETCH(bool, withLabel);
         QFETCH(bool, widest);
+        QFETCH(bool, passed);
         const Layout& l = Layouts[layout];
-        setLongestCentre();
-        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), true,
-                                               [](CertificateReport& r) { printToLookAt(r); }, longestValues(widest));
+        setLongestCentre(widest);
+        const QString number = longestNumber(passed);
+        QCOMPARE(number.size(), passed ? 19 : 20);
+        QMap<int, QVariant> values = longestValues(widest);
+        values.insert(SavedTests::Col::PUCCNo, number);
+        const ReportModel m = builtCertificate(l, withLabel, form, QStringLiteral("Petrol"), passed,
+                                               [](CertificateReport& r) { printToLookAt(r); }, values);
         QVERIFY(!m.sections.isEmpty());
         const QStringList wrong = captionsCut(ReportModel::fromDesign(l.design()), m, true) + labelsOverlapping(m)
                                   + valuesAcrossLines(m);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+        int numbers = 0;
+        for (const Report::Section& s : m.sections)
+            for (const Control& c : s.controls)
+                if (c.kind == Report::Kind::Label && c.visible && c.caption == number) {
+                    ++numbers;
+                    const Report::PrintedCaption p = Report::printedCaption(c);
+                    QVERIFY2(p.lines == 1 && !p.cut && p.text == number,
+                             qPrintable(QStringLiteral("%1: \"%2\" on %3 lines").arg(c.name, p.text).arg(p.lines)));
+                }
+        // The Kerala certificate prints no certificate number.
+        QCOMPARE(numbers, l.design == KLPrintDesign ? 0 : 1);
     }
 
     // A value's box that starts inside a frame ends inside it, clear of its rules: a value printed
@@ -879,6 +932,45 @@ private slots:
                  qPrintable(QStringLiteral("%1 x %2 against %3 x %4").arg(low.width()).arg(low.height()).arg(ample.width()).arg(ample.height())));
         QVERIFY(std::abs(lowInk - ampleInk) <= ampleInk / 50);
         QVERIFY2(low.top() >= 0 && low.bottom() < 285, qPrintable(QStringLiteral("ink from %1 to %2").arg(low.top()).arg(low.bottom())));
+    }
+
+    // The monthly and summary reports' certificate-number ranges print each number whole on its
+    // one line, none under "to :" or another caption: the longest numbers the centre's codes give,
+    // in letters and digits and in the widest letters, a failed test's of twenty characters.
+    void certificateNumberRangesPrintWhole_data()
+    {
+        QTest::addColumn<bool>("widest");
+        QTest::newRow("letters and digits") << false;
+        QTest::newRow("widest letters") << true;
+    }
+    void certificateNumberRangesPrintWhole()
+    {
+        QFETCH(bool, widest);
+        setLongestCentre(widest);
+        const QString codes = app().CentreLabelCode + app().CentreStationCode;
+        SummaryStatistics::Figures figures;
+        figures.passFirst = codes + QStringLiteral("000002");
+        figures.passLast = codes + QStringLiteral("999999");
+        figures.failFirst = u'F' + codes + QStringLiteral("000002");
+        figures.failLast = u'F' + codes + QStringLiteral("999999");
+        auto* r = new MonthlySummaryReport;
+        r->WriteStatistics(figures, 12);
+        const ReportModel m = r->Model;
+        r->close();
+        const QStringList wrong = captionsCut(ReportModel::fromDesign(MonthlySummaryReport::Design()), m, true)
+                                  + labelsOverlapping(m);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+        const Report::Section& detail = m.section(QStringLiteral("Section1"));
+        const QStringList numbers{figures.passFirst, figures.passLast, figures.failFirst, figures.failLast};
+        for (int i = 0; i < numbers.size(); ++i) {
+            const Control& c = detail.control(QStringLiteral("Label%1").arg(40 + i));
+            QCOMPARE(c.caption, numbers[i]);
+            const Report::PrintedCaption p = Report::printedCaption(c);
+            QVERIFY2(p.lines == 1 && !p.cut && p.text == numbers[i], qPrintable(c.name + u' ' + p.text));
+        }
+        // TOVIX_SCREENSHOT_DIR=folder: the page, to look at.
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+            Report::renderPage(m, 0, 100).save(QStringLiteral("%1/ranges %2.png").arg(dir, QTest::currentDataTag()));
     }
 
     // Every fixed caption of the list reports prints whole.

@@ -113,7 +113,8 @@ QString shortLines()
 // What the renderer printed before it stopped at the box: every line of the text laid out in the
 // font given, the lines that lie whole in the box drawn (the first always), `drop` twips below
 // the box's top. The reference the renderer must match.
-void drawEveryLine(QPainter& p, const Control& c, const QString& text, const QFont& font, double drop)
+void drawEveryLine(QPainter& p, const Control& c, const QString& text, const QFont& font, double drop,
+                   QTextOption::WrapMode wrap = QTextOption::WrapAtWordBoundaryOrAnywhere)
 {
     QString caption = text;
     caption.replace(u'\n', QChar::LineSeparator);
@@ -121,7 +122,7 @@ void drawEveryLine(QPainter& p, const Control& c, const QString& text, const QFo
                                 : c.align == Align::Right ? Qt::AlignRight
                                                           : Qt::AlignLeft;
     QTextOption option(align);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrap);
     QTextLayout layout(caption, font, p.device());
     layout.setTextOption(option);
     const double leading = std::max(0.0, QFontMetricsF(font, p.device()).leading());
@@ -197,7 +198,8 @@ std::pair<QImage, QImage> bothWays(const Control& label, double dpi, const Print
         beginTwips(p, reference);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setRenderHint(QPainter::TextAntialiasing, true);
-        drawEveryLine(p, label, as.text, as.font, as.drop);
+        drawEveryLine(p, label, as.text, as.font, as.drop,
+                      as.filled ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
     return {byRenderer, reference};
 }
@@ -215,17 +217,18 @@ struct Measured
     bool fits = false;
     double height = 0; // of all its lines
 };
-QTextOption wrapping(Align align)
+QTextOption wrapping(Align align, QTextOption::WrapMode wrap)
 {
     QTextOption option(align == Align::Centre ? Qt::AlignHCenter : align == Align::Right ? Qt::AlignRight : Qt::AlignLeft);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(wrap);
     return option;
 }
-Measured measure(QString text, const QFont& font, const Control& c)
+// `filled`: lines filled to the box's width, a word broken where a line ends.
+Measured measure(QString text, const QFont& font, const Control& c, bool filled = false)
 {
     text.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(text, font);
-    layout.setTextOption(wrapping(c.align));
+    layout.setTextOption(wrapping(c.align, filled ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere));
     const double leading = std::max(0.0, QFontMetricsF(font).leading());
     double height = 0, first = 0;
     Measured m;
@@ -388,7 +391,8 @@ private slots:
 
     // A figure (Fit::Figure) prints on one line, never a part of it on a line of its own where
     // it would read as another number: as designed where it fits, else at the largest quarter
-    // point that holds it on that line, or, too long even at the least size, cut there with the
+    // point that holds it on that line, else at the least size with its letters set no narrower
+    // than holds it (LeastStretch at most), or, too long even so, cut at the least size with the
     // mark.
     void figureStaysOnOneLine_data()
     {
@@ -400,6 +404,9 @@ private slots:
         QTest::newRow("a year's fee total") << "16685120" << QSizeF(825, 285) << 10.0 << "smaller";
         QTest::newRow("a serial in a cell of two lines") << "12345678" << QSizeF(590, 420) << 8.0 << "smaller";
         QTest::newRow("too long even at the least size") << "123456789012345678" << QSizeF(825, 285) << 10.0 << "cut";
+        QTest::newRow("a failed test's number, its codes in the widest letters, in a form's room")
+            << "FWWWWWWWWWWWWW999999" << QSizeF(1718, 440) << 8.25 << "narrower";
+        QTest::newRow("the same in a room too narrow even so") << "FWWWWWWWWWWWWW999999" << QSizeF(1500, 440) << 8.25 << "cut";
     }
     void figureStaysOnOneLine()
     {
@@ -411,15 +418,28 @@ private slots:
         const PrintedCaption p = printedCaption(c);
         const QFontMetricsF fm(p.font);
         QVERIFY2(fm.horizontalAdvance(p.text) <= c.width, qPrintable(p.text));
+        QCOMPARE(p.lines, 1);
+        QCOMPARE(p.font.stretch() == QFont::AnyStretch ? 100 : p.font.stretch(), p.stretch);
         if (printed == u"as designed") {
             QCOMPARE(p.text, text);
             QVERIFY(!p.shrunk && !p.cut);
+            QCOMPARE(p.stretch, 100);
         } else if (printed == u"smaller") {
             QCOMPARE(p.text, text);
             QVERIFY(p.shrunk && !p.cut);
+            QCOMPARE(p.stretch, 100);
             QFont larger = p.font;
             larger.setPixelSize(p.font.pixelSize() + 5);
             QVERIFY(QFontMetricsF(larger).horizontalAdvance(text) > c.width);
+        } else if (printed == u"narrower") {
+            QCOMPARE(p.text, text);
+            QVERIFY(!p.cut);
+            QCOMPARE(p.font.pixelSize(), leastPixelSize(c));
+            QVERIFY2(p.stretch >= LeastStretch && p.stretch < 100, qPrintable(QString::number(p.stretch)));
+            // As wide as holds it: five percent wider does not.
+            QFont wider = p.font;
+            wider.setStretch(p.stretch + 5);
+            QVERIFY(QFontMetricsF(wider).horizontalAdvance(text) > c.width);
         } else {
             QVERIFY(p.cut);
             QCOMPARE(p.font.pixelSize(), leastPixelSize(c));
@@ -482,12 +502,20 @@ private slots:
             << QString(64 * 1024, u'W') << QSizeF(2205, 225) << 9.75 << false << left << false << "cut";
         QTest::newRow("a fixed caption too long: its size, its lines that fit")
             << name << QSizeF(2205, 225) << 9.75 << false << left << true << "as designed";
+        // A make in a daily report's column of three small lines: its words whole take four.
+        QTest::newRow("a make whose whole words take a line too many: its lines filled")
+            << "MAHINDRA TWO WHEELERS LIMITED" << QSizeF(880, 420) << 8.0 << false << left << false << "filled";
+        QTest::newRow("a make too long even with its lines filled: cut with the mark")
+            << "BAJAJ AUTO LIMITED TWO AND THREE WHEELER DIVISION" << QSizeF(880, 420) << 8.0 << false << left << false
+            << "cut";
     }
 
     // A value (Fit::Shrink) prints whole within its box: as designed where it fits, wrapped where
     // the box has lines for it; otherwise at the largest quarter point that holds it, never below
-    // 6 pt (nor 60 % of its design's size); one too long even then prints what fits there, ending
-    // in the mark. The renderer draws just that. A fixed caption keeps its design's size.
+    // 6 pt (nor 60 % of its design's size); where its words wrapped whole do not fit even there,
+    // with its lines filled to the box's width, at the largest quarter point that holds it so; one
+    // too long even then prints what fits at the least size, ending in the mark. The renderer
+    // draws just that. A fixed caption keeps its design's size.
     void valuePrintsWholeInItsBox()
     {
         QFETCH(QString, text);
@@ -517,6 +545,12 @@ private slots:
             QCOMPARE(p.text, text);
             QVERIFY(!p.shrunk && !p.cut);
             QCOMPARE(measure(text, p.font, c).fits, !fixedCaption);
+        } else if (printed == u"filled") {
+            QCOMPARE(p.text, text);
+            QVERIFY(p.filled && !p.cut);
+            QVERIFY(!measure(text, at(least), c).fits); // its words whole do not fit even at the least size
+            QVERIFY(measure(text, p.font, c, true).fits);
+            QVERIFY(size + 5 > design || !measure(text, at(size + 5), c, true).fits);
         } else if (printed == u"smaller") {
             QCOMPARE(p.text, text);
             QVERIFY(p.shrunk && !p.cut);
@@ -529,6 +563,7 @@ private slots:
             QVERIFY(p.cut);
             QCOMPARE(size, least);
             QVERIFY(!measure(text.left(4096), at(least), c).fits); // what a part does not fit, the whole does not
+            QVERIFY(!measure(text.left(4096), at(least), c, true).fits);
             QVERIFY2(p.text.endsWith(CutMark) && p.text.size() > 1, qPrintable(p.text.left(200)));
             QVERIFY(text.startsWith(p.text.chopped(1)));
             const Measured m = measure(p.text, p.font, c);
@@ -541,7 +576,7 @@ private slots:
         }
         // Set down to the design's baseline where the box has room, never out of it.
         const QFontMetricsF designed(printFont(c)), printedIn(p.font);
-        const double room = c.height - measure(p.text, p.font, c).height;
+        const double room = c.height - measure(p.text, p.font, c, p.filled).height;
         QCOMPARE(p.drop, size == design ? 0.0 : std::max(0.0, std::min(designed.ascent() - printedIn.ascent(), room)));
         QVERIFY(p.drop >= 0);
         const auto [drawn, expected] = bothWays(c, 144, p);

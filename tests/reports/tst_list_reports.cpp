@@ -753,7 +753,10 @@ private slots:
 
     // The longest value of each kind prints whole in every list report, smaller where its box
     // must: a registration of seventeen characters (what the test window takes), the highest
-    // serial, the highest fee the test window takes and a fee total of a year's tests at that fee.
+    // serial, the highest fee the test window takes and a fee total of a year's tests at that fee,
+    // and the longest certificate numbers the centre's codes give (a three-letter label code, a
+    // ten-character station code: a failed test's has twenty characters), in letters and digits
+    // and in the widest letters, each on its one line.
     void longestValuesPrintWhole_data()
     {
         QTest::addColumn<int>("state");
@@ -771,6 +774,10 @@ private slots:
         addTest(999999, Day, {{SavedTests::Col::VehicleNo, registration}, {Fee, 999.0}});
         // With the first, a year of 200,000 tests at Rs 999.
         addTest(1, Day, {{Fee, 200000 * 999.0 - 999}, {SavedTests::Col::VehicleNo, QStringLiteral("WB 02 WA 0000 WWW")}});
+        const QStringList numbers{QStringLiteral("FKAR1234567890999999"), QStringLiteral("KAR1234567890999999"),
+                                  QStringLiteral("FWWWWWWWWWWWWW999999"), QStringLiteral("WWWWWWWWWWWWW999999")};
+        for (int i = 0; i < numbers.size(); ++i)
+            addTest(2 + i, Day, {{PUCCNo, numbers[i]}, {Fee, 0.0}});
         ListReportWindow* r = accounts ? account(Day, Day) : daily(Day);
         QVERIFY(r);
         QVERIFY(drawnWithin(r, FirstPageWaitMs));
@@ -793,12 +800,54 @@ private slots:
         const QString page = pdfPageText(r->print(), 1);
         r->close();
         QVERIFY2(page.contains(QStringLiteral(" 999999 ")), qPrintable(page));
+        for (const QString& number : numbers)
+            QVERIFY2(page.contains(u' ' + number + u' '), qPrintable(number + QStringLiteral(" not whole in: ") + page));
         if (accounts) {
             QVERIFY2(page.contains(QStringLiteral(" 199799001 ")), qPrintable(page));
             QVERIFY2(page.contains(u' ' + registration + u' '), qPrintable(page));
             QVERIFY2(page.contains(QStringLiteral("Total : 199800000")), qPrintable(page));
         }
         QVERIFY(!page.contains(CutMark));
+    }
+
+    // A real make within the test window's 30 characters prints whole in both daily reports:
+    // where its words wrapped whole take more lines than the column holds even at the least
+    // size, its lines are filled to the column's width.
+    void realMakesPrintWhole_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("portrait (Karnataka)") << 12;
+        QTest::newRow("landscape (West Bengal)") << 19;
+    }
+    void realMakesPrintWhole()
+    {
+        QFETCH(int, state);
+        app().StateIndex = state;
+        const QStringList makes{QStringLiteral("MAHINDRA TWO WHEELERS LIMITED"), QStringLiteral("ROYAL ENFIELD MOTORS LIMITED"),
+                                QStringLiteral("HARLEY-DAVIDSON MOTOR COMPANY"), QStringLiteral("KINETIC ENGINEERING LTD (PUNE)")};
+        for (int i = 0; i < makes.size(); ++i)
+            addTest(i + 1, Day, {{SavedTests::Col::Make, makes[i]}});
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        QVERIFY(drawnWithin(r, FirstPageWaitMs));
+        QStringList printedMakes;
+        for (const FilledSection& s : r->List.page(0))
+            if (s.kind == SectionKind::Detail) {
+                const Control& cell = s.content.control(QStringLiteral("txtMake"));
+                const PrintedCaption printed = printedCaption(cell);
+                QVERIFY2(!printed.cut && printed.text == cell.caption && printed.font.pixelSize() >= leastPixelSize(cell),
+                         qPrintable(cell.caption + QStringLiteral(" printed ") + printed.text));
+                printedMakes << cell.caption;
+            }
+        printedMakes.sort();
+        QStringList sorted = makes;
+        sorted.sort();
+        QCOMPARE(printedMakes, sorted);
+        if (const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"); !dir.isEmpty())
+            renderPage(r->List, 0).save(QStringLiteral("%1/makes %2.png").arg(dir, QTest::currentDataTag()));
+        const QString page = pdfPageText(r->print(), 1);
+        r->close();
+        QVERIFY2(!page.contains(CutMark), qPrintable(page));
     }
 
     // A value longer than its box holds even at its least size ends in the mark on the page,

@@ -223,8 +223,11 @@ private slots:
         row(3, 26, "Label25", "");
         row(3, 27, "Label26", "");
         row(3, 36, "Label35", "");
-        row(3, 37, "Label38", "PUCC No issued for pass vehicles" + QString(3, u' ') + "From :" + QString(40, u' ') + "to :");
-        row(3, 38, "Label39", "PUCC No issued for fail vehicles" + QString(7, u' ') + "From :" + QString(40, u' ') + "to :");
+        // Each range's "to :" stands after its first number, the first number in its own room.
+        row(3, 37, "Label38", "PUCC No issued for pass vehicles" + QString(3, u' ') + "From :");
+        row(3, 38, "Label39", "PUCC No issued for fail vehicles" + QString(7, u' ') + "From :");
+        row(3, 59, "Label52", "to :");
+        row(3, 60, "Label53", "to :");
         row(3, 39, "Label40", "-");
         row(3, 42, "Label43", "-");
         row(3, 43, "Label44", "Sorry,   No one vehicle tested in this time interval.", false);
@@ -245,7 +248,7 @@ private slots:
         const QList<std::pair<const char*, SectionKind>> sections = {
             {"Section4", SectionKind::ReportHeader}, {"Section2", SectionKind::PageHeader}, {"Section1", SectionKind::Detail},
             {"Section3", SectionKind::PageFooter},   {"Section5", SectionKind::ReportFooter}};
-        const QList<qsizetype> counts = {18, 0, 58, 3, 0};
+        const QList<qsizetype> counts = {18, 0, 60, 3, 0};
         for (int s = 0; s < 5; ++s) {
             QCOMPARE(m.sections[s].name, QString::fromLatin1(sections[s].first));
             QCOMPARE(m.sections[s].kind, sections[s].second);

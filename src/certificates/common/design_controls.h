@@ -39,6 +39,13 @@ constexpr ControlDesign value(const char* name, double left, double top, double 
 {
     return value(label(name, left, top, width, height, caption, font, align, visible));
 }
+// A number or code a build writes (the certificate number): on its one line, never broken
+// (Report::Fit::Figure).
+constexpr ControlDesign figure(const char* name, double left, double top, double width, double height,
+                               const char* caption, Font font = Own, Align align = L)
+{
+    return Report::asFigure(label(name, left, top, width, height, caption, font, align));
+}
 constexpr ControlDesign line(const char* name, double left, double top, double width, double height,
                              bool visible = true)
 {

@@ -39,6 +39,8 @@ constexpr double rowTop(int k) { return 5416 + k * (7117.0 - 5416.0) / 5; }
 // The certificate number, registration number, make and model: two lines deep (their rows are
 // 609 twips apart), as wide as the room before the complaint note.
 constexpr double DetailW = 1800, DetailH = 480;
+// The certificate number, on its one line: to the result line beside it (3744).
+constexpr double NumberW = 3744 - 40 - 1587;
 // The centre's name and address: across the box S2 around them.
 constexpr double CentreL = 7430, CentreW = 3120;
 
@@ -108,7 +110,7 @@ constexpr ControlDesign Detail[] = {
     /*  59 */ value("Label42", 9685, 3685, 803, 240, "--", MSS975B, C),
     // The value column.
     /*  60 */ value("Label43", 2880, 864, 1215, 240, "", MSS975),
-    /*  61 */ value("Label44", 1587, 1191, DetailW, DetailH, "Label43", A975B),
+    /*  61 */ figure("Label44", 1587, 1191, NumberW, DetailH, "Label43", A975B),
     /*  62 */ value("Label45", 1587, 1815, DetailW, DetailH, "Label43", A975B),
     /*  63 */ value("Label46", 1587, 2439, DetailW, DetailH, "Label43", A975B),
     /*  64 */ value("Label47", 1587, 3048, DetailW, DetailH, "Label43", A975B),

@@ -20,7 +20,8 @@ constexpr ControlDesign Detail[] = {
     /*   5 */ value("Label2", 8208, 2650, 930, 285, "", {"Arial", 8.25}, C), // "PETROL" row, prescribed HC
     /*   6 */ value("Label3", 7200, 2650, 864, 285, "", {"Arial", 8.25}, C), // "PETROL" row, measured CO
     /*   7 */ value("Label4", 9216, 2650, 900, 285, "", {"Arial", 8.25}, C), // "PETROL" row, measured HC
-    /*   8 */ value("Label5", 1584, 1420, 1750, 325, "", {"Arial", 8.25}, L), // value after "PUC C. NO."
+    // value after "PUC C. NO.", on its one line: to the frame's rule at 3400
+    /*   8 */ figure("Label5", 1584, 1420, 3400 - 24 - 1584, 325, "", {"Arial", 8.25}, L),
     // value after "Vehicle Reg. No.": ends short of where stationery prints "Pass." (3000, 1850)
     /*   9 */ value("Label6", 1584, 1875, 1390, 295, "", {"Arial", 8.25}, L),
     /*  10 */ value("Label7", 1584, 2200, 1750, 315, "", {"Arial", 8.25}, L), // value after "Make"

@@ -93,7 +93,8 @@ constexpr ControlDesign Detail[] = {
     /*  68 */ value("Label58", 2665, 5556, 960, 240, "", {"Arial", 9, true}, C), // CO row, column "Measured Level"
     /*  69 */ value("Label59", 2665, 5896, 975, 240, "", {"Arial", 9, true}, C), // HC row, column "Measured Level"
     /*  70 */ value("Label60", 1134, 2268, 1305, TwoLines, "Label60", {"Arial", 8.25, true}, L), // value after "Serial No:"
-    /*  71 */ value("Label61", 1134, 2891, 1695, TwoLines, "Label61", {"Arial", 8.25, true}, L), // value after "I.D No.:"
+    // value after "I.D No.:", on its one line: to the "Date of Mfg.:" caption (2892)
+    /*  71 */ figure("Label61", 1134, 2891, 2892 - 40 - 1134, TwoLines, "Label61", {"Arial", 8.25, true}, L),
     // value after "Date of Test:"
     /*  72 */ value("Label62", 1134, 3572, 1350, TwoLines, "Label62", {"Arial", 8.25, true}, L),
     /*  73 */ value("Label63", 1134, 4195, 1245, TwoLines, "Label63", {"Arial", 8.25, true}, L), // value after "Time:"

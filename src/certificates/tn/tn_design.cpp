@@ -30,7 +30,7 @@ constexpr ControlDesign Header[] = {
     /*  12 */ label("Label17", 192, 3600, 2310, 240, "Odometer Reading(Kms) :", {"Arial", 8.25}, L),
     /*  13 */ label("Label24", 192, 3888, 2310, 240, "Certificate Valid upto :", {"Arial", 8.25}, L),
     /*  14 */ value("Label9", 2500, 3312, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "BS II Complaint :"
-    /*  15 */ value("Label10", 2500, 2448, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "I.D Number :"
+    /*  15 */ figure("Label10", 2500, 2448, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "I.D Number :", one line
     /*  16 */ value("Label13", 2500, 2736, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "Vehicle Number :"
     /*  17 */ value("Label18", 2500, 3600, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "Odometer Reading(Kms) :"
     /*  18 */ value("Label19", 2500, 3888, LeftW, TwoLines, "", {"Arial", 8.25}, L), // value after "Certificate Valid upto :"

@@ -33,6 +33,9 @@ constexpr double CapL = 48, ValL = 1056, RCapL = 3436, RValL = 4879;
 // must; the left column's as wide as the room before the right-hand captions, the right column's
 // to the page border's inside.
 constexpr double ValW = RCapL - 56 - ValL, RValR = 7280, RValW = RValR - RValL;
+// The certificate number, on its one line: to the "Veh type:" caption beside it (3168), which
+// stands left of the right column's captions.
+constexpr double IdW = 3168 - 80 - ValL;
 // The centre's name, address and (Tripura) telephone: across the rounded frame around them.
 constexpr double CentreL = 2010, CentreW = 5000;
 // The gas names stand at 3556 (3601 by design), so "NMHC(ppm)", which the builder writes into the
@@ -171,7 +174,7 @@ constexpr ControlDesign Detail[] = {
     /* 115 */ value("Label93", 3869, 12784, 750, 240, "Label93", A9),
     /* 116 */ value("Label94", 4727, 12784, 750, 240, "Label94", A9),
     // Owner and vehicle details: values.
-    /* 117 */ value("Label95", ValL, 6240, ValW, 326, "Label95", A975),
+    /* 117 */ figure("Label95", ValL, 6240, IdW, 326, "Label95", A975),
     /* 118 */ value("Label96", ValL, 6576, ValW, 374, "Label96", A975),
     /* 119 */ value("Label97", ValL, 6960, ValW, 326, "Label97", A975),
     /* 120 */ value("Label98", ValL, 7296, ValW, 326, "Label98", A975),

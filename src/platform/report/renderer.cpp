@@ -167,8 +167,9 @@ Laid layOutCaption(QTextLayout& layout, const QFont& font, QPaintDevice* device,
     }
 }
 
-// A value's sizes are tried in steps of a quarter point.
+// A value's sizes are tried in steps of a quarter point, a figure's widths in steps of 5 %.
 constexpr int ShrinkStep = 5;
+constexpr int StretchStep = 5;
 
 // The text of a value too long for its box even at the least size, laid out in `layout` at that
 // size: what the lines that fit hold, the last of them ending in the mark. Only the last line is
@@ -218,35 +219,95 @@ int leastPixelSize(const Control& c)
 
 namespace {
 
+// The largest of the steps 0 to `over` (exclusive; step 0 known to hold the text) at which `set`
+// makes the text lie whole in the box; the layout is left laid out at it.
+template <typename Set>
+int largestStep(QTextLayout& layout, Laid& laid, QFont& font, QPaintDevice* device, const QString& text,
+                const Control& c, int over, const Set& set)
+{
+    int fits = 0;
+    while (over - fits > 1) {
+        const int mid = (fits + over) / 2;
+        set(font, mid);
+        (layOutCaption(layout, font, device, text, c).complete ? fits : over) = mid;
+    }
+    set(font, fits);
+    laid = layOutCaption(layout, font, device, text, c);
+    return fits;
+}
+
+void setWrapMode(QTextLayout& layout, QTextOption::WrapMode mode)
+{
+    QTextOption option = layout.textOption();
+    option.setWrapMode(mode);
+    layout.setTextOption(option);
+}
+
+// Laid out in the box at the least size, the text does not lie whole: the other layouts that may
+// still hold it there. A value's lines filled to the box's width, a word broken where its line
+// ends rather than moved whole to the next line (a make of three words in a narrow column of
+// three lines), at the largest size that holds it so; a figure's letters set narrower, to
+// LeastStretch, on its one line. Returns false, the layout back as it was, when none does.
+bool fitOtherwise(QTextLayout& layout, Laid& laid, QFont& font, PrintedCaption& printed, const Control& c,
+                  const QString& text, QPaintDevice* device, int design)
+{
+    const int least = font.pixelSize();
+    if (c.fit == Fit::Figure) {
+        const int steps = (100 - LeastStretch) / StretchStep;
+        const auto stretchAt = [](QFont& f, int step) { f.setStretch(100 - step * StretchStep); };
+        stretchAt(font, steps);
+        if (!layOutCaption(layout, font, device, text, c).complete) {
+            font.setStretch(QFont::Unstretched);
+            return false;
+        }
+        // Step 0 is the normal width, which does not hold it: search from the narrowest back.
+        const auto widthAt = [&](QFont& f, int step) { stretchAt(f, steps - step); };
+        const int wider = largestStep(layout, laid, font, device, text, c, steps, widthAt);
+        printed.stretch = 100 - (steps - wider) * StretchStep;
+        return true;
+    }
+    setWrapMode(layout, QTextOption::WrapAnywhere);
+    if (!layOutCaption(layout, font, device, text, c).complete) {
+        setWrapMode(layout, QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return false;
+    }
+    const auto sizeAt = [&](QFont& f, int step) { f.setPixelSize(std::min(design, least + step * ShrinkStep)); };
+    largestStep(layout, laid, font, device, text, c, (design - least + ShrinkStep - 1) / ShrinkStep + 1, sizeAt);
+    printed.filled = true;
+    return true;
+}
+
 // What a label prints, laid out in `layout` as it prints: a fixed caption or a value that fits as
 // designed, in its font; a value too long for its box at the largest size that holds it, trying
 // at most the least size and then halving the quarter-point steps between it and the design's
-// size; a value that does not fit even at the least size, cut with the mark at that size.
+// size; a value that does not fit even at the least size in the other layouts that may hold it
+// (fitOtherwise); one that fits in none, cut with the mark at the least size.
 PrintedCaption fitCaption(QTextLayout& layout, Laid& laid, const Control& c, const QString& text, QPaintDevice* device)
 {
     QFont font = fontOf(c);
     laid = layOutCaption(layout, font, device, text, c);
     if (c.fit == Fit::Wrap || laid.complete)
-        return {font, text, false, false};
+        return {font, text};
     const int design = font.pixelSize();
     const int least = leastPixelSize(c);
-    const auto sizeAt = [&](int step) { return std::min(design, least + step * ShrinkStep); };
     font.setPixelSize(least);
     laid = layOutCaption(layout, font, device, text, c);
     if (!laid.complete) {
+        PrintedCaption printed;
+        if (fitOtherwise(layout, laid, font, printed, c, text, device, design)) {
+            printed.font = font;
+            printed.text = text;
+            printed.shrunk = font.pixelSize() < design;
+            return printed;
+        }
+        laid = layOutCaption(layout, font, device, text, c);
         const QString cut = cutWithMark(layout, laid, font, device, text, c);
         laid = layOutCaption(layout, font, device, cut, c);
         return {font, cut, least < design, true};
     }
-    // The value fits at step `fits`, not at step `over` (the design's size).
-    int fits = 0, over = (design - least + ShrinkStep - 1) / ShrinkStep;
-    while (over - fits > 1) {
-        const int mid = (fits + over) / 2;
-        font.setPixelSize(sizeAt(mid));
-        (layOutCaption(layout, font, device, text, c).complete ? fits : over) = mid;
-    }
-    font.setPixelSize(sizeAt(fits));
-    laid = layOutCaption(layout, font, device, text, c);
+    // The value fits at the least size (step 0), not at the design's size.
+    const auto sizeAt = [&](QFont& f, int step) { f.setPixelSize(std::min(design, least + step * ShrinkStep)); };
+    largestStep(layout, laid, font, device, text, c, (design - least + ShrinkStep - 1) / ShrinkStep, sizeAt);
     return {font, text, true, false};
 }
 
@@ -354,6 +415,7 @@ PrintedCaption printedCaption(const Control& c, int pageNumber, QPaintDevice* de
     Laid laid;
     PrintedCaption printed = fitCaption(layout, laid, c, captionOnPage(c.caption, pageNumber), device);
     printed.drop = dropOf(printed, laid, c, device);
+    printed.lines = laid.whole;
     return printed;
 }
 

@@ -50,23 +50,36 @@ inline constexpr int LeastPoints = 6;
 inline constexpr double LeastShare = 0.6;
 int leastPixelSize(const Control& label);
 
+// How narrow a figure's letters may be set (percent of their width) where the least size does not
+// hold it on its one line: a certificate number of twenty characters, its centre's codes in the
+// widest capitals, in a form's room for it. At 80 % the letters keep their height and their shapes
+// apart.
+inline constexpr int LeastStretch = 80;
+
 // Ends a value cut because it does not fit its box even at the least size.
 inline constexpr QChar CutMark = QChar(0x2026); // "…"
 
 // What a label prints on a page (1-based), as the renderer lays it out on that device (nullptr:
 // the screen's metrics): the font at the size it prints with, and its text: the caption as it
-// stands, or a value cut at the end of the last line that fits and ending in CutMark. A fixed
+// stands, or a value cut at the end of the last line that fits and ending in CutMark. A value that
+// does not lie whole in its box at the least size with its words wrapped whole tries the other
+// layouts first (PrintedCaption::filled, ::stretch), and is cut only where none holds it. A fixed
 // caption (Fit::Wrap) always has its design's font and its whole caption, of which the lines
 // that lie whole in the box print.
 struct PrintedCaption
 {
-    QFont font;
+    QFont font; // with its stretch: a figure set narrower
     QString text;
     bool shrunk = false; // printed smaller than designed
     bool cut = false;    // ends in CutMark
     // How far the lines stand below the box's top (twips): a value printed smaller keeps its
     // first line's baseline where its design's size would set it, as far as the box has room.
     double drop = 0;
+    int lines = 1; // the lines that print
+    // A value whose words, wrapped whole, take more lines than its box holds even at the least
+    // size: its lines are filled to the box's width, a word broken where a line ends.
+    bool filled = false;
+    int stretch = 100; // a figure's letters set narrower (percent of their width)
 };
 PrintedCaption printedCaption(const Control& label, int pageNumber = 1, QPaintDevice* device = nullptr);
 

@@ -28,11 +28,14 @@ enum class SectionKind { ReportHeader, PageHeader, Detail, PageFooter, ReportFoo
 //   the box print (the first always), the rest is left off. Designs give their captions room.
 // - Shrink: a value a build writes (a test's, the centre's, a setting's), whose length no design
 //   can know. It wraps the same way; when the lines that fit do not hold the whole value, it prints
-//   smaller, down to a least size (renderer.h: leastPixelSize); a value too long even then is cut
-//   at the end of the last line that fits, marked with an ellipsis. The box never grows or moves.
+//   smaller, down to a least size (renderer.h: leastPixelSize); where its words wrapped whole do
+//   not fit even then, its lines are filled to the box's width, a word broken where a line ends;
+//   a value too long even so is cut at the end of the last line that fits, marked with an
+//   ellipsis. The box never grows or moves.
 // - Figure: a number or a code a build writes (a count, a fee, a reading, a certificate number).
 //   It fits as a Shrink value does, but on one line: it is never broken, where a part on a line
-//   of its own would read as another number.
+//   of its own would read as another number; at the least size its letters may be set narrower
+//   (renderer.h: LeastStretch) before it is cut.
 enum class Fit { Wrap, Shrink, Figure };
 
 struct Font
