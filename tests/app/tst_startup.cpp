@@ -87,6 +87,41 @@ private:
     QMap<QString, QByteArray> m_files;
 };
 
+// An installed centre whose restore of tests 1..tests (one day each in March 2016, each with its
+// photograph) ended after its commit, with one photograph in place: the others wait in the
+// restore's work folder. expected: each photograph's path and bytes. The database is closed.
+void restoreCutShortAfterItsCommit(TestEnv& env, int tests, QMap<QString, QByteArray>& expected)
+{
+    using namespace BackupFixture;
+    env.setCompleteInstallation();
+    env.openDatabase();
+    QStringList days;
+    for (int i = 0; i < tests; ++i)
+        days << QStringLiteral("2016-03-%1").arg(2 + i % 28, 2, 10, QLatin1Char('0'));
+    addTestsWithPhotos(days);
+    const QString backup = env.programFolder() + "/march.sqlite";
+    QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), backup).value_or(-1), tests);
+    sqlExec("delete from tbl_Details");
+    for (int i = 1; i <= tests; ++i) {
+        QVERIFY(QFile::remove(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i))));
+        expected.insert(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i)), photoOf(i));
+    }
+    BackupStore::setRestorePhotoHook([](qint64, bool committed) {
+        if (committed)
+            throw RestoreEnded{};
+    });
+    bool ended = false;
+    try {
+        BackupStore::restoreFrom(backup);
+    } catch (const RestoreEnded&) {
+        ended = true;
+    }
+    BackupStore::setRestorePhotoHook({});
+    QVERIFY(ended);
+    QCOMPARE(PhotoFiles::restoreLeftovers().size(), tests - 1);
+    Database::close();
+}
+
 } // namespace
 
 class TestStartUp : public QObject
@@ -571,32 +606,11 @@ private slots:
     {
         using namespace BackupFixture;
         TestEnv env;
-        env.setCompleteInstallation();
-        env.openDatabase();
         const int tests = 4;
-        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04", "2016-03-05"});
-        const QString backup = env.programFolder() + "/march.sqlite";
-        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), backup).value_or(-1), tests);
-        sqlExec("delete from tbl_Details");
         QMap<QString, QByteArray> expected;
-        for (int i = 1; i <= tests; ++i) {
-            QVERIFY(QFile::remove(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i))));
-            expected.insert(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i)), photoOf(i));
-        }
-        BackupStore::setRestorePhotoHook([](qint64, bool committed) {
-            if (committed)
-                throw RestoreEnded{};
-        });
-        bool ended = false;
-        try {
-            BackupStore::restoreFrom(backup);
-        } catch (const RestoreEnded&) {
-            ended = true;
-        }
-        BackupStore::setRestorePhotoHook({});
-        QVERIFY(ended);
-        QCOMPARE(PhotoFiles::restoreLeftovers().size(), tests - 1);
-        Database::close();
+        restoreCutShortAfterItsCommit(env, tests, expected);
+        if (QTest::currentTestFailed())
+            return;
 
         FirstWindowWatch watch(expected);
         DialogScript script;
@@ -622,35 +636,11 @@ private slots:
     {
         using namespace BackupFixture;
         TestEnv env;
-        env.setCompleteInstallation();
-        env.openDatabase();
         const int tests = 120;
-        QStringList days;
-        for (int i = 0; i < tests; ++i)
-            days << QStringLiteral("2016-03-02");
-        addTestsWithPhotos(days);
-        const QString backup = env.programFolder() + "/march.sqlite";
-        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), backup).value_or(-1), tests);
-        sqlExec("delete from tbl_Details");
         QMap<QString, QByteArray> expected;
-        for (int i = 1; i <= tests; ++i) {
-            QVERIFY(QFile::remove(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i))));
-            expected.insert(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i)), photoOf(i));
-        }
-        BackupStore::setRestorePhotoHook([](qint64, bool committed) {
-            if (committed)
-                throw RestoreEnded{};
-        });
-        bool ended = false;
-        try {
-            BackupStore::restoreFrom(backup);
-        } catch (const RestoreEnded&) {
-            ended = true;
-        }
-        BackupStore::setRestorePhotoHook({});
-        QVERIFY(ended);
-        QCOMPARE(PhotoFiles::restoreLeftovers().size(), tests - 1);
-        Database::close();
+        restoreCutShortAfterItsCommit(env, tests, expected);
+        if (QTest::currentTestFailed())
+            return;
 
         const QString folder = ProgramFolder::path();
         QVERIFY(ClaimInstallation());

@@ -81,6 +81,24 @@ class TstFrmBackup : public QObject
         QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
     }
 
+    // Tests 1..count of one day in April with their photographs, backed up to a file of their own;
+    // then neither they nor their photographs are here any more. Empty text on a failure.
+    QString aprilBackedUpAndForgotten(int count)
+    {
+        QStringList days;
+        for (int i = 0; i < count; ++i)
+            days << "2016-04-02";
+        addTestsWithPhotos(days);
+        const QString path = out + "/april.sqlite";
+        if (BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 30), path).value_or(-1) != count)
+            return {};
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            if (!QFile::remove(PhotoFiles::path(f)))
+                return {};
+        return path;
+    }
+
 private slots:
     void init()
     {
@@ -364,15 +382,8 @@ private slots:
     // after the commit); pressing it then changes nothing.
     void restoreProgressMovesAndCancelOnlyWhileItCounts()
     {
-        QStringList days;
-        for (int i = 0; i < 520; ++i)
-            days << "2016-04-02";
-        addTestsWithPhotos(days);
-        const QString path = out + "/april.sqlite";
-        QCOMPARE(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 30), path).value_or(-1), 520);
-        sqlExec("delete from tbl_Details");
-        for (const QString& f : pictureFiles())
-            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        const QString path = aprilBackedUpAndForgotten(520);
+        QVERIFY(!path.isEmpty());
         frmBackup* w = openWindow();
         QVERIFY(w);
         int whileNaming = -1;
@@ -413,15 +424,8 @@ private slots:
     void cancelledRestoreSaysSo()
     {
         QFETCH(QString, how);
-        QStringList days;
-        for (int i = 0; i < 520; ++i)
-            days << "2016-04-02";
-        addTestsWithPhotos(days);
-        const QString path = out + "/april.sqlite";
-        QCOMPARE(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 30), path).value_or(-1), 520);
-        sqlExec("delete from tbl_Details");
-        for (const QString& f : pictureFiles())
-            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        const QString path = aprilBackedUpAndForgotten(520);
+        QVERIFY(!path.isEmpty());
         frmBackup* w = openWindow();
         QVERIFY(w);
         bool acted = false;
