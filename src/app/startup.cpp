@@ -13,6 +13,7 @@
 #include "install/install_wizard.h"
 #include "inspection/record_store.h"
 #include "app/main_window.h"
+#include "reports/step_progress.h"
 #include "session/security.h"
 #include "session/state_table.h"
 
@@ -57,19 +58,46 @@ void loadCentre()
 
 void ensurePictureFolder()
 {
+    // Nobody but the program's user may put, replace or remove a photograph: also a folder an
+    // earlier run made under a wide umask is narrowed.
     const QString path = ProgramFolder::picturePath();
-    if (QFileInfo::exists(path))
-        return;
-    if (!QDir().mkpath(path))
+    if (!ProgramFolder::makeFolder(path, false, true))
         throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + path);
 }
 
+// The installation this run holds (ClaimInstallation), until the program ends.
+std::unique_ptr<InstallationLock>& heldInstallation()
+{
+    static std::unique_ptr<InstallationLock> held;
+    return held;
+}
+
+const char* const CompletingRestoreActivity = "completing-restore";
+
 // A restore whose process ended after its tests were committed leaves their photographs in its
 // work folder. They go into place now, before any window shows a test or a backup reads the
-// folder; one that cannot be moved waits for the test window or the next restore, as before.
+// folder, with a progress that says what happens (tens of thousands of photographs take a
+// while); a second copy started meanwhile is told the same. One that cannot be moved waits for
+// the test window or the next restore, as before.
 void finishInterruptedRestore()
 {
-    const RecordStore::RestoredPhotosResult r = RecordStore::finishRestoredPhotos();
+    std::unique_ptr<StepProgress> progress;
+    InstallationLock* held = heldInstallation().get();
+    const auto shown = [&](qint64 done, qint64 total) {
+        if (!progress) {
+            if (held)
+                held->setActivity(QString::fromLatin1(CompletingRestoreActivity));
+            progress = std::make_unique<StepProgress>(nullptr, QString::fromLatin1(CompletingRestoreLine),
+                                                      QStringLiteral("Tovix"));
+            progress->cannotCancel();
+            progress->showNow();
+        }
+        progress->report(done, total);
+    };
+    const RecordStore::RestoredPhotosResult r = RecordStore::finishRestoredPhotos(shown);
+    progress.reset();
+    if (held)
+        held->setActivity({});
     if (r.left > 0)
         qWarning("Tovix: %d restored photograph(s) could not be put in place yet: %s", r.left, qPrintable(r.problem));
 }
@@ -166,10 +194,16 @@ void LoadSettings()
     ensurePictureFolder();
 }
 
+QString AlreadyRunningMessage(const QString& folder)
+{
+    const bool completing = InstallationLock::activityIn(folder) == QLatin1String(CompletingRestoreActivity);
+    return QString::fromLatin1(completing ? CompletingRestoreText : AlreadyRunningText).arg(QDir::toNativeSeparators(folder));
+}
+
 bool ClaimInstallation()
 {
     // Held until the program ends; the system lets go of it however the program ends.
-    static std::unique_ptr<InstallationLock> held;
+    std::unique_ptr<InstallationLock>& held = heldInstallation();
     const QString folder = ProgramFolder::path();
     if (held && held->filePath() == QDir(folder).filePath(QString::fromLatin1(InstallationLock::FileName)))
         return true;
@@ -179,7 +213,7 @@ bool ClaimInstallation()
         held = std::move(lock);
         return true;
     case InstallationLock::State::HeldElsewhere:
-        Dialogs::message(QString::fromLatin1(AlreadyRunningText).arg(QDir::toNativeSeparators(folder)));
+        Dialogs::message(AlreadyRunningMessage(folder));
         return false;
     case InstallationLock::State::Failed:
         break;

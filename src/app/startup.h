@@ -16,6 +16,18 @@ bool ClaimInstallation();
 inline constexpr const char* AlreadyRunningText =
     "Tovix is already running on this computer with the program folder\n%1\n\n"
     "Use the Tovix window that is open, or close it before starting Tovix again.";
+// ... while the running copy, at its start, completes a restore that was interrupted (no window of
+// it is open yet).
+inline constexpr const char* CompletingRestoreText =
+    "Tovix is starting on this computer with the program folder\n%1\nand is completing a restore that was "
+    "interrupted: it puts the restored photographs in place, then opens its window.\n\n"
+    "Wait for that window; there is no need to start Tovix again.";
+// What a second copy says, for the program folder `folder` that a running copy holds.
+QString AlreadyRunningMessage(const QString& folder);
+
+// The line of the progress shown at start-up while an interrupted restore is completed.
+inline constexpr const char* CompletingRestoreLine =
+    "An interrupted restore is being completed: the restored photographs are put in place.";
 
 // The program's entry procedure: opens the database, reads the installation settings and either
 // hands over to the installation wizard (incomplete installation) or derives the analyser model

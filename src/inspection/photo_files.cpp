@@ -38,7 +38,8 @@ void syncFolder(const QString& dir)
 
 void ensureFolder(const QString& dir)
 {
-    if (!QDir().mkpath(dir))
+    // Work folders of the photographs, as the folder itself: nobody else writes into them.
+    if (!ProgramFolder::makeFolder(dir, false, true))
         throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + dir);
 }
 

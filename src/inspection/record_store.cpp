@@ -358,45 +358,84 @@ bool pictureHeld(const QString& name, qint64 lastRowid, qint64 exceptRowid)
     return withPrepared(held, {name, lastRowid, exceptRowid}, [](QSqlQuery& q) { return q.next(); });
 }
 
-RestoredPhotosResult finishRestoredPhotos()
+RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64, qint64)>& progress)
 {
     RestoredPhotosResult r;
     const QList<PhotoFiles::Leftover> all = PhotoFiles::restoreLeftovers();
+    if (progress && !all.isEmpty())
+        progress(0, all.size());
+    const auto finishOne = [&](const PhotoFiles::Leftover& l) {
+        const QFileInfo info(l.pendingPath);
+        if (!info.exists() && !info.isSymLink())
+            return; // a second work name of one finished before
+        bool stored = false;
+        if (!l.fileName.isEmpty()) {
+            QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {l.certificateNo});
+            stored = q.next() && q.value(0).toString() == l.fileName;
+        }
+        if (!stored) {
+            PhotoFiles::remove(l.pendingPath);
+            return;
+        }
+        // Taken: a name another work file is meant for, or one a stored row holds (looked up
+        // only when the name turns out to be taken).
+        const auto taken = [&](const QString& n) {
+            for (const PhotoFiles::Leftover& o : all)
+                if (o.certificateNo != l.certificateNo && o.fileName.compare(n, Qt::CaseInsensitive) == 0)
+                    return true;
+            return pictureHeld(n);
+        };
+        const QString used = placeRestoredPhoto(l.certificateNo, l.fileName, l.pendingPath, taken);
+        ++r.moved;
+        if (used != l.fileName)
+            ++r.renamed;
+    };
+    qint64 done = 0;
     for (const PhotoFiles::Leftover& l : all) {
         try {
-            const QFileInfo info(l.pendingPath);
-            if (!info.exists() && !info.isSymLink())
-                continue; // a second work name of one finished before
-            bool stored = false;
-            if (!l.fileName.isEmpty()) {
-                QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {l.certificateNo});
-                stored = q.next() && q.value(0).toString() == l.fileName;
-            }
-            if (!stored) {
-                PhotoFiles::remove(l.pendingPath);
-                continue;
-            }
-            // Taken: a name another work file is meant for, or one a stored row holds (looked up
-            // only when the name turns out to be taken).
-            const auto taken = [&](const QString& n) {
-                for (const PhotoFiles::Leftover& o : all)
-                    if (o.certificateNo != l.certificateNo && o.fileName.compare(n, Qt::CaseInsensitive) == 0)
-                        return true;
-                return pictureHeld(n);
-            };
-            const QString used = placeRestoredPhoto(l.certificateNo, l.fileName, l.pendingPath, taken);
-            ++r.moved;
-            if (used != l.fileName)
-                ++r.renamed;
+            finishOne(l);
         } catch (const TovixError& e) {
             ++r.left;
             if (r.problem.isEmpty())
                 r.problem = e.description;
         }
+        ++done;
+        reached(Step::RestoredPhotoFinished);
+        // Told every 50 files and at the last: often enough for a bar, rarely enough to cost nothing.
+        if (progress && (done % 50 == 0 || done == all.size()))
+            progress(done, all.size());
     }
     if (r.moved > 0)
         PhotoFiles::syncFolders({ProgramFolder::picturePath(), PhotoFiles::restoreFolder()});
     return r;
+}
+
+CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode)
+{
+    CountersBefore before;
+    const auto raise = [](const char* key, const QString& prefix, std::optional<QString>& was, QString& to) {
+        const QString counter = SettingsStore::get(QLatin1String(key));
+        const qint64 top = highestStored(prefix, 0);
+        if (top < 0 || Num::val(counter) >= double(top))
+            return;
+        to = Num::zeroPad(top, 6);
+        writeSetting(QLatin1String(key), to);
+        was = counter;
+    };
+    const QString prefix = labelCode + stationCode;
+    raise(Numbering::PassCounterKey, prefix, before.pass, before.passRaisedTo);
+    raise(Numbering::FailCounterKey, QStringLiteral("F") + prefix, before.fail, before.failRaisedTo);
+    return before;
+}
+
+void lowerCountersBack(const CountersBefore& before)
+{
+    const auto back = [](const char* key, const std::optional<QString>& was, const QString& raisedTo) {
+        if (was && SettingsStore::get(QLatin1String(key)) == raisedTo)
+            SettingsStore::set(QLatin1String(key), *was);
+    };
+    back(Numbering::PassCounterKey, before.pass, before.passRaisedTo);
+    back(Numbering::FailCounterKey, before.fail, before.failRaisedTo);
 }
 
 RecoveryResult recover(const QString& labelCode, const QString& stationCode)

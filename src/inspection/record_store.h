@@ -130,6 +130,22 @@ struct RecoveryResult
 // two when the counter is far behind.
 RecoveryResult recover(const QString& labelCode, const QString& stationCode);
 
+// The counters after a restore. A centre gives its numbers in order, so a stored number of its own
+// means every lower one was given: each counter (PASSPUCC for labelCode + stationCode + serial,
+// FAILPUCC for "F" in front) is brought up to the highest serial stored under the centre's codes
+// when it stands below it, and never lowered. Gives the counters' texts before, for
+// lowerCountersBack(). One indexed read per counter.
+struct CountersBefore
+{
+    std::optional<QString> pass; // set when PASSPUCC was raised: its text before
+    std::optional<QString> fail; // the same for FAILPUCC
+    QString passRaisedTo, failRaisedTo;
+};
+CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode);
+// Puts back what raiseCountersToStored changed, where the counter still holds what it wrote (the
+// restore that raised them failed before its tests were stored).
+void lowerCountersBack(const CountersBefore& before);
+
 struct RestoredPhotosResult
 {
     int moved = 0;   // put in place
@@ -142,8 +158,9 @@ struct RestoredPhotosResult
 // work file whose test's row names it goes into place (placeRestoredPhoto), any other is deleted.
 // One file that cannot be finished never stops the others, nor its caller: it stays for the next
 // time and is counted. Part of recover(); start-up runs it once the database is open, before any
-// window shows, and a restore before it begins.
-RestoredPhotosResult finishRestoredPhotos();
+// window shows, and a restore before it begins. progress, when given, is told the work files done
+// of all of them: once before the first (0 of all, only when there are any), then as they go.
+RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 // Puts the photograph of a restored test into place: the work file workPath goes to the name
 // `name` that the test's row (certificateNo) holds. When something has taken that name since it
@@ -168,7 +185,8 @@ bool pictureHeld(const QString& name, qint64 lastRowid = std::numeric_limits<qin
 enum class Step {
     Captured, Inserted, Committed, PhotoInPlace, CounterWritten,   // save
     PhotoSetAside, RowDeleted, CounterGivenBack, PhotoDeleted,      // withdrawal
-    RestoredPhotoUnderTwoNames, RestoredPhotoRenamed                // placeRestoredPhoto, name taken
+    RestoredPhotoUnderTwoNames, RestoredPhotoRenamed,               // placeRestoredPhoto, name taken
+    RestoredPhotoFinished                                           // finishRestoredPhotos, each work file done
 };
 void setStepHook(std::function<void(Step)> hook);
 

@@ -112,7 +112,7 @@ const char* const TestsTable = "tbl_Details";
 
 // What brings a centre back from a backup file: a new installation (the wizard runs only while the
 // settings are incomplete), the tests restored into its new database, and the counters, which the
-// test window carries past the restored certificate numbers itself. Only numbers given after the
+// restore brings up to the highest certificate numbers of the centre's own it restored. Only numbers given after the
 // backup was made are unknown to it; the settings file moved aside still holds the last ones.
 QString recoveryFromBackup(const QString& backup)
 {
@@ -120,7 +120,7 @@ QString recoveryFromBackup(const QString& backup)
                "move the settings file '%1' aside and start Tovix again: it installs afresh with a new database "
                "(give the centre's details as before, with the same label and station codes). Then Restore %2 in "
                "the Backup window, before a test is saved (a backup's test whose number a new test took is not "
-               "restored). The test window goes on after the restored certificate numbers by itself. Only if "
+               "restored). The restore moves the next Pass and Fail numbers past the highest restored ones by itself. Only if "
                "tests were made after that backup: set the next numbers after the last ones given (PASSPUCC and "
                "FAILPUCC in the settings file moved aside) in Settings, Miscellaneous, in the \"Next no\" box of the "
                "\"Certificate No.\" row for passed tests and of the \"Fail PUCC No.\" row for failed ones, each "
@@ -303,7 +303,7 @@ void Database::setCreateStepHook(std::function<void(CreateStep)> hook)
 void Database::createFromShipped(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    QDir().mkpath(folder);
+    ProgramFolder::makeFolder(folder);
     if (QFileInfo::exists(path))
         throw TovixError(ErrorNo::FileAlreadyExists, QStringLiteral("File already exists: ") + path);
 

@@ -1,5 +1,7 @@
 #include "platform/installation_lock.h"
 
+#include "platform/program_folder.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -12,7 +14,7 @@
 InstallationLock::InstallationLock(const QString& folder)
     : m_path(QDir(folder).filePath(QString::fromLatin1(FileName)))
 {
-    if (!QDir().mkpath(folder)) {
+    if (!ProgramFolder::makeFolder(folder)) {
         m_error = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder));
         return;
     }
@@ -32,6 +34,7 @@ InstallationLock::InstallationLock(const QString& folder)
     while (rc != 0 && errno == EINTR);
     if (rc == 0) {
         m_state = State::Held;
+        setActivity({}); // what an earlier holder said is over
         return;
     }
     const int err = errno;
@@ -48,4 +51,25 @@ InstallationLock::~InstallationLock()
 {
     if (m_fd >= 0)
         ::close(m_fd); // closing the only descriptor of the open file lets go of the lock
+}
+
+void InstallationLock::setActivity(const QString& what)
+{
+    if (m_fd < 0)
+        return;
+    const QByteArray bytes = what.toUtf8();
+    // Told, not relied upon: a failure leaves the second copy's usual message.
+    if (::ftruncate(m_fd, 0) != 0 || bytes.isEmpty())
+        return;
+    // A part written is taken back (the second copy then gives its usual message).
+    if (::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size() && ::ftruncate(m_fd, 0) != 0)
+        return;
+}
+
+QString InstallationLock::activityIn(const QString& folder)
+{
+    QFile f(QDir(folder).filePath(QString::fromLatin1(FileName)));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.read(4096)).trimmed();
 }

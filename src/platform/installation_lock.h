@@ -6,8 +6,9 @@
 // exclusive lock (flock) on the file "Tovix.running" in the program folder for as long as it
 // runs; a second copy on the same folder finds the lock taken. The system lets go of the lock
 // when the holder ends in any way (closed, crashed, killed), so a copy that is gone never blocks
-// the next start: nothing depends on a process number or on what the file holds, which stays
-// empty. The file itself is left in place.
+// the next start: nothing depends on a process number. The file holds what the running copy is
+// doing when that is worth telling a second copy (setActivity; empty otherwise), and is left in
+// place.
 class InstallationLock
 {
 public:
@@ -24,6 +25,11 @@ public:
     ~InstallationLock(); // lets go of the lock
     InstallationLock(const InstallationLock&) = delete;
     InstallationLock& operator=(const InstallationLock&) = delete;
+
+    // The holder writes what it is doing into the file (empty text: nothing worth telling).
+    void setActivity(const QString& what);
+    // What the holder of the installation in `folder` said it is doing; empty when nothing.
+    static QString activityIn(const QString& folder);
 
     State state() const { return m_state; }
     QString filePath() const { return m_path; }

@@ -1,5 +1,7 @@
 #include "platform/settings_store.h"
 
+#include "platform/program_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,7 +94,9 @@ QString SettingsStore::read(const QString& app, const QString& section, const QS
 void SettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
 {
     const QString path = fileFor(app);
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // The folder of the file is the owner's alone too: in a folder others may write into, they
+    // could replace the file.
+    ProgramFolder::makeFolder(QFileInfo(path).absolutePath(), true, true);
     keepToOwner(path);
     QSettings s(path, QSettings::IniFormat);
     s.beginGroup(storedGroup(s, section));

@@ -8,11 +8,14 @@
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "reports/file_choice.h"
+#include "session/app_state.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -596,6 +599,7 @@ struct RestoredPhoto
     QString certificateNo;
     QString name; // the name its row holds
     QString workPath;
+    bool toStored = false; // the photograph of a test that was stored already, without its own
 };
 
 // Text as a JSON string.
@@ -625,6 +629,10 @@ struct RestoredNames
     QList<RestoredPhoto> photos;
     QSet<QString> given;              // every name given here, in lower case
     QHash<QString, bool> readAhead;   // names read ahead, in lower case: whether a stored row holds it
+    // A stored test taking its photograph back: its own name (lower case) is free to it unless
+    // another test holds it.
+    QString self;
+    qint64 selfRowid = 0;
 
     // lookup: "select Picture from main.tbl_Details where Picture in (select value from json_each(?))".
     void readAheadOf(QSqlQuery& lookup, const QStringList& names)
@@ -651,6 +659,8 @@ struct RestoredNames
         const QString key = name.toLower();
         if (given.contains(key))
             return true;
+        if (selfRowid != 0 && key == self)
+            return RecordStore::pictureHeld(name, std::numeric_limits<qint64>::max(), selfRowid);
         const auto it = readAhead.constFind(key);
         if (it != readAhead.constEnd())
             return *it;
@@ -740,6 +750,9 @@ struct SourceTest
     QVariant identity[3];    // IdentityColumns, as the file holds them
     QByteArray photo;
     bool photoNamedAsTest = false;
+    QString withoutPhotoWhy; // from a database: why it has no photograph
+    qint64 storedRowid = 0;  // the stored test that holds its number, and its photograph's name
+    QString storedPicture;
 };
 
 bool sameIdentity(const SourceTest& a, const SourceTest& b)
@@ -756,11 +769,51 @@ bool sameIdentity(const SourceTest& a, const SourceTest& b)
     return true;
 }
 
+// Where the photographs of a restore come from.
+struct PhotoSource
+{
+    bool table = false;   // the file's photograph table (a backup)
+    QString folder;       // a folder of photograph files (a database's "Picture" folder), or empty
+    bool any() const { return table || !folder.isEmpty(); }
+};
+
+// Whether the Picture folder holds a file under this stored name.
+bool photoThere(const QString& picture)
+{
+    struct stat st {};
+    return PhotoFiles::isBareName(picture) && ::stat(QFile::encodeName(PhotoFiles::path(picture)).constData(), &st) == 0
+        && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+// The photograph file of a database's test (its Picture name in folder); empty, with why, when
+// there is none.
+QByteArray photoFromFolder(const QString& folder, const QString& picture, QString& why)
+{
+    if (!PhotoFiles::isBareName(picture)) {
+        why = QStringLiteral("it names no photograph");
+        return {};
+    }
+    QFile file(folder + u'/' + picture);
+    if (!file.exists()) {
+        why = QStringLiteral("its photograph %1 is not in that folder").arg(picture);
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("its photograph %1 cannot be read (%2)").arg(picture, file.errorString());
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        why = QStringLiteral("its photograph %1 is empty").arg(picture);
+    return bytes;
+}
+
 // Appends the tests of the attached file to the working table, inside the caller's transaction,
 // a batch of the file's rows (in its row order) at a time; each batch:
 //   1. is read with, for each test, whether a stored test holds its number and whether that one
 //      is this test (the same vehicle, day and time), and its photograph (one per test: the one
-//      that carries the name the test had, else the first);
+//      that carries the name the test had, else the first; from a database, the file its
+//      Picture names in the source's folder);
 //   2. sorts the tests: a row without a certificate number is not restored (a unique column
 //      that may be empty never conflicts, so it would come back at every restore); a test
 //      stored as the file holds it is skipped; a test whose number another test holds (stored,
@@ -771,9 +824,11 @@ bool sameIdentity(const SourceTest& a, const SourceTest& b)
 //      photograph is written to a work file; any other the name of a missing photograph
 //      (missingFileName), so that it never names a file another test's photograph is or will
 //      be under;
-//   4. inserts them in one statement, each row written once, with its final name.
+//   4. inserts them in one statement, each row written once, with its final name;
+//   5. gives a skipped test whose photograph is not there the file's photograph: a free name (its
+//      own name counts as free when no other test holds it), a work file, its row changed.
 // Reports progress after each batch; stops (cancelled) when progress asks to.
-void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos, const StepProgressFn& progress,
+void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource& photos, const StepProgressFn& progress,
                  qint64 total, Counts& counts, RestoredNames& names, bool& cancelled)
 {
     // Our own spelling of a column the file has, else null (the working table's default).
@@ -787,20 +842,20 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
         if (columns.contains(name))
             same << QStringLiteral("m.\"%1\" is s.\"%1\"").arg(name);
     }
-    const QString photoJoin = fileHasPhotos
+    const QString photoJoin = photos.table
         ? QStringLiteral("left join %1.%2 p on m.rowid is null and p.PUCCNo = s.PUCCNo collate nocase").arg(SourceSchema, Photos)
         : QString();
     // Column 2: 1 without a number, else 2 when a stored test holds it, plus 4 when that is this test.
     const QString read = QStringLiteral("select s.rowid, s.PUCCNo, case when s.PUCCNo is null or trim(s.PUCCNo) = '' then 1 "
                                         "when m.rowid is null then 0 when %1 then 6 else 2 end, "
-                                        "%2, %3, %4, %5 from %6.tbl_Details s "
+                                        "%2, %3, %4, %5, m.rowid, m.Picture from %6.tbl_Details s "
                                         "left join main.tbl_Details m on m.PUCCNo = s.PUCCNo %7 "
                                         "where s.rowid in (select rowid from %6.tbl_Details where rowid > ? order by rowid limit %8) "
                                         "order by s.rowid")
                              .arg(same.isEmpty() ? QStringLiteral("1") : same.join(QStringLiteral(" and ")),
                                   sourceColumn(QStringLiteral("Result")), sourceColumn(QStringLiteral("Picture")),
                                   identity.join(QStringLiteral(", ")),
-                                  fileHasPhotos ? QStringLiteral("p.Picture, p.Photo") : QStringLiteral("null, null"), SourceSchema,
+                                  photos.table ? QStringLiteral("p.Picture, p.Photo") : QStringLiteral("null, null"), SourceSchema,
                                   photoJoin)
                              .arg(RestoreBatch);
     // Every restored row is written with the name given to its test (whatever name it had); the
@@ -817,21 +872,61 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
     const QString insertSql = QStringLiteral("insert or fail into main.tbl_Details (%1) select %2n.value from json_each(?) n "
                                              "cross join %3.tbl_Details s on s.rowid = cast(n.key as integer)")
                                   .arg(quotedList(written + QStringList{picture}), values, SourceSchema);
-    QSqlQuery rows(db), insert(db), lookup(db);
+    QSqlQuery rows(db), insert(db), lookup(db), storedPhoto(db), rename(db);
     rows.setForwardOnly(true);
     lookup.setForwardOnly(true);
+    storedPhoto.setForwardOnly(true);
     if (!rows.prepare(read) || !insert.prepare(insertSql)
-        || !lookup.prepare(QStringLiteral("select Picture from main.tbl_Details where Picture in (select value from json_each(?))")))
-        throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text() + insert.lastError().text() + lookup.lastError().text());
+        || !lookup.prepare(QStringLiteral("select Picture from main.tbl_Details where Picture in (select value from json_each(?))"))
+        || !rename.prepare(QStringLiteral("update main.tbl_Details set Picture = ? where rowid = ?"))
+        || (photos.table
+            && !storedPhoto.prepare(QStringLiteral("select Picture, Photo from %1.%2 where PUCCNo = ? collate nocase").arg(SourceSchema, Photos))))
+        throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text() + insert.lastError().text() + lookup.lastError().text()
+                                                       + rename.lastError().text() + storedPhoto.lastError().text());
     // The work folder of the saves is listed once for the whole restore.
     const PhotoFiles::NameChoice choice([&names](const QString& n) { return names.taken(n); });
-    if (fileHasPhotos && !QDir().mkpath(PhotoFiles::restoreFolder()))
+    if (photos.any() && !ProgramFolder::makeFolder(PhotoFiles::restoreFolder(), false, true))
         throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(PhotoFiles::restoreFolder()));
 
     const auto leaveOut = [&counts](const SourceTest& t) {
         ++counts.numberHeld;
         if (counts.numberHeldFirst.size() < NumberHeldListed)
             counts.numberHeldFirst.append({t.number, t.identity[0].toString(), t.identity[1].toString()});
+    };
+    // The photograph goes to its work file; its row will name `name`.
+    const auto writeWork = [&names](const SourceTest& t, const QString& name, bool toStored) {
+        RestoredPhoto p{t.number, name, PhotoFiles::restoreWorkPathFor(t.number, name), toStored};
+        QFile file(p.workPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw TovixError(ErrorNo::PathFileAccess,
+                             QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
+        names.photos.append(p);
+        if (file.write(t.photo) != t.photo.size() || !file.flush())
+            throw TovixError(ErrorNo::PathFileAccess,
+                             QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
+        file.close();
+        if (g_photoHook)
+            g_photoHook(names.photos.size(), false);
+    };
+    // The file's photograph of a test stored already (read only for one whose own is not there).
+    const auto filePhotoOf = [&](SourceTest& t) {
+        if (!photos.folder.isEmpty()) {
+            QString why;
+            t.photo = photoFromFolder(photos.folder, t.picture, why);
+            return;
+        }
+        storedPhoto.addBindValue(t.number);
+        if (!storedPhoto.exec())
+            throw TovixError(ErrorNo::DatabaseFailure, storedPhoto.lastError().text());
+        while (storedPhoto.next()) {
+            const QByteArray bytes = storedPhoto.value(1).toByteArray();
+            const bool namedAsTest = !t.picture.isEmpty() && storedPhoto.value(0).toString() == t.picture;
+            if (!bytes.isEmpty() && (t.photo.isEmpty() || (namedAsTest && !t.photoNamedAsTest))) {
+                t.photo = bytes;
+                t.photoNamedAsTest = namedAsTest;
+            }
+        }
+        storedPhoto.finish();
     };
 
     qint64 last = std::numeric_limits<qint64>::min();
@@ -858,6 +953,8 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
                 t.picture = rows.value(4).toString();
                 for (int i = 0; i < 3; ++i)
                     t.identity[i] = rows.value(5 + i);
+                t.storedRowid = rows.value(10).toLongLong();
+                t.storedPicture = rows.value(11).toString();
                 batch.append(std::move(t));
             }
             SourceTest& t = batch.last();
@@ -875,20 +972,28 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
             break;
         last = batch.constLast().rowid;
         done += batch.size();
+        // A database's photographs: the files its tests name, for the tests that may be appended.
+        if (!photos.folder.isEmpty())
+            for (SourceTest& t : batch)
+                if (!t.withoutNumber && !t.stored)
+                    t.photo = photoFromFolder(photos.folder, t.picture, t.withoutPhotoWhy);
 
-        // Which tests are appended.
+        // Which tests are appended, and which stored ones take their photograph back.
         appended.clear();
         first.clear();
-        QList<qsizetype> toAppend;
+        QList<qsizetype> toAppend, photoBack;
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const SourceTest& t = batch.at(i);
             if (t.withoutNumber) {
                 ++counts.withoutNumber;
             } else if (t.stored) {
-                if (t.storedSame)
+                if (t.storedSame) {
                     ++counts.skipped;
-                else
+                    if (photos.any() && !photoThere(t.storedPicture))
+                        photoBack.append(i);
+                } else {
                     leaveOut(t);
+                }
             } else {
                 const QString key = numberKey(t.number);
                 const auto it = appended.constFind(key);
@@ -912,19 +1017,11 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
             const QString name = choice.fromFirstName(t.number, first.at(k));
             if (t.photo.isEmpty()) {
                 ++counts.withoutPhoto;
+                if (!photos.folder.isEmpty() && counts.withoutPhotoFirst.size() < NumberHeldListed)
+                    counts.withoutPhotoFirst.append(
+                        {t.number, t.identity[0].toString(), t.identity[1].toString(), t.withoutPhotoWhy});
             } else {
-                RestoredPhoto p{t.number, name, PhotoFiles::restoreWorkPathFor(t.number, name)};
-                QFile file(p.workPath);
-                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    throw TovixError(ErrorNo::PathFileAccess,
-                                     QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
-                names.photos.append(p);
-                if (file.write(t.photo) != t.photo.size() || !file.flush())
-                    throw TovixError(ErrorNo::PathFileAccess,
-                                     QStringLiteral("Path/File access error: %1 (%2)").arg(native(p.workPath), file.errorString()));
-                file.close();
-                if (g_photoHook)
-                    g_photoHook(names.photos.size(), false);
+                writeWork(t, name, false);
             }
             names.given.insert(name.toLower());
             given += (given.isEmpty() ? QStringLiteral("{\"") : QStringLiteral(",\"")) + QString::number(t.rowid)
@@ -940,6 +1037,26 @@ void appendTests(QSqlDatabase db, const QStringList& columns, bool fileHasPhotos
                 throw TovixError(ErrorNo::DatabaseFailure,
                                  QStringLiteral("The restore named %1 tests but appended %2.").arg(toAppend.size()).arg(rowsAppended));
             counts.restored += rowsAppended;
+        }
+
+        // The stored tests whose photograph is not there take the file's.
+        for (const qsizetype i : std::as_const(photoBack)) {
+            SourceTest& t = batch[i];
+            filePhotoOf(t);
+            if (t.photo.isEmpty())
+                continue;
+            names.self = t.storedPicture.toLower();
+            names.selfRowid = t.storedRowid;
+            const QString name = choice.freeFileName(t.number, t.passed);
+            names.self.clear();
+            names.selfRowid = 0;
+            writeWork(t, name, true);
+            names.given.insert(name.toLower());
+            rename.addBindValue(name);
+            rename.addBindValue(t.storedRowid);
+            if (!rename.exec())
+                throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
+            rename.finish();
         }
         if (g_chunkHook)
             g_chunkHook(done);
@@ -964,6 +1081,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
     Counts counts;
     bool cancelled = false;
     RestoredNames names;
+    RecordStore::CountersBefore counters;
     // The progress counts the file's tests, then the photographs put in place after the commit.
     qint64 tests = 0, total = 0;
     try {
@@ -974,6 +1092,26 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                                   {Photos});
             counts.fileHasPhotos = q.next() && q.value(0).toLongLong() > 0;
         }
+        // A database (its centre's tables beside the tests) keeps its photographs as files in the
+        // "Picture" folder beside it.
+        if (!counts.fileHasPhotos) {
+            QStringList others = Database::requiredTables();
+            others.removeIf([](const QString& t) { return t.compare(Table, Qt::CaseInsensitive) == 0; });
+            QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.sqlite_master where type = 'table' and name collate nocase "
+                                                     "in (select value from json_each(?))")
+                                          .arg(SourceSchema),
+                                  {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(others)).toJson(QJsonDocument::Compact))});
+            counts.fromDatabase = q.next() && q.value(0).toLongLong() > 0;
+        }
+        PhotoSource photos;
+        photos.table = counts.fileHasPhotos;
+        if (counts.fromDatabase) {
+            counts.photoFolder = QFileInfo(path).absolutePath() + QStringLiteral("/Picture");
+            const QString own = QFileInfo(ProgramFolder::picturePath()).canonicalFilePath();
+            counts.photoFolderIsOwn = !own.isEmpty() && QFileInfo(counts.photoFolder).canonicalFilePath() == own;
+            if (!counts.photoFolderIsOwn)
+                photos.folder = counts.photoFolder;
+        }
         if (!db.transaction())
             throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
         try {
@@ -982,11 +1120,13 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 tests = q.next() ? q.value(0).toLongLong() : 0;
             }
             total = tests;
+            if (!photos.folder.isEmpty())
+                total += tests; // at most one photograph each
             if (counts.fileHasPhotos) {
                 QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.%2").arg(SourceSchema, Photos));
                 total += q.next() ? q.value(0).toLongLong() : 0;
             }
-            appendTests(db, columns, counts.fileHasPhotos, progress, total, counts, names, cancelled);
+            appendTests(db, columns, photos, progress, total, counts, names, cancelled);
             if (cancelled) {
                 discardWork(names.photos);
                 names.photos.clear();
@@ -996,12 +1136,19 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 if (committing)
                     committing();
                 flushWork(names.photos);
+                // The centre's next numbers follow the highest of its own now stored, before the
+                // tests are: an interruption in between skips numbers, never gives one twice.
+                if (counts.restored > 0)
+                    counters = RecordStore::raiseCountersToStored(app().CentreLabelCode, app().CentreStationCode);
                 if (!db.commit())
                     throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
+                counts.passCounterRaisedTo = counters.passRaisedTo;
+                counts.failCounterRaisedTo = counters.failRaisedTo;
             }
         } catch (const TovixError&) {
             discardWork(names.photos);
             db.rollback();
+            RecordStore::lowerCountersBack(counters);
             throw;
         }
     } catch (const TovixError& e) {
@@ -1027,6 +1174,8 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 ++counts.photosRenamed;
             }
             ++counts.photos;
+            if (p.toStored)
+                ++counts.photosToStored;
             if (g_photoHook)
                 g_photoHook(counts.photos, true);
         } catch (const TovixError& e) {
@@ -1081,15 +1230,46 @@ QString restoreMessage(const Counts& counts)
         text += QStringLiteral(", %1 not restored (another test holds the number)").arg(counts.numberHeld);
     if (counts.withoutNumber > 0)
         text += QStringLiteral(", %1 without a certificate number (not restored)").arg(counts.withoutNumber);
-    if (counts.restored == 0) {
-        // Nothing restored: no photograph either.
-    } else if (counts.fileHasPhotos) {
-        text += QStringLiteral("\r\nPhotographs put back: %1").arg(counts.photos);
+    const QString photosPutBack = [&counts] {
+        QString line = QStringLiteral("\r\nPhotographs put back: %1").arg(counts.photos);
+        if (counts.photosToStored > 0)
+            line += QStringLiteral(" (%1 of them to tests already in the database, which had none)").arg(counts.photosToStored);
         if (counts.photosRenamed > 0)
-            text += QStringLiteral(" (%1 under a new name: the name it was to take was taken meanwhile)").arg(counts.photosRenamed);
+            line += QStringLiteral(" (%1 under a new name: the name it was to take was taken meanwhile)").arg(counts.photosRenamed);
+        return line;
+    }();
+    if (counts.fromDatabase) {
+        // Another installation's database: its photographs are files beside it.
+        const QString folder = QDir::toNativeSeparators(counts.photoFolder);
+        if (counts.restored > 0 || counts.photos > 0)
+            text += photosPutBack;
+        if (counts.photoFolderIsOwn && counts.restored > 0) {
+            text += QStringLiteral("\r\nThe file is a Tovix database, not a backup, and the Picture folder beside it (%1) is this "
+                                   "installation's own, where a name may be another test's photograph: no photograph was "
+                                   "taken from it, and the restored tests show none.")
+                        .arg(folder);
+        } else if (counts.withoutPhoto > 0) {
+            text += QStringLiteral("\r\nThe file is a Tovix database, not a backup: its tests' photographs are taken from the "
+                                   "Picture folder beside it (%1). Restored without a photograph (they show none): %2 "
+                                   "(certificate number, vehicle, test date, why):")
+                        .arg(folder)
+                        .arg(counts.withoutPhoto);
+            const qsizetype shown = std::min<qsizetype>(NumberHeldShown, counts.withoutPhotoFirst.size());
+            for (qsizetype i = 0; i < shown; ++i) {
+                const WithoutPhotoTest& t = counts.withoutPhotoFirst.at(i);
+                const QDate date = Dates::fromIso(t.testDate);
+                text += QStringLiteral("\r\n%1   %2   %3   %4")
+                            .arg(t.number, t.vehicle, date.isValid() ? Dates::shortDate(date) : t.testDate, t.why);
+            }
+            if (counts.withoutPhoto > shown)
+                text += QStringLiteral("\r\n... and %1 more.").arg(counts.withoutPhoto - shown);
+        }
+    } else if (counts.fileHasPhotos) {
+        if (counts.restored > 0 || counts.photos > 0)
+            text += photosPutBack;
         if (counts.withoutPhoto > 0)
             text += QStringLiteral("\r\nRestored tests whose photograph the file does not hold: %1 (they show none)").arg(counts.withoutPhoto);
-    } else {
+    } else if (counts.restored > 0) {
         text += QStringLiteral("\r\nThe file holds no photographs (a backup made before Tovix kept them): "
                                "the restored tests show none.");
     }

@@ -32,9 +32,16 @@
 // well as by name (a link, another spelling of the same file).
 //
 // A restore appends the tests of a backup file to the working database in one transaction, a
-// batch of the file's rows at a time. A certificate number already stored is never restored
+// batch of the file's rows at a time. The file may also be a whole Tovix database (another
+// installation's Tovix_Database.sqlite): its tests are restored as a backup's are, with the
+// photographs found in the "Picture" folder beside it (none when that folder is this
+// installation's own, where a name would be another test's photograph), and each restored test
+// without one is named with the reason. A certificate number already stored is never restored
 // (nothing is overwritten): a test stored as the file holds it (the same number, vehicle, day and
-// time) is skipped and counted; a test whose number another test holds (another vehicle, day or
+// time) is skipped and counted, and when its photograph is not there (its file missing, or it
+// names a missing photograph) it takes the file's photograph under a name no other test holds
+// (its row changed to that name, the photograph placed as a restored test's is); a test whose
+// number another test holds (another vehicle, day or
 // time: a test saved here before the restore, or an earlier row of the file) is not restored,
 // counted and named, so that the operator learns which tests of the file are not here. A row
 // without a certificate number is not restored and counted; every other test is appended with
@@ -53,6 +60,11 @@
 // at all waits without stopping the others. Any failure, a Cancel or the process ending before the
 // commit leaves neither rows nor photographs; one ending after it leaves rows whose work files the
 // next start, the next restore or RecordStore::recover moves into place.
+// A centre gives its numbers in order, so a restored number of its own means that every lower one
+// was given: once the restore can no longer be cancelled, each counter (PASSPUCC, FAILPUCC) is
+// brought up to the highest serial stored under the centre's codes (app()), never lowered, just
+// before the commit; a commit that fails puts them back. (The process ending between the two
+// leaves numbers skipped, never one given twice.)
 // Before anything is read the file is checked; it is refused, with the reason, when it is
 // missing, is a folder, has a journal file beside it, is the working database itself, is not an
 // SQLite file, is cut short or damaged, holds tables that are not Tovix's or no test table, has
@@ -123,6 +135,15 @@ struct NumberHeldTest
 // How many of those a restore names at most (the first ones of the file); the others are counted.
 inline constexpr int NumberHeldListed = 20;
 
+// A test restored from a database without its photograph, and why.
+struct WithoutPhotoTest
+{
+    QString number;
+    QString vehicle;
+    QString testDate; // as stored, yyyy-MM-dd
+    QString why;
+};
+
 struct Counts
 {
     qint64 restored = 0;
@@ -134,8 +155,17 @@ struct Counts
     qint64 photosRenamed = 0;  // ... of them under another name, theirs having been taken meanwhile
     qint64 photosLeft = 0;     // photographs that could not be put in place now (they wait)
     QString photosProblem;     // why the first of those could not
+    qint64 photosToStored = 0; // ... of them to tests already in the database, which had none
     qint64 withoutPhoto = 0;   // restored tests the file carries no photograph for (they show none)
     bool fileHasPhotos = false; // the file carries photographs (made by a Tovix that keeps them)
+    // The file is a Tovix database, not a backup: the photographs come from photoFolder, the
+    // "Picture" folder beside it (none when photoFolderIsOwn: it is this installation's own).
+    bool fromDatabase = false;
+    QString photoFolder;
+    bool photoFolderIsOwn = false;
+    QList<WithoutPhotoTest> withoutPhotoFirst; // from a database: the first restored tests without one
+    // The counters the restore brought up to the highest serial stored (empty: left as they were).
+    QString passCounterRaisedTo, failCounterRaisedTo;
 };
 
 // Restores the tests of the backup at path. Gives the counts, or nothing when progress asked to

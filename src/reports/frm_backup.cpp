@@ -262,7 +262,8 @@ void frmBackup::cmdSave_Click()
 void frmBackup::cmdrestBrowse_Click()
 {
     const QString path = FileChoice::openPath(QStringLiteral("Select the database file "), dialogStart(),
-                                              backupFilter() + QStringLiteral(";;All files (*)"));
+                                              QStringLiteral("Tovix backup or database (*.%1);;All files (*)")
+                                                  .arg(QLatin1String(BackupStore::Extension)));
     if (path.isEmpty())
         return;
     m_lastChosen = path;
@@ -291,8 +292,11 @@ void frmBackup::cmdRestore_Click()
         return;
     }
     m_busy = false;
-    if (!counts)
+    if (!counts) {
+        // Cancel, Esc or the progress window's close box, before the tests were stored.
+        Dialogs::message(QString::fromLatin1(RestoreCancelledText), QString::fromLatin1(RestoreTitle), Dialogs::Icon::Information);
         return;
+    }
     Dialogs::message(BackupStore::restoreMessage(*counts), QString::fromLatin1(RestoreTitle),
                      counts->photosLeft > 0 || counts->numberHeld > 0 ? Dialogs::Icon::Exclamation : Dialogs::Icon::Information);
 }

@@ -32,10 +32,15 @@ class QTabWidget;
 // test says so and why (the file holds none, they are all there, they have no certificate number),
 // never that it restored successfully; a file that is not a backup is
 // refused with the reason; nothing is restored after a failure (a restore fails only before its
-// tests are committed). A full disk says so and what to do.
+// tests are committed), nor after a Cancel, which says so (RestoreCancelledText). A full disk
+// says so and what to do. The file may be a backup or another installation's database (its
+// photographs then come from the Picture folder beside it).
 //
 // A backup or a restore that takes more than a moment shows its progress with Cancel; Cancel
 // leaves nothing behind. The window cannot be closed while one runs.
+// What a restore ended by Cancel, Esc or the close box of its progress says.
+inline constexpr const char* RestoreCancelledText = "The restore was cancelled: nothing has been restored.";
+
 class frmBackup : public ProtocolDialog, public DefaultInstance<frmBackup>
 {
     Q_OBJECT

@@ -26,6 +26,15 @@ public:
         m_cancel->setEnabled(false);
     }
 
+    // Esc rejects the dialog: that is the operator's Cancel, never a dialog gone while the step
+    // goes on.
+    void reject() override
+    {
+        if (m_locked)
+            return;
+        cancel();
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -47,10 +56,11 @@ private:
     bool m_locked = false;
 };
 
-StepProgress::StepProgress(QWidget* window, const QString& label) : m_dialog(std::make_unique<Dialog>(label, window))
+StepProgress::StepProgress(QWidget* window, const QString& label, const QString& title)
+    : m_dialog(std::make_unique<Dialog>(label, window))
 {
     m_dialog->setObjectName(QString::fromLatin1(ObjectName));
-    m_dialog->setWindowTitle(label);
+    m_dialog->setWindowTitle(title.isEmpty() ? label : title);
     m_dialog->setWindowModality(Qt::WindowModal);
     m_dialog->setMinimumDuration(400);
     m_dialog->setAutoClose(false);
@@ -77,6 +87,13 @@ StepProgressFn StepProgress::callback()
 bool StepProgress::wasCancelled() const
 {
     return m_dialog->wasCanceled();
+}
+
+void StepProgress::showNow()
+{
+    m_dialog->setMinimumDuration(0);
+    m_dialog->show();
+    QCoreApplication::processEvents();
 }
 
 void StepProgress::cannotCancel()

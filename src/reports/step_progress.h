@@ -19,7 +19,8 @@ using StepProgressFn = std::function<bool(qint64 done, qint64 total)>;
 class StepProgress
 {
 public:
-    StepProgress(QWidget* window, const QString& label);
+    // title: the dialog's title, else the label.
+    StepProgress(QWidget* window, const QString& label, const QString& title = {});
     ~StepProgress();
 
     bool report(qint64 done, qint64 total);
@@ -29,6 +30,10 @@ public:
     // The step has passed the point where it could stop: Cancel is disabled (Esc and closing the
     // dialog do nothing either) while the bar goes on to the end.
     void cannotCancel();
+
+    // Shows the dialog at once (a step that runs before any window is shown: the screen would
+    // otherwise stay empty).
+    void showNow();
 
     // The dialog's object name ("StepProgress"), for tests that press its Cancel.
     static constexpr const char* ObjectName = "StepProgress";

@@ -21,17 +21,25 @@
 #include "install/install_page5.h"
 #include "platform/masked_edit.h"
 #include "reports/frm_backup.h"
+#include "reports/step_progress.h"
+#include "inspection/photo_files.h"
+#include "inspection/record_store.h"
+#include "platform/installation_lock.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QSettings>
 #include <QAction>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,7 +72,9 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!sawWindow && e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+        // The progress of the completion itself shows no test.
+        if (!sawWindow && e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()
+            && o->objectName() != QLatin1String(StepProgress::ObjectName)) {
             sawWindow = true;
             for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
                 if (BackupFixture::bytesOf(it.key()) != it.value())
@@ -76,6 +86,41 @@ protected:
 private:
     QMap<QString, QByteArray> m_files;
 };
+
+// An installed centre whose restore of tests 1..tests (one day each in March 2016, each with its
+// photograph) ended after its commit, with one photograph in place: the others wait in the
+// restore's work folder. expected: each photograph's path and bytes. The database is closed.
+void restoreCutShortAfterItsCommit(TestEnv& env, int tests, QMap<QString, QByteArray>& expected)
+{
+    using namespace BackupFixture;
+    env.setCompleteInstallation();
+    env.openDatabase();
+    QStringList days;
+    for (int i = 0; i < tests; ++i)
+        days << QStringLiteral("2016-03-%1").arg(2 + i % 28, 2, 10, QLatin1Char('0'));
+    addTestsWithPhotos(days);
+    const QString backup = env.programFolder() + "/march.sqlite";
+    QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), backup).value_or(-1), tests);
+    sqlExec("delete from tbl_Details");
+    for (int i = 1; i <= tests; ++i) {
+        QVERIFY(QFile::remove(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i))));
+        expected.insert(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i)), photoOf(i));
+    }
+    BackupStore::setRestorePhotoHook([](qint64, bool committed) {
+        if (committed)
+            throw RestoreEnded{};
+    });
+    bool ended = false;
+    try {
+        BackupStore::restoreFrom(backup);
+    } catch (const RestoreEnded&) {
+        ended = true;
+    }
+    BackupStore::setRestorePhotoHook({});
+    QVERIFY(ended);
+    QCOMPARE(PhotoFiles::restoreLeftovers().size(), tests - 1);
+    Database::close();
+}
 
 } // namespace
 
@@ -383,7 +428,7 @@ private slots:
              {QStringLiteral("A backup file is not a database"),
               QStringLiteral("move the settings file '%1' aside").arg(QDir::toNativeSeparators(SettingsStore::filePath())),
               QStringLiteral("Restore the latest backup in the Backup window, before a test is saved"),
-              QStringLiteral("The test window goes on after the restored certificate numbers by itself"),
+              QStringLiteral("The restore moves the next Pass and Fail numbers past the highest restored ones by itself"),
               QStringLiteral("\"Next no\" box of the \"Certificate No.\" row")})
             QVERIFY2(text.contains(says), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("back (from a backup)")), qPrintable(text));
@@ -392,7 +437,8 @@ private slots:
     // A backup put where the database belongs is named as a backup, and the way back start-up
     // gives works as written: move the file aside, move the settings file aside, start (a new
     // installation through the wizard), Restore the moved file in the Backup window; the test
-    // window then goes on after the restored numbers.
+    // window then goes on after the highest restored numbers, also past a gap in them (numbers
+    // the backup does not hold were given all the same).
     void backupInTheDatabasesPlaceGivesTheWayBack()
     {
         using namespace BackupFixture;
@@ -407,9 +453,17 @@ private slots:
             row[SavedTests::Col::Result] = QStringLiteral("FAIL");
             insertStoredRow(row);
         }
+        // The last ones given, after numbers this backup does not hold.
+        QVariantList passed = fullRow(20, QStringLiteral("2016-03-06"));
+        passed[SavedTests::Col::Result] = QStringLiteral("PASS");
+        insertStoredRow(passed);
+        QVariantList failed = fullRow(19, QStringLiteral("2016-03-06"));
+        failed[SavedTests::Col::PUCCNo] = QStringLiteral("FAB017000009");
+        failed[SavedTests::Col::Result] = QStringLiteral("FAIL");
+        insertStoredRow(failed);
         const QString made = env.programFolder() + "/backups/march.sqlite";
         QDir().mkpath(QFileInfo(made).absolutePath());
-        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), made).value_or(-1), 5);
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), made).value_or(-1), 7);
         Database::close();
         QVERIFY(QFile::remove(Database::filePath()));
         QVERIFY(QFile::copy(made, Database::filePath()));
@@ -425,7 +479,7 @@ private slots:
               QStringLiteral("move this file aside"),
               QStringLiteral("move the settings file '%1' aside and start Tovix again").arg(QDir::toNativeSeparators(SettingsStore::filePath())),
               QStringLiteral("Restore the file you moved in the Backup window, before a test is saved"),
-              QStringLiteral("The test window goes on after the restored certificate numbers by itself")})
+              QStringLiteral("The restore moves the next Pass and Fail numbers past the highest restored ones by itself")})
             QVERIFY2(text.contains(says), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("is missing")), qPrintable(text));
         QVERIFY(!app().MainWindow);
@@ -474,19 +528,21 @@ private slots:
         script->answerFile(moved).answerOk();
         QTest::mouseClick(backupWindow->cmdrestBrowse, Qt::LeftButton);
         QTest::mouseClick(backupWindow->cmdRestore, Qt::LeftButton);
-        QVERIFY2(script->last().text.startsWith(QStringLiteral("Test result has been restored successfully\r\n\r\n5 restored")),
+        QVERIFY2(script->last().text.startsWith(QStringLiteral("Test result has been restored successfully\r\n\r\n7 restored")),
                  qPrintable(script->last().text));
         backupWindow->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        // The test window goes on after the restored numbers; the counters need no hand.
+        // The test window goes on after the highest restored numbers; the counters need no hand.
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000020"));
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000009"));
         mw->Toolbar1->findChild<QAction*>(QStringLiteral("btnNew"))->trigger();
         frmNew* w = frmNew::loaded();
         QVERIFY(w);
-        QCOMPARE(w->Text1[0]->text(), QStringLiteral("AB017000004"));
-        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000003"));
-        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000002"));
-        QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000004"));
+        QCOMPARE(w->Text1[0]->text(), QStringLiteral("AB017000021"));
+        QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000021"));
+        QCOMPARE(Numbering::failedNumber(app().CentreLabelCode, app().CentreStationCode, SettingsStore::get("FAILPUCC")),
+                 QStringLiteral("FAB017000010"));
         QCOMPARE(script->pending(), 0);
         w->close();
         TestEnv::closeAllWindows();
@@ -550,32 +606,11 @@ private slots:
     {
         using namespace BackupFixture;
         TestEnv env;
-        env.setCompleteInstallation();
-        env.openDatabase();
         const int tests = 4;
-        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04", "2016-03-05"});
-        const QString backup = env.programFolder() + "/march.sqlite";
-        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), backup).value_or(-1), tests);
-        sqlExec("delete from tbl_Details");
         QMap<QString, QByteArray> expected;
-        for (int i = 1; i <= tests; ++i) {
-            QVERIFY(QFile::remove(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i))));
-            expected.insert(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i)), photoOf(i));
-        }
-        BackupStore::setRestorePhotoHook([](qint64, bool committed) {
-            if (committed)
-                throw RestoreEnded{};
-        });
-        bool ended = false;
-        try {
-            BackupStore::restoreFrom(backup);
-        } catch (const RestoreEnded&) {
-            ended = true;
-        }
-        BackupStore::setRestorePhotoHook({});
-        QVERIFY(ended);
-        QCOMPARE(PhotoFiles::restoreLeftovers().size(), tests - 1);
-        Database::close();
+        restoreCutShortAfterItsCommit(env, tests, expected);
+        if (QTest::currentTestFailed())
+            return;
 
         FirstWindowWatch watch(expected);
         DialogScript script;
@@ -591,6 +626,112 @@ private slots:
         QSqlQuery q = sqlExec(file.db(), QStringLiteral("select count(*) from %1").arg(QLatin1String(BackupStore::PhotoTable)));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), tests);
+    }
+
+    // Many photographs of a restore cut short after its commit: start-up puts them in place in
+    // sight (a progress window with a line that says what happens, its bar moving), and a second
+    // start meanwhile is told that, not to use a window that is not open yet; once it is done, a
+    // second start gets the usual message.
+    void interruptedRestoreIsCompletedInSight()
+    {
+        using namespace BackupFixture;
+        TestEnv env;
+        const int tests = 120;
+        QMap<QString, QByteArray> expected;
+        restoreCutShortAfterItsCommit(env, tests, expected);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString folder = ProgramFolder::path();
+        QVERIFY(ClaimInstallation());
+        int finished = 0;
+        bool shown = false;
+        QString line, secondCopy;
+        int bar = -1;
+        InstallationLock::State second = InstallationLock::State::Held;
+        RecordStore::setStepHook([&](RecordStore::Step s) {
+            if (s != RecordStore::Step::RestoredPhotoFinished || ++finished != 100)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* p = qobject_cast<QProgressDialog*>(w);
+                if (p && p->objectName() == QLatin1String(StepProgress::ObjectName) && p->isVisible()) {
+                    shown = true;
+                    line = p->labelText();
+                    bar = p->value();
+                }
+            }
+            second = InstallationLock(folder).state();
+            secondCopy = AlreadyRunningMessage(folder);
+        });
+        const auto noHook = qScopeGuard([] { RecordStore::setStepHook({}); });
+        FirstWindowWatch watch(expected);
+        DialogScript script;
+        QVERIFY(StartUp());
+        QCOMPARE(finished, tests - 1);
+        QVERIFY(shown);
+        QCOMPARE(line, QString::fromLatin1(CompletingRestoreLine));
+        QVERIFY2(bar > 0, qPrintable(QString::number(bar)));
+        QCOMPARE(second, InstallationLock::State::HeldElsewhere);
+        QCOMPARE(secondCopy, QString::fromLatin1(CompletingRestoreText).arg(QDir::toNativeSeparators(folder)));
+        QVERIFY(!secondCopy.contains(QLatin1String("Use the Tovix window that is open")));
+        // Every photograph in place before a window showing tests; then the usual message.
+        QCOMPARE(watch.missingAtFirstWindow, QStringList());
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+        QVERIFY(app().MainWindow && app().MainWindow->isVisible());
+        QCOMPARE(AlreadyRunningMessage(folder), QString::fromLatin1(AlreadyRunningText).arg(QDir::toNativeSeparators(folder)));
+    }
+
+    // Under umask 000 the folders the program makes are no one else's to write into: the settings
+    // folder (and any folder made above it) its owner's alone, the program folder, Picture and
+    // the photographs' work folders writable by the owner alone; a settings folder and a Picture
+    // folder that an earlier run left open to everyone are narrowed.
+    void foldersAreKeptToTheirOwner()
+    {
+        const mode_t umaskBefore = ::umask(0);
+        const auto umaskBack = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+        const auto modeOf = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QTemporaryDir top;
+        TestEnv env;
+        const QString config = top.path() + "/config-home/xdg/Tovix";
+        const QString program = top.path() + "/data-home/share/Tovix";
+        SettingsStore::setFilePath(config + "/Tovix.ini");
+        ProgramFolder::setPath(program);
+        env.setCompleteInstallation();
+        {
+            DialogScript script;
+            QVERIFY(StartUp());
+        }
+        // The photographs' work folders: a save's and a restore's.
+        { PhotoFiles::PendingPhoto pending(QStringLiteral("AB017000001"), QStringLiteral("P1.qzp")); }
+        BackupFixture::addTestsWithPhotos({"2016-03-02"});
+        const QString backup = top.path() + "/march.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), backup).value_or(-1), 1);
+        sqlExec("delete from tbl_Details");
+        QVERIFY(QFile::remove(PhotoFiles::path("P1.qzp")));
+        QCOMPARE(BackupStore::restoreFrom(backup).value_or(BackupStore::Counts{}).photos, 1);
+
+        for (const QString& f : {top.path() + "/config-home", top.path() + "/config-home/xdg", config})
+            QCOMPARE(modeOf(f), 0700);
+        for (const QString& f : {top.path() + "/data-home", top.path() + "/data-home/share", program,
+                                 ProgramFolder::picturePath(), PhotoFiles::pendingFolder(), PhotoFiles::restoreFolder()})
+            QCOMPARE(modeOf(f), 0755);
+
+        // Left open to everyone by an earlier run: narrowed at the next write and start.
+        TestEnv::closeAllWindows();
+        Database::close();
+        resetApp();
+        QVERIFY(::chmod(QFile::encodeName(config).constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(ProgramFolder::picturePath()).constData(), 0777) == 0);
+        SettingsStore::set("WITHLABEL", "False");
+        {
+            DialogScript script;
+            QVERIFY(StartUp());
+        }
+        QCOMPARE(modeOf(config), 0700);
+        QCOMPARE(modeOf(ProgramFolder::picturePath()), 0755);
     }
 };
 

@@ -17,6 +17,9 @@
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 #include "reports/backup_store.h"
+#include "inspection/numbering.h"
+#include "platform/numbers.h"
+#include "session/app_state.h"
 
 #include <QApplication>
 #include <QDir>
@@ -865,6 +868,200 @@ private slots:
         if (withPhotos)
             QCOMPARE(bytesOf(PhotoFiles::path(PhotoFiles::NameChoice::firstName(pucc(3), false, false))), photoOf(3));
         QVERIFY(!sqlExec("select 1 from sqlite_temp_master where name like '%restored%'").next());
+    }
+
+    // A centre gives its numbers in order: after a restore each counter stands at least at the
+    // highest serial of its kind stored under the centre's own codes (a gap in the file's numbers
+    // does not matter), and is never lowered; another centre's numbers and a cancelled restore
+    // leave the counters as they were.
+    void countersFollowTheHighestRestored_data()
+    {
+        QTest::addColumn<QString>("label"); // the centre's label code (station 017)
+        QTest::addColumn<QString>("passBefore");
+        QTest::addColumn<QString>("failBefore");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("passAfter");
+        QTest::addColumn<QString>("failAfter");
+        QTest::newRow("a new installation") << "AB" << "000001" << "000001" << false << "000021" << "000002";
+        QTest::newRow("counters as a rollback writes them") << "AB" << "5" << "" << false << "000021" << "000002";
+        QTest::newRow("counters ahead are never lowered") << "AB" << "000040" << "000007" << false << "000040" << "000007";
+        QTest::newRow("one ahead, one behind") << "AB" << "000030" << "000001" << false << "000030" << "000002";
+        QTest::newRow("another centre's numbers") << "CD" << "000001" << "000001" << false << "000001" << "000001";
+        QTest::newRow("cancelled") << "AB" << "000001" << "000001" << true << "000001" << "000001";
+    }
+    void countersFollowTheHighestRestored()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, passBefore);
+        QFETCH(QString, failBefore);
+        QFETCH(bool, cancel);
+        QFETCH(QString, passAfter);
+        QFETCH(QString, failAfter);
+        // The file: AB017000020 and AB017000021 passed, FAB017000002 failed.
+        for (int i : {20, 21}) {
+            QVariantList row = fullRow(i, "2016-03-10");
+            row[SavedTests::Col::Result] = "PASS";
+            insertStoredRow(row);
+        }
+        QVariantList failed = fullRow(2, "2016-03-10");
+        failed[SavedTests::Col::PUCCNo] = "FAB017000002";
+        failed[SavedTests::Col::Result] = "FAIL";
+        insertStoredRow(failed);
+        const QString path = backupOfMarch();
+        QVERIFY(!path.isEmpty());
+        sqlExec("delete from tbl_Details");
+        app().CentreLabelCode = label;
+        app().CentreStationCode = "017";
+        SettingsStore::set(Numbering::PassCounterKey, passBefore);
+        SettingsStore::set(Numbering::FailCounterKey, failBefore);
+
+        const std::optional<BackupStore::Counts> c =
+            BackupStore::restoreFrom(path, [cancel](qint64, qint64) { return !cancel; });
+        QCOMPARE(c.has_value(), !cancel);
+        QCOMPARE(countOf(Database::connection()), cancel ? 0 : 3);
+        QCOMPARE(SettingsStore::get(Numbering::PassCounterKey), passAfter);
+        QCOMPARE(SettingsStore::get(Numbering::FailCounterKey), failAfter);
+        if (c) {
+            QCOMPARE(c->passCounterRaisedTo, passAfter == passBefore ? QString() : passAfter);
+            QCOMPARE(c->failCounterRaisedTo, failAfter == failBefore ? QString() : failAfter);
+        }
+        // The test window offers the next number, one never given.
+        if (label == "AB" && !cancel)
+            QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017") + Num::zeroPad(qint64(Num::val(passAfter)) + 1, 6));
+    }
+
+    // A test stored as the file holds it whose photograph is not there (its file gone, or it names
+    // a missing photograph) takes the file's photograph, under a name no other test holds, and the
+    // photograph is counted as put back; a test whose photograph is there keeps it.
+    void storedTestTakesItsPhotographBack_data()
+    {
+        QTest::addColumn<QString>("names");      // the name stored test 1 holds (its file gone)
+        QTest::addColumn<bool>("fileThere");     // ... unless its file is there
+        QTest::addColumn<QString>("otherHolds"); // a name another test holds, with its file
+        QTest::addColumn<QString>("expected");   // the name test 1 holds afterwards
+        QTest::newRow("its file gone") << "P1.qzp" << false << "" << "P1.qzp";
+        QTest::newRow("the name of a missing photograph") << "P1-none.qzp" << false << "" << "P1.qzp";
+        QTest::newRow("another test holds its usual name") << "P1-none.qzp" << false << "P1.qzp" << "P1_2.qzp";
+        QTest::newRow("its photograph there") << "P1.qzp" << true << "" << "P1.qzp";
+    }
+    void storedTestTakesItsPhotographBack()
+    {
+        QFETCH(QString, names);
+        QFETCH(bool, fileThere);
+        QFETCH(QString, otherHolds);
+        QFETCH(QString, expected);
+        const QString path = backupAndForget(out, 2);
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(BackupStore::restoreFrom(path).value_or(BackupStore::Counts{}).photos, 2);
+        sqlExec("update tbl_Details set Picture = ? where PUCCNo = ?", {names, pucc(1)});
+        QVERIFY(QFile::remove(PhotoFiles::path("P1.qzp")));
+        if (fileThere)
+            writeBytes(PhotoFiles::path(names), "its own");
+        if (!otherHolds.isEmpty()) {
+            QVariantList other = fullRow(60, "2016-03-20");
+            other[SavedTests::Col::PUCCNo] = "CD017000001";
+            other[SavedTests::Col::Picture] = otherHolds;
+            insertStoredRow(other);
+            writeBytes(PhotoFiles::path(otherHolds), "the other test's");
+        }
+
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        QVERIFY(c);
+        QCOMPARE(c->restored, 0);
+        QCOMPARE(c->skipped, 2);
+        QCOMPARE(c->photos, fileThere ? 0 : 1);
+        QCOMPARE(c->photosToStored, fileThere ? 0 : 1);
+        QCOMPARE(pictureOf(pucc(1)), expected);
+        QCOMPARE(bytesOf(PhotoFiles::path(expected)), fileThere ? QByteArray("its own") : photoOf(1));
+        QCOMPARE(bytesOf(PhotoFiles::path("P2.qzp")), photoOf(2));
+        if (!otherHolds.isEmpty())
+            QCOMPARE(bytesOf(PhotoFiles::path(otherHolds)), QByteArray("the other test's"));
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+        const QString text = BackupStore::restoreMessage(*c);
+        QVERIFY2(text.startsWith("No test has been restored: every test in the file is already in the database.\r\n\r\n"
+                                 "0 restored, 2 skipped"),
+                 qPrintable(text));
+        QCOMPARE(text.contains("\r\nPhotographs put back: 1 (1 of them to tests already in the database, which had none)"),
+                 !fileThere);
+    }
+
+    // Another installation's database chosen as the file (the story of a centre moving from its
+    // old PC): its tests come with the photographs in the Picture folder beside it, the message
+    // names each test that came without one and why, never blaming a backup made before Tovix
+    // kept them; the real backup restored afterwards brings the missing photographs back to the
+    // tests already stored. A database in this installation's own folder brings no photograph:
+    // a name in its own Picture folder may be another test's.
+    void databaseBringsThePhotographsBesideIt_data()
+    {
+        QTest::addColumn<QString>("where");      // "old PC": a folder of its own; "own": this program folder
+        QTest::addColumn<QStringList>("beside"); // the photographs copied with it
+        QTest::newRow("its Picture folder copied with it") << "old PC" << QStringList{"P1.qzp", "P2.qzp"};
+        QTest::newRow("without its Picture folder") << "old PC" << QStringList{};
+        QTest::newRow("lying in this program folder") << "own" << QStringList{};
+    }
+    void databaseBringsThePhotographsBesideIt()
+    {
+        QFETCH(QString, where);
+        QFETCH(QStringList, beside);
+        // Tests 1 to 3 with their photographs, 4 naming none.
+        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04"});
+        QVariantList none = fullRow(4, "2016-03-05");
+        none[SavedTests::Col::Result] = "PASS";
+        none[SavedTests::Col::Picture] = QVariant();
+        insertStoredRow(none);
+        const QString backup = backupOfMarch();
+        QVERIFY(!backup.isEmpty());
+        QTemporaryDir keep;
+        const QString folder = where == "own" ? env->programFolder() : keep.path() + "/old-pc";
+        QVERIFY(QDir().mkpath(folder + "/Picture"));
+        const QString database = folder + "/Tovix_Database (old PC).sqlite";
+        sqlExec("VACUUM INTO ?", {database});
+        for (const QString& f : beside)
+            QVERIFY(QFile::copy(PhotoFiles::path(f), folder + "/Picture/" + f));
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(database);
+        QVERIFY(c);
+        QCOMPARE(c->restored, 4);
+        QVERIFY(c->fromDatabase);
+        QCOMPARE(c->photos, beside.size());
+        QCOMPARE(c->withoutPhoto, 4 - beside.size());
+        for (const QString& f : beside)
+            QCOMPARE(bytesOf(PhotoFiles::path(f)), photoOf(f.mid(1, 1).toInt()));
+        const QString text = BackupStore::restoreMessage(*c);
+        QVERIFY2(!text.contains("a backup made before Tovix kept them"), qPrintable(text));
+        if (where == "own") {
+            QVERIFY2(text.contains(QStringLiteral("the Picture folder beside it (%1) is this installation's own")
+                                       .arg(QDir::toNativeSeparators(folder + "/Picture"))),
+                     qPrintable(text));
+        } else {
+            QVERIFY2(text.contains(QStringLiteral("The file is a Tovix database, not a backup: its tests' photographs are "
+                                                  "taken from the Picture folder beside it (%1). Restored without a "
+                                                  "photograph (they show none): %2 (certificate number, vehicle, test date, why):")
+                                       .arg(QDir::toNativeSeparators(folder + "/Picture"))
+                                       .arg(4 - beside.size())),
+                     qPrintable(text));
+            for (int i = 1; i <= 3; ++i)
+                QCOMPARE(text.contains(QStringLiteral("\r\n%1   c8-%2   0%3/03/2016   its photograph P%2.qzp is not in that folder")
+                                           .arg(pucc(i))
+                                           .arg(i)
+                                           .arg(i + 1)),
+                         !beside.contains(QStringLiteral("P%1.qzp").arg(i)));
+            QVERIFY2(text.contains(QStringLiteral("\r\n%1   c8-4   05/03/2016   it names no photograph").arg(pucc(4))),
+                     qPrintable(text));
+        }
+
+        // The real backup afterwards: every test already there, the missing photographs put back.
+        const std::optional<BackupStore::Counts> again = BackupStore::restoreFrom(backup);
+        QVERIFY(again);
+        QCOMPARE(again->restored, 0);
+        QCOMPARE(again->skipped, 4);
+        QCOMPARE(again->photosToStored, 3 - (where == "own" ? 0 : beside.size()));
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(bytesOf(PhotoFiles::path(pictureOf(pucc(i)))), photoOf(i));
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
     }
 
     // A test whose number a stored test holds is never restored over it. When the stored test is

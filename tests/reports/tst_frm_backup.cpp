@@ -81,6 +81,24 @@ class TstFrmBackup : public QObject
         QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
     }
 
+    // Tests 1..count of one day in April with their photographs, backed up to a file of their own;
+    // then neither they nor their photographs are here any more. Empty text on a failure.
+    QString aprilBackedUpAndForgotten(int count)
+    {
+        QStringList days;
+        for (int i = 0; i < count; ++i)
+            days << "2016-04-02";
+        addTestsWithPhotos(days);
+        const QString path = out + "/april.sqlite";
+        if (BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 30), path).value_or(-1) != count)
+            return {};
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            if (!QFile::remove(PhotoFiles::path(f)))
+                return {};
+        return path;
+    }
+
 private slots:
     void init()
     {
@@ -364,15 +382,8 @@ private slots:
     // after the commit); pressing it then changes nothing.
     void restoreProgressMovesAndCancelOnlyWhileItCounts()
     {
-        QStringList days;
-        for (int i = 0; i < 520; ++i)
-            days << "2016-04-02";
-        addTestsWithPhotos(days);
-        const QString path = out + "/april.sqlite";
-        QCOMPARE(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 30), path).value_or(-1), 520);
-        sqlExec("delete from tbl_Details");
-        for (const QString& f : pictureFiles())
-            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        const QString path = aprilBackedUpAndForgotten(520);
+        QVERIFY(!path.isEmpty());
         frmBackup* w = openWindow();
         QVERIFY(w);
         int whileNaming = -1;
@@ -399,6 +410,53 @@ private slots:
                  qPrintable(fx.script->last().text));
         QCOMPARE(countOf(Database::connection()), 520);
         QCOMPARE(pictureFiles().size(), 520);
+    }
+
+    // A restore ended by Cancel, Esc or the close box of its progress window says that nothing was
+    // restored, and nothing was: neither tests nor photographs.
+    void cancelledRestoreSaysSo_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "Cancel";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("the close box") << "close box";
+    }
+    void cancelledRestoreSaysSo()
+    {
+        QFETCH(QString, how);
+        const QString path = aprilBackedUpAndForgotten(520);
+        QVERIFY(!path.isEmpty());
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        bool acted = false;
+        BackupStore::setRestorePhotoHook([&](qint64 done, bool committed) {
+            auto* progress = w->findChild<QProgressDialog*>(QString::fromLatin1(StepProgress::ObjectName));
+            if (committed || done != 1 || !progress)
+                return;
+            acted = true;
+            if (how == "Cancel") {
+                QTest::mouseClick(progress->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            } else if (how == "Esc") {
+                progress->show();
+                progress->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(progress));
+                QTest::keyClick(progress, Qt::Key_Escape);
+            } else {
+                progress->show();
+                progress->close();
+            }
+        });
+        restoreThroughWindow(w, path);
+        BackupStore::setRestorePhotoHook({});
+        QVERIFY(acted);
+        QCOMPARE(fx.script->shown().size(), 2); // the file dialog and the message
+        QCOMPARE(fx.script->last().text, QString::fromLatin1(RestoreCancelledText));
+        QCOMPARE(fx.script->last().title, QStringLiteral("Restoring Test Result"));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Information);
+        QCOMPARE(countOf(Database::connection()), 0);
+        QCOMPARE(pictureFiles(), QStringList());
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+        QVERIFY(!w->isBusy());
     }
 
     // A restore that committed its tests but could not put a photograph in place says what was

@@ -1,6 +1,7 @@
 #include "platform/report/paged_output.h"
 
 #include "platform/printer.h"
+#include "platform/program_folder.h"
 #include "platform/printer_choice.h"
 #include "platform/report/page_source.h"
 #include "platform/report/renderer.h"
@@ -74,7 +75,7 @@ QString printPages(PageSource& source, const QString& printerName, const QString
 {
     const QString folder = Printer::printToFolder();
     if (!folder.isEmpty()) {
-        if (!QDir().mkpath(folder))
+        if (!ProgramFolder::makeFolder(folder))
             throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + folder);
         const QString path = freePath(folder, source.name());
         writePagesPdf(source, path);
