@@ -155,7 +155,7 @@ frmSettings::frmSettings()
     setFixedSize(size());
 
     connectControls();
-    takeWheelOnlyWithFocusIn(this);
+    takeWheelOnlyWhenChosenIn(this);
     setDefaultInstance(this);
     Form_Load();
 }
