@@ -3,6 +3,7 @@
 // way the operator puts text in (Ctrl+V, Shift+Insert, the context menu's Paste, the middle
 // button's paste of the selection, a drop), the box keeps its limit; the label and station codes
 // never take the month export's separator; text the program sets stays whole.
+#include "centre_fixture.h"
 #include "dialog_script.h"
 #include "test_env.h"
 #include "window_driver.h"
@@ -101,8 +102,8 @@ class TestEntryLimits : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<DialogScript> script;
+    CentreFixture fx;
+    std::unique_ptr<DialogScript>& script = fx.script;
     QPointer<frmNew> testWindow;
 
     // The window holding the box, shown and active, and the box ready for the operator.
@@ -115,10 +116,7 @@ class TestEntryLimits : public QObject
         } else if (window == "test window") {
             openNewTestWindow(testWindow);
             w = testWindow;
-            choose(list(w, "cboEngTyp"), QStringLiteral("4 Stroke"));
-            choose(list(w, "cboVehTyp"), QStringLiteral("4W B S | | & Above"));
-            box(w, 8)->setText(QStringLiteral("2012"));
-            list(w, "cboMake")->setEnabled(true); // as leaving the year box does
+            chooseUpToTheMake(testWindow);
             choose(list(w, "cboMake"), QStringLiteral("Others"));
             if (name == "Text1_10") {
                 script->answerOk(); // "Enter the New model name."
@@ -146,29 +144,8 @@ class TestEntryLimits : public QObject
     }
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->setCompleteInstallation();
-        env->setSettings({{"CHECK", "0"}, {"PASSPUCC", "000041"}, {"FAILPUCC", "000007"}, {"Valid", "3 Months"}});
-        env->openDatabase();
-        app().StateIndex = 12;
-        app().CentreLabelCode = QStringLiteral("AB");
-        app().CentreStationCode = QStringLiteral("017");
-        Clock::setFake(QDateTime(QDate(2026, 3, 5), QTime(13, 5, 20)));
-        script = std::make_unique<DialogScript>();
-    }
-    void cleanup()
-    {
-        if (frmSettings* w = frmSettings::loaded())
-            w->reject();
-        TestEnv::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(script->unexpected(), 0);
-        QCOMPARE(script->pending(), 0);
-        script.reset();
-        env.reset();
-    }
+    void init() { fx.start(); }
+    void cleanup() { QVERIFY2(fx.finish(), "a box came unasked or an answer was left unused"); }
 
     void everyWayInKeepsTheLimit_data()
     {

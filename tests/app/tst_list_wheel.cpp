@@ -3,6 +3,7 @@
 // every date box and every tab bar. A control the operator has not chosen (by a click, Tab, a key
 // in it) is left as it is, nothing is stored, opened or loaded, also when the program gave it the
 // focus as its page opened; a control the operator has chosen takes the wheel.
+#include "centre_fixture.h"
 #include "dialog_script.h"
 #include "stored_tests.h"
 #include "test_env.h"
@@ -85,8 +86,8 @@ class TestListWheel : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<DialogScript> script;
+    CentreFixture fx;
+    std::unique_ptr<DialogScript>& script = fx.script;
     QPointer<frmNew> testWindow;
 
     // The window holding the control, shown and active, with the control on show and ready to
@@ -102,10 +103,7 @@ class TestListWheel : public QObject
             openNewTestWindow(testWindow);
             w = testWindow;
             // The operator's choices so far enable and fill every list.
-            choose(list(w, "cboEngTyp"), QStringLiteral("4 Stroke"));
-            choose(list(w, "cboVehTyp"), QStringLiteral("4W B S | | & Above"));
-            box(w, 8)->setText(QStringLiteral("2012"));
-            list(w, "cboMake")->setEnabled(true); // as leaving the year box does
+            chooseUpToTheMake(testWindow);
             choose(list(w, "cboMake"), QStringLiteral("TATA"));
             choose(list(w, "cboFuel"), QStringLiteral("Petrol"));
             list(w, "CBO_Month")->setEnabled(true);
@@ -153,37 +151,20 @@ class TestListWheel : public QObject
         return w;
     }
 
-    static QWidget* controlIn(const QWidget* w, const QString& name)
+    // The control in its window, opened as above; nullptr when either is missing.
+    QWidget* openControl(const QString& window, const QString& name)
     {
+        const QWidget* w = openWindow(window, name);
+        if (!w)
+            return nullptr;
         if (auto* tabs = w->findChild<QTabWidget*>(name))
             return tabs->tabBar();
         return w->findChild<QWidget*>(name);
     }
 
 private slots:
-    void init()
-    {
-        env = std::make_unique<TestEnv>();
-        env->setCompleteInstallation();
-        env->setSettings({{"CHECK", "0"}, {"PASSPUCC", "000041"}, {"FAILPUCC", "000007"}, {"Valid", "3 Months"}});
-        env->openDatabase();
-        app().StateIndex = 12;
-        app().CentreLabelCode = QStringLiteral("AB");
-        app().CentreStationCode = QStringLiteral("017");
-        Clock::setFake(QDateTime(QDate(2026, 3, 5), QTime(13, 5, 20)));
-        script = std::make_unique<DialogScript>();
-    }
-    void cleanup()
-    {
-        if (frmSettings* w = frmSettings::loaded())
-            w->reject();
-        TestEnv::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(script->unexpected(), 0);
-        QCOMPARE(script->pending(), 0);
-        script.reset();
-        env.reset();
-    }
+    void init() { fx.start(); }
+    void cleanup() { QVERIFY2(fx.finish(), "a box came unasked or an answer was left unused"); }
 
     void wheelOverAnUnchosenControlChangesNothing_data()
     {
@@ -209,10 +190,8 @@ private slots:
     {
         QFETCH(QString, window);
         QFETCH(QString, control);
-        QWidget* w = openWindow(window, control);
-        QVERIFY(w);
-        QWidget* target = controlIn(w, control);
-        QVERIFY(target);
+        QWidget* target = openControl(window, control);
+        QVERIFY2(target, qPrintable(control));
         QVERIFY2(target->isVisible() && target->isEnabled(), qPrintable(control));
         if (auto* l = qobject_cast<QComboBox*>(target))
             QVERIFY2(l->count() > 1, qPrintable(control));
@@ -226,7 +205,7 @@ private slots:
         int activated = 0;
         QMetaObject::Connection counting;
         if (auto* l = qobject_cast<QComboBox*>(target))
-            counting = connect(l, &QComboBox::activated, w, [&activated] { ++activated; });
+            counting = connect(l, &QComboBox::activated, target, [&activated] { ++activated; });
         const auto stopCounting = qScopeGuard([&counting] { QObject::disconnect(counting); });
         turnWheel(target);
         QApplication::processEvents();
@@ -251,9 +230,8 @@ private slots:
     {
         QFETCH(QString, window);
         QFETCH(QString, control);
-        QWidget* w = openWindow(window, control);
-        QVERIFY(w);
-        QWidget* target = controlIn(w, control);
+        QWidget* target = openControl(window, control);
+        QVERIFY2(target, qPrintable(control));
         QTRY_VERIFY(target->hasFocus());
         const QString value = valueOf(target);
         turnWheel(target);
@@ -299,9 +277,8 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QString, control);
         QFETCH(QString, key);
-        QWidget* w = openWindow(window, control);
-        QVERIFY(w);
-        QWidget* target = controlIn(w, control);
+        QWidget* target = openControl(window, control);
+        QVERIFY2(target, qPrintable(control));
         target->clearFocus(); // a tab bar may hold the focus from the window's opening
         target->setFocus(Qt::TabFocusReason);
         QVERIFY(target->hasFocus());
