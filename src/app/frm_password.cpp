@@ -6,6 +6,7 @@
 #include "settings/frm_settings.h"
 #include "session/security.h"
 #include "app/toolbar.h"
+#include "platform/wheel_guard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,6 +54,7 @@ frmPassword::frmPassword()
 
     connect(cmdOk, &QPushButton::clicked, this, &frmPassword::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPassword::cmdCancel_Click);
+    takeWheelOnlyWhenChosenIn(this);
 
     setFixedSize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -409,7 +409,7 @@ void frmNew::connectControls()
         limit->installEventFilter(this);
     for (QComboBox* list : {cboEngTyp, cboVehTyp, cboMake, cboModel, cboFuel, CBO_Month}) {
         list->installEventFilter(this);
-        takeWheelOnlyWithFocus(list);
+        takeWheelOnlyWhenChosen(list);
     }
 
     // A list that can't be read ends the choice with a message instead of ending the program.

@@ -9,6 +9,7 @@
 #include "inspection/saved_tests.h"
 #include "inspection/vehicle_lists.h"
 #include "inspection/vehicle_validation.h"
+#include "platform/wheel_guard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -73,6 +74,7 @@ frmOpen::frmOpen(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Existing Record"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
+    takeWheelOnlyWhenChosenIn(this);
     Form_Load();
     setDefaultInstance(this);
 }

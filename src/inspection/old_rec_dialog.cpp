@@ -4,6 +4,7 @@
 #include "platform/tovix_error.h"
 #include "session/app_state.h"
 #include "inspection/frm_new.h"
+#include "platform/wheel_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,6 +100,7 @@ Old_Rec_Dialog::Old_Rec_Dialog(frmNew* target) : QDialog(app().MainWindow.data()
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     // Cancel closes the dialog as its close box does.
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
+    takeWheelOnlyWhenChosenIn(this);
 
     Form_Load();
 }

@@ -69,7 +69,7 @@ frmInstalSettings2::frmInstalSettings2() : WizardPage("frmInstalSettings2", "Ins
 
     layOut(Frame1, {cmdBack, cmdNext}, StatusBar1);
 
-    takeWheelOnlyWithFocusIn(this);
+    takeWheelOnlyWhenChosenIn(this);
     connect(cboPort, &QComboBox::activated, this, &frmInstalSettings2::cboPort_Click);
     connect(cboBaud, &QComboBox::activated, this, &frmInstalSettings2::cboBaud_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmInstalSettings2::cmdNext_Click);

@@ -39,7 +39,7 @@ frmInstalSettings3::frmInstalSettings3() : WizardPage("frmInstalSettings3", "Ins
     cmdNext = makeButton("cmdNext", "&Next", true);
     layOut(Frame1, {cmdBack, cmdNext});
 
-    takeWheelOnlyWithFocusIn(this);
+    takeWheelOnlyWhenChosenIn(this);
     connect(cmdNext, &QPushButton::clicked, this, &frmInstalSettings3::cmdNext_Click);
     connect(cmdBack, &QPushButton::clicked, this, &frmInstalSettings3::cmdBack_Click);
 

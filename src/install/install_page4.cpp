@@ -11,6 +11,7 @@
 #include "platform/hex_dec.h"
 #include "install/install_page3.h"
 #include "session/security.h"
+#include "platform/wheel_guard.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -147,6 +148,7 @@ frmInstalSettings4::frmInstalSettings4() : WizardPage("frmInstalSettings4", "Ins
     connect(cmdWrite, &QPushButton::clicked, this, &frmInstalSettings4::cmdWrite_Click);
     connect(cmdNext, &QPushButton::clicked, this, &frmInstalSettings4::cmdNext_Click);
     connect(cmdBack, &QPushButton::clicked, this, &frmInstalSettings4::cmdBack_Click);
+    takeWheelOnlyWhenChosenIn(this);
 
     Form_Load();
     fixSizeAndCentre();

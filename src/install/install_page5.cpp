@@ -53,7 +53,7 @@ frmCentreDetails::frmCentreDetails() : WizardPage("frmCentreDetails", "Installat
     for (int i = 0; i < 9; ++i) {
         Text1[i] = new QLineEdit(Frame1);
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        limitTyping(Text1[i], EntryLimits::CentreField[i]);
+        limitTyping(Text1[i], EntryLimits::CentreField[i], EntryLimits::CentreFieldRefused(i));
         if (Fields[i].label) {
             auto* label = new QLabel(QString::fromLatin1(Fields[i].label), Frame1);
             label->setBuddy(Text1[i]);

@@ -2,11 +2,16 @@
 
 class QWidget;
 
-// A list whose change acts at once (stores a setting, opens a port, refills the lists after it)
-// takes the mouse wheel only while it has the keyboard focus: a wheel turned over it on the way
-// down the window scrolls on past it and changes nothing. The list takes the focus by click or
-// Tab only, never by the wheel itself.
-void takeWheelOnlyWithFocus(QWidget* list);
+// A control whose change acts at once (a list that stores a setting, opens a port or loads a
+// test; a date box; a tab bar whose page switch reloads or ends work) takes the mouse wheel only
+// once the operator has chosen it: it has the keyboard focus, and that focus came from the
+// operator (a click, Tab or Shift+Tab, a shortcut), or the operator has since pressed a key or a
+// mouse button in it. Focus the program gives (a page that opens on its first box, a handler
+// that moves on) does not let the wheel act; a window losing and regaining activation keeps the
+// choice. A wheel turned over a control that is not chosen goes on past it (a scrolled page) and
+// changes nothing. The control never takes the focus by the wheel itself.
+void takeWheelOnlyWhenChosen(QWidget* control);
 
-// takeWheelOnlyWithFocus for every drop-down list (QComboBox) inside window.
-void takeWheelOnlyWithFocusIn(QWidget* window);
+// takeWheelOnlyWhenChosen for every drop-down list (QComboBox), date or number box
+// (QAbstractSpinBox) and tab bar (QTabBar) inside window.
+void takeWheelOnlyWhenChosenIn(QWidget* window);

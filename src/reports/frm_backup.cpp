@@ -7,6 +7,7 @@
 #include "reports/backup_store.h"
 #include "reports/file_choice.h"
 #include "reports/step_progress.h"
+#include "platform/wheel_guard.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -139,6 +140,7 @@ frmBackup::frmBackup()
     connect(cmdSave, &QPushButton::clicked, this, &frmBackup::cmdSave_Click);
     connect(cmdrestBrowse, &QPushButton::clicked, this, &frmBackup::cmdrestBrowse_Click);
     connect(cmdRestore, &QPushButton::clicked, this, &frmBackup::cmdRestore_Click);
+    takeWheelOnlyWhenChosenIn(this);
 
     setDefaultInstance(this);
     Form_Load();

@@ -8,6 +8,7 @@
 #include "reports/list_reports.h"
 #include "reports/month_export.h"
 #include "reports/monthly_summary_report.h"
+#include "platform/wheel_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,6 +179,7 @@ frmReports::frmReports()
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(UpDown1, &UpDown::downClicked, this, [this] { UpDown1_DownClick(); });
     connect(UpDown1, &UpDown::upClicked, this, [this] { UpDown1_UpClick(); });
+    takeWheelOnlyWhenChosenIn(this);
 
     setDefaultInstance(this);
     Form_Load();

@@ -124,14 +124,26 @@ QString selectList()
 
 namespace {
 
-// Appends text in Latin-1, a character outside it as "?" (as QString::toLatin1 writes it).
+// A character of a stored text as the file holds it: in Latin-1, a character outside it as "?"
+// (as QString::toLatin1 writes it). A text never splits its field or its line: the field
+// separator ";" is written ",", a line break (pasted into a box) a blank.
+char fieldChar(QChar c)
+{
+    switch (c.unicode()) {
+    case u';': return ',';
+    case u'\r':
+    case u'\n': return ' ';
+    default: return c.unicode() < 0x100 ? char(c.unicode()) : '?';
+    }
+}
+
 void appendLatin1(QByteArray& out, QStringView text)
 {
     const qsizetype at = out.size();
     out.resize(at + text.size());
     char* p = out.data() + at;
     for (const QChar c : text)
-        *p++ = c.unicode() < 0x100 ? char(c.unicode()) : '?';
+        *p++ = fieldChar(c);
 }
 
 // Builds the lines of one export. The texts that repeat from line to line (a test date with its
@@ -174,7 +186,7 @@ public:
             const QString engine = text(EngineType);
             for (const QChar c : engine)
                 if (c != u' ')
-                    out += c.unicode() < 0x100 ? char(c.unicode()) : '?';
+                    out += fieldChar(c);
             out += ';';
         }
         field(text(Make));

@@ -12,7 +12,8 @@ class QWidget;
 // authorities, one line per test in storing order within each day.
 //
 // A line: 20 fields, each followed by ";", ended by CR LF, in the 8-bit Latin-1 code page (a
-// character it lacks is written "?"); no quoting, a ";" inside a value is written as it is:
+// character it lacks is written "?"); no quoting. A value never splits a field or a line: a ";"
+// inside a value is written "," and a line break in it a blank, so every line keeps 20 fields:
 //   1 station code          2 PUCCNo                3 VehicleNo
 //   4 Month (1 when null)   5 DateOfMfg             6 "0"
 //   7 class: "2Wheeler", "3Wheeler", "4Wheeler" from the eight vehicle types (exact text);

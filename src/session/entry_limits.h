@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The most characters the operator can type into the boxes whose text prints on the certificates
 // and that no other rule limits. Every certificate layout prints a value of this length whole,
 // in real words, on plain paper and on stationery.
@@ -9,6 +11,14 @@ namespace EntryLimits {
 // code, station code, licence number, licence validity. The installation wizard and the
 // settings window's Centre Details take the same.
 inline constexpr int CentreField[9] = {30, 30, 30, 30, 30, 3, 10, 10, 12};
+
+// The characters box i of the centre's details never takes: the label and station codes refuse
+// the month export's field separator (the codes open each of its lines and make up its
+// certificate numbers).
+inline QString CentreFieldRefused(int i)
+{
+    return i == 5 || i == 6 ? QStringLiteral(";") : QString();
+}
 
 // A make or a model: typed under "Others" in the test window, or added to the lists in the
 // settings window ("KINETIC ENGINEERING LTD (PUNE)", "ZX SUPER DELUXE 2 STROKE 150CC").

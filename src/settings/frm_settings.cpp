@@ -155,7 +155,7 @@ frmSettings::frmSettings()
     setFixedSize(size());
 
     connectControls();
-    takeWheelOnlyWithFocusIn(this);
+    takeWheelOnlyWhenChosenIn(this);
     setDefaultInstance(this);
     Form_Load();
 }
@@ -246,7 +246,7 @@ void frmSettings::buildCentrePage()
         Text2[i] = box(QStringLiteral("Text2_%1").arg(i), page);
         Text2[i]->setEnabled(false);
         // What the installation takes, so that every certificate prints the details whole.
-        limitTyping(Text2[i], EntryLimits::CentreField[i]);
+        limitTyping(Text2[i], EntryLimits::CentreField[i], EntryLimits::CentreFieldRefused(i));
     }
     for (int i = 0; i < 2; ++i) {
         Frame4[i] = new QFrame(page);

@@ -1,20 +1,32 @@
-// The mouse wheel over the lists whose change acts at once (the settings window's, the test
-// window's, the installation wizard's): a list that does not have the keyboard focus is left as
-// it is, nothing is stored and nothing is opened; a list the operator has chosen takes the wheel.
+// The mouse wheel over the controls whose change acts at once: the lists of the settings window,
+// the test window, the saved-test window, the reports, the login and the installation wizard,
+// every date box and every tab bar. A control the operator has not chosen (by a click, Tab, a key
+// in it) is left as it is, nothing is stored, opened or loaded, also when the program gave it the
+// focus as its page opened; a control the operator has chosen takes the wheel.
+#include "centre_fixture.h"
 #include "dialog_script.h"
+#include "stored_tests.h"
 #include "test_env.h"
 #include "window_driver.h"
 
+#include "app/main_window.h"
+#include "app/toolbar.h"
 #include "install/install_wizard.h"
 #include "inspection/frm_new.h"
+#include "inspection/frm_open.h"
+#include "inspection/saved_tests.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/settings_store.h"
 #include "session/app_state.h"
 #include "settings/frm_settings.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
+#include <QDateEdit>
 #include <QFile>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,14 +42,42 @@ QByteArray settingsBytes()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// One notch of the wheel with the pointer over the list, towards an entry that exists.
-void turnWheel(QComboBox* list)
+// One notch of the wheel with the pointer over the control, towards a value that exists: the
+// next entry of a list or tab bar (the one before at the end), the day before in a date box.
+void turnWheel(QWidget* control)
 {
-    const int delta = list->currentIndex() < list->count() - 1 ? -120 : 120;
-    const QPointF at(list->width() / 2.0, list->height() / 2.0);
-    QWheelEvent e(at, list->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+    int delta = -120;
+    if (auto* l = qobject_cast<QComboBox*>(control))
+        delta = l->currentIndex() < l->count() - 1 ? -120 : 120;
+    else if (auto* t = qobject_cast<QTabBar*>(control))
+        delta = t->currentIndex() < t->count() - 1 ? -120 : 120;
+    const QPointF at(control->width() / 2.0, control->height() / 2.0);
+    QWheelEvent e(at, control->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
-    QApplication::sendEvent(list, &e);
+    QApplication::sendEvent(control, &e);
+}
+
+// What the control shows: a list's entry, a date box's date, a tab bar's page.
+QString valueOf(const QWidget* control)
+{
+    if (auto* l = qobject_cast<const QComboBox*>(control))
+        return QString::number(l->currentIndex()) + u' ' + l->currentText();
+    if (auto* d = qobject_cast<const QDateEdit*>(control))
+        return d->date().toString(Qt::ISODate);
+    if (auto* t = qobject_cast<const QTabBar*>(control))
+        return QString::number(t->currentIndex());
+    return QStringLiteral("<unknown control>");
+}
+
+void clickToolbar(const char* key)
+{
+    auto* mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
+    if (!mw)
+        qFatal("no main window");
+    if (QAction* a = mw->Toolbar1->findChild<QAction*>(QString::fromLatin1(key)))
+        a->trigger();
+    else
+        qFatal("no toolbar button %s", key);
 }
 
 } // namespace
@@ -46,135 +86,213 @@ class TestListWheel : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<DialogScript> script;
+    CentreFixture fx;
+    std::unique_ptr<DialogScript>& script = fx.script;
     QPointer<frmNew> testWindow;
 
-    // The window holding the list, shown and active, with the list on show and ready to change.
-    QWidget* openWindow(const QString& window, const QString& listName)
+    // The window holding the control, shown and active, with the control on show and ready to
+    // change. A tab bar is named by its tab widget ("SSTab1").
+    QWidget* openWindow(const QString& window, const QString& name)
     {
         QWidget* w = nullptr;
         if (window == "settings") {
             frmSettings* s = frmSettings::load();
             s->showModal();
-            for (QWidget* p = s->findChild<QComboBox*>(listName); p; p = p->parentWidget())
-                if (s->SSTab1->indexOf(p) >= 0)
-                    s->SSTab1->setCurrentWidget(p);
             w = s;
         } else if (window == "test window") {
             openNewTestWindow(testWindow);
             w = testWindow;
             // The operator's choices so far enable and fill every list.
-            choose(list(w, "cboEngTyp"), QStringLiteral("4 Stroke"));
-            choose(list(w, "cboVehTyp"), QStringLiteral("4W B S | | & Above"));
-            box(w, 8)->setText(QStringLiteral("2012"));
-            list(w, "cboMake")->setEnabled(true); // as leaving the year box does
+            chooseUpToTheMake(testWindow);
             choose(list(w, "cboMake"), QStringLiteral("TATA"));
             choose(list(w, "cboFuel"), QStringLiteral("Petrol"));
             list(w, "CBO_Month")->setEnabled(true);
         } else if (window == "wizard port page") {
             ShowInstalSettings2();
             w = TestEnv::visibleWindow(QStringLiteral("frmInstalSettings2"));
-        } else {
+        } else if (window == "wizard state page") {
             ShowInstalSettings3();
             w = TestEnv::visibleWindow(QStringLiteral("frmInstalSettings3"));
+        } else if (window == "wizard instrument page") {
+            ShowInstalSettings4();
+            w = TestEnv::visibleWindow(QStringLiteral("frmInstalSettings4"));
+        } else {
+            // The windows the toolbar opens, over the main window.
+            ShowMainWindow();
+            if (window == "saved-test window") {
+                insertStoredRow(storedTestRow({{SavedTests::Col::PUCCNo, "AB017000002"}, {SavedTests::Col::VehicleNo, "KA01AB0002"}}));
+                insertStoredRow(storedTestRow({{SavedTests::Col::PUCCNo, "AB017000003"}, {SavedTests::Col::VehicleNo, "KA01AB0003"}}));
+                clickToolbar("btnOpen");
+                w = frmOpen::loaded();
+                if (w) {
+                    script->answerOk(); // "Photo of the vehicle not available."
+                    choose(list(w, qPrintable(name)), 1); // a test is on show
+                }
+            } else if (window == "reports") {
+                clickToolbar("btnReports");
+                w = TestEnv::visibleWindow(QStringLiteral("frmReports"));
+            } else if (window == "backup") {
+                clickToolbar("btnBackup");
+                w = TestEnv::visibleWindow(QStringLiteral("frmBackup"));
+            } else if (window == "login") {
+                clickToolbar("btnSettings");
+                w = TestEnv::visibleWindow(QStringLiteral("frmPassword"));
+            }
         }
-        if (w && !QTest::qWaitForWindowActive(w))
+        if (!w)
+            return nullptr;
+        // The page holding the control on show.
+        if (auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("SSTab1")))
+            for (QWidget* p = w->findChild<QWidget*>(name); p; p = p->parentWidget())
+                if (tabs->indexOf(p) >= 0)
+                    tabs->setCurrentWidget(p);
+        if (!QTest::qWaitForWindowActive(w))
             return nullptr;
         return w;
     }
 
-private slots:
-    void init()
+    // The control in its window, opened as above; nullptr when either is missing.
+    QWidget* openControl(const QString& window, const QString& name)
     {
-        env = std::make_unique<TestEnv>();
-        env->setCompleteInstallation();
-        env->setSettings({{"CHECK", "0"}, {"PASSPUCC", "000041"}, {"FAILPUCC", "000007"}, {"Valid", "3 Months"}});
-        env->openDatabase();
-        app().StateIndex = 12;
-        app().CentreLabelCode = QStringLiteral("AB");
-        app().CentreStationCode = QStringLiteral("017");
-        Clock::setFake(QDateTime(QDate(2026, 3, 5), QTime(13, 5, 20)));
-        script = std::make_unique<DialogScript>();
-    }
-    void cleanup()
-    {
-        if (frmSettings* w = frmSettings::loaded())
-            w->reject();
-        TestEnv::closeAllWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(script->unexpected(), 0);
-        QCOMPARE(script->pending(), 0);
-        script.reset();
-        env.reset();
+        const QWidget* w = openWindow(window, name);
+        if (!w)
+            return nullptr;
+        if (auto* tabs = w->findChild<QTabWidget*>(name))
+            return tabs->tabBar();
+        return w->findChild<QWidget*>(name);
     }
 
-    void wheelOverAnUnchosenListChangesNothing_data()
+private slots:
+    void init() { fx.start(); }
+    void cleanup() { QVERIFY2(fx.finish(), "a box came unasked or an answer was left unused"); }
+
+    void wheelOverAnUnchosenControlChangesNothing_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("list");
-        for (const char* l : {"cboState", "cbovalid", "cboBaud", "cboPort", "cboType"})
+        QTest::addColumn<QString>("control");
+        for (const char* l : {"cboState", "cbovalid", "cboBaud", "cboPort", "cboType", "DTPicker1", "DTPicker2", "SSTab1"})
             QTest::addRow("settings %s", l) << "settings" << l;
         for (const char* l : {"cboEngTyp", "cboVehTyp", "cboMake", "cboModel", "cboFuel", "CBO_Month"})
             QTest::addRow("test window %s", l) << "test window" << l;
         for (const char* l : {"cboPort", "cboBaud"})
             QTest::addRow("wizard %s", l) << "wizard port page" << l;
         QTest::addRow("wizard cboState") << "wizard state page" << "cboState";
+        QTest::addRow("wizard due date") << "wizard instrument page" << "DTPicker1";
+        for (const char* l : {"cboPuccNo", "cboVehNo"})
+            QTest::addRow("saved-test window %s", l) << "saved-test window" << l;
+        for (const char* l : {"DTPicker5", "Combo1", "DTPicker1", "DTPicker2", "DTPicker3", "DTPicker4", "SSTab1"})
+            QTest::addRow("reports %s", l) << "reports" << l;
+        for (const char* l : {"DTPicker1", "DTPicker2", "SSTab1"})
+            QTest::addRow("backup %s", l) << "backup" << l;
+        QTest::addRow("login cboUser") << "login" << "cboUser";
     }
-    void wheelOverAnUnchosenListChangesNothing()
+    void wheelOverAnUnchosenControlChangesNothing()
     {
         QFETCH(QString, window);
-        QFETCH(QString, list);
-        QWidget* w = openWindow(window, list);
-        QVERIFY(w);
-        QComboBox* target = ::list(w, qPrintable(list));
-        QVERIFY2(target->isVisible() && target->isEnabled() && target->count() > 1,
-                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(list).arg(target->isVisible()).arg(target->isEnabled()).arg(target->count())));
-        QCOMPARE(target->focusPolicy(), Qt::StrongFocus);
+        QFETCH(QString, control);
+        QWidget* target = openControl(window, control);
+        QVERIFY2(target, qPrintable(control));
+        QVERIFY2(target->isVisible() && target->isEnabled(), qPrintable(control));
+        if (auto* l = qobject_cast<QComboBox*>(target))
+            QVERIFY2(l->count() > 1, qPrintable(control));
         if (target->hasFocus())
             QTest::keyClick(target, Qt::Key_Tab); // the operator is elsewhere in the window
         QVERIFY(!target->hasFocus());
 
-        const int index = target->currentIndex();
+        const QString value = valueOf(target);
         const QByteArray stored = settingsBytes();
-        QSignalSpy activated(target, &QComboBox::activated);
+        const qsizetype shown = script->shown().size();
+        int activated = 0;
+        QMetaObject::Connection counting;
+        if (auto* l = qobject_cast<QComboBox*>(target))
+            counting = connect(l, &QComboBox::activated, target, [&activated] { ++activated; });
+        const auto stopCounting = qScopeGuard([&counting] { QObject::disconnect(counting); });
         turnWheel(target);
         QApplication::processEvents();
-        QCOMPARE(target->currentIndex(), index);
-        QCOMPARE(activated.count(), 0);
+        QCOMPARE(valueOf(target), value);
+        QCOMPARE(activated, 0);
         QCOMPARE(settingsBytes(), stored);
-        QVERIFY(script->shown().isEmpty());
+        QCOMPARE(script->shown().size(), shown);
         QVERIFY(!target->hasFocus());
     }
 
-    // Chosen (by a click, by Tab) the list takes the wheel as before, and its change acts.
-    void wheelOverTheChosenListChangesIt_data()
+    // A page that opens with its first control focused: the focus is the program's, not the
+    // operator's choice, and a wheel turned over the control changes nothing (no port is chosen
+    // and tested, no state taken). Once the operator acts in it (a key, a click) it takes the wheel.
+    void wheelOverAControlFocusedByItsPageChangesNothing_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("wizard comport") << "wizard port page" << "cboPort";
+        QTest::newRow("wizard state") << "wizard state page" << "cboState";
+    }
+    void wheelOverAControlFocusedByItsPageChangesNothing()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, control);
+        QWidget* target = openControl(window, control);
+        QVERIFY2(target, qPrintable(control));
+        QTRY_VERIFY(target->hasFocus());
+        const QString value = valueOf(target);
+        turnWheel(target);
+        turnWheel(target);
+        QApplication::processEvents();
+        QCOMPARE(valueOf(target), value);
+        QVERIFY(script->shown().isEmpty());
+        QVERIFY(target->hasFocus());
+
+        // The operator clicks it (the list opens; Escape closes it) and then turns the wheel.
+        QTest::mouseClick(target, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(target->hasFocus());
+        const int index = qobject_cast<QComboBox*>(target)->currentIndex();
+        if (control == "cboPort") {
+            // Choosing a port tests it: here no port names a device, and the test says so.
+            for (int com = 1; com <= 15; ++com)
+                qputenv(qPrintable(QStringLiteral("TOVIX_COM%1").arg(com)), "/nonexistent/tovix-com");
+            script->answerOk();
+        }
+        turnWheel(target);
+        for (int com = 1; com <= 15; ++com)
+            qunsetenv(qPrintable(QStringLiteral("TOVIX_COM%1").arg(com)));
+        QVERIFY(qobject_cast<QComboBox*>(target)->currentIndex() != index);
+    }
+
+    // Chosen (by Tab, by a click) the control takes the wheel as before, and its change acts.
+    void wheelOverTheChosenControlChangesIt_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("key"); // the setting the change stores, if any
         QTest::newRow("settings validity") << "settings" << "cbovalid" << "Valid";
         QTest::newRow("settings baud rate") << "settings" << "cboBaud" << "BAUD";
+        QTest::newRow("settings tabs") << "settings" << "SSTab1" << "";
         QTest::newRow("test window engine type") << "test window" << "cboEngTyp" << "";
         QTest::newRow("wizard baud rate") << "wizard port page" << "cboBaud" << "";
+        QTest::newRow("reports day") << "reports" << "DTPicker5" << "";
+        QTest::newRow("backup from") << "backup" << "DTPicker1" << "";
     }
-    void wheelOverTheChosenListChangesIt()
+    void wheelOverTheChosenControlChangesIt()
     {
         QFETCH(QString, window);
-        QFETCH(QString, list);
+        QFETCH(QString, control);
         QFETCH(QString, key);
-        QWidget* w = openWindow(window, list);
-        QVERIFY(w);
-        QComboBox* target = ::list(w, qPrintable(list));
+        QWidget* target = openControl(window, control);
+        QVERIFY2(target, qPrintable(control));
+        target->clearFocus(); // a tab bar may hold the focus from the window's opening
         target->setFocus(Qt::TabFocusReason);
         QVERIFY(target->hasFocus());
-        const int index = target->currentIndex();
-        QSignalSpy activated(target, &QComboBox::activated);
+        const QString value = valueOf(target);
         turnWheel(target);
-        QVERIFY(target->currentIndex() != index);
-        QCOMPARE(activated.count(), 1);
+        QVERIFY(valueOf(target) != value);
         if (!key.isEmpty())
-            QCOMPARE(SettingsStore::get(key), target->currentText());
+            QCOMPARE(SettingsStore::get(key), qobject_cast<QComboBox*>(target)->currentText());
+        // Given the focus by the program afterwards, it no longer takes the wheel.
+        target->clearFocus();
+        target->setFocus();
+        const QString now = valueOf(target);
+        turnWheel(target);
+        QCOMPARE(valueOf(target), now);
     }
 };
 

@@ -77,7 +77,7 @@ void addFixtureMonth()
 
 const QByteArray ExpectedMarch =
     "017;AB017000042;WB02AB1234;3;2011;0;2Wheeler;4Stroke;HONDA;ACTIVA;PETROL;05/Mar/2015;10:15:00 AM;3.5;0.45;4500;1200;04/Jun/2015;-----;RINA DAS;\r\n"
-    "017;FAB017000007;TN01X9;3;2011;0;4Wheeler;2Stroke;HONDA;ACTIVA;CNG;05/Mar/2015;01:05:00 PM;0.3;0;0.50;0.250;04/Jun/2015;-----;K; MURUGAN;\r\n"
+    "017;FAB017000007;TN01X9;3;2011;0;4Wheeler;2Stroke;HONDA;ACTIVA;CNG;05/Mar/2015;01:05:00 PM;0.3;0;0.50;0.250;04/Jun/2015;-----;K, MURUGAN;\r\n"
     "017;AB017000043;WB02AB1234;0;2011;0;;4Stroke;HONDA;ACTIVA;PETROL;20/Mar/2015;10:15:00 AM;3.5;0.45;4500;1200;19/Jun/2015;-----;RINA DAS;\r\n"
     "017;AB017000044;WB02AB1234;1;2011;0;3Wheeler;4Stroke;HONDA;ACTIVA;LPG;31/Mar/2015;10:15:00 AM;3.5;0.45;1.5;;29/Jun/2015;-----;RINA DAS;\r\n";
 
@@ -190,6 +190,50 @@ private slots:
         const QStringList line = MonthExport::exportLine(v, QStringLiteral("017"), QStringLiteral("6")).split(u';');
         QCOMPARE(line.size(), 21);
         QCOMPARE(line[14] + u'|' + line[16], fields);
+    }
+
+    // A ";" (the separator) or a line break typed or pasted into a text never splits its field
+    // or its line: the line keeps its 20 fields, the ";" written ",", a line break a blank.
+    void separatorInAValueKeepsTheFields_data()
+    {
+        QTest::addColumn<int>("column"); // MonthExport::Field, or -1 for the station code
+        QTest::addColumn<QString>("fuel");
+        QTest::addColumn<int>("position"); // of the field in the line, from 0
+        QTest::addColumn<QString>("written");
+        QTest::newRow("station code") << -1 << "Petrol" << 0 << "01,7";
+        QTest::newRow("certificate number") << int(MonthExport::PUCCNo) << "Petrol" << 1 << "AB,017000042";
+        QTest::newRow("vehicle number") << int(MonthExport::VehicleNo) << "Petrol" << 2 << "KA01, AB 1234";
+        QTest::newRow("year of manufacture") << int(MonthExport::DateOfMfg) << "Petrol" << 4 << "20,11";
+        QTest::newRow("engine type") << int(MonthExport::EngineType) << "Petrol" << 7 << "4,Stroke";
+        QTest::newRow("make") << int(MonthExport::Make) << "Petrol" << 8 << "KINETIC, PUNE";
+        QTest::newRow("model") << int(MonthExport::Model) << "Petrol" << 9 << "ZX, DLX";
+        QTest::newRow("RHC limit as stored") << int(MonthExport::RegRHC) << "CNG" << 15 << "0,5";
+        QTest::newRow("RHC reading as text") << int(MonthExport::NMRHC) << "CNG" << 16 << "0,25";
+        QTest::newRow("owner's name") << int(MonthExport::Name) << "Petrol" << 19 << "K, MURUGAN";
+        QTest::newRow("owner's name over two lines") << int(MonthExport::Name) << "Petrol" << 19 << "K  MURUGAN";
+    }
+    void separatorInAValueKeepsTheFields()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, fuel);
+        QFETCH(int, position);
+        QFETCH(QString, written);
+        // What was typed: the written text with ";" for "," and a CR LF for the two blanks.
+        QString typed = written;
+        typed.replace(u',', u';').replace(QStringLiteral("  "), QStringLiteral("\r\n"));
+        QVariantList v(MonthExport::FieldCount);
+        v[MonthExport::TestDate] = QStringLiteral("2015-03-05");
+        v[MonthExport::Fuel] = fuel;
+        QString station = QStringLiteral("017");
+        if (column < 0)
+            station = typed;
+        else
+            v[column] = typed;
+        const QString line = MonthExport::exportLine(v, station, QStringLiteral("6"));
+        QVERIFY2(!line.contains(u'\r') && !line.contains(u'\n'), qPrintable(line));
+        const QStringList fields = line.split(u';');
+        QCOMPARE(fields.size(), 21);
+        QCOMPARE(fields[position], written);
     }
 
     void proposedName()

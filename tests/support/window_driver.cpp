@@ -9,5 +9,6 @@ void openNewTestWindow(QPointer<frmNew>& w)
     app().ActiveRecordForm = 1;
     w = new frmNew;
     w->show();
+    w->activateWindow(); // on a display without a window manager, nobody else activates it
     QVERIFY(QTest::qWaitForWindowActive(w));
 }

@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "platform/up_down.h"
+#include "platform/wheel_guard.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -221,6 +222,7 @@ void PageSetupDialog::build()
     connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    takeWheelOnlyWhenChosenIn(this);
 }
 
 QWidget* PageSetupDialog::buildGroup(const PageSetupGroup& group, QWidget* parent)
