@@ -3,7 +3,11 @@
 // caption prints whole in the font it actually prints with, and every value whole in its box.
 #include "certificate_world.h"
 
+#include "certificates/common/alignment.h"
 #include "certificates/common/certificate_reports.h"
+#include "certificates/common/page_setup.h"
+#include "certificates/common/page_setup_layouts.h"
+#include "certificates/common/paper_check.h"
 #include "certificates/dl_kl/dl_certificate.h"
 #include "certificates/dl_kl/kl_certificate.h"
 #include "certificates/gj_ka/gj_certificate.h"
@@ -20,6 +24,10 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QSet>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QTest>
@@ -57,6 +65,44 @@ const Layout Layouts[] = {
     {"Gujarat", 7, GJPrintDesign, -1, 50},
     {"Tamil Nadu", 23, TNPrintDesign, -1, 50},
 };
+
+// A queue printing from 10 mm in on A4 ("Counter Laser", chosen), for as long as it lives.
+struct TenMillimetrePrinter
+{
+    TenMillimetrePrinter()
+    {
+        qunsetenv(Printer::PrintToVariable);
+        PrinterChoice::useFakePrinters({QStringLiteral("Counter Laser")}, QStringLiteral("Counter Laser"));
+        Printer::usePrintableCorner([](const QString& printer, const QPageLayout& paper) {
+            return printer == u"Counter Laser" && paper.pageSize().id() == QPageSize::A4 ? QPointF(28.35, 28.35) * 20
+                                                                                            : QPointF();
+        });
+    }
+    ~TenMillimetrePrinter()
+    {
+        qputenv(Printer::PrintToVariable, Folder.toLocal8Bit());
+        Printer::useSystemPrintableCorner();
+        PrinterChoice::useSystemPrinters();
+    }
+    const QString Folder = qEnvironmentVariable(Printer::PrintToVariable);
+};
+
+// The page-setup table of a layout: its window's check measures the certificate.
+const PageSetupLayout& pageSetupOf(const Layout& l)
+{
+    const Report::ReportDesign& d = l.design();
+    if (&d == &DLPrintDesign())
+        return DLPageSetupLayout();
+    if (&d == &KLPrintDesign())
+        return KLPageSetupLayout();
+    if (&d == &WBPrintDesign())
+        return WBPageSetupLayout();
+    if (&d == &KAPrintDesign())
+        return KAPageSetupLayout();
+    if (&d == &GJPrintDesign())
+        return GJPageSetupLayout();
+    return TNPageSetupLayout();
+}
 
 Qt::Alignment alignmentOf(const Control& c)
 {
@@ -625,6 +671,249 @@ private slots:
         QVERIFY2(std::abs(ink.left() * 20 - items.left()) <= 30 && std::abs(ink.top() * 20 - items.top()) <= 30,
                  qPrintable(QStringLiteral("printed from (%1, %2), the preview from (%3, %4)")
                                 .arg(ink.left() * 20).arg(ink.top() * 20).arg(items.left()).arg(items.top())));
+    }
+
+    // What the page-setup window measures holds everything a certificate prints: the ink of every
+    // item of a printed certificate lies within what the check counts for it (PaperCheck::reach
+    // on PageSetupCheck::asMeasured), for the longest values the program takes in the widest
+    // letters, on every layout, with captions and on stationery, passed and failed, for each
+    // fuel and a bi-fuel pair, from either record window. An item that prints where the check
+    // counts nothing, or further than it counts, would let Save store values that print off the
+    // paper.
+    void everythingPrintedIsWhatTheCheckCounts_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("withLabel");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("fuel");
+        QTest::addColumn<bool>("passed");
+        for (int i = 0; i < int(std::size(Layouts)); ++i)
+            for (bool withLabel : {true, false}) {
+                const char* mode = withLabel ? "with captions" : "on stationery";
+                QTest::addRow("%s, %s, petrol passed, test window", Layouts[i].name, mode)
+                    << i << withLabel << 1 << "Petrol" << true;
+                QTest::addRow("%s, %s, CNG failed, saved test", Layouts[i].name, mode)
+                    << i << withLabel << 2 << "CNG" << false;
+                QTest::addRow("%s, %s, LPG passed, saved test", Layouts[i].name, mode)
+                    << i << withLabel << 2 << "LPG" << true;
+                QTest::addRow("%s, %s, bi-fuel passed, saved test", Layouts[i].name, mode)
+                    << i << withLabel << 2 << "PET - LPG" << true;
+            }
+    }
+    void everythingPrintedIsWhatTheCheckCounts()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, withLabel);
+        QFETCH(int, form);
+        QFETCH(QString, fuel);
+        QFETCH(bool, passed);
+        const Layout& l = Layouts[layout];
+        setLongestCentre();
+        app().IdentificationString = QStringLiteral("KORVA Tovix 2.3.01/0ABC-0DEF/57005");
+        const ReportModel printed = builtCertificate(l, withLabel, form, fuel, passed, {}, longestValues(true));
+        QVERIFY(!printed.sections.isEmpty());
+        const PageSetupLayout& setup = pageSetupOf(l);
+        const ReportModel measured =
+            PageSetupCheck::asMeasured(setup, AlignmentRow::read(QString::fromLatin1(setup.table)), withLabel);
+        QCOMPARE(measured.origin, printed.origin);
+
+        // A pixel of the ink drawn at five twips a pixel may stand up to a pixel beyond its edge.
+        constexpr double Pixel = TwipsPerPixel;
+        QStringList beyond;
+        const Report::PageLayout pages = Report::layoutPages(printed);
+        for (const Report::Placed& p : pages.placed) {
+            const QPointF section(printed.origin.x() + printed.marginLeft, p.top);
+            const Report::Section& s = printed.sections[p.section];
+            for (int i = 0; i < s.controls.size(); ++i) {
+                const Control& c = s.controls[i];
+                if (!c.visible)
+                    continue;
+                const QRectF ink = c.kind == Report::Kind::Label ? inkOf(c, c.name, section).rect
+                                                                  : QRectF(c.left, c.top, c.width, c.height).normalized().translated(section);
+                if (ink.isNull())
+                    continue;
+                const QRectF counted = PaperCheck::reach(measured.sections[p.section].controls[i]).translated(section);
+                const QRectF room = counted.adjusted(-Pixel, -Pixel, Pixel, Pixel);
+                if (ink.left() < room.left() || ink.top() < room.top() || ink.right() > room.right()
+                    || ink.bottom() > room.bottom())
+                    beyond << QStringLiteral("%1 \"%2\" prints (%3, %4)-(%5, %6), counted (%7, %8)-(%9, %10)")
+                                  .arg(c.name, c.caption.left(40))
+                                  .arg(ink.left()).arg(ink.top()).arg(ink.right()).arg(ink.bottom())
+                                  .arg(counted.left()).arg(counted.top()).arg(counted.right()).arg(counted.bottom());
+            }
+        }
+        QVERIFY2(beyond.isEmpty(), qPrintable(beyond.join(u'\n')));
+    }
+
+    // A printer whose printable area starts 10 mm in (an A4 queue describing its imageable area
+    // as "28.35 28.35 566.93 813.54" points): every layout's shipped values stay on the paper,
+    // printed with label and without, so the page-setup window saves them.
+    void shippedValuesSaveOnAPrinterPrintingFrom10mm_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("withLabel");
+        for (int i = 0; i < int(std::size(Layouts)); ++i)
+            for (bool withLabel : {true, false})
+                QTest::addRow("%s, %s", Layouts[i].name, withLabel ? "with captions" : "on stationery") << i << withLabel;
+    }
+    void shippedValuesSaveOnAPrinterPrintingFrom10mm()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, withLabel);
+        const Layout& l = Layouts[layout];
+        app().StateIndex = l.state;
+        setLongestCentre();
+        const PageSetupLayout& setup = pageSetupOf(l);
+        QString refused;
+        {
+            const TenMillimetrePrinter printer;
+            QCOMPARE(Printer::pageOrigin(ReportModel::fromDesign(l.design())), QPointF(567, 567));
+            refused = PageSetupCheck::offPaperText(setup, withLabel, {}, {});
+        }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    }
+
+    // Kerala's right edge, exact to the twip against the print: Move All as far right as Save
+    // takes it (one twip more is refused as one twip beyond the right edge), printed without
+    // label with the longest values and the widest identification line the program can make
+    // (an instrument version "DDDD-DDDD"), leaves its rightmost ink (that line's end, beyond the
+    // photograph's edge) within two pixels of the paper's edge and not beyond it; as a PDF file
+    // and on a printer printing from 10 mm. The identification line's empty end counts for
+    // nothing: Move All right by 75 (the shipped values leave 60) and a photograph 15 twips wider
+    // save.
+    void keralaRightEdgeExactToThePrint_data()
+    {
+        QTest::addColumn<bool>("printer"); // a printer printing from 10 mm; else a PDF file
+        QTest::newRow("PDF file") << false;
+        QTest::newRow("printer printing from 10 mm") << true;
+    }
+    void keralaRightEdgeExactToThePrint()
+    {
+        QFETCH(bool, printer);
+        const Layout& l = Layouts[1];
+        QCOMPARE(l.state, 13);
+        app().StateIndex = l.state;
+        setLongestCentre();
+        app().IdentificationString = QStringLiteral("KORVA Tovix 2.3.01/DDDD-DDDD/65535");
+        const PageSetupLayout& setup = KLPageSetupLayout();
+        const AlignmentRow shipped = AlignmentRow::read(QStringLiteral("tbl_KLAlignments"));
+        std::optional<TenMillimetrePrinter> tenMm;
+        if (printer)
+            tenMm.emplace();
+        const auto refusal = [&](double moveAll) {
+            return PageSetupCheck::offPaperText(setup, false, {KLAlign::MoveAllLeft}, {moveAll});
+        };
+        const double at = shipped.value(KLAlign::MoveAllLeft);
+        if (!printer) {
+            QVERIFY2(refusal(at + 75).isEmpty(), qPrintable(refusal(at + 75)));
+            const QString wider = PageSetupCheck::offPaperText(setup, false, {KLAlign::ImageWidth},
+                                                               {shipped.value(KLAlign::ImageWidth) + 15});
+            QVERIFY2(wider.isEmpty(), qPrintable(wider));
+        }
+        // The largest Move All that saves.
+        double lo = at, hi = 9500;
+        QVERIFY(refusal(lo).isEmpty());
+        QVERIFY(!refusal(hi).isEmpty());
+        while (hi - lo > 1) {
+            const double mid = std::floor((lo + hi) / 2);
+            (refusal(mid).isEmpty() ? lo : hi) = mid;
+        }
+        QVERIFY2(refusal(hi).contains(QStringLiteral(" would print 1 twip beyond the right edge of the paper")),
+                 qPrintable(refusal(hi)));
+        sqlExec(QStringLiteral("update tbl_KLAlignments set MoveAllLeft = ?"), {lo});
+
+        QImage page; // the first page as printed, five twips a pixel
+        const auto render = [&](CertificateReport& r) {
+            if (printer) {
+                Printer::useSpooler([&](const QString&, Report::PageSource& pages, const QPageLayout&) {
+                    page = QImage(int(std::ceil(pages.pageWidth() / TwipsPerPixel)),
+                                  int(std::ceil(pages.pageHeight() / TwipsPerPixel)), QImage::Format_Grayscale8);
+                    page.fill(Qt::white);
+                    QPainter p(&page);
+                    p.scale(1 / TwipsPerPixel, 1 / TwipsPerPixel);
+                    pages.drawPage(p, 0);
+                    return Printer::JobAnswer{1, {}};
+                });
+                r.print();
+                Printer::useSystemSpooler();
+                return;
+            }
+            const QString pdf = printToLookAt(r);
+            QTemporaryDir dir;
+            QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(1440 / TwipsPerPixel),
+                                                          QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf,
+                                                          dir.filePath(QStringLiteral("page"))});
+            page = QImage(dir.filePath(QStringLiteral("page.pgm")));
+        };
+        const ReportModel m = builtCertificate(l, false, 2, QStringLiteral("Petrol"), true, render, longestValues(true));
+        QVERIFY(!m.sections.isEmpty());
+        QVERIFY(!page.isNull());
+        QVERIFY(std::abs(page.width() - m.pageWidth / TwipsPerPixel) < 2);
+        const double twipsPerPixel = m.pageWidth / page.width();
+        int rightmost = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            const uchar* row = page.constScanLine(y);
+            for (int x = page.width() - 1; x > rightmost; --x)
+                if (row[x] < 250) {
+                    rightmost = x;
+                    break;
+                }
+        }
+        const double inkEnds = (rightmost + 1) * twipsPerPixel;
+        QVERIFY2(inkEnds <= m.pageWidth + 1e-6 && inkEnds >= m.pageWidth - 2 * TwipsPerPixel,
+                 qPrintable(QStringLiteral("ink ends at %1 of %2 twips").arg(inkEnds).arg(m.pageWidth)));
+    }
+
+    // The alert names every item that can leave the paper as the operator sees it on the
+    // certificate: by the row of boxes that places it, its caption, or what it is (the page
+    // border, the frame around the validity), never by a name of the design (Shape10, S1, Label84)
+    // nor a caption a build replaces; every layout, both print types, the shipped alignment rows.
+    void everyItemNamedAsTheOperatorSeesIt_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("withLabel");
+        for (int i = 0; i < int(std::size(Layouts)); ++i)
+            for (bool withLabel : {true, false})
+                QTest::addRow("%s, %s", Layouts[i].name, withLabel ? "with captions" : "on stationery") << i << withLabel;
+    }
+    void everyItemNamedAsTheOperatorSeesIt()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, withLabel);
+        const Layout& l = Layouts[layout];
+        app().StateIndex = l.state;
+        const PageSetupLayout& setup = pageSetupOf(l);
+        const AlignmentRow row = AlignmentRow::read(QString::fromLatin1(setup.table));
+        const ReportModel measured = PageSetupCheck::asMeasured(setup, row, withLabel);
+        const ReportModel design = ReportModel::fromDesign(l.design());
+        // The items some box moves: only those can be put off the paper.
+        QSet<QPair<int, int>> movable;
+        for (const PageSetupBox& b : setup.boxes) {
+            const ReportModel moved = setup.asPlaced(row.with({b.column}, {row.value(b.column) + 1}), withLabel);
+            for (int s = 0; s < moved.sections.size(); ++s)
+                for (int i = 0; i < moved.sections[s].controls.size(); ++i) {
+                    const Control& a = moved.sections[s].controls[i];
+                    const Control& c = measured.sections[s].controls[i];
+                    if (QRectF(a.left, a.top, a.width, a.height) != QRectF(c.left, c.top, c.width, c.height))
+                        movable.insert({s, i});
+                }
+        }
+        static const QRegularExpression designName(QStringLiteral("\\b(V?Label|V?Shape|Line|S|Image)\\d+\\b"));
+        QStringList wrong;
+        for (int s = 0; s < measured.sections.size(); ++s)
+            for (int i = 0; i < measured.sections[s].controls.size(); ++i) {
+                const Control& c = measured.sections[s].controls[i];
+                if (PaperCheck::reach(c).isEmpty() || !movable.contains({s, i}))
+                    continue;
+                const QString name = PageSetupCheck::itemName(setup, row, withLabel, s + 1, i + 1);
+                const Control& designed = design.sections[s].controls[i];
+                const bool placeholder = designed.kind == Report::Kind::Label && !designed.caption.isEmpty()
+                                         && c.caption != designed.caption
+                                         && name.contains(u'"' + designed.caption + u'"');
+                if (!name.startsWith(QStringLiteral("The ")) || name.contains(designName) || placeholder)
+                    wrong << QStringLiteral("%1 (position %2): %3").arg(c.name).arg(i + 1).arg(name);
+            }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // No label's text prints into another's, nor a value printed smaller across a rule or a frame:

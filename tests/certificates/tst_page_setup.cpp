@@ -11,11 +11,14 @@
 #include "certificates/dl_kl/dl_certificate.h"
 #include "certificates/wb/wb_certificate.h"
 #include "platform/database.h"
+#include "platform/printer.h"
+#include "platform/printer_choice.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "platform/up_down.h"
 
 #include <QLabel>
+#include <QPageLayout>
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -615,41 +618,84 @@ private slots:
         QCOMPARE(storedRow(DL), before);
     }
 
-    void aValueLabelCountsBeforeItHasAValue_data()
+    void anItemCountsAsFarAsItsInkReaches_data()
     {
+        QTest::addColumn<Report::Kind>("kind");
         QTest::addColumn<Report::Fit>("fit");
-        QTest::addColumn<bool>("counts");
-        QTest::newRow("fixed caption, empty") << Report::Fit::Wrap << false;
-        QTest::newRow("value") << Report::Fit::Shrink << true;
-        QTest::newRow("figure") << Report::Fit::Figure << true;
+        QTest::addColumn<Report::Align>("align");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<double>("left"); // from the paper's right edge
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("least"); // how far past the right edge at least; 0: on the paper
+        QTest::addColumn<double>("most");
+        using K = Report::Kind;
+        using F = Report::Fit;
+        using A = Report::Align;
+        // A box 3000 wide starting 1000 inside the right edge: its empty end counts for nothing.
+        QTest::newRow("empty fixed caption") << K::Label << F::Wrap << A::Left << "" << -1000.0 << 3000.0 << 0.0 << 0.0;
+        QTest::newRow("empty value") << K::Label << F::Shrink << A::Left << "" << -1000.0 << 3000.0 << 0.0 << 0.0;
+        QTest::newRow("blanks") << K::Label << F::Shrink << A::Left << "   " << -1000.0 << 3000.0 << 0.0 << 0.0;
+        QTest::newRow("short fixed caption") << K::Label << F::Wrap << A::Left << "AB" << -1000.0 << 3000.0 << 0.0 << 0.0;
+        QTest::newRow("short value") << K::Label << F::Figure << A::Left << "12345" << -1000.0 << 3000.0 << 0.0 << 0.0;
+        QTest::newRow("text past the edge") << K::Label << F::Wrap << A::Left << "ABCDEFGH" << -200.0 << 3000.0 << 1000.0
+                                            << 1250.0;
+        // Right-aligned, a value's ink ends at its box's right side, whatever letter ends it.
+        QTest::newRow("right-aligned value") << K::Label << F::Shrink << A::Right << "AB" << -1000.0 << 3000.0
+                                             << 2000.0 << 2000.0;
+        QTest::newRow("right-aligned caption") << K::Label << F::Wrap << A::Right << "AB" << -1000.0 << 3000.0 << 1950.0
+                                               << 1999.0;
+        QTest::newRow("centred value") << K::Label << F::Shrink << A::Centre << "ABCD" << -1000.0 << 3000.0 << 650.0
+                                       << 900.0;
+        // A value that prints smaller (or breaks) could be one that fills its box.
+        QTest::newRow("value printed smaller") << K::Label << F::Shrink << A::Left << QString(200, u'W') << -1000.0
+                                               << 3000.0 << 2000.0 << 2000.0;
+        // A rule and a frame with the half of their pen outside their line; the photograph whole.
+        QTest::newRow("rule at the edge") << K::Line << F::Wrap << A::Left << "" << 0.0 << 0.0 << 7.5 << 7.5;
+        QTest::newRow("frame") << K::Rectangle << F::Wrap << A::Left << "" << -1000.0 << 990.0 << -2.5 << -2.5;
+        QTest::newRow("photograph") << K::Image << F::Wrap << A::Left << "" << -1000.0 << 1100.0 << 100.0 << 100.0;
     }
 
-    // A label a build fills (a value or a figure) is an item even while its caption is empty: its
-    // box past the right edge is off the paper. An empty fixed caption prints nothing.
-    void aValueLabelCountsBeforeItHasAValue()
+    // An item counts as far as what it prints reaches: a label its text's ink (as the renderer lays
+    // it out, aligned in its box), not its box's empty end, and nothing without a text; a value
+    // printed smaller its whole box; a rule or a frame with its pen; the photograph its box.
+    void anItemCountsAsFarAsItsInkReaches()
     {
+        QFETCH(Report::Kind, kind);
         QFETCH(Report::Fit, fit);
-        QFETCH(bool, counts);
+        QFETCH(Report::Align, align);
+        QFETCH(QString, caption);
+        QFETCH(double, left);
+        QFETCH(double, width);
+        QFETCH(double, least);
+        QFETCH(double, most);
         Report::ReportModel m;
         Report::Section s;
         s.kind = Report::SectionKind::ReportHeader;
         s.height = 1000;
         Report::Control c;
-        c.name = QStringLiteral("txtFigure");
+        c.name = QStringLiteral("Item");
+        c.kind = kind;
         c.fontFamily = QStringLiteral("Arial");
-        c.left = m.pageWidth - 100;
+        c.fontPoints = 12;
+        c.left = m.pageWidth + left;
         c.top = 100;
-        c.width = 500;
+        c.width = width;
         c.height = 300;
+        c.caption = caption;
         c.fit = fit;
+        c.align = align;
+        if (least == -2.5) // the frame: its right side 10 twips inside the edge
+            least = most = 7.5 - 10;
         s.controls << c;
         m.sections << s;
         const QList<PaperCheck::OffPaper> off = PaperCheck::itemsOffPaper(m);
-        QCOMPARE(off.size(), counts ? 1 : 0);
-        if (counts) {
-            QCOMPARE(off[0].edge, PaperCheck::Edge::Right);
-            QCOMPARE(off[0].twips, 400.0);
+        if (least <= 0) {
+            QVERIFY2(off.isEmpty(), qPrintable(QString::number(off.isEmpty() ? 0 : off[0].twips)));
+            return;
         }
+        QCOMPARE(off.size(), 1);
+        QCOMPARE(off[0].edge, PaperCheck::Edge::Right);
+        QVERIFY2(off[0].twips >= least - 1e-6 && off[0].twips <= most + 1e-6, qPrintable(QString::number(off[0].twips)));
     }
 
     void offPaperRefused_data()
@@ -667,9 +713,9 @@ private slots:
         QTest::newRow("WB Move All down") << 27 << "frmWBPrintSetup" << "False" << QStringList{"21=9500"} << bottomData
                                           << "bottom";
         QTest::newRow("WB Move All up") << 27 << "frmWBPrintSetup" << "False" << QStringList{"21=-3500"}
-                                        << "The frame Shape10" << "top";
+                                        << "The page border" << "top";
         QTest::newRow("WB Move All right") << 27 << "frmWBPrintSetup" << "False" << QStringList{"20=9500"}
-                                           << bottomData << "right";
+                                           << "The page border" << "right";
         QTest::newRow("WB Move All left") << 27 << "frmWBPrintSetup" << "False" << QStringList{"20=-3500"}
                                           << bottomData << "left";
         QTest::newRow("WB vehicle no. right") << 27 << "frmWBPrintSetup" << "False" << QStringList{"0=8000", "20=2000"}
@@ -729,6 +775,88 @@ private slots:
         SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
         PageSetupDialog* d = open(w, state);
         OffPaper::saveRefused(*fx.script, d, typed, item, edge, [&w] { return storedRow(w); });
+    }
+
+    void savesWhatPrintsOnThePaper_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("withLabel");
+        QTest::addColumn<QList<int>>("boxes"); // each moved by its amount from the shipped value
+        QTest::addColumn<QList<int>>("by");
+        QTest::addColumn<bool>("tenMm"); // on a printer printing from 10 mm in
+        // Kerala: the identification line's box follows the photograph 1230 twips beyond it, but
+        // its text ends before the photograph's edge.
+        QTest::newRow("Kerala Move All right 75") << 13 << "frmKLPrintSetup" << "False" << QList<int>{30}
+                                                  << QList<int>{75} << false;
+        QTest::newRow("Kerala photograph 15 wider") << 13 << "frmKLPrintSetup" << "False" << QList<int>{29}
+                                                    << QList<int>{15} << false;
+        QTest::newRow("Kerala photograph 1000 wider") << 13 << "frmKLPrintSetup" << "True" << QList<int>{29}
+                                                      << QList<int>{1000} << false;
+        // Shipped values, a box stepped up and back, on a printer printing from 10 mm.
+        QTest::newRow("Kerala, 10 mm") << 13 << "frmKLPrintSetup" << "False" << QList<int>{0} << QList<int>{0} << true;
+        QTest::newRow("West Bengal, 10 mm") << 27 << "frmWBPrintSetup" << "False" << QList<int>{0} << QList<int>{0}
+                                            << true;
+        QTest::newRow("Tripura, 10 mm") << 24 << "frmWBPrintSetup" << "True" << QList<int>{0} << QList<int>{0} << true;
+        QTest::newRow("default, 10 mm") << 5 << "frmDLPrintSetup" << "False" << QList<int>{0} << QList<int>{0} << true;
+    }
+
+    // Values that keep everything the certificate prints on the paper save, however far a box's
+    // empty end reaches; the print type chosen and the other one.
+    void savesWhatPrintsOnThePaper()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, window);
+        QFETCH(QString, withLabel);
+        QFETCH(QList<int>, boxes);
+        QFETCH(QList<int>, by);
+        QFETCH(bool, tenMm);
+        const Window& w = windowNamed(window);
+        writeShipped(w);
+        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
+        const QString folder = qEnvironmentVariable(Printer::PrintToVariable);
+        if (tenMm) {
+            qunsetenv(Printer::PrintToVariable);
+            PrinterChoice::useFakePrinters({QStringLiteral("Counter Laser")}, QStringLiteral("Counter Laser"));
+            Printer::usePrintableCorner([](const QString&, const QPageLayout&) { return QPointF(567, 567); });
+        }
+        PageSetupDialog* d = open(w, state);
+        QVariantList expected = storedRow(w);
+        for (int k = 0; k < boxes.size(); ++k) {
+            const double v = expected[boxes[k]].toDouble() + by[k];
+            d->Text1[boxes[k]]->setText(boxText(v));
+            expected[boxes[k]] = v;
+        }
+        clickSpinner(d, boxes[0], 1);
+        clickSpinner(d, boxes[0], -1);
+        fx.script->answerOk();
+        d->cmdSave->click();
+        if (tenMm) {
+            qputenv(Printer::PrintToVariable, folder.toLocal8Bit());
+            Printer::useSystemPrintableCorner();
+            PrinterChoice::useSystemPrinters();
+        }
+        QCOMPARE(fx.script->last().text, QStringLiteral("data has been saved successfully"));
+        const QVariantList after = storedRow(w);
+        for (int c = 0; c < w.columns; ++c)
+            QCOMPARE(after[c].toDouble(), expected[c].toDouble());
+    }
+
+    // The default layout's top limit comes from what prints: the "Serial No." row places a label
+    // nothing writes, so Move All up is refused by an item that prints, further up.
+    void defaultTopLimitFromWhatPrints()
+    {
+        writeShipped(DL);
+        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False"));
+        PageSetupDialog* d = open(DL);
+        OffPaper::typeInto(d, {QStringLiteral("49=-3500")});
+        fx.script->answerOk();
+        d->cmdSave->click();
+        const std::optional<OffPaper::Refusal> refusal = OffPaper::read(fx.script->last().text);
+        QVERIFY2(refusal, qPrintable(fx.script->last().text));
+        QVERIFY2(!refusal->item.contains(QStringLiteral("Serial No.")), qPrintable(refusal->item));
+        QCOMPARE(refusal->edge, QStringLiteral("top"));
+        QVERIFY2(refusal->twips < 2056 - 200, qPrintable(QString::number(refusal->twips)));
     }
 
     // How far and where: the vehicle number's box, 1812 twips wide by design, at 8000 plus Move

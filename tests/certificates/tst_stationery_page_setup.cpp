@@ -399,7 +399,7 @@ private slots:
         QTest::newRow("KA Move All up") << "frmKAPrintSetup" << "False" << QStringList{"49=-3500"} << "" << "top";
         QTest::newRow("KA Move All right") << "frmKAPrintSetup" << "False" << QStringList{"48=9500"} << "" << "right";
         QTest::newRow("KA Move All left") << "frmKAPrintSetup" << "True" << QStringList{"48=-3500"} << "" << "left";
-        QTest::newRow("KA valid upto right") << "frmKAPrintSetup" << "False" << QStringList{"26=9500"}
+        QTest::newRow("KA valid upto right") << "frmKAPrintSetup" << "False" << QStringList{"26=9500", "48=1000"}
                                              << "The item \"Valid upto\"" << "right";
         QTest::newRow("KA gas table down") << "frmKAPrintSetup" << "False" << QStringList{"29=9000", "49=1000"}
                                            << "The item \"Test Result\"" << "bottom";

@@ -3,6 +3,7 @@
 #include "session/toolbar_state.h"
 #include "certificates/common/alignment.h"
 #include "certificates/common/certificate_layout.h"
+#include "certificates/common/longest_text.h"
 #include "certificates/common/paper_check.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -371,15 +372,12 @@ void PageSetupDialog::cmdSave_Click()
     cmdSave->setEnabled(false);
 }
 
-namespace {
-
-// The item as the window names it: the row of boxes that places it, "The item "Vehicle no."". That
-// is a row one of whose boxes, changed by a twip, moves the item's box; of those the row that
-// moves fewest items; never the Move All row, which moves everything. An item no such row places
-// is named by what it is: its fixed caption, the photograph, a frame, a rule or a value.
-QString itemName(const PageSetupLayout& layout, const AlignmentRow& typed, bool withLabel,
-                 const Report::ReportModel& placed, int section, int position)
+// The row that moves fewest items is the one the operator changes for the item; an item Move All
+// alone moves is named as the layout's table names it (the page border), else by what it is.
+QString PageSetupCheck::itemName(const PageSetupLayout& layout, const AlignmentRow& typed, bool withLabel,
+                                 int section, int position)
 {
+    const Report::ReportModel placed = layout.asPlaced(typed, withLabel);
     const auto boxOf = [](const Report::Control& c) { return QRectF(c.left, c.top, c.width, c.height); };
     const Report::Section& s = placed.section(section);
     const Report::Control& item = s.control(position);
@@ -413,20 +411,21 @@ QString itemName(const PageSetupLayout& layout, const AlignmentRow& typed, bool 
             name.chop(1);
         return QStringLiteral("The item \"%1\"").arg(name);
     }
+    for (const auto& [control, name] : layout.itemNames)
+        if (item.name == QLatin1String(control))
+            return QString::fromLatin1(name);
     switch (item.kind) {
     case Report::Kind::Label:
         if (item.fit == Report::Fit::Wrap)
             return QStringLiteral("The caption \"%1\"").arg(item.caption);
-        return QStringLiteral("The value %1").arg(item.name);
-    case Report::Kind::Line: return QStringLiteral("The rule %1").arg(item.name);
+        return QStringLiteral("A value of the certificate");
+    case Report::Kind::Line: return QStringLiteral("A rule of the certificate");
     case Report::Kind::Rectangle:
-    case Report::Kind::RoundedRectangle: return QStringLiteral("The frame %1").arg(item.name);
+    case Report::Kind::RoundedRectangle: return QStringLiteral("A frame of the certificate");
     case Report::Kind::Image: return QStringLiteral("The photograph");
     }
-    return item.name;
+    return QStringLiteral("An item of the certificate");
 }
-
-} // namespace
 
 QString PageSetupCheck::offPaperText(const PageSetupLayout& layout, bool withLabelNow, const QList<int>& columns,
                                      const QList<double>& values)
@@ -435,9 +434,8 @@ QString PageSetupCheck::offPaperText(const PageSetupLayout& layout, bool withLab
         return {};
     const AlignmentRow typed = AlignmentRow::read(text(layout.table)).with(columns, values);
     for (const bool withLabel : {withLabelNow, !withLabelNow}) {
-        Report::ReportModel placed = layout.asPlaced(typed, withLabel);
-        placed.origin = Printer::pageOrigin(placed);
-        const QList<PaperCheck::OffPaper> off = PaperCheck::itemsOffPaper(placed);
+        const Report::ReportModel measured = asMeasured(layout, typed, withLabel);
+        const QList<PaperCheck::OffPaper> off = PaperCheck::itemsOffPaper(measured);
         if (off.isEmpty())
             continue;
         const PaperCheck::OffPaper& worst = off.first();
@@ -445,7 +443,7 @@ QString PageSetupCheck::offPaperText(const PageSetupLayout& layout, bool withLab
         const qint64 twips = qint64(std::ceil(worst.twips - 1e-6));
         // One pass, so that a caption holding "%" stays as it is.
         QString message = QStringLiteral("%1 would print %2 %3 beyond %4 of the paper (printed %5).")
-                              .arg(itemName(layout, typed, withLabel, placed, worst.section, worst.position),
+                              .arg(itemName(layout, typed, withLabel, worst.section, worst.position),
                                    QString::number(twips), twips == 1 ? QStringLiteral("twip") : QStringLiteral("twips"),
                                    PaperCheck::edgeText(worst.edge),
                                    text(withLabel ? layout.withLabel : layout.withoutLabel).toLower());
@@ -456,6 +454,25 @@ QString PageSetupCheck::offPaperText(const PageSetupLayout& layout, bool withLab
         return message + QStringLiteral("\r\n\r\nNothing has been saved: correct the values and save again.");
     }
     return {};
+}
+
+Report::ReportModel PageSetupCheck::asMeasured(const PageSetupLayout& layout, const AlignmentRow& row, bool withLabel)
+{
+    const Report::ReportModel placed = layout.asPlaced(row, withLabel);
+    Report::ReportModel measured = placed;
+    if (layout.longestTexts)
+        layout.longestTexts(measured);
+    // A value label the layout says nothing of fills its box.
+    for (qsizetype s = 0; s < measured.sections.size(); ++s)
+        for (qsizetype i = 0; i < measured.sections[s].controls.size(); ++i) {
+            Report::Control& c = measured.sections[s].controls[i];
+            const Report::Control& before = placed.sections[s].controls[i];
+            if (c.kind == Report::Kind::Label && before.fit != Report::Fit::Wrap && c.visible && before.visible
+                && c.caption == before.caption)
+                LongestText::fillsBox(c);
+        }
+    measured.origin = Printer::pageOrigin(measured);
+    return measured;
 }
 
 // ---------------------------------------------------------------------------------------------

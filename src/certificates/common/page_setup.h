@@ -135,6 +135,13 @@ struct PageSetupLayout
     // The layout's certificate as its builder places it for an alignment row and a print mode
     // (with label: true), before any value is written. Save measures it against the paper.
     Report::ReportModel (*asPlaced)(const AlignmentRow& row, bool withLabel) = nullptr;
+    // Puts into the labels of a certificate so placed what each can print at most (LongestText);
+    // a value label it leaves alone fills its box. Save measures that.
+    void (*longestTexts)(Report::ReportModel& placed) = nullptr;
+    // What the alert calls the items that no row of boxes places (a frame, a rule, a value moved
+    // by Move All alone): the control's name in the design, and the item as the operator sees it
+    // on the certificate ("The page border").
+    std::vector<std::pair<const char*, const char*>> itemNames;
 };
 
 // The stored side of a page-setup window, without widgets. The table must be one of the layouts'
@@ -150,9 +157,19 @@ namespace PageSetupCheck {
 // The page-setup window's alert when the boxes' values (values[k] for column columns[k], the rest
 // of the layout's row as stored) would put an item of the certificate off its paper, printed with
 // the print type now chosen (withLabelNow) or with the other one; empty text when everything stays
-// on the paper. Throws TovixError when the row cannot be read.
+// on the paper. An item counts as far as what it can print reaches (PaperCheck, with the
+// layout's longest texts). Throws TovixError when the row cannot be read.
 QString offPaperText(const PageSetupLayout& layout, bool withLabelNow, const QList<int>& columns,
                      const QList<double>& values);
+// The item at a position of a section as the alert names it: the row of boxes that places it
+// ("The item "Vehicle no.""), that is a row one of whose boxes, changed by a twip, moves the
+// item's box, of those the row that moves fewest items, never the Move All row; an item no such
+// row places by the layout's name for it (itemNames), else by what it is: its fixed caption
+// ("The caption "Valid upto""), the photograph, a frame, a rule, a value.
+QString itemName(const PageSetupLayout& layout, const AlignmentRow& row, bool withLabel, int section, int position);
+// The certificate as the check measures it: placed for the row and print type, every label
+// holding what it can print at most, on the paper of the printer it goes to.
+Report::ReportModel asMeasured(const PageSetupLayout& layout, const AlignmentRow& row, bool withLabel);
 } // namespace PageSetupCheck
 
 // The one page-setup dialog, built from a layout's table. Its steps, as every layout has them:
@@ -164,8 +181,9 @@ QString offPaperText(const PageSetupLayout& layout, bool withLabelNow, const QLi
 //   box gets the focus; Save is enabled in every case.
 // Default: box i receives its default column's number (and Save is enabled where the layout says).
 // Save: every box must hold a number (an empty box: the alert, or 0 where the layout allows it);
-//   the certificate must stay on its paper, printed with label and without, as the layout's
-//   builder would place it for the boxes' values (else the alert names the item that would leave
+//   what the certificate prints must stay on its paper, printed with label and without, as the
+//   layout's builder would place it for the boxes' values, every label holding the longest text
+//   the program can put there (PageSetupCheck; else the alert names the item that would leave
 //   the paper, which edge and by how many twips; the boxes keep their texts, Save stays enabled);
 //   the row is written in one transaction; "data has been saved successfully"; Save disabled.
 // Load, Default and Save report any failure (no row, an empty cell or one without a number, a

@@ -43,6 +43,8 @@ const PageSetupLayout& WBPageSetupLayout()
                       BoxRow("Image:", 18, 19)}}};
         l.stateCaptions = {{20, "Page Setup of Orissa Print format"}, {24, "Page Setup of Tripura Print format"}};
         l.asPlaced = WBCertificateAsPlaced;
+        l.longestTexts = WBLongestTexts;
+        l.itemNames = {{"Shape10", "The page border"}};
         return l;
     }();
     return layout;
@@ -75,6 +77,10 @@ const PageSetupLayout& DLPageSetupLayout()
         l.checksNumbers = false; // no box takes typing
         l.defaultEnablesSave = true;
         l.asPlaced = DLCertificateAsPlaced;
+        l.longestTexts = DLLongestTexts;
+        l.itemNames = {{"Label84", "The result line"},
+                       {"S1", "The frame around the validity"},
+                       {"S2", "The frame around the centre's name and address"}};
         return l;
     }();
     return layout;
@@ -111,6 +117,7 @@ const PageSetupLayout& KLPageSetupLayout()
         l.defaultEnablesSave = true;
         l.saveEnabledAtDesign = true;
         l.asPlaced = KLCertificateAsPlaced;
+        l.longestTexts = KLLongestTexts;
         return l;
     }();
     return layout;

@@ -8,16 +8,39 @@
 
 namespace PaperCheck {
 
-namespace {
+// The pen the renderer draws rules and frames with, half of it outside their line.
+constexpr double PenTwips = 15;
 
-bool prints(const Report::Control& c)
+QRectF reach(const Report::Control& c)
 {
     if (!c.visible)
-        return false;
-    return c.kind != Report::Kind::Label || !c.caption.isEmpty() || c.fit != Report::Fit::Wrap;
+        return {};
+    const QRectF box = QRectF(c.left, c.top, c.width, c.height).normalized();
+    switch (c.kind) {
+    case Report::Kind::Label: {
+        QRectF ink = Report::captionInk(c);
+        if (c.fit == Report::Fit::Wrap || ink.isEmpty())
+            return ink;
+        // A value that does not print on one line at its design's size could as well be one that
+        // fills the box: any other text of its length breaks or shrinks elsewhere.
+        const Report::PrintedCaption printed = Report::printedCaption(c);
+        if (printed.shrunk || printed.cut || printed.lines > 1)
+            return ink | box;
+        // Whatever letter a value begins (or ends) with, it starts at the side it is aligned to.
+        if (c.align == Report::Align::Left)
+            ink.setLeft(std::min(ink.left(), box.left()));
+        else if (c.align == Report::Align::Right)
+            ink.setRight(std::max(ink.right(), box.right()));
+        return ink;
+    }
+    case Report::Kind::Image: return box;
+    case Report::Kind::Line:
+    case Report::Kind::Rectangle:
+    case Report::Kind::RoundedRectangle: break;
+    }
+    const double half = PenTwips / 2;
+    return box.adjusted(-half, -half, half, half);
 }
-
-} // namespace
 
 QList<OffPaper> itemsOffPaper(const Report::ReportModel& m)
 {
@@ -27,11 +50,10 @@ QList<OffPaper> itemsOffPaper(const Report::ReportModel& m)
         const Report::Section& s = m.sections[p.section];
         for (int i = 0; i < s.controls.size(); ++i) {
             const Report::Control& c = s.controls[i];
-            if (!prints(c))
+            QRectF box = reach(c);
+            if (box.isEmpty())
                 continue;
-            const QRectF box = QRectF(c.left, c.top, c.width, c.height)
-                                   .normalized()
-                                   .translated(m.origin.x() + m.marginLeft, p.top);
+            box.translate(m.origin.x() + m.marginLeft, p.top);
             const std::pair<Edge, double> beyond[] = {{Edge::Left, -box.left()},
                                                       {Edge::Top, -box.top()},
                                                       {Edge::Right, box.right() - m.pageWidth},

@@ -1,8 +1,10 @@
 #include "certificates/dl_kl/dl_certificate.h"
 
 #include "session/app_state.h"
+#include "session/entry_limits.h"
 #include "certificates/common/active_source.h"
 #include "certificates/common/alignment.h"
+#include "certificates/common/longest_text.h"
 #include "certificates/common/validity.h"
 #include "certificates/common/vehicle_photo.h"
 #include "platform/numbers.h"
@@ -104,6 +106,38 @@ Report::ReportModel DLCertificateAsPlaced(const AlignmentRow& row, bool withLabe
     if (!withLabel)
         PlaceDLForStationery(m.section(QStringLiteral("Section1")), row);
     return m;
+}
+
+void DLLongestTexts(Report::ReportModel& m)
+{
+    using namespace LongestText;
+    Section& s = m.section(QStringLiteral("Section1"));
+    const auto* centre = EntryLimits::CentreField;
+    // The centre block, with captions only: the name, address lines 2 and 3, the station code's
+    // first four characters one a box.
+    typed(s.control(32), centre[0]);
+    typedParts(s.control(33), {centre[2], centre[3]}, QStringLiteral(", "));
+    for (int p = 28; p <= 31; ++p)
+        typed(s.control(p), 1);
+    // The "Serial No." row places a label nothing writes: the serial prints in its own (117).
+    nothing(s.control(60));
+    serial(s.control(SerialNo));
+    certificateNumber(s.control(61));
+    typed(s.control(62), VehicleNo);
+    typed(s.control(63), EntryLimits::MakeOrModel);
+    typed(s.control(64), EntryLimits::MakeOrModel);
+    widest(s.control(66), {QStringLiteral("2 Stroke"), QStringLiteral("4 Stroke")});
+    manufacture(s.control(67), YearChars);
+    fuel(s.control(69));
+    date(s.control(70));
+    time(s.control(71));
+    Report::Control& valid = s.control(ValidUpto);
+    date(valid);
+    widest(valid, {valid.caption, QStringLiteral("----")});
+    widest(s.control(ResultLine), {QStringLiteral("Vehicle Passed."), QStringLiteral("Vehicle Failed.")});
+    typed(s.control(StampCode), centre[6]);
+    date(s.control(StampDate), s.control(StampDate).caption + u' ');
+    time(s.control(StampTime), s.control(StampTime).caption + u' ');
 }
 
 QString DLCategory(const QString& vehicleType)

@@ -50,6 +50,9 @@ void PlaceDLForStationery(Report::Section& s, const AlignmentRow& row);
 // what the page-setup window measures.
 Report::ReportModel DLCertificateAsPlaced(const AlignmentRow& row, bool withLabel);
 
+// What each label a build writes can print at most (LongestText), on a certificate so placed.
+void DLLongestTexts(Report::ReportModel& placed);
+
 // The values of the test (step 4): vehicle and test lines, emission rows, result and validity,
 // photograph, stamps. Reads the Valid setting and the photograph file.
 void FillDLValues(Report::Section& s, const ActiveSource& a, const QString& stationCode);

@@ -1,8 +1,10 @@
 #include "certificates/dl_kl/kl_certificate.h"
 
 #include "session/app_state.h"
+#include "session/entry_limits.h"
 #include "certificates/common/active_source.h"
 #include "certificates/common/alignment.h"
+#include "certificates/common/longest_text.h"
 #include "certificates/common/validity.h"
 #include "certificates/common/vehicle_photo.h"
 #include "platform/numbers.h"
@@ -89,6 +91,35 @@ Report::ReportModel KLCertificateAsPlaced(const AlignmentRow& row, bool withLabe
     if (!withLabel)
         PlaceKLForStationery(m.section(QStringLiteral("Section1")), row);
     return m;
+}
+
+void KLLongestTexts(Report::ReportModel& m)
+{
+    using namespace LongestText;
+    Section& s = m.section(QStringLiteral("Section1"));
+    const auto* centre = EntryLimits::CentreField;
+    typed(s.control(14), centre[0]);
+    typedParts(s.control(15), {centre[1], centre[2]}, QStringLiteral(", "));
+    typed(s.control(16), centre[3]);
+    typed(s.control(17), centre[4]);
+    typedParts(s.control(18), {centre[7]}, {}, QStringLiteral("Lic - No. - "));
+    identification(s.control(QStringLiteral("Ver")));
+
+    typed(s.control(29), VehicleNo);
+    date(s.control(30));
+    typed(s.control(31), TestBox);
+    typed(s.control(32), EntryLimits::MakeOrModel);
+    serial(s.control(34));
+    time(s.control(35));
+    manufacture(s.control(36), YearChars);
+    typed(s.control(37), Speedo);
+    fuel(s.control(38));
+    typed(s.control(Model), EntryLimits::MakeOrModel);
+    widest(s.control(HCCaption), {QStringLiteral("HC(ppm)"), QStringLiteral("RHC(ppm)"), QStringLiteral("NMHC(ppm)")});
+    widest(s.control(Result), {QStringLiteral("Vehicle Passed."), QStringLiteral("Vehicle Failed.")});
+    Report::Control& valid = s.control(ValidUpto);
+    date(valid);
+    widest(valid, {valid.caption, QStringLiteral("----")});
 }
 
 void FillKLValues(Section& s, const ActiveSource& a)

@@ -50,5 +50,8 @@ void PlaceKLForStationery(Report::Section& s, const AlignmentRow& row);
 // what the page-setup window measures.
 Report::ReportModel KLCertificateAsPlaced(const AlignmentRow& row, bool withLabel);
 
+// What each label a build writes can print at most (LongestText), on a certificate so placed.
+void KLLongestTexts(Report::ReportModel& placed);
+
 // The values of the test, the validity date, the verdict and the photograph.
 void FillKLValues(Report::Section& s, const ActiveSource& a);

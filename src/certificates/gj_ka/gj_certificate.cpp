@@ -1,7 +1,9 @@
 #include "certificates/gj_ka/gj_certificate.h"
 
 #include "session/app_state.h"
+#include "session/entry_limits.h"
 #include "certificates/common/lenient_build.h"
+#include "certificates/common/longest_text.h"
 #include "platform/numbers.h"
 
 using Report::Section;
@@ -115,6 +117,41 @@ GJFuelClass GJFuelClassOf(const ActiveSource& a)
     if (fuel == u"LPG" || fuel == u"CNG")
         return GJFuelClass::Gas;
     return GJFuelClass::BiFuel;
+}
+
+void GJLongestTexts(Report::ReportModel& m)
+{
+    using namespace LongestText;
+    Section& s = m.section(QStringLiteral("Section1"));
+    const auto* centre = EntryLimits::CentreField;
+    for (int p : {21, 23})
+        typed(s.control(p), centre[0]);
+    typed(s.control(22), centre[7]);
+    typedParts(s.control(24), {centre[1], centre[2], centre[3]}, QStringLiteral(","));
+    identification(s.control(27));
+    typedParts(s.control(45), {centre[4]}, {}, QStringLiteral("Ph. : "));
+
+    certificateNumber(s.control(8));
+    for (int p : {9, VehicleStamp})
+        typed(s.control(p), VehicleNo);
+    for (int p : {10, 11})
+        typed(s.control(p), EntryLimits::MakeOrModel);
+    widest(s.control(13), {QStringLiteral("2 Stroke"), QStringLiteral("4 Stroke")});
+    manufacture(s.control(14), YearChars);
+    fuel(s.control(16));
+    date(s.control(17));
+    time(s.control(18));
+    typed(s.control(20), Fee);
+    Report::Control& tested = s.control(TestedStamp);
+    Report::Control at = tested;
+    date(at);
+    const QString day = at.caption;
+    time(at);
+    tested.caption = day + QStringLiteral("   ") + at.caption;
+    widest(s.control(Result), {QStringLiteral("Pass."), QStringLiteral("Fail.")});
+    Report::Control& valid = s.control(ValidUpto);
+    shortDate(valid);
+    widest(valid, {valid.caption, QStringLiteral("-----")});
 }
 
 void FillGJValues(Section& s, const ActiveSource& a, bool)

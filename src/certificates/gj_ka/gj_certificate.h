@@ -20,6 +20,8 @@ void FillGJCertificate();
 // The certificate as FillGJCertificate places it for a row and a print mode, before any value is
 // written: what the page-setup window measures.
 Report::ReportModel GJCertificateAsPlaced(const AlignmentRow& row, bool withLabel);
+// What each label a build writes can print at most (LongestText), on a certificate so placed.
+void GJLongestTexts(Report::ReportModel& placed);
 
 // Columns of tbl_GJAlignments: 29 Left/Top pairs, Move All (34-35) and the photograph's Height and
 // Width (36-37) in 0-61; the factory default of column c in c + 62.

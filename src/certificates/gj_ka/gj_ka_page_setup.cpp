@@ -44,6 +44,7 @@ const PageSetupLayout& GJPageSetupLayout()
         l.refusesEmptyBoxes = false;
         l.defaultEnablesSave = true;
         l.asPlaced = GJCertificateAsPlaced;
+        l.longestTexts = GJLongestTexts;
         return l;
     }();
     return layout;
@@ -92,6 +93,8 @@ const PageSetupLayout& KAPageSetupLayout()
         l.refusesEmptyBoxes = false;
         l.defaultEnablesSave = true;
         l.asPlaced = KACertificateAsPlaced;
+        l.longestTexts = KALongestTexts;
+        l.itemNames = {{"Label77", "The result line"}};
         return l;
     }();
     return layout;

@@ -1,7 +1,9 @@
 #include "certificates/gj_ka/ka_certificate.h"
 
 #include "session/app_state.h"
+#include "session/entry_limits.h"
 #include "certificates/common/lenient_build.h"
+#include "certificates/common/longest_text.h"
 #include "certificates/common/validity.h"
 #include "platform/numbers.h"
 
@@ -116,6 +118,38 @@ void PlaceKAForStationery(Section& s, const StationeryRow& row)
         row.size(image, KAAlign::ImageHeight, KAAlign::ImageWidth);
     });
     PassOver([&] { shift(s.control(ResultLine), ResultLine, double(row.moveLeft), double(row.moveTop)); });
+}
+
+void KALongestTexts(Report::ReportModel& m)
+{
+    using namespace LongestText;
+    Section& s = m.section(QStringLiteral("Section1"));
+    const auto* centre = EntryLimits::CentreField;
+    typed(s.control(3), centre[0]);
+    typedParts(s.control(4), {centre[1], centre[2], centre[3]}, QStringLiteral(", "));
+    typed(s.control(5), centre[4]);
+    typed(s.control(8), centre[7]);
+    typed(s.control(9), centre[6]);
+    identification(s.control(Identification));
+
+    serial(s.control(SerialNo));
+    certificateNumber(s.control(71));
+    for (int p : {72, 85})
+        date(s.control(p));
+    for (int p : {73, 86})
+        time(s.control(p));
+    for (int p : {74, 87})
+        typed(s.control(p), VehicleNo);
+    manufacture(s.control(75), YearChars);
+    typed(s.control(76), Speedo);
+    fuel(s.control(77));
+    widest(s.control(79), {QStringLiteral("2 Stroke"), QStringLiteral("4 Stroke")});
+    for (int p : {80, 81})
+        typed(s.control(p), EntryLimits::MakeOrModel);
+    widest(s.control(ResultLine), {QStringLiteral("Vehicle Passed."), QStringLiteral("Vehicle Failed.")});
+    Report::Control& valid = s.control(ValidUpto);
+    date(valid);
+    widest(valid, {valid.caption, QStringLiteral("----")});
 }
 
 void FillKAValues(Section& s, const ActiveSource& a, bool withLabel)

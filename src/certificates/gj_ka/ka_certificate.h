@@ -20,6 +20,8 @@ void FillKACertificate();
 // The certificate as FillKACertificate places it for a row and a print mode, before any value is
 // written: what the page-setup window measures.
 Report::ReportModel KACertificateAsPlaced(const AlignmentRow& row, bool withLabel);
+// What each label a build writes can print at most (LongestText), on a certificate so placed.
+void KALongestTexts(Report::ReportModel& placed);
 
 // Columns of tbl_KAAlignments: the value pairs of positions 70-83 in 0-27 (position p at
 // 2(p - 70)), the gas-table offset 28-29, the photograph's Left, Top, Height, Width 30-33, Move

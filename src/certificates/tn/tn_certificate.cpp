@@ -1,7 +1,9 @@
 #include "certificates/tn/tn_certificate.h"
 
 #include "session/app_state.h"
+#include "session/entry_limits.h"
 #include "certificates/common/lenient_build.h"
+#include "certificates/common/longest_text.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 
@@ -128,6 +130,36 @@ QString TNCategory(const QString& vehicleType)
     if (vehicleType.startsWith(QLatin1String("4W")))
         return QStringLiteral("4 Wheeler");
     return vehicleType;
+}
+
+void TNLongestTexts(Report::ReportModel& m)
+{
+    using namespace LongestText;
+    Section& s = TNCertificateSection(m);
+    const auto* centre = EntryLimits::CentreField;
+    typed(s.control(5), centre[0]);
+    typedParts(s.control(6), {centre[1], centre[2], centre[3]}, QStringLiteral(", "));
+    typed(s.control(7), centre[4]);
+    typedParts(s.control(34), {centre[7], centre[8]}, QStringLiteral(" & "));
+    identification(s.control(Identification));
+    for (int p : {58, 65})
+        typed(s.control(p), centre[6]);
+    widest(s.control(60), {QStringLiteral("3 Months"), QStringLiteral("6 Months")});
+
+    widest(s.control(14), {QStringLiteral("YES"), QStringLiteral("NO")});
+    certificateNumber(s.control(15));
+    typed(s.control(16), VehicleNo);
+    typed(s.control(17), Speedo);
+    shortDate(s.control(ValidUpto));
+    for (int p : {23, 26})
+        typed(s.control(p), EntryLimits::MakeOrModel);
+    widest(s.control(25), {QStringLiteral("2 Stroke"), QStringLiteral("4 Stroke")});
+    fuel(s.control(30));
+    date(s.control(31));
+    time(s.control(32));
+    typed(s.control(64), Fee);
+    typed(s.control(72), TestBox);
+    manufacture(s.control(73), YearChars);
 }
 
 void FillTNValues(Section& s, const ActiveSource& a, bool withLabel)

@@ -25,6 +25,8 @@ void FillTNCertificate();
 // The certificate as FillTNCertificate places it for a row and a print mode, before any value is
 // written: what the page-setup window measures.
 Report::ReportModel TNCertificateAsPlaced(const AlignmentRow& row, bool withLabel);
+// What each label a build writes can print at most (LongestText), on a certificate so placed.
+void TNLongestTexts(Report::ReportModel& placed);
 
 // Columns of tbl_TNAlignments: value pairs 0-31, the photograph's Height, Width, Left, Top 32-35,
 // their defaults in 36-71 (column c at c + 36); the five result cells 72-81, spare 82-85, Move All

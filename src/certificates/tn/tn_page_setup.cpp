@@ -49,6 +49,7 @@ const PageSetupLayout& TNPageSetupLayout()
         l.refusesEmptyBoxes = false;
         l.defaultEnablesSave = true;
         l.asPlaced = TNCertificateAsPlaced;
+        l.longestTexts = TNLongestTexts;
         return l;
     }();
     return layout;

@@ -1,8 +1,10 @@
 #include "certificates/wb/wb_certificate.h"
 
 #include "session/app_state.h"
+#include "session/entry_limits.h"
 #include "certificates/common/active_source.h"
 #include "certificates/common/alignment.h"
+#include "certificates/common/longest_text.h"
 #include "certificates/common/validity.h"
 #include "certificates/common/vehicle_photo.h"
 #include "platform/numbers.h"
@@ -288,6 +290,64 @@ void FillWBCertificate()
     if (const std::optional<ActiveSource> source = ActiveCertificateSource())
         FillWBValues(s, *source);
     report->showReport();
+}
+
+void WBLongestTexts(Report::ReportModel& m)
+{
+    using namespace LongestText;
+    Section& s = m.section(QStringLiteral("Section1"));
+    const App& a = app();
+    // What the state's own builder captions before it builds (Bihar, Nagaland).
+    if (a.StateIndex == 3)
+        setStateCaptions(s, "", "(under the Bihar Motor Vehicle rule's 1989)", true);
+    else if (a.StateIndex == 19)
+        setStateCaptions(s, "", "(under the Nagaland Motor Vehicle rule's 1989)", true);
+    // The start handler's centre details and captions.
+    const auto* centre = EntryLimits::CentreField;
+    typed(s.control(30), centre[0]);
+    typed(s.control(32), centre[7]);
+    typed(s.control(35), centre[0]);
+    typedParts(s.control(36), {centre[1], centre[2], centre[3]}, QStringLiteral(", "));
+    if (a.StateIndex == 24)
+        typedParts(s.control(153), {centre[4]}, {}, QStringLiteral("Phone :- "));
+    else
+        nothing(s.control(153));
+    typed(s.control(37), centre[5]);
+    typed(s.control(38), centre[7]);
+    typed(s.control(39), centre[6]);
+    s.control(51).caption = QStringLiteral("Oil temp (") + a.TemperatureUnit + QStringLiteral("):");
+    identification(s.control(151));
+
+    // The test's values.
+    for (int p : {TopVehicleNo, 129})
+        typed(s.control(p), VehicleNo);
+    for (int p : {TopIssueDate, 122})
+        date(s.control(p));
+    typedParts(s.control(155), {Mobile}, {}, QStringLiteral("+91"));
+    certificateNumber(s.control(117));
+    for (int p = 118; p <= 121; ++p)
+        typed(s.control(p), TestBox);
+    time(s.control(123));
+    fuel(s.control(124));
+    widest(s.control(128), {QStringLiteral("2 Stroke"), QStringLiteral("4 Stroke")});
+    manufacture(s.control(130), YearChars);
+    for (int p : {131, 132})
+        typed(s.control(p), EntryLimits::MakeOrModel);
+    typed(s.control(133), Speedo);
+    for (int p : {134, 135})
+        typed(s.control(p), TestBox);
+    widest(s.control(136), {QStringLiteral("YES"), QStringLiteral("NO")});
+    widest(s.control(Verdict), {QStringLiteral("Vehicle Passed."), QStringLiteral("Vehicle Failed.")});
+    for (int p : {TopValidUpto, ReportValidUpto}) {
+        Report::Control& valid = s.control(p);
+        date(valid);
+        widest(valid, {valid.caption, QStringLiteral("-----")});
+    }
+    widest(s.control(GasFuelName), {s.control(GasFuelName).caption, QStringLiteral("LPG"), QStringLiteral("CNG")});
+    widest(s.control(GasHCName), {s.control(GasHCName).caption, QStringLiteral("RHC(ppm)"), QStringLiteral("NMHC(ppm)")});
+    widest(s.control(SecondCOCaption), {s.control(SecondCOCaption).caption, QStringLiteral("CO Actual (%)")});
+    widest(s.control(Grade), {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    typed(s.control(149), Fee);
 }
 
 void FillBiharCertificate()

@@ -65,6 +65,9 @@ QPoint PlaceWBForStationery(Report::Section& s, const AlignmentRow& row);
 void MoveWBBottomBlock(Report::Section& s, double bottomLeft, double bottomTop, QPoint moveAll);
 void ApplyWBStateCaptions(Report::Section& s, int stateIndex);
 
+// What each label a build writes can print at most (LongestText), on a certificate so placed.
+void WBLongestTexts(Report::ReportModel& placed);
+
 // The values of the test, the validity date, the verdict, the photograph, the fuel rows, the grade
 // and the second CO caption. From the test window it reads the setting CHECK (a text that is no
 // Boolean, the empty one included, is a type mismatch) and leaves it in CoCorrector.

@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
@@ -417,6 +420,40 @@ PrintedCaption printedCaption(const Control& c, int pageNumber, QPaintDevice* de
     printed.drop = dropOf(printed, laid, c, device);
     printed.lines = laid.whole;
     return printed;
+}
+
+QRectF captionInk(const Control& c, int pageNumber, QPaintDevice* device)
+{
+    const QString text = captionOnPage(c.caption, pageNumber);
+    if (text.isEmpty())
+        return {};
+    QTextLayout layout(QString(), fontOf(c), device);
+    layout.setTextOption(captionOption(c));
+    Laid laid;
+    const PrintedCaption printed = fitCaption(layout, laid, c, text, device);
+    // As drawCaption draws: lines from the box's corner, moved by the drop and the raise, clipped
+    // to the box's sides (and to its foot or the last line's, whichever is lower).
+    const QPointF at(c.left, c.top + dropOf(printed, laid, c, device) - captionRaise(c, printed.font, device));
+    const QRectF clip = QRectF(c.left, c.top, c.width, std::max(c.height, laid.bottom)).translated(0, at.y() - c.top);
+    const bool value = c.fit != Fit::Wrap;
+    QRectF ink;
+    for (int i = 0; i < laid.whole; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        QRectF glyphs;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < indexes.size(); ++g)
+                glyphs |= font.pathForGlyph(indexes[g]).boundingRect().translated(positions[g]);
+        }
+        if (glyphs.isEmpty())
+            continue;
+        if (value)
+            glyphs = QRectF(glyphs.left(), line.y(), glyphs.width(), line.ascent() + line.descent()) | glyphs;
+        ink |= glyphs.translated(at) & clip;
+    }
+    return ink;
 }
 
 QString captionOnPage(const QString& caption, int pageNumber)

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QList>
+#include <QRectF>
 
 class QFont;
 class QPaintDevice;
@@ -72,6 +73,7 @@ struct PrintedCaption
     QString text;
     bool shrunk = false; // printed smaller than designed
     bool cut = false;    // ends in CutMark
+    int lines = 0;       // the lines that print
     // How far the lines stand below the box's top (twips): a value printed smaller keeps its
     // first line's baseline where its design's size would set it, as far as the box has room.
     double drop = 0;
@@ -82,6 +84,13 @@ struct PrintedCaption
     int stretch = 100; // a figure's letters set narrower (percent of their width)
 };
 PrintedCaption printedCaption(const Control& label, int pageNumber = 1, QPaintDevice* device = nullptr);
+
+// Where a label's caption leaves ink when it prints on a page (1-based), in twips from its
+// section's corner, laid out as the renderer draws it (size, alignment, drop, the lines that
+// print) and never beyond its box's sides: the outlines of its glyphs; a value's lines (Fit::Shrink,
+// Fit::Figure) reach up and down as far as their font does, whatever letters a value brings. An
+// empty rectangle when it prints nothing (no caption, or nothing but blanks).
+QRectF captionInk(const Control& label, int pageNumber = 1, QPaintDevice* device = nullptr);
 
 
 // The caption a label prints on a page (1-based): "%p" is the page number.
