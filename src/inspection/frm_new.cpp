@@ -227,12 +227,12 @@ void frmNew::buildControls()
 
     // Boxes: lengths, locked boxes, the design colour.
     for (int i : {1, 2, 3, 4, 11, 12})
-        Text1[i]->setMaxLength(30);
-    Text1[Box::RegNo]->setMaxLength(17);
-    Text1[Box::Year]->setMaxLength(4);
-    Text1[Box::Speedo]->setMaxLength(9);
-    Text1[Box::Fee]->setMaxLength(3);
-    Text1[Box::Mobile]->setMaxLength(10);
+        Text1[i]->setMaxLength(EntryLimits::TestBox);
+    Text1[Box::RegNo]->setMaxLength(EntryLimits::VehicleNo);
+    Text1[Box::Year]->setMaxLength(EntryLimits::Year);
+    Text1[Box::Speedo]->setMaxLength(EntryLimits::Speedo);
+    Text1[Box::Fee]->setMaxLength(EntryLimits::Fee);
+    Text1[Box::Mobile]->setMaxLength(EntryLimits::Mobile);
     // A make or model typed under "Others": as long as every certificate prints whole.
     limitTyping(Text1[Box::NewMake], EntryLimits::MakeOrModel);
     limitTyping(Text1[Box::NewModel], EntryLimits::MakeOrModel);
@@ -777,7 +777,7 @@ void frmNew::applyYearCheck(const VehicleValidation::YearCheck& r)
     if (r.monthListEnabled)
         CBO_Month->setEnabled(*r.monthListEnabled);
     if (r.widenYearBox)
-        year->setMaxLength(15);
+        year->setMaxLength(EntryLimits::YearWide);
     switch (r.outcome) {
     case Outcome::Refused:
         if (r.clearYear)

@@ -24,4 +24,10 @@ inline QString CentreFieldRefused(int i)
 // settings window ("KINETIC ENGINEERING LTD (PUNE)", "ZX SUPER DELUXE 2 STROKE 150CC").
 inline constexpr int MakeOrModel = 30;
 
+// The test window's other boxes that print: the owner's name and address lines, the engine and
+// chassis numbers (TestBox), the registration number, the year of manufacture (Year; YearWide
+// where the vehicle type asks for a wider box), the speedometer reading, the fee, the mobile
+// number.
+inline constexpr int TestBox = 30, VehicleNo = 17, Year = 4, YearWide = 15, Speedo = 9, Fee = 3, Mobile = 10;
+
 } // namespace EntryLimits

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/entry_limits.h"
+
 #include "platform/report/report.h"
 
 #include <QStringList>
@@ -42,11 +44,9 @@ void serial(Report::Control& label);
 void fuel(Report::Control& label);
 // The month and year of manufacture ("Mar 2005", or the year alone), the year typed at its limit.
 void manufacture(Report::Control& label, int yearChars);
-// The typing limits of the test window's boxes that print: the owner's name and address lines,
-// the engine and chassis numbers (TestBox), the registration number, the year of manufacture (4,
-// 15 where the vehicle type asks for a wider box), the speedometer reading, the fee, the mobile
-// number.
-inline constexpr int TestBox = 30, VehicleNo = 17, YearChars = 15, Speedo = 9, Fee = 3, Mobile = 10;
+// The typing limits of the test window's boxes that print (the year at its wider box's).
+using EntryLimits::TestBox, EntryLimits::VehicleNo, EntryLimits::Speedo, EntryLimits::Fee, EntryLimits::Mobile;
+inline constexpr int YearChars = EntryLimits::YearWide;
 void identification(Report::Control& label);
 
 } // namespace LongestText

@@ -21,10 +21,10 @@ QRectF reach(const Report::Control& c)
         QRectF ink = Report::captionInk(c);
         if (c.fit == Report::Fit::Wrap || ink.isEmpty())
             return ink;
-        // A value that does not print on one line at its design's size could as well be one that
+        // A value that does not print on one line at its design's size and width could as well be one that
         // fills the box: any other text of its length breaks or shrinks elsewhere.
         const Report::PrintedCaption printed = Report::printedCaption(c);
-        if (printed.shrunk || printed.cut || printed.lines > 1)
+        if (printed.shrunk || printed.cut || printed.lines > 1 || printed.filled || printed.stretch < 100)
             return ink | box;
         // Whatever letter a value begins (or ends) with, it starts at the side it is aligned to.
         if (c.align == Report::Align::Left)

@@ -73,7 +73,6 @@ struct PrintedCaption
     QString text;
     bool shrunk = false; // printed smaller than designed
     bool cut = false;    // ends in CutMark
-    int lines = 0;       // the lines that print
     // How far the lines stand below the box's top (twips): a value printed smaller keeps its
     // first line's baseline where its design's size would set it, as far as the box has room.
     double drop = 0;
