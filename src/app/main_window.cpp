@@ -183,6 +183,12 @@ ToolbarButtons* frmMainMdi::toolbarButtons()
     return Toolbar1;
 }
 
+void frmMainMdi::offerPrintToWaitingTest()
+{
+    if (frmNew* test = frmNew::loaded())
+        test->offerPrintAgain();
+}
+
 bool frmMainMdi::closeMdiChild(QWidget* child)
 {
     if (QMdiSubWindow* frame = frameOf(child))

@@ -42,6 +42,7 @@ public:
     // the MDI area, or activates it when it is already there.
     void showMdiChild(QWidget* child) override;
     ToolbarButtons* toolbarButtons() override;
+    void offerPrintToWaitingTest() override;
     // Closes a record window through its MDI frame; false when the window refused to close.
     bool closeMdiChild(QWidget* child);
 

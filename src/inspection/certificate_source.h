@@ -75,7 +75,8 @@ struct CertificateSource
     QString temperatureUnit; // Label2(13) and Label2(14), the unit of oil and sensor temperature
 
     // Beside the window
-    double certificateSerial = 0; // CertificateSerial: the form's serial, 0 for a failed test
+    double certificateSerial = 0; // the form's serial of this test (0 for a failed test), from the
+                                  // window that holds it: what every certificate prints
     bool coCorrector = false;     // the CO corrector of the test: top CO row is "CO Corr :"
     QString printTag;             // the toolbar Print button's Tag: the fuel of the test
 

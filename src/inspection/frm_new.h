@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -57,8 +58,10 @@ class VideoCapture;
 //   from the saved-test window showing the same test), or Reset, closing or the print prompt's
 //   cancel withdraws it with RollbackUnprintedTest(). Reset and closing ask first ("Are you sure
 //   you want cancel test result ?"); No keeps everything, and a withdrawal whose row can't be
-//   deleted is reported and refuses the close. A print that failed leaves the test saved and
-//   unprinted, with Print offered again (offerPrintAgain()).
+//   deleted is reported and refuses the close.
+// In every state a saved test stays printable until its certificate is out: a print that failed,
+//   and a report or certificate preview closed over it, leave it saved and unprinted with Print
+//   offered again (offerPrintAgain()).
 // Make and model settings: the New button beside the make calls openMakeModelSettings, which the
 //   main window sets to show the settings window modally on its Make and Model page only; when
 //   it returns, the window lists the makes again and reapplies the limits.
@@ -121,7 +124,10 @@ public:
     // window). Empty: the button only refreshes the lists.
     static inline std::function<void()> openMakeModelSettings;
 
-    // The test as the window shows it, for certificates and the save.
+    // The test as the window shows it, for certificates and the save. Its serial is the one stored
+    // with the test once it is saved (its row's CerNo, followed when the print prompt issues the
+    // number again), never what another window left in app().CertificateSerial; before Save it is
+    // the serial this test's Stop put there.
     CertificateSource certificateSource() const;
 
     // Whether a text box or list is locked by SetInputsLocked (its value stays visible and can't
@@ -137,9 +143,14 @@ public:
     // The print prompt calls this once the certificate of the saved test has been printed.
     void markPrinted() { m_savedUnprinted = false; }
     // A saved, unprinted test gets the toolbar's Print back as Save left it (enabled, the fuel in
-    // its Tag): after a print that failed, or when the window is the active record window again
-    // (the toolbar's New from the saved-test window). Without such a test nothing changes.
+    // its Tag) while this window is the record window in use (ActiveRecordForm 1): after a print
+    // that failed, when the window is the record window in use again (the toolbar's New from the
+    // saved-test window), and when a report or certificate preview that took Print has closed.
+    // Without such a test nothing changes.
     void offerPrintAgain();
+    // The print prompt issued the saved test's number again: the number box shows it and the
+    // test's serial is the one its row now holds.
+    void renumberSavedTest(const QString& number, double storedSerial);
     // Withdraws the saved, unprinted test shown (its print jobs still waiting, row, counter,
     // photograph) and disables Print.
     // False when the row could not be deleted: the error has been shown ("Info") and nothing
@@ -239,6 +250,7 @@ private:
     bool m_unloaded = false;
     bool m_savedUnprinted = false;
     bool m_holdsSavedTest = false; // from a successful Save until Reset
+    std::optional<double> m_storedSerial; // CerNo of the saved test, from Save until Reset
     QString BiFuelTag;
     Measurement::Receiver m_receiver;
     QPointer<QMdiSubWindow> m_subWindow;

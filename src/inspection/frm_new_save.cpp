@@ -81,6 +81,7 @@ void frmNew::cmdSave_Click()
     // time are those stored with it until Reset begins the next test.
     m_savedUnprinted = true;
     m_holdsSavedTest = true;
+    m_storedSerial = s.certificateSerial;
     Timer1->stop();
     Text1[Box::Date]->setText(s.testDate);
     Text1[Box::Time]->setText(s.testTime);
@@ -98,10 +99,16 @@ void frmNew::cmdSave_Click()
 
 void frmNew::offerPrintAgain()
 {
-    if (!m_savedUnprinted)
+    if (!m_savedUnprinted || app().ActiveRecordForm != 1)
         return;
     MainToolbar::setTag(TbButton::Print, cboFuel->currentText());
     MainToolbar::setEnabled(TbButton::Print, true);
+}
+
+void frmNew::renumberSavedTest(const QString& number, double storedSerial)
+{
+    Text1[Box::PuccNo]->setText(number);
+    m_storedSerial = storedSerial;
 }
 
 // --- Reset, rollback ------------------------------------------------------------------------------
@@ -207,6 +214,7 @@ void frmNew::resetWindow()
     for (QLineEdit* limit : {txtRegCO[0], txtRegHC[0], txtRegRHC[0], txtRegCO2[0], txtRegO2[0], txtRegNOx[0]})
         limit->clear();
     m_holdsSavedTest = false;
+    m_storedSerial.reset();
     Timer1->start(100);
     Text1[1]->setFocus(Qt::OtherFocusReason);
 
@@ -286,7 +294,7 @@ CertificateSource frmNew::certificateSource() const
     s.cce = t(30);
     s.temperatureUnit = Label2[13]->text();
 
-    s.certificateSerial = app().CertificateSerial;
+    s.certificateSerial = m_storedSerial.value_or(app().CertificateSerial);
     s.coCorrector = app().CoCorrector;
     // printTag belongs to the toolbar's Print button; the printing side sets it.
     return s;

@@ -447,6 +447,7 @@ void frmOpen::fillWindow(const SavedTest& t)
     for (int i = 0; i <= 5; ++i)
         Text2[i]->setText(field(text2Name(i)));
     Text2[33]->setText(field(text2Name(33)));
+    m_certificateSerial = t.certificateSerial;
     app().CertificateSerial = t.certificateSerial;
     for (int i = 6; i <= 12; ++i)
         Text2[i]->setText(field(text2Name(i)));
@@ -574,7 +575,7 @@ CertificateSource frmOpen::certificateSource() const
     s.cce = VehicleValidation::cceText(s.regCO, s.coTop).value_or(QString());
     s.temperatureUnit = Label2[32]->text();
 
-    s.certificateSerial = app().CertificateSerial;
+    s.certificateSerial = m_certificateSerial;
     s.coCorrector = Co_Correct_Val1 == u"True";
     s.printTag = MainToolbar::tag(TbButton::Print);
     return s;

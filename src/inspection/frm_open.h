@@ -31,7 +31,9 @@ struct SavedTest;
 //
 // Print stays disabled from the window's opening while it shows no test. A successful show hands
 // the test to certificate printing: app().CertificateSerial (the stored serial), Co_Correct_Val1,
-// the toolbar Print button's tag (the fuel), Print enabled, and certificateSource(). A test whose
+// the toolbar Print button's tag (the fuel), Print enabled, and certificateSource(), whose serial
+// is the one the window read with the test shown (not app().CertificateSerial, which the test
+// window's Stop also writes). A test whose
 // photograph is missing is shown all the same, with the picture left empty and "Photo of the
 // vehicle not available." said once the boxes are filled; Print is then enabled only where the
 // state's certificate prints without a picture (Gujarat, Karnataka, Tamil Nadu).
@@ -97,4 +99,5 @@ private:
     void vehicleNumberTyped();
 
     bool m_listsRead = false; // the lists are paged from the database (false: Form_Load failed)
+    double m_certificateSerial = 0; // CerNo of the test shown
 };

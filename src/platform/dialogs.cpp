@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QStyle>
 
 namespace Dialogs {
 namespace {
@@ -67,10 +70,19 @@ public:
 
     QString choose(const Choice& c) override
     {
-        bool ok = false;
-        const QString t = QInputDialog::getItem(activeParent(), c.title, c.prompt, c.items,
-                                                std::max(0, int(c.items.indexOf(c.current))), false, &ok);
-        return ok ? t : QString();
+        QInputDialog dialog(activeParent());
+        dialog.setWindowTitle(c.title);
+        dialog.setLabelText(c.prompt);
+        dialog.setComboBoxItems(c.items);
+        dialog.setComboBoxEditable(false);
+        dialog.setTextValue(c.items.value(std::max(0, int(c.items.indexOf(c.current)))));
+        // Wide enough for its title bar to show the whole title, however short the list's names.
+        // The dialog's layout decides its least size, so the list is what is widened.
+        if (auto* list = dialog.findChild<QComboBox*>())
+            list->setMinimumWidth(titleFitWidth(c.title));
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.textValue();
     }
 
     QString file(const FileRequest& f) override
@@ -99,6 +111,17 @@ QString titleOrDefault(const QString& title)
 }
 
 } // namespace
+
+int titleFitWidth(const QString& title)
+{
+    // Title bars draw their text in a bold face of about the program's font; room is left for
+    // the window's icon and for its minimise, maximise and close buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(title);
+    const int button = std::max(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight), 24);
+    return text + 4 * button + 32;
+}
 
 Handler* handler()
 {

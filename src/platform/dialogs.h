@@ -74,8 +74,13 @@ void error(const QString& prefix, int number, const QString& separator, const QS
 QString input(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 QString openFile(const QString& title, const QString& directory, const QString& filter);
 QString saveFile(const QString& title, const QString& directory, const QString& filter);
-// One entry of items (current chosen first); empty text when cancelled.
+// One entry of items (current chosen first); empty text when cancelled. The window is at least
+// titleFitWidth(title) wide.
 QString choose(const QString& prompt, const QString& title, const QStringList& items, const QString& current);
+
+// The least width at which a window's title bar shows the whole title: the title in a bold face of
+// the program's font, with room for the window's icon and its buttons.
+int titleFitWidth(const QString& title);
 
 // Replaces the handler (nullptr restores the standard one). Not owned.
 void setHandler(Handler* handler);

@@ -201,17 +201,43 @@ namespace {
 // printer; so do a pause, a shutdown and a device gone offline whatever their severity. A queue
 // whose backend or filter is missing stays "idle" and takes jobs that never print
 // (cups-missing-filter-warning).
+// A reason without its severity ("offline-report" gives "offline").
+QString reasonBase(const QString& reason)
+{
+    QString base = reason;
+    for (const QLatin1String suffix : {QLatin1String("-report"), QLatin1String("-warning"), QLatin1String("-error")})
+        if (base.endsWith(suffix)) {
+            base.chop(suffix.size());
+            break;
+        }
+    return base;
+}
+
+const QStringList& pausingReasons()
+{
+    static const QStringList r{QStringLiteral("paused"), QStringLiteral("moving-to-paused"), QStringLiteral("stopped")};
+    return r;
+}
+
+const QString MissingFilter = QStringLiteral("cups-missing-filter");
+
 bool reasonHoldsJobs(const QString& reason)
 {
-    static const QStringList holding{QStringLiteral("paused"), QStringLiteral("moving-to-paused"), QStringLiteral("stopped"),
-                                     QStringLiteral("shutdown"), QStringLiteral("offline"), QStringLiteral("cups-missing-filter")};
+    static const QStringList holding{QStringLiteral("shutdown"), QStringLiteral("offline"), MissingFilter};
     if (reason.endsWith(u"-error"))
         return true;
-    QString base = reason;
-    for (const QLatin1String suffix : {QLatin1String("-report"), QLatin1String("-warning")})
-        if (base.endsWith(suffix))
-            base.chop(suffix.size());
-    return holding.contains(base);
+    const QString base = reasonBase(reason);
+    return pausingReasons().contains(base) || holding.contains(base);
+}
+
+// A reason the operator sees to at the printer: its device gone offline or shut down, or anything
+// of severity "error" (out of paper, a jam, an open cover), but a missing driver.
+bool reasonAtThePrinter(const QString& reason)
+{
+    const QString base = reasonBase(reason);
+    if (base == MissingFilter)
+        return false;
+    return reason.endsWith(u"-error") || base == u"offline" || base == u"shutdown";
 }
 
 } // namespace
@@ -234,9 +260,42 @@ QString heldText(const QString& printerName, const QueueState& state)
                                                            : QStringLiteral("cannot print now");
     const QString effect = state.accepting || state.stopped ? QStringLiteral("would keep the print waiting")
                                                             : QStringLiteral("would refuse the print");
-    return QStringLiteral("Printer error: the printer \"%1\" %2%3 and %4: nothing was sent. Start the printer again "
-                          "in the system's printer settings, then print again.")
-        .arg(printerName, what, because, effect);
+    return QStringLiteral("Printer error: the printer \"%1\" %2%3 and %4: nothing was sent. %5")
+        .arg(printerName, what, because, effect, heldRemedy(state));
+}
+
+QString heldRemedy(const QueueState& state)
+{
+    const auto any = [&](auto test) { return std::any_of(state.reasons.cbegin(), state.reasons.cend(), test); };
+    const bool atPrinter = any(reasonAtThePrinter);
+    const bool missingFilter = any([](const QString& r) { return reasonBase(r) == MissingFilter; });
+    const bool paused = state.stopped || any([](const QString& r) { return pausingReasons().contains(reasonBase(r)); });
+
+    // What is done in the system's printer settings, the printer named once.
+    QStringList inSettings;
+    if (missingFilter)
+        inSettings << QStringLiteral("install %1 again");
+    if (paused)
+        inSettings << QStringLiteral("start %1 again");
+    if (!state.accepting)
+        inSettings << QStringLiteral("let %1 accept jobs again");
+    for (qsizetype i = 0; i < inSettings.size(); ++i)
+        inSettings[i] = inSettings[i].arg(i == 0 && !atPrinter ? QStringLiteral("the printer") : QStringLiteral("it"));
+    const QString settings =
+        inSettings.isEmpty() ? QString() : inSettings.join(QStringLiteral(" and ")) + QStringLiteral(" in the system's printer settings");
+
+    QString remedy;
+    if (atPrinter) {
+        remedy = QStringLiteral("see to the printer itself (switched on, connected, paper in, no error on its panel)");
+        if (!settings.isEmpty())
+            remedy += QStringLiteral(" and ") + settings;
+    } else if (!settings.isEmpty()) {
+        remedy = settings;
+    } else {
+        remedy = QStringLiteral("start the printer again in the system's printer settings");
+    }
+    remedy[0] = remedy[0].toUpper();
+    return remedy + QStringLiteral(", then print again.");
 }
 
 void usePrintSystem(PrintSystem system)
@@ -287,23 +346,34 @@ void forgetAllJobs()
     kept().clear();
 }
 
-QList<CancelFailure> cancelJobs(const QString& owner)
+QList<CancelFailure> cancelJobs(const QString& owner, const std::optional<SentJob>& spare, bool keepFailed)
 {
     QList<CancelFailure> failed;
+    QList<SentJob> stillKept;
     for (const SentJob& job : kept().take(owner)) {
+        if (spare && job == *spare)
+            continue;
         const CancelAnswer answer = currentSystem().cancelJob(job.printer, job.job);
-        if (answer.outcome == CancelAnswer::Failed)
+        if (answer.outcome == CancelAnswer::Failed) {
             failed.append({job, answer.reason});
+            if (keepFailed)
+                stillKept.append(job);
+        }
     }
+    if (!stillKept.isEmpty())
+        kept()[owner] = stillKept;
     return failed;
 }
 
-QString notCancelledText(const QString& owner, const CancelFailure& failure)
+QString notCancelledText(const QString& owner, const CancelFailure& failure, Superseded why)
 {
+    const QString after = why == Superseded::Withdrawn
+                            ? QStringLiteral("the number %1 will be issued again.").arg(owner)
+                            : QStringLiteral("the test's certificate is printed again in its place.");
     return QStringLiteral("The print of %1 sent to the printer \"%2\" (job %3) could not be cancelled: %4. Cancel it "
                           "in the system's printer settings before that printer prints again, or destroy the "
-                          "certificate it prints: the number %1 will be issued again.")
-        .arg(owner, failure.job.printer, QString::number(failure.job.job), failure.reason);
+                          "certificate it prints: %5")
+        .arg(owner, failure.job.printer, QString::number(failure.job.job), failure.reason, after);
 }
 
 // Qt (6.4) gives a CUPS queue's imageable area (its PPD's) as the page layout's minimum margins;

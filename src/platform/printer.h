@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QPageLayout;
 
@@ -121,8 +122,18 @@ struct QueueState
 bool holdsJobs(const QueueState& state);
 // The message of a print not sent to such a queue: "Printer error: the printer "NAME" is stopped
 // (REASONS; MESSAGE) and would keep the print waiting: nothing was sent. ..."; "... is not
-// accepting jobs (...) and would refuse the print ..."; "... cannot print now (...) ...".
+// accepting jobs (...) and would refuse the print ..."; "... cannot print now (...) ...". It ends
+// in the remedy that fits why (heldRemedy).
 QString heldText(const QString& printerName, const QueueState& state);
+// What the operator does about such a queue, one sentence ending in "then print again.":
+//   - something at the printer itself (offline, shut down, out of paper, or any reason of
+//     severity "error"): "See to the printer itself (...)";
+//   - a stopped or paused queue: start it again in the system's printer settings (after seeing to
+//     the printer, when both hold: a queue stopped after a printer error stays stopped);
+//   - a queue not accepting jobs: let it accept jobs again there;
+//   - a queue whose driver or backend is missing (cups-missing-filter): install the printer again
+//     there.
+QString heldRemedy(const QueueState& state);
 
 // How a sent job was taken back.
 struct CancelAnswer
@@ -158,6 +169,7 @@ struct SentJob
 {
     QString printer;
     int job = 0;
+    bool operator==(const SentJob&) const = default;
 };
 void keepJob(const QString& owner, const SentJob& job);
 QList<SentJob> keptJobs(const QString& owner);
@@ -166,16 +178,23 @@ void moveJobs(const QString& from, const QString& to);
 void forgetJobs(const QString& owner);
 // Tests: every owner's jobs forgotten (each case starts with none kept).
 void forgetAllJobs();
-// Cancels every job kept under the owner that still waits, and forgets them all. Returns the jobs
-// the print system could not cancel, each with its reason.
+// Cancels every job kept under the owner that still waits, but spare (a print confirmed as come
+// out, left to finish), and forgets them all; with keepFailed, a job the print system could not
+// cancel stays kept under the owner, to be tried again. Returns the jobs the print system could
+// not cancel, each with its reason.
 struct CancelFailure
 {
     SentJob job;
     QString reason;
 };
-QList<CancelFailure> cancelJobs(const QString& owner);
+QList<CancelFailure> cancelJobs(const QString& owner, const std::optional<SentJob>& spare = {}, bool keepFailed = false);
+// Why a job was to be taken back: its test was withdrawn (its number goes to the next vehicle), or
+// its certificate is printed again (a spoiled print, or an earlier one of a print confirmed).
+enum class Superseded { Withdrawn, PrintedAgain };
 // The message of a job that could not be taken back: "The print of NUMBER sent to the printer
-// "NAME" (job N) could not be cancelled: REASON. ..."
-QString notCancelledText(const QString& owner, const CancelFailure& failure);
+// "NAME" (job N) could not be cancelled: REASON. Cancel it in the system's printer settings before
+// that printer prints again, or destroy the certificate it prints: " and, by why, "the number
+// NUMBER will be issued again." or "the test's certificate is printed again in its place."
+QString notCancelledText(const QString& owner, const CancelFailure& failure, Superseded why = Superseded::Withdrawn);
 
 } // namespace Printer

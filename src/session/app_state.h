@@ -60,6 +60,9 @@ struct App
 
     // Windows.
     qint32 ActiveRecordForm = 0; // 0 none, 1 test window, 2 saved-test window
+    // The serial the test window's Stop was given (0 for a failed test), also set by the
+    // saved-test window when it shows a test. No certificate reads it: each takes the serial of
+    // the test it prints from that test's window (CertificateSource::certificateSerial).
     double CertificateSerial = 0;
     WindowOpenFlags Flags;
     QPointer<QMainWindow> MainWindow;

@@ -20,6 +20,10 @@ public:
     virtual void CloseTopWindow() = 0;
     // The buttons of the main window's toolbar.
     virtual ToolbarButtons* toolbarButtons() = 0;
+    // A report or certificate preview that took the toolbar's Print has closed: the record window
+    // in use gives Print back to a saved test of its own that still waits for its first print (the
+    // test window's, as after its Save). Nothing else is offered.
+    virtual void offerPrintToWaitingTest() {}
 
 protected:
     WindowHost() = default;

@@ -25,6 +25,9 @@ void RestoreReportButtons()
     MainToolbar::setEnabled(TbButton::Backup, true);
     MainToolbar::setEnabled(TbButton::PageSetup, true);
     MainToolbar::setEnabled(TbButton::Print, false);
+    // A saved test that waits for its first print stays printable: the report only borrowed Print.
+    if (auto* w = windowHost())
+        w->offerPrintToWaitingTest();
 }
 
 void RestoreReportCaption()

@@ -18,7 +18,9 @@ using OpenFlag = bool WindowOpenFlags::*;
 // unless the test window is open and is the record window in use (with the saved-test window in
 // use, New goes back to the test window); Settings enabled exactly when the test window is not open;
 // Open enabled unless the saved-test window is open; Backup and Page setup enabled; Print
-// disabled; "Exit" when neither record window is open; Reports enabled.
+// disabled, unless the record window in use holds a saved test still waiting for its first print
+// (WindowHost::offerPrintToWaitingTest gives it back); "Exit" when neither record window is open;
+// Reports enabled.
 void RestoreToolbarAfterReport(OpenFlag flag);
 // The same rule in two halves, for a report that does something between them: the buttons
 // (everything before "Exit") and the rest.

@@ -371,7 +371,7 @@ private slots:
     }
 
     // Printed, spoiled and printed again from the toolbar: the row, the counter, the photograph's
-    // name and file, and the second certificate all carry the new number.
+    // name and file, and the second certificate all carry the new number, and its serial too.
     void spoiledPrintReprintedEndToEnd()
     {
         SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050"));
@@ -400,7 +400,7 @@ private slots:
         dsrKAPrint* again = dsrKAPrint::loaded();
         QVERIFY(again && again->isVisible());
         QCOMPARE(again->control(71).caption, QStringLiteral("AB017000050"));
-        QCOMPARE(again->control(70).caption, QStringLiteral("42")); // the serial as the prompt left it
+        QCOMPARE(again->control(70).caption, QStringLiteral("50")); // the serial the row now holds
         QCOMPARE(again->control(84).picture.size(), QSize(300, 200));
         QCOMPARE(toolbarState(), Locked);
 

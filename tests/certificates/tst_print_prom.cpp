@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 using namespace CertificateWorld;
 using Dialogs::Answer;
 
@@ -74,6 +76,28 @@ class TestPrintProm : public QObject
         test = testWindowWith(v);
         fx.click("btnPrint");
         return Print_Prom::loaded();
+    }
+
+    QStringList cancelled; // the jobs the program cancelled, "printer#job"
+    int nextJob = 31;
+
+    // Prints go to the queue "Counter Laser", which takes every job (numbered from 31 on); each
+    // cancel is listed in cancelled and answered by outcome() (a failure: no print server).
+    void useTakingQueue(std::function<Printer::CancelAnswer::Outcome()> outcome)
+    {
+        qunsetenv(Printer::PrintToVariable);
+        PrinterChoice::useFakePrinters({QStringLiteral("Counter Laser")}, QStringLiteral("Counter Laser"));
+        cancelled.clear();
+        nextJob = 31;
+        Printer::usePrintSystem({[](const QString&) { return Printer::QueueState{true, false, true, {}, {}}; },
+                                 [this](const QString&, Report::PageSource&, const QPageLayout&) {
+                                     return Printer::JobAnswer{nextJob++, {}};
+                                 },
+                                 [this, outcome](const QString& printer, int job) {
+                                     cancelled << printer + u'#' + QString::number(job);
+                                     return Printer::CancelAnswer{outcome(),
+                                                                  QStringLiteral("Unable to connect to the print server")};
+                                 }});
     }
 
 private slots:
@@ -160,11 +184,13 @@ private slots:
         QTest::newRow("counter names the test") << true << "000042" << "AB017000042" << 42.0 << "P42.qzp";
         QTest::newRow("counter moved on") << true << "000050" << "AB017000050" << 50.0 << "P50.qzp";
         QTest::newRow("empty counter") << true << "" << "AB017000001" << 1.0 << "P1.qzp";
-        QTest::newRow("failed test") << false << "000007" << "FAB017000007" << 7.0 << "F7.qzp";
+        // A failed test has no form serial: it keeps CerNo 0, as each of its certificates prints.
+        QTest::newRow("failed test") << false << "000007" << "FAB017000007" << 0.0 << "F7.qzp";
     }
 
     // No: the number is issued again from the counter, row and photograph follow, the certificate
-    // is built again and the prompt waits for the next Print.
+    // is built again and the prompt waits for the next Print. Every certificate of the test, the
+    // one before the answer and the one built again, prints the serial its row holds.
     void karnatakaSpoiledPrint()
     {
         QFETCH(bool, passed);
@@ -177,6 +203,7 @@ private slots:
         Print_Prom* p = karnatakaTest(passed);
         QPointer<dsrKAPrint> first = dsrKAPrint::loaded();
         const QString oldPicture = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
+        QCOMPARE(first->control(70).caption, Num::toText(storedRows()[0].cerNo));
 
         fx.script->answer(Answer::No);
         p->OKButton->click();
@@ -192,6 +219,8 @@ private slots:
         QCOMPARE(QFileInfo::exists(photoPath(oldPicture)), picture == oldPicture);
         QVERIFY(!first || isUnloaded(first));
         QVERIFY(dsrKAPrint::loaded() && dsrKAPrint::loaded()->isVisible());
+        QCOMPARE(dsrKAPrint::loaded()->control(71).caption, number);
+        QCOMPARE(dsrKAPrint::loaded()->control(70).caption, Num::toText(cerNo));
         QVERIFY(app().Flags.OpenFlagCertificate);
         QCOMPARE(toolbarState(), Locked);
 
@@ -462,64 +491,108 @@ private slots:
 
     void withdrawalCancelsTheWaitingPrint_data()
     {
-        QTest::addColumn<int>("outcome");          // Printer::CancelAnswer::Outcome
+        QTest::addColumn<int>("outcome");          // Printer::CancelAnswer::Outcome while the server is down
         QTest::addColumn<QString>("counterValue"); // PASSPUCC when the print came out spoiled
         QTest::newRow("still waiting: cancelled") << int(Printer::CancelAnswer::Cancelled) << "000042";
-        // The spoiled print's number is issued again as AB017000050: the job goes with the test.
-        QTest::newRow("number issued again, still waiting: cancelled") << int(Printer::CancelAnswer::Cancelled) << "000050";
         QTest::newRow("printed meanwhile: nothing to cancel") << int(Printer::CancelAnswer::NotWaiting) << "000042";
-        QTest::newRow("the print system cannot cancel it") << int(Printer::CancelAnswer::Failed) << "000042";
+        QTest::newRow("the print system cannot cancel it at No") << int(Printer::CancelAnswer::Failed) << "000042";
+        // The spoiled print's number is issued again as AB017000050: the job left goes with the test.
+        QTest::newRow("number issued again, cannot cancel it at No") << int(Printer::CancelAnswer::Failed) << "000050";
     }
 
     // Karnataka: the certificate went to a queue that took it, the operator saw no printout (No),
-    // then cancelled the test: the withdrawal takes the job back, so that the withdrawn test's
-    // certificate never prints when the queue gets going, under the number the next vehicle
-    // takes. A job the print system can't cancel is reported; the test is withdrawn all the same.
+    // then cancelled the test. No takes the job back at once; one the print system could not
+    // cancel then is tried again by the withdrawal, so that the withdrawn test's certificate never
+    // prints when the queue gets going, under the number the next vehicle takes. A job that still
+    // can't be cancelled is reported; the test is withdrawn all the same.
     void withdrawalCancelsTheWaitingPrint()
     {
         QFETCH(int, outcome);
         QFETCH(QString, counterValue);
-        qunsetenv(Printer::PrintToVariable);
-        PrinterChoice::useFakePrinters({QStringLiteral("Counter Laser")}, QStringLiteral("Counter Laser"));
-        QStringList cancelled;
-        Printer::usePrintSystem({[](const QString&) { return Printer::QueueState{true, false, true, {}, {}}; },
-                                 [](const QString&, Report::PageSource&, const QPageLayout&) {
-                                     return Printer::JobAnswer{31, {}};
-                                 },
-                                 [&](const QString& printer, int job) {
-                                     cancelled << printer + u'#' + QString::number(job);
-                                     return Printer::CancelAnswer{Printer::CancelAnswer::Outcome(outcome),
-                                                                  QStringLiteral("Unable to connect to the print server")};
-                                 }});
+        useTakingQueue([outcome] { return Printer::CancelAnswer::Outcome(outcome); });
         Print_Prom* p = karnatakaTest();
         SettingsStore::set(QStringLiteral("PASSPUCC"), counterValue);
+        const bool failed = outcome == Printer::CancelAnswer::Failed;
         fx.script->answer(Answer::No); // "Do you get printout properly ?"
+        if (failed)
+            fx.script->answerOk();
         p->OKButton->click();
         QCOMPARE(Print_Prom::loaded(), p);
-        QCOMPARE(test->Text1[0]->text(), QStringLiteral("AB017") + counterValue);
-        QVERIFY(cancelled.isEmpty());
+        const QString number = QStringLiteral("AB017") + counterValue;
+        QCOMPARE(test->Text1[0]->text(), number);
+        QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#31")));
 
-        const bool failed = outcome == Printer::CancelAnswer::Failed;
         fx.script->answer(Answer::Yes); // "Are you sure you want cancel test result ?"
         if (failed)
             fx.script->answerOk();
         p->CancelButton->click();
         QVERIFY(!Print_Prom::loaded());
-        QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#31")));
-        QCOMPARE(fx.script->shown().size(), failed ? 3 : 2);
+        QCOMPARE(cancelled.size(), failed ? 2 : 1);
+        QCOMPARE(fx.script->shown().size(), failed ? 4 : 2);
         if (failed) {
             QCOMPARE(fx.script->last().text,
-                     QStringLiteral("The print of AB017000042 sent to the printer \"Counter Laser\" (job 31) could not be "
+                     QStringLiteral("The print of %1 sent to the printer \"Counter Laser\" (job 31) could not be "
                                     "cancelled: Unable to connect to the print server. Cancel it in the system's printer "
                                     "settings before that printer prints again, or destroy the certificate it prints: "
-                                    "the number AB017000042 will be issued again."));
+                                    "the number %1 will be issued again.").arg(number));
             QCOMPARE(fx.script->last().title, QStringLiteral("Info"));
             QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         }
         QVERIFY(storedRows().isEmpty());
         QCOMPARE(Num::val(counter("PASSPUCC")), Num::val(counterValue) - 1);
         QVERIFY(Printer::keptJobs(QStringLiteral("AB017000042")).isEmpty());
-        QVERIFY(Printer::keptJobs(QStringLiteral("AB017") + counterValue).isEmpty());
+        QVERIFY(Printer::keptJobs(number).isEmpty());
+    }
+
+    void spoiledPrintTakesItsJobsBack_data()
+    {
+        QTest::addColumn<int>("outcome"); // Printer::CancelAnswer::Outcome of the spoiled print's job, at No
+        QTest::newRow("still waiting: cancelled") << int(Printer::CancelAnswer::Cancelled);
+        QTest::newRow("printed meanwhile: nothing to cancel") << int(Printer::CancelAnswer::NotWaiting);
+        QTest::newRow("the print system cannot cancel it at No") << int(Printer::CancelAnswer::Failed);
+    }
+
+    // Karnataka: the queue took the certificate but it did not come out (No). That job, should it
+    // wait in a queue, is cancelled at once, before the certificate is printed again: a queue
+    // that gets going later would print a second certificate of the same number. One that can't
+    // be cancelled is said, and tried again at the confirming Yes, which leaves its own print to
+    // finish.
+    void spoiledPrintTakesItsJobsBack()
+    {
+        QFETCH(int, outcome);
+        bool serverDown = true;
+        useTakingQueue([&] { return serverDown ? Printer::CancelAnswer::Outcome(outcome) : Printer::CancelAnswer::Cancelled; });
+        Print_Prom* p = karnatakaTest();
+        const bool failed = outcome == Printer::CancelAnswer::Failed;
+        fx.script->answer(Answer::No); // "Do you get printout properly ?"
+        if (failed)
+            fx.script->answerOk();
+        p->OKButton->click();
+        QCOMPARE(Print_Prom::loaded(), p);
+        QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#31")));
+        QCOMPARE(fx.script->shown().size(), failed ? 2 : 1);
+        if (failed) {
+            QCOMPARE(fx.script->last().text,
+                     QStringLiteral("The print of AB017000042 sent to the printer \"Counter Laser\" (job 31) could not be "
+                                    "cancelled: Unable to connect to the print server. Cancel it in the system's printer "
+                                    "settings before that printer prints again, or destroy the certificate it prints: "
+                                    "the test's certificate is printed again in its place."));
+            QCOMPARE(fx.script->last().title, QStringLiteral("Print Info"));
+            QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        }
+        QCOMPARE(Printer::keptJobs(QStringLiteral("AB017000042")).size(), failed ? 1 : 0);
+        QVERIFY(dsrKAPrint::loaded() && dsrKAPrint::loaded()->isVisible()); // built again
+
+        // Printed again, and right this time: the job left from the spoiled print is tried again,
+        // the confirmed print's own never.
+        serverDown = false;
+        cancelled.clear();
+        fx.script->answer(Answer::Yes);
+        p->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(cancelled, failed ? QStringList(QStringLiteral("Counter Laser#31")) : QStringList());
+        QVERIFY(Printer::keptJobs(QStringLiteral("AB017000042")).isEmpty());
+        QCOMPARE(storedRows().size(), 1);
     }
 
     void escapeDoesNothing_data()

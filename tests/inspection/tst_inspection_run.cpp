@@ -16,8 +16,12 @@
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "platform/video_capture.h"
+#include "certificates/common/certificate_layout.h"
 #include "certificates/common/certificate_reports.h"
+#include "certificates/common/page_setup.h"
 #include "certificates/common/print_prom.h"
+#include "certificates/dl_kl/dl_certificate.h"
+#include "certificates/dl_kl/kl_certificate.h"
 #include "platform/tovix_error.h"
 #include "session/app_state.h"
 #include "app/main_window.h"
@@ -27,7 +31,10 @@
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 #include "inspection/saved_test_lists.h"
+#include "reports/frm_reports.h"
+#include "reports/list_reports.h"
 #include "reports/month_export.h"
+#include "reports/monthly_summary_report.h"
 #include "stored_tests.h"
 
 #include <QAction>
@@ -45,6 +52,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +115,41 @@ QStringList printedFiles(const QString& folder)
 QStringList pictureFiles()
 {
     return QDir(ProgramFolder::picturePath()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+// A stored date ("2026-03-05") as certificates print it ("05/Mar/2026").
+QString printedDate(const QString& iso)
+{
+    return QLocale::c().toString(QDate::fromString(iso, Qt::ISODate), QStringLiteral("dd/MMM/yyyy"));
+}
+
+// What a certificate of the stored test must print, by layout, position by position: every value
+// of the test (number, serial, date, time, vehicle, readings, validity, verdict) from its row.
+// validUpto is the validity date of a passed test as printed.
+QList<std::pair<int, QString>> printedFromRow(int layout, const QStringList& row, const QString& validUpto)
+{
+    const bool passed = row[37] == u"PASS";
+    const QString date = printedDate(row[5]);
+    const QString serial = row[7];
+    const QString verdict = passed ? QStringLiteral("Vehicle Passed.") : QStringLiteral("Vehicle Failed.");
+    const QString valid = passed ? validUpto : QStringLiteral("----");
+    // Petrol tests, the CO corrector off: the compared CO is CO (29), the hydrocarbon HC (24).
+    switch (layout) {
+    case 12:
+        return {{70, serial},   {71, row[0]},   {72, date},     {85, date},     {73, row[6]},  {86, row[6]},
+                {74, row[8]},   {87, row[8]},   {75, row[9]},   {76, row[18]},  {77, row[14]}, {78, row[11]},
+                {79, row[10]},  {80, row[12]},  {81, row[13]},  {66, row[20]},  {68, row[29]}, {67, row[21]},
+                {69, row[24]},  {83, valid},    {88, verdict}};
+    case 0:
+        return {{34, serial},   {29, row[8]},   {30, date},     {35, row[6]},   {31, row[16]}, {32, row[12]},
+                {74, row[13]},  {33, row[11]},  {36, row[9]},   {37, row[18]},  {38, row[14]}, {63, row[20]},
+                {39, row[29]},  {57, row[26]},  {59, row[27]},  {64, row[21]},  {46, row[24]}, {28, valid},
+                {40, verdict}};
+    default:
+        return {{117, serial},  {61, row[0]},   {62, row[8]},   {63, row[12]},  {64, row[13]}, {66, row[10]},
+                {67, row[9]},   {69, row[14]},  {70, date},     {71, row[6]},   {52, row[20]}, {53, row[29]},
+                {54, row[21]},  {55, row[24]},  {72, valid},    {116, verdict}};
+    }
 }
 
 // The measured columns a case expects (23 to 36 and 40), the others being common to every case.
@@ -214,6 +257,20 @@ class TestInspectionRun : public QObject
         save();
         QVERIFY(w->savedUnprinted());
         QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+    }
+
+    // A failed petrol test on a model 205 (CO 0.80 over its limit of 0.5), saved as FAB017000008.
+    void savedFailedTest(int state)
+    {
+        openWindow(205, 2, state);
+        enterDetails();
+        start();
+        Readings highCo;
+        highCo.co = QStringLiteral(" 0.80");
+        receive(highCo, QStringLiteral(" 0.80"));
+        stop(false);
+        QCOMPARE(box(0)->text(), QStringLiteral("FAB017000008"));
+        save();
     }
 
     // Another test stored earlier, AB017000030, with its photograph.
@@ -1159,15 +1216,7 @@ private slots:
     // the one it was before.
     void karnatakaWithdrawalOfAFailedTest()
     {
-        openWindow(205, 2, 12);
-        enterDetails();
-        start();
-        Readings highCo;
-        highCo.co = QStringLiteral(" 0.80");
-        receive(highCo, QStringLiteral(" 0.80"));
-        stop(false);
-        QCOMPARE(box(0)->text(), QStringLiteral("FAB017000008"));
-        save();
+        savedFailedTest(12);
         QCOMPARE(pictureFiles(), QStringList{QStringLiteral("F8.qzp")});
         QCOMPARE(setting("FAILPUCC"), QStringLiteral("000008"));
 
@@ -1289,7 +1338,8 @@ private slots:
     }
 
     // The queue took the certificate but the operator saw none (No: the number is issued again);
-    // by the next Print the queue has stopped: nothing is sent, the error names the queue's state,
+    // the print server did not answer the cancel then (said, and the job kept to be taken back).
+    // By the next Print the queue has stopped: nothing is sent, the error names the queue's state,
     // and closing the prompt keeps the test. Withdrawing it afterwards cancels the job still
     // waiting, so that when the queue starts again no certificate of the withdrawn test comes out
     // under the number the next vehicle takes.
@@ -1300,6 +1350,7 @@ private slots:
         qunsetenv(Printer::PrintToVariable);
         PrinterChoice::useFakePrinters({QStringLiteral("Counter Laser")}, QStringLiteral("Counter Laser"));
         bool stopped = false;
+        bool serverDown = true;
         int sent = 0;
         QStringList cancelled;
         Printer::usePrintSystem(
@@ -1312,12 +1363,20 @@ private slots:
              },
              [&](const QString& printer, int job) {
                  cancelled << printer + u'#' + QString::number(job);
+                 if (serverDown)
+                     return Printer::CancelAnswer{Printer::CancelAnswer::Failed, QStringLiteral("Unable to connect")};
                  return Printer::CancelAnswer{Printer::CancelAnswer::Cancelled, {}};
              }});
         fx.click("btnPrint");
-        script().answer(Answer::No); // "Do you get printout properly ?"
+        script().answer(Answer::No).answerOk(); // "Do you get printout properly ?", then the job not cancelled
         Print_Prom::loaded()->OKButton->click();
+        QVERIFY2(script().last().text.startsWith(QStringLiteral("The print of AB017000042 sent to the printer \"Counter "
+                                                                "Laser\" (job 57) could not be cancelled")),
+                 qPrintable(script().last().text));
         QCOMPARE(sent, 1);
+        QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#57")));
+        cancelled.clear();
+        serverDown = false;
         stopped = true;
         script().answerOk();
         Print_Prom::loaded()->OKButton->click();
@@ -1512,6 +1571,233 @@ private slots:
         QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
         QVERIFY(!w->savedUnprinted());
         QCOMPARE(printedFiles(fx.env->printFolder()).size(), 2);
+    }
+
+    void waitingTestPrintsItsOwnValues_data()
+    {
+        QTest::addColumn<int>("layout"); // the state whose certificate the waiting test prints
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("Karnataka, passed") << 12 << true;
+        QTest::newRow("Karnataka, failed") << 12 << false;
+        QTest::newRow("Kerala layout") << 0 << true;
+        QTest::newRow("default layout") << 5 << true;
+    }
+
+    // Karnataka keeps a saved, unprinted test waiting behind the saved-test window (Open answered
+    // No). Another test (serial 30, its own photograph) is reprinted from there and its
+    // certificate closed; New goes back to the waiting test and Print builds its certificate:
+    // every value it prints is the waiting test's, as its row holds it, the serial and the
+    // photograph included, never what the reprint left behind. The layouts that print a serial
+    // (Karnataka, Kerala, default) are each built for the same test.
+    void waitingTestPrintsItsOwnValues()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, pass);
+        openWindow(205, 2, 12);
+        enterDetails();
+        box(11)->setText(QStringLiteral("EN-77"));
+        start();
+        Readings readings;
+        if (!pass)
+            readings.co = QStringLiteral(" 0.80");
+        receive(readings, pass ? QStringLiteral(" 0.05") : QStringLiteral(" 0.80"));
+        stop(pass);
+        save();
+        const QString number = box(0)->text();
+        const QStringList row = storedRow(number);
+        QCOMPARE(row.value(7), pass ? QStringLiteral("42") : QStringLiteral("0"));
+
+        storeAnotherTest();
+        QImage otherPhoto(80, 60, QImage::Format_RGB32);
+        otherPhoto.fill(Qt::darkGreen);
+        QVERIFY(otherPhoto.save(PhotoFiles::path(QStringLiteral("P30.qzp")), "JPEG"));
+        frmOpen* open = openOverTheWaitingTest();
+        QVERIFY(open);
+        chooseSaved(open, QStringLiteral("AB017000030"));
+        fx.click("btnPrint");
+        Print_Prom::loaded()->OKButton->click(); // a reprint: no question
+        QCOMPARE(dsrKAPrint::loaded()->control(70).caption, QStringLiteral("30"));
+        fx.click("btnExit"); // its certificate closed
+        fx.click("btnNew");
+        QCOMPARE(windowInFront(), w.data());
+
+        app().StateIndex = layout;
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        CertificateReport* certificate = LoadedCertificateReport(layout);
+        QVERIFY(certificate);
+        for (const auto& [position, expected] : printedFromRow(layout, row, QStringLiteral("04/Sep/2026")))
+            QVERIFY2(certificate->control(position).caption == expected,
+                     qPrintable(QStringLiteral("position %1: \"%2\", stored \"%3\"")
+                                    .arg(position)
+                                    .arg(certificate->control(position).caption, expected)));
+        if (layout == 5) { // the stamps on the photograph: their caption, then the date and the time
+            QVERIFY(certificate->control(76).caption.endsWith(u' ' + printedDate(row[5])));
+            QVERIFY(certificate->control(77).caption.endsWith(u' ' + row[6]));
+        }
+        const int photo = layout == 12 ? 84 : layout == 0 ? 41 : 74;
+        const QImage stored = PhotoFiles::load(PhotoFiles::path(row[19]));
+        QCOMPARE(certificate->control(photo).picture.size(), stored.size());
+        QCOMPARE(certificate->control(photo).picture.pixel(10, 10), stored.pixel(10, 10));
+
+        if (layout == 12)
+            script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(!w->savedUnprinted());
+    }
+
+    // A failed Karnataka test has no form serial: its row keeps CerNo 0 through a spoiled print
+    // answered No, and every certificate of it, first, rebuilt and reprinted, prints that 0.
+    void karnatakaFailedTestPrintsTheSerialItStores()
+    {
+        savedFailedTest(12);
+        const QString number = box(0)->text();
+        const auto storedSerial = [&] { return storedRow(number).value(7); };
+        QCOMPARE(storedSerial(), QStringLiteral("0"));
+
+        fx.click("btnPrint");
+        QCOMPARE(dsrKAPrint::loaded()->control(70).caption, storedSerial());
+        script().answer(Answer::No); // "Do you get printout properly ?"
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(box(0)->text(), number);
+        QCOMPARE(storedSerial(), QStringLiteral("0"));
+        QCOMPARE(dsrKAPrint::loaded()->control(70).caption, storedSerial()); // the certificate built again
+        script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!w->savedUnprinted());
+
+        fx.click("btnOpen"); // printed: the test window closes without a question
+        frmOpen* open = frmOpen::loaded();
+        QVERIFY(open);
+        chooseSaved(open, number);
+        fx.click("btnPrint");
+        QCOMPARE(dsrKAPrint::loaded()->control(70).caption, storedSerial()); // the reprint
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(printedFiles(fx.env->printFolder()).size(), 3);
+    }
+
+    void reportOverAWaitingTestLeavesItPrintable_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("window"); // the report (reports window's page) or window opened
+        QTest::addColumn<bool>("failedBefore"); // a print of the test failed before
+        for (const auto& [state, name] : {std::pair{12, "Karnataka"}, std::pair{27, "West Bengal"}})
+            for (const char* window : {"daily", "monthly", "summary", "account", "page setup"})
+                for (bool failedBefore : {false, true})
+                    QTest::addRow("%s, %s%s", name, window, failedBefore ? ", print failed before" : "")
+                        << state << QString::fromLatin1(window) << failedBefore;
+    }
+
+    // A saved test not printed yet (in Karnataka, or elsewhere; its print failed before, or not)
+    // is printable again once a report, or the page-setup window, opened over it has closed: Print
+    // is back with the test's fuel, the test is still saved and unprinted, and Print prints it.
+    void reportOverAWaitingTestLeavesItPrintable()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, window);
+        QFETCH(bool, failedBefore);
+        savedPassedTest(state);
+        if (failedBefore) {
+            FailingPrinter::fail(FailingPrinter::Cause::NoPrinter, fx.env->printFolder());
+            fx.click("btnPrint");
+            script().answerOk();
+            Print_Prom::loaded()->OKButton->click();
+            Print_Prom::loaded()->CancelButton->click();
+            QVERIFY(!Print_Prom::loaded());
+            FailingPrinter::restore(fx.env->printFolder());
+        }
+
+        if (window == u"page setup") {
+            fx.click("btnPageSetup");
+            QWidget* setup = QApplication::activeModalWidget();
+            QVERIFY(setup);
+            setup->close();
+        } else {
+            fx.click("btnReports");
+            frmReports* reports = frmReports::loaded();
+            QVERIFY(reports);
+            const int page = QStringList{"daily", "monthly", "summary", "account"}.indexOf(window);
+            reports->SSTab1->setCurrentIndex(page);
+            reports->cmeReports->click();
+            QVERIFY(!frmReports::loaded());
+            QVERIFY(!MainToolbar::isEnabled(TbButton::Print)); // taken while the report is shown
+            fx.click("btnExit"); // the report closed
+            QVERIFY(!DailyReport::loaded() && !DailyReport_Landscape::loaded() && !MonthlySummaryReport::loaded()
+                    && !AccountReport::loaded());
+        }
+        QCOMPARE(windowInFront(), w.data());
+        QVERIFY(w->savedUnprinted());
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("Petrol"));
+
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        if (state == 12)
+            script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(printedFiles(fx.env->printFolder()).size(), 1);
+        QVERIFY(!w->savedUnprinted());
+    }
+
+    void failedPrintLeavesTheTestPrintable_data()
+    {
+        using Cause = FailingPrinter::Cause;
+        QTest::addColumn<int>("state");
+        QTest::addColumn<FailingPrinter::Cause>("cause");
+        QTest::addColumn<bool>("closeBox"); // the prompt closed by its close box, else by Cancel
+        const std::pair<Cause, const char*> causes[] = {{Cause::FolderUnwritable, "error 76"},
+                                                        {Cause::NoPrinter, "no printer"},
+                                                        {Cause::NoneChosen, "none chosen"},
+                                                        {Cause::QueueRefuses, "queue refuses"},
+                                                        {Cause::QueueStopped, "queue stopped"}};
+        for (const auto& [state, name] : {std::pair{27, "West Bengal"}, std::pair{5, "Delhi"}})
+            for (const auto& [cause, what] : causes)
+                for (bool closeBox : {false, true})
+                    QTest::addRow("%s, %s, %s", name, what, closeBox ? "close box" : "Cancel") << state << cause << closeBox;
+    }
+
+    // Outside Karnataka a print that fails (error 76, no printer, none chosen, a refusing or
+    // stopped queue) and its prompt closed leave the saved test as after Save: the certificate
+    // closes, Print is offered again with the test's fuel, and with a printer back Print prints it.
+    void failedPrintLeavesTheTestPrintable()
+    {
+        QFETCH(int, state);
+        QFETCH(FailingPrinter::Cause, cause);
+        QFETCH(bool, closeBox);
+        savedPassedTest(state);
+        FailingPrinter::fail(cause, fx.env->printFolder());
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        const qsizetype before = script().shown().size();
+        const int failureBoxes = FailingPrinter::answerPrompt(script(), cause);
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(script().shown().size(), before + failureBoxes);
+        QVERIFY2(script().shown()[before].text.startsWith(FailingPrinter::errorText(cause)),
+                 qPrintable(script().shown()[before].text));
+        if (closeBox)
+            Print_Prom::loaded()->close();
+        else
+            Print_Prom::loaded()->CancelButton->click();
+        QCOMPARE(script().shown().size(), before + failureBoxes); // nothing asked
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(!LoadedCertificateReport(state));
+        QVERIFY(!app().Flags.OpenFlagCertificate);
+        QVERIFY(w->savedUnprinted());
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("Petrol"));
+        QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Close"));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::New) && !MainToolbar::isEnabled(TbButton::Settings));
+
+        FailingPrinter::restore(fx.env->printFolder());
+        fx.click("btnPrint");
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(printedFiles(fx.env->printFolder()).size(), 1);
+        QVERIFY(!w->savedUnprinted());
+        fx.click("btnExit"); // the certificate closed: printed, the test no longer offers Print
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
     }
 
     void karnatakaWaitingTestPrintedFromTheSavedTestWindow_data()

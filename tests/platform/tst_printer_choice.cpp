@@ -4,6 +4,7 @@
 // job; so with a queue that is stopped or not accepting jobs. The jobs sent for a test are kept
 // until forgotten or cancelled. Through the printer layer's seam: stand-in queues and default, a
 // stand-in print system.
+#include "platform/dialogs.h"
 #include "platform/printer.h"
 #include "platform/printer_choice.h"
 #include "platform/report/page_source.h"
@@ -11,7 +12,13 @@
 #include "platform/tovix_error.h"
 #include "test_env.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
 #include <QPageLayout>
+#include <QTimer>
+
+#include <functional>
 #include <QTest>
 
 using namespace Report;
@@ -34,12 +41,33 @@ class TestPrinterChoice : public QObject
     std::unique_ptr<TestEnv> env;
     QStringList handed; // the queues the stand-in print system was handed a job for
 
+    // A print system whose queues all take every job, numbered from first on; each cancel is
+    // listed in cancelled ("printer#job") and answered by answer(job).
+    void useNumberingPrintSystem(int first, std::function<Printer::CancelAnswer::Outcome(int job)> answer)
+    {
+        nextJob = first;
+        Printer::usePrintSystem({[](const QString&) { return Printer::QueueState{true, false, true, {}, {}}; },
+                                 [this](const QString&, PageSource&, const QPageLayout&) {
+                                     return Printer::JobAnswer{nextJob++, {}};
+                                 },
+                                 [this, answer](const QString& printer, int job) {
+                                     cancelled << printer + u'#' + QString::number(job);
+                                     const Printer::CancelAnswer::Outcome outcome = answer(job);
+                                     return Printer::CancelAnswer{outcome, outcome == Printer::CancelAnswer::Failed
+                                                                               ? QStringLiteral("Unable to connect to the print server")
+                                                                               : QString()};
+                                 }});
+    }
+    int nextJob = 0;
+    QStringList cancelled;
+
 private slots:
     void init()
     {
         env = std::make_unique<TestEnv>();
         qunsetenv(Printer::PrintToVariable);
         handed.clear();
+        cancelled.clear();
         Printer::useSpooler([this](const QString& printer, PageSource&, const QPageLayout&) {
             handed << printer;
             return Printer::JobAnswer{7, {}};
@@ -111,32 +139,52 @@ private slots:
         QTest::addColumn<Printer::QueueState>("state");
         QTest::addColumn<QString>("error"); // empty: the job is sent
         const QString start = QStringLiteral("Printer error: the printer \"Counter Laser\" ");
-        const QString waiting = QStringLiteral(" and would keep the print waiting: nothing was sent. Start the printer "
-                                               "again in the system's printer settings, then print again.");
+        const QString waiting = QStringLiteral(" and would keep the print waiting: nothing was sent. ");
+        // The remedy fits the reason: a queue stopped or paused is started again in the system's
+        // printer settings; a printer offline, out of paper or in error is seen to where it stands.
+        const QString startAgain = QStringLiteral("Start the printer again in the system's printer settings, then print again.");
+        const QString atPrinter = QStringLiteral("See to the printer itself (switched on, connected, paper in, no error on its "
+                                                 "panel)");
         QTest::newRow("stopped by hand")
             << Printer::QueueState{true, true, true, {QStringLiteral("paused")}, {}}
-            << start + QStringLiteral("is stopped (paused)") + waiting;
+            << start + QStringLiteral("is stopped (paused)") + waiting + startAgain;
+        QTest::newRow("paused, still reported idle")
+            << Printer::QueueState{true, false, true, {QStringLiteral("paused")}, {}}
+            << start + QStringLiteral("cannot print now (paused)") + waiting + startAgain;
         QTest::newRow("stopped by the print system, its message only")
             << Printer::QueueState{true, true, true, {}, QStringLiteral("Backend failed")}
-            << start + QStringLiteral("is stopped (Backend failed)") + waiting;
+            << start + QStringLiteral("is stopped (Backend failed)") + waiting + startAgain;
         // As CUPS 2.4 keeps a queue whose backend is missing: idle, accepting, every job pending.
         QTest::newRow("backend missing: idle, but nothing prints")
             << Printer::QueueState{true, false, true, {QStringLiteral("cups-missing-filter-warning")},
                                    QStringLiteral("File \"/usr/lib/cups/backend/gone\" not available: No such file or directory")}
             << start + QStringLiteral("cannot print now (cups-missing-filter-warning; File \"/usr/lib/cups/backend/gone\" "
-                                      "not available: No such file or directory)") + waiting;
+                                      "not available: No such file or directory)") + waiting
+                   + QStringLiteral("Install the printer again in the system's printer settings, then print again.");
         QTest::newRow("device offline") << Printer::QueueState{true, false, true, {QStringLiteral("offline-report")}, {}}
-                                        << start + QStringLiteral("cannot print now (offline-report)") + waiting;
+                                        << start + QStringLiteral("cannot print now (offline-report)") + waiting + atPrinter
+                                               + QStringLiteral(", then print again.");
+        QTest::newRow("out of paper") << Printer::QueueState{true, false, true, {QStringLiteral("media-empty-error")}, {}}
+                                      << start + QStringLiteral("cannot print now (media-empty-error)") + waiting + atPrinter
+                                             + QStringLiteral(", then print again.");
         QTest::newRow("a reason of severity error")
             << Printer::QueueState{true, false, true, {QStringLiteral("media-jam-error")}, {}}
-            << start + QStringLiteral("cannot print now (media-jam-error)") + waiting;
+            << start + QStringLiteral("cannot print now (media-jam-error)") + waiting + atPrinter
+                   + QStringLiteral(", then print again.");
+        // Stopped by the print system after the device failed: seen to, and started again.
+        QTest::newRow("stopped after the printer went offline")
+            << Printer::QueueState{true, true, true, {QStringLiteral("offline-report")}, {}}
+            << start + QStringLiteral("is stopped (offline-report)") + waiting + atPrinter
+                   + QStringLiteral(" and start it again in the system's printer settings, then print again.");
         QTest::newRow("not accepting jobs")
             << Printer::QueueState{true, false, false, {}, QStringLiteral("Rejecting Jobs")}
             << start + QStringLiteral("is not accepting jobs (Rejecting Jobs) and would refuse the print: nothing was sent. "
-                                      "Start the printer again in the system's printer settings, then print again.");
+                                      "Let the printer accept jobs again in the system's printer settings, then print again.");
         QTest::newRow("stopped and not accepting, no reason given")
             << Printer::QueueState{true, true, false, {}, {}}
-            << start + QStringLiteral("is stopped and not accepting jobs") + waiting;
+            << start + QStringLiteral("is stopped and not accepting jobs") + waiting
+                   + QStringLiteral("Start the printer again and let it accept jobs again in the system's printer settings, "
+                                    "then print again.");
         QTest::newRow("idle") << Printer::QueueState{true, false, true, {}, {}} << "";
         QTest::newRow("printing, toner low")
             << Printer::QueueState{true, false, true, {QStringLiteral("toner-low-report"), QStringLiteral("media-low-warning")}, {}}
@@ -178,21 +226,11 @@ private slots:
     void jobsKeptUntilForgottenOrCancelled()
     {
         PrinterChoice::useFakePrinters(TwoPrinters, QStringLiteral("Counter Laser"));
-        int next = 11;
-        QStringList cancelled;
-        Printer::usePrintSystem({[](const QString&) { return Printer::QueueState{true, false, true, {}, {}}; },
-                                 [&](const QString&, PageSource&, const QPageLayout&) {
-                                     return Printer::JobAnswer{next++, {}};
-                                 },
-                                 [&](const QString& printer, int job) {
-                                     cancelled << printer + u'#' + QString::number(job);
-                                     if (job == 12)
-                                         return Printer::CancelAnswer{Printer::CancelAnswer::Failed,
-                                                                      QStringLiteral("Unable to connect to the print server")};
-                                     if (job == 15)
-                                         return Printer::CancelAnswer{Printer::CancelAnswer::NotWaiting, {}};
-                                     return Printer::CancelAnswer{Printer::CancelAnswer::Cancelled, {}};
-                                 }});
+        useNumberingPrintSystem(11, [](int job) {
+            return job == 12 ? Printer::CancelAnswer::Failed
+                 : job == 15 ? Printer::CancelAnswer::NotWaiting
+                             : Printer::CancelAnswer::Cancelled;
+        });
         const ReportModel m = ReportModel::fromDesign(Design);
         const QString first = QStringLiteral("AB017000042"), reissued = QStringLiteral("AB017000043"),
                       other = QStringLiteral("AB017000044");
@@ -224,6 +262,66 @@ private slots:
         Printer::forgetJobs(other);
         QVERIFY(Printer::cancelJobs(other).isEmpty());
         QVERIFY(cancelled.isEmpty());
+    }
+
+    // A print confirmed as come out is left to finish while the earlier jobs of its test are
+    // taken back; a job the print system could not cancel stays kept when asked, for another try.
+    void cancellingSparesTheConfirmedPrintAndKeepsWhatFailed()
+    {
+        PrinterChoice::useFakePrinters(TwoPrinters, QStringLiteral("Counter Laser"));
+        bool serverDown = true;
+        useNumberingPrintSystem(21, [&](int job) {
+            return serverDown && job == 21 ? Printer::CancelAnswer::Failed : Printer::CancelAnswer::Cancelled;
+        });
+        const ReportModel m = ReportModel::fromDesign(Design);
+        const QString owner = QStringLiteral("AB017000042");
+        Printer::print(m, {}, owner); // 21
+        Printer::print(m, {}, owner); // 22
+        const QList<Printer::CancelFailure> failed = Printer::cancelJobs(owner, {}, true);
+        QCOMPARE(cancelled, QStringList({QStringLiteral("Counter Laser#21"), QStringLiteral("Counter Laser#22")}));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(Printer::notCancelledText(owner, failed[0], Printer::Superseded::PrintedAgain),
+                 QStringLiteral("The print of AB017000042 sent to the printer \"Counter Laser\" (job 21) could not be "
+                                "cancelled: Unable to connect to the print server. Cancel it in the system's printer "
+                                "settings before that printer prints again, or destroy the certificate it prints: the "
+                                "test's certificate is printed again in its place."));
+        QCOMPARE(Printer::keptJobs(owner), QList<Printer::SentJob>({{QStringLiteral("Counter Laser"), 21}}));
+
+        // The next print confirmed: the one left from before is taken back, the confirmed one is not.
+        serverDown = false;
+        cancelled.clear();
+        Printer::print(m, {}, owner); // 23
+        const Printer::SentJob confirmed{QStringLiteral("Counter Laser"), 23};
+        QVERIFY(Printer::cancelJobs(owner, confirmed).isEmpty());
+        QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#21")));
+        QVERIFY(Printer::keptJobs(owner).isEmpty());
+    }
+
+    // The printer list, as the program shows it outside the tests: wide enough for its title bar
+    // to show "Printer Selection" whole, however short the printers' names.
+    void printerListShowsItsWholeTitle()
+    {
+        Dialogs::Handler* before = Dialogs::handler();
+        Dialogs::setHandler(nullptr);
+        int shownWidth = -1;
+        QString shownTitle;
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shownWidth = box->width();
+                shownTitle = box->windowTitle();
+                box->reject();
+            }
+        });
+        const QString chosen = Dialogs::choose(QStringLiteral("Printer Name"), QStringLiteral("Printer Selection"),
+                                               {QStringLiteral("HP"), QStringLiteral("PDF")}, QString());
+        Dialogs::setHandler(before);
+        QCOMPARE(chosen, QString());
+        QCOMPARE(shownTitle, QStringLiteral("Printer Selection"));
+        // The title in a bold face, and room for an icon and three buttons of at least 24 pixels.
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(shownWidth >= QFontMetrics(bold).horizontalAdvance(shownTitle) + 4 * 24 + 32,
+                 qPrintable(QString::number(shownWidth)));
     }
 
     // By hand against a real print queue (skipped unless $TOVIX_CHECK_QUEUE names one): a print

@@ -91,9 +91,10 @@ void Print_Prom::OKButton_Click()
     // A new test's print: from the test window, or its first from the saved-test window showing it.
     const frmNew* owner = testWindowPrinted();
     const bool newTest = a.ActiveRecordForm == 1 || (owner && owner->savedUnprinted());
-    // Its jobs are kept until its print is confirmed: should the test be withdrawn, those still
-    // waiting in a queue are cancelled.
+    // Its jobs are kept until its print is confirmed: should the test be withdrawn, or a print of
+    // it come out spoiled, those still waiting in a queue are cancelled.
     const QString jobOwner = owner && newTest ? owner->Text1[0]->text() : QString();
+    const qsizetype keptBefore = jobOwner.isEmpty() ? 0 : Printer::keptJobs(jobOwner).size();
     try {
         if (!report)
             throw TovixError(91, QStringLiteral("There is no certificate to print."));
@@ -103,22 +104,42 @@ void Print_Prom::OKButton_Click()
         showPrintFailure(e);
         return;
     }
+    // The job this print handed to a queue, if the print system took one.
+    std::optional<Printer::SentJob> thisJob;
+    if (!jobOwner.isEmpty())
+        if (const QList<Printer::SentJob> kept = Printer::keptJobs(jobOwner); kept.size() > keptBefore)
+            thisJob = kept.last();
 
     if (a.StateIndex == Karnataka && newTest) {
         const Dialogs::Answer answer =
             Dialogs::message(QStringLiteral("Do you get printout properly ?"), QStringLiteral("Print Info"),
                              Dialogs::Icon::Information, Dialogs::Buttons::YesNo);
         if (answer == Dialogs::Answer::No) {
+            // The spoiled print, and every earlier print of the test, must never come out of a
+            // queue later: the certificate is printed again under the number issued again.
+            takeBackWaitingJobs(jobOwner, {}, true);
             HandleSpoiledPrint();
             return;
         }
+    }
+    // Marked printed before the certificate closes, so that its closing no longer offers Print.
+    markTestWindowPrinted(thisJob);
+    if (a.StateIndex == Karnataka && newTest)
         if (CertificateReport* open = CertificateLayout(a.StateIndex).loadedReport())
             open->close();
-    }
-    markTestWindowPrinted();
     if (a.StateIndex == Karnataka)
         Printed = true;
     accept();
+}
+
+void Print_Prom::takeBackWaitingJobs(const QString& owner, const std::optional<Printer::SentJob>& spare,
+                                     bool keepFailed)
+{
+    if (owner.isEmpty())
+        return;
+    for (const Printer::CancelFailure& f : Printer::cancelJobs(owner, spare, keepFailed))
+        Dialogs::message(Printer::notCancelledText(owner, f, Printer::Superseded::PrintedAgain),
+                         QStringLiteral("Print Info"), Dialogs::Icon::Critical);
 }
 
 // The test window whose test this print is: the test window's own print, or the saved-test window
@@ -139,13 +160,14 @@ frmNew* Print_Prom::testWindowPrinted()
     }
 }
 
-// The test window's test has its certificate: it is no longer "saved and unprinted".
-void Print_Prom::markTestWindowPrinted()
+// The test window's test has its certificate: it is no longer "saved and unprinted". The jobs of
+// its earlier prints that still wait are taken back; this print's own (printedJob) is left to
+// finish.
+void Print_Prom::markTestWindowPrinted(const std::optional<Printer::SentJob>& printedJob)
 {
     if (frmNew* test = testWindowPrinted()) {
         test->markPrinted();
-        // Printed: its jobs are no longer to be taken back.
-        Printer::forgetJobs(test->Text1[0]->text());
+        takeBackWaitingJobs(test->Text1[0]->text(), printedJob, false);
     }
 }
 
@@ -176,7 +198,7 @@ void Print_Prom::CancelButton_Click()
 }
 
 QString ReissueCertificateNumber(const QString& oldNumber, const QString& result, const QString& labelCode,
-                                 const QString& stationCode)
+                                 const QString& stationCode, double* storedSerial)
 {
     const bool passed = result.toUpper() == u"PASS";
     const QString counter = passed ? QStringLiteral("PASSPUCC") : QStringLiteral("FAILPUCC");
@@ -185,12 +207,13 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
     const QString serial =
         stored.isEmpty() ? QStringLiteral("000001") : Num::toText(Num::val(stored) + 1000000).right(6);
     const QString newNumber = prefix + serial;
-    const double cerNo = Num::val(Num::trimBlanks(newNumber).right(6));
-    QSqlQuery q = sqlExec(QStringLiteral("select rowid, Picture from tbl_Details where PUCCNo = ?"), {oldNumber});
+    QSqlQuery q = sqlExec(QStringLiteral("select rowid, Picture, CerNo from tbl_Details where PUCCNo = ?"), {oldNumber});
     if (!q.next())
         throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
     const qint64 rowid = q.value(0).toLongLong();
     const QString oldPicture = q.value(1).toString();
+    // A passed test's form serial is its number's serial; a failed test has none and keeps its 0.
+    const double cerNo = passed ? Num::val(Num::trimBlanks(newNumber).right(6)) : q.value(2).toDouble();
     q.finish();
 
     // The photograph's new name: the usual one when it is this test's own or free, else the first
@@ -214,8 +237,11 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
             throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + oldPicture);
     }
     try {
-        QSqlQuery u = sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ?, Picture = ? where PUCCNo = ?"),
-                              {newNumber, cerNo, newPicture, oldNumber});
+        QSqlQuery u = passed ? sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ?, Picture = ? "
+                                                      "where PUCCNo = ?"),
+                                       {newNumber, cerNo, newPicture, oldNumber})
+                             : sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, Picture = ? where PUCCNo = ?"),
+                                       {newNumber, newPicture, oldNumber});
         if (u.numRowsAffected() != 1)
             throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
     } catch (...) {
@@ -225,6 +251,8 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
     }
     SettingsStore::set(counter, Num::trimBlanks(newNumber).right(6));
     Printer::moveJobs(oldNumber, newNumber);
+    if (storedSerial)
+        *storedSerial = cerNo;
     return newNumber;
 }
 
@@ -235,14 +263,15 @@ void Print_Prom::HandleSpoiledPrint()
     if (!test)
         return;
     QString newNumber;
+    double storedSerial = 0;
     try {
         newNumber = ReissueCertificateNumber(test->Text1[0]->text(), test->Text1[28]->text(), a.CentreLabelCode,
-                                             a.CentreStationCode);
+                                             a.CentreStationCode, &storedSerial);
     } catch (const TovixError& e) {
         showPrintError(e);
         return;
     }
-    test->Text1[0]->setText(newNumber);
+    test->renumberSavedTest(newNumber, storedSerial);
     // Printed from the saved-test window: it shows the test under its number again, and the
     // certificate is built from that.
     if (a.ActiveRecordForm == 2)
@@ -268,14 +297,18 @@ bool Print_Prom::closingAllowed()
         MainToolbar::showClose();
         return true;
     }
+    // A print that failed is no reason to withdraw the test, nor to leave it unprintable: it waits
+    // for a printer, and the test window offers Print again as after Save (in every state).
+    if (m_printFailed && a.ActiveRecordForm == 1) {
+        const frmNew* test = frmNew::loaded();
+        if (a.StateIndex == Karnataka || (test && test->savedUnprinted())) {
+            keepUnprintedTest();
+            return true;
+        }
+    }
     // Only a test of the test window can be withdrawn.
     if (a.StateIndex != Karnataka || a.ActiveRecordForm != 1)
         return true;
-    // A print that failed is no reason to withdraw the test: it waits for a printer.
-    if (m_printFailed) {
-        keepUnprintedTest();
-        return true;
-    }
     const Dialogs::Answer answer = Dialogs::message(QStringLiteral("Are you sure you want cancel test result ?"),
                                                     QStringLiteral("Information"), Dialogs::Icon::None,
                                                     Dialogs::Buttons::YesNo);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "session/window_protocol.h"
+#include "platform/printer.h"
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -9,35 +12,43 @@ class frmNew;
 // The print prompt, caption "Dialog Caption", opened modally last by PrintCertificate while the
 // certificate preview stays open behind it.
 //
-// Print (OKButton) prints the state's certificate (CertificateLayout) without a dialog. A print
-// that fails (no printer, a stopped queue, printer error) shows an error box and keeps the prompt
-// open, Printed false; where it failed because printers are installed but none is chosen and
-// there is no system default, the box says so and the printer choice (PrinterChoice::ask, as the
-// settings window's "Change Print Name") follows it, so the next Print goes to the printer chosen.
-// The jobs sent for the test window's test are kept under its number (Printer::keepJob) until
-// its print is confirmed; withdrawing the test cancels those still waiting. Outside Karnataka the prompt then closes and the preview stays open. In Karnataka
-// (StateIndex 12), for a new test from the test window it asks "Do you get printout properly ?":
-// Yes closes the certificate and the prompt (Printed true); No re-issues the certificate
-// (HandleSpoiledPrint) and the prompt stays open for another Print. The same holds for the first
-// print of the test the test window holds saved and unprinted when the saved-test window shows
-// it (Open over it answered No); there No also shows the test under its number again in the
-// saved-test window. Any other test from the saved-test window is closed at once with Printed
-// true.
+// Print (OKButton) prints the state's certificate (CertificateLayout) without a dialog.
+//   - A print that fails (no printer, a stopped queue, printer error), in any state, shows an
+//     error box and keeps the prompt open, Printed false, for another Print; where it failed
+//     because printers are installed but none is chosen and there is no system default, the box
+//     says so and the printer choice (PrinterChoice::ask, as the settings window's "Change Print
+//     Name") follows it, so the next Print goes to the printer chosen.
+//   - A print that succeeds outside Karnataka closes the prompt; the preview stays open.
+//   - In Karnataka (StateIndex 12), for a new test from the test window it asks "Do you get
+//     printout properly ?": Yes closes the certificate and the prompt (Printed true); No re-issues
+//     the certificate (HandleSpoiledPrint) and the prompt stays open for another Print. The same
+//     holds for the first print of the test the test window holds saved and unprinted when the
+//     saved-test window shows it (Open over it answered No); there No also shows the test under
+//     its number again in the saved-test window. Any other test from the saved-test window is
+//     closed at once with Printed true.
+//
+// Print jobs: those sent for the test window's test are kept under its number (Printer::keepJob)
+// until its print is confirmed. No cancels every one of them still waiting in a queue (the
+// spoiled print's own included) before the number is issued again, and the confirming Yes (or a
+// print that succeeds outside Karnataka) cancels those of its earlier prints still waiting,
+// leaving its own to finish; a job that can't be cancelled is reported ("Print Info"), and one
+// left at No is tried again at Yes. Withdrawing the test cancels those still waiting too.
 //
 // A successful print of the test that the test window holds saved and unprinted marks it printed
 // there (frmNew::markPrinted), also when the saved-test window printed it: a test whose
-// certificate is out is never withdrawn afterwards.
+// certificate is out is never withdrawn afterwards, nor offered Print again.
 //
-// Esc does nothing. Closing (Cancel, the close box): after a confirmed print the last toolbar button shows "Close".
-// Otherwise in Karnataka, for a test of the test window (ActiveRecordForm 1):
+// Esc does nothing. Closing (Cancel, the close box): after a confirmed print the last toolbar
+// button shows "Close". Otherwise, for a test of the test window (ActiveRecordForm 1):
 //   - once a Print of this prompt has failed, the printer is at fault, not the test: nothing is
 //     asked, the test keeps its row, number, counter and photograph, the certificate closes, and
-//     the test window offers Print again as after Save (frmNew::offerPrintAgain); Reset and
-//     closing the test window still offer the withdrawal;
-//   - else it asks "Are you sure you want cancel test result ?": No keeps the prompt open; Yes
-//     withdraws the test through the test window's own withdrawal (frmNew::RollbackUnprintedTest)
-//     and closes the certificate (CloseTopWindow).
-// Any other close changes nothing.
+//     the test window offers Print again as after Save (frmNew::offerPrintAgain), in every state
+//     (outside Karnataka, for a test saved and not printed yet); Reset and closing the test
+//     window still offer the withdrawal in Karnataka;
+//   - else, in Karnataka, it asks "Are you sure you want cancel test result ?": No keeps the
+//     prompt open; Yes withdraws the test through the test window's own withdrawal
+//     (frmNew::RollbackUnprintedTest) and closes the certificate (CloseTopWindow).
+// Any other close changes nothing: the preview stays open.
 class Print_Prom : public ProtocolDialog, public DefaultInstance<Print_Prom>
 {
     Q_OBJECT
@@ -64,8 +75,12 @@ protected:
 private:
     bool closingAllowed();
     static frmNew* testWindowPrinted();
-    void markTestWindowPrinted();
+    void markTestWindowPrinted(const std::optional<Printer::SentJob>& printedJob);
     void keepUnprintedTest();
+    // Cancels the jobs kept under the test's number that still wait, but spare; reports each one
+    // that can't be cancelled (kept for another try with keepFailed).
+    static void takeBackWaitingJobs(const QString& owner, const std::optional<Printer::SentJob>& spare,
+                                    bool keepFailed);
 
     bool m_printFailed = false; // a Print of this prompt has failed
 };
@@ -73,11 +88,14 @@ private:
 // The data step of a spoiled Karnataka print, without widgets. The number is the prefix (label
 // and station code; "F" before them for a failed test) and the counter's serial (PASSPUCC or
 // FAILPUCC; "000001" when the counter is empty). The row of the old number gets the new number,
-// CerNo the serial's value and Picture the photograph's name for the new number (the usual name,
-// else the first free "_2", "_3", ...; a name a file, a work file or another stored test holds is
-// taken); when that name differs from the stored one the file is renamed in the same step (and
-// put back if the row cannot be updated). Only then is the counter saved (six digits), and the
-// print jobs kept under the old number go with the new one. Returns the new number. Throws TovixError with nothing changed: no row of the old number, the new
-// photograph name taken by another file, a rename or update that fails.
+// for a passed test CerNo the serial's value (a failed test has no form serial: its CerNo stays
+// as stored, 0), and Picture the photograph's name for the new number (the usual name, else the
+// first free "_2", "_3", ...; a name a file, a work file or another stored test holds is taken);
+// when that name differs from the stored one the file is renamed in the same step (and put back
+// if the row cannot be updated). Only then is the counter saved (six digits), and the print jobs
+// kept under the old number go with the new one. Returns the new number; storedSerial, when
+// given, receives the CerNo the row holds afterwards. Throws TovixError with nothing changed: no
+// row of the old number, the new photograph name taken by another file, a rename or update that
+// fails.
 QString ReissueCertificateNumber(const QString& oldNumber, const QString& result, const QString& labelCode,
-                                 const QString& stationCode);
+                                 const QString& stationCode, double* storedSerial = nullptr);

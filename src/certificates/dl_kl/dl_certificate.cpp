@@ -208,13 +208,15 @@ void FillDLCertificate()
     App& a = app();
     dsrDLPrint* report = dsrDLPrint::load();
     Section& s = report->Section1();
-    s.control(SerialNo).caption = Num::toText(a.CertificateSerial);
+    const std::optional<ActiveSource> source = ActiveCertificateSource();
+    // The serial of the test printed (0 without one), in both print modes.
+    s.control(SerialNo).caption = Num::toText(source ? source->source.certificateSerial : 0.0);
     a.WithLabel = WithLabelSetting();
     if (a.WithLabel)
         FillDLCentreBlock(s, a.CentreName, a.CentreAddress2, a.CentreAddress3, a.CentreStationCode);
     else
         PlaceDLForStationery(s, AlignmentRow::read(QStringLiteral("tbl_DLAlignments")));
-    if (const std::optional<ActiveSource> source = ActiveCertificateSource())
+    if (source)
         FillDLValues(s, *source, a.CentreStationCode);
     report->showReport();
 }

@@ -8,7 +8,9 @@ struct ActiveSource;
 // The default certificate: every state without a layout of its own prints it.
 //
 // FillDLCertificate, in this order:
-//   1. the serial number (position 117) is CertificateSerial's decimal text ("0" for a failed test);
+//   1. the serial number (position 117) is the decimal text of the serial of the test printed
+//      (CertificateSource::certificateSerial of the record window in use; "0" for a failed test
+//      and without a record window);
 //   2. WithLabel is read afresh from the setting WITHLABEL ("True"/"False"; empty counts False, as
 //      start-up treats it; any other text is a type mismatch);
 //   3. with captions: the centre block (FillDLCentreBlock); without: the stationery placement from

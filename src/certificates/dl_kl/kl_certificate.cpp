@@ -134,7 +134,7 @@ void FillKLValues(Section& s, const ActiveSource& a)
     s.control(31).caption = v.engineNo;
     s.control(32).caption = v.storedMake();
     s.control(33).caption = v.vehicleType;
-    s.control(34).caption = Num::toText(app().CertificateSerial);
+    s.control(34).caption = Num::toText(v.certificateSerial);
     s.control(35).caption = v.testTime;
     const QString month = a.monthShown();
     const bool noMonth = fromTestWindow ? month == u"Select" : month.isEmpty();

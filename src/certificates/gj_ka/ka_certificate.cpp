@@ -157,7 +157,7 @@ void FillKAValues(Section& s, const ActiveSource& a, bool withLabel)
     const CertificateSource& v = a.source;
     const auto set = [&](int position, const auto& text) { PassOver([&] { s.control(position).caption = text(); }); };
 
-    set(SerialNo, [] { return Num::toText(app().CertificateSerial); });
+    set(SerialNo, [&] { return Num::toText(v.certificateSerial); });
     set(71, [&] { return v.puccNo; });
     set(72, [&] { return PrintedTestDate(v.testDate); });
     set(85, [&] { return PrintedTestDate(v.testDate); });
