@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -212,6 +213,9 @@ private:
     void chkBiFuel_Click();
     void Cmd_NewVeh_Click();
     void ApplyEmissionLimits();
+    // Holds the lists that decided a verdict as Stop leaves them (SetInputsLocked(false) at Reset
+    // releases them).
+    void holdJudgedVehicle();
     void FillMakeList();
     void FillModelList();
     // Shows the make and model lists with their captions and hides the typed boxes.
@@ -240,6 +244,7 @@ private:
     bool m_savedUnprinted = false;
     bool m_holdsSavedTest = false; // from a successful Save until Reset
     QString BiFuelTag;
+    std::optional<FirstFuelRun> m_firstRun; // a bi-fuel test's first run, kept by its Stop
     Measurement::Receiver m_receiver;
     QPointer<QMdiSubWindow> m_subWindow;
 };

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -97,4 +98,5 @@ private:
     void vehicleNumberTyped();
 
     bool m_listsRead = false; // the lists are paged from the database (false: Form_Load failed)
+    std::optional<FirstFuelRun> m_firstRun; // the shown bi-fuel test's first run
 };
