@@ -10,6 +10,7 @@
 #include "certificates/gj_ka/ka_certificate.h"
 #include "certificates/tn/tn_certificate.h"
 #include "certificates/wb/wb_certificate.h"
+#include "platform/report/renderer.h"
 #include "platform/settings_store.h"
 
 #include <QTest>
@@ -149,10 +150,14 @@ private slots:
         const Layout l = ::layout(layout);
         Report::ReportModel m = l.design();
         l.fill(m.section(l.section), biFuelTest(form, kept));
-        for (auto it = cells.cbegin(); it != cells.cend(); ++it)
-            QVERIFY2(caption(m.section(l.section), it.key().toInt()) == it.value().toString(),
-                     qPrintable(QStringLiteral("%1: \"%2\", expected \"%3\"")
-                                    .arg(it.key(), caption(m.section(l.section), it.key().toInt()), it.value().toString())));
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const Report::Control& c = m.section(l.section).control(it.key().toInt());
+            QVERIFY2(c.caption == it.value().toString(),
+                     qPrintable(QStringLiteral("%1: \"%2\", expected \"%3\"").arg(it.key(), c.caption, it.value().toString())));
+            // Both runs print whole in a cell made for one.
+            const Report::PrintedCaption printed = Report::printedCaption(c);
+            QVERIFY2(!printed.cut && printed.text == c.caption, qPrintable(it.key() + QStringLiteral(": ") + printed.text));
+        }
     }
 
     // The runs in the order they were taken; Kerala names the LPG reading RHC in its first print and
@@ -172,6 +177,14 @@ private slots:
         QCOMPARE(caption(m.section(3), 39), QStringLiteral("0.04 / 5.00"));
         QCOMPARE(caption(m.section(3), 46), QStringLiteral("60 / 120"));
         QCOMPARE(caption(m.section(3), 38), QStringLiteral("LPG - PET"));
+
+        // The longest name of the row, for CNG, prints whole.
+        ActiveSource cng = biFuelTest(form, true);
+        cng.source.biFuelTag = QStringLiteral("PET - CNG");
+        cng.source.fuel = QStringLiteral("CNG");
+        FillKLValues(m.section(3), cng);
+        QCOMPARE(caption(m.section(3), 43), QStringLiteral("HC/NMHC(ppm)"));
+        QCOMPARE(Report::printedCaption(m.section(3).control(43)).text, QStringLiteral("HC/NMHC(ppm)"));
 
         Report::ReportModel wb = Report::ReportModel::fromDesign(WBPrintDesign());
         FillWBValues(wb.section(3), biFuelTest(form, true, true));
