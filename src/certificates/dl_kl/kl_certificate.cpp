@@ -128,7 +128,9 @@ void FillKLValues(Section& s, const ActiveSource& a)
         s.control(57).caption = v.bothFuels(petrol.co2, gas.co2);
         s.control(59).caption = v.bothFuels(petrol.o2, gas.o2);
         const QString gasName = v.gasFuel() == u"LPG" ? QStringLiteral("RHC") : QStringLiteral("NMHC");
+        // Both names fit the caption's column at 8.25 pt.
         s.control(HCCaption).caption = v.bothFuels(QStringLiteral("HC"), gasName).remove(u' ') + QStringLiteral("(ppm)");
+        s.control(HCCaption).fontPoints = 8.25;
         s.control(HCMeasured).caption = v.bothFuels(petrol.hc, gas.hc);
         s.control(HCPrescribed).caption = v.bothFuels(v.regHC, v.regRHC);
     } else if (fuel == u"Petrol") {
