@@ -19,7 +19,64 @@ QString CertificateSource::storedModel() const
 }
 
 namespace {
+
 const QString TestDateFormat = QStringLiteral("dd/MMM/yy");
+const QString NotKept = QStringLiteral("--");
+
+bool isGasCode(QStringView code)
+{
+    return code == u"LPG" || code == u"CNG";
+}
+
+// Whether a bi-fuel test ran its gas first ("LPG - PET").
+bool gasFirst(const CertificateSource& s)
+{
+    return s.firstRun ? s.firstRun->fuel != u"Petrol" : isGasCode(QStringView(s.biFuelTag).left(3));
+}
+
+// The readings of the run in the boxes (the only run of a single-fuel test, the second of a bi-fuel
+// test) and of a bi-fuel test's first run.
+FuelRowReadings lastRunRow(const CertificateSource& s, const QString& hydrocarbon)
+{
+    return {s.coTop, hydrocarbon, s.co2, s.o2, s.nox};
+}
+FuelRowReadings firstRunRow(const CertificateSource& s, const QString& hydrocarbon)
+{
+    if (!s.firstRun)
+        return {NotKept, hydrocarbon, NotKept, NotKept, NotKept};
+    return {s.firstRun->coTop, hydrocarbon, s.firstRun->co2, s.firstRun->o2, s.firstRun->nox};
+}
+
+} // namespace
+
+FuelRowReadings CertificateSource::petrolRow() const
+{
+    return biFuel && !gasFirst(*this) ? firstRunRow(*this, hc) : lastRunRow(*this, hc);
+}
+
+FuelRowReadings CertificateSource::gasRow() const
+{
+    return biFuel && gasFirst(*this) ? firstRunRow(*this, rhc) : lastRunRow(*this, rhc);
+}
+
+QString CertificateSource::gasFuel() const
+{
+    if (biFuel) {
+        if (firstRun && isGasCode(firstRun->fuel))
+            return firstRun->fuel;
+        for (const QString& code : {biFuelTag.left(3), biFuelTag.mid(6, 3), fuel})
+            if (isGasCode(code))
+                return code;
+        return {};
+    }
+    return isGasCode(fuel) ? fuel : QString();
+}
+
+QString CertificateSource::bothFuels(const QString& petrolValue, const QString& gasValue) const
+{
+    const QString p = Num::trimBlanks(petrolValue);
+    const QString g = Num::trimBlanks(gasValue);
+    return gasFirst(*this) ? g + QStringLiteral(" / ") + p : p + QStringLiteral(" / ") + g;
 }
 
 QString testDateText(const QDate& date)
@@ -158,6 +215,20 @@ QVariantList detailsRow(const CertificateSource& s, bool coCorrector, const QStr
     row[39] = std::max(s.monthIndex, 0);
     row[40] = coCorrector ? QStringLiteral("True") : QStringLiteral("False");
     row[89] = text(s.storedMobileNo());
+
+    if (s.biFuel && s.firstRun) {
+        const FirstFuelRun& f = *s.firstRun;
+        if (coCorrector) {
+            row[FirstFuelCOCorrect] = text(f.coTop);
+            row[FirstFuelCO] = text(f.coLower);
+        } else {
+            row[FirstFuelCOCorrect] = reading(f.coLower);
+            row[FirstFuelCO] = reading(f.coTop);
+        }
+        row[FirstFuelCO2] = reading(f.co2);
+        row[FirstFuelO2] = reading(f.o2);
+        row[FirstFuelNOx] = reading(f.nox);
+    }
     return row;
 }
 

@@ -5,6 +5,29 @@
 #include <QTime>
 #include <QVariantList>
 
+#include <optional>
+
+// The first run of a bi-fuel test, kept by its Stop: its fuel and what the reading boxes showed
+// then. The second run stays in the boxes; the hydrocarbon of each run stays in its own box (HC
+// for the petrol run, RHC/NMHC for the gas run), since a bi-fuel test is a petrol run and a gas
+// run.
+struct FirstFuelRun
+{
+    QString fuel;         // "Petrol", "LPG" or "CNG"
+    QString coTop;        // Text1(20), the CO compared with the limit
+    QString coLower;      // Text1(14), the other CO
+    QString hydrocarbon;  // Text1(15) for petrol, Text1(16) for LPG and CNG
+    QString co2, o2, nox; // Text1(17), Text1(18), Text1(19)
+    bool operator==(const FirstFuelRun&) const = default;
+};
+
+// What one fuel's row of a certificate prints.
+struct FuelRowReadings
+{
+    QString co, hc, co2, o2, nox; // hc: HC in the petrol row, RHC or NMHC in the gas row
+    bool operator==(const FuelRowReadings&) const = default;
+};
+
 // Everything a certificate needs from the window that holds the test, as that window displays
 // it. The test window (ActiveRecordForm 1) produces it from its field table, the saved-test
 // window (ActiveRecordForm 2) from its boxes; certificate builders read only this value. The
@@ -74,6 +97,10 @@ struct CertificateSource
     QString cce;           // Text1(30), not stored
     QString temperatureUnit; // Label2(13) and Label2(14), the unit of oil and sensor temperature
 
+    // A bi-fuel test's first run. The saved-test window gives "--" for the readings a test stored
+    // before the first run was kept does not hold.
+    std::optional<FirstFuelRun> firstRun;
+
     // Beside the window
     double certificateSerial = 0; // the form's serial of this test (0 for a failed test), from the
                                   // window that holds it: what every certificate prints
@@ -86,6 +113,18 @@ struct CertificateSource
     // come back unchanged. No layout decides this on its own.
     QString storedMake() const;
     QString storedModel() const;
+    // The fuel rows of a certificate: each fuel's own readings. A single-fuel test's readings in
+    // the row of its fuel; a bi-fuel test's petrol run in the petrol row and its gas run in the gas
+    // row, "--" for a reading of the first run that was not kept (never the other fuel's).
+    FuelRowReadings petrolRow() const;
+    FuelRowReadings gasRow() const;
+    // A bi-fuel test's gas: "LPG" or "CNG" (from its tag); a single-fuel test's fuel when it is one
+    // of them; otherwise empty.
+    QString gasFuel() const;
+    // A layout with one row for both fuels prints a bi-fuel test's two values in one cell, in the
+    // order of its runs ("5.00 / 0.04" for "PET - LPG"), blanks trimmed.
+    QString bothFuels(const QString& petrolValue, const QString& gasValue) const;
+
     // Mobile number as stored: prefix followed by the number ("+91" alone when none typed).
     QString storedMobileNo() const { return mobilePrefix + mobileNo; }
 };
@@ -100,6 +139,12 @@ namespace Details {
 
 inline constexpr int ColumnCount = 90;
 
+// A bi-fuel test's first run is kept in the last five spare columns (Spare84 to Spare88), as
+// COCorrect, CO, CO2, O2 and NOx hold the last run's; they stay null for a single-fuel test and for
+// a bi-fuel test stored before the first run was kept. HC holds the petrol run's hydrocarbon and
+// NM/RHC the gas run's, as before.
+inline constexpr int FirstFuelCOCorrect = 84, FirstFuelCO = 85, FirstFuelCO2 = 86, FirstFuelO2 = 87, FirstFuelNOx = 88;
+
 // Column names in their fixed order (ordinal = position).
 const QStringList& columnNames();
 
@@ -112,6 +157,7 @@ const QStringList& columnNames();
 //                COCorrect from Text1(20) and CO from Text1(14) as shown
 //   24, 25       by fuel: Petrol HC as shown / NM-RHC "--"; LPG, CNG the reverse; bi-fuel both
 //                as shown; no fuel chosen neither written
+//   84-88        a bi-fuel test's first run, by the rules of 23, 29, 26-28; otherwise not written
 //   12, 13       storedMake(), storedModel(); 14 BiFuelTag for a bi-fuel test, else cboFuel's text
 //   21, 22       not written when empty; 20 always written
 //   5 TestDate   the date of Text1(5) as ISO "yyyy-MM-dd"; 38 Fee a number (empty: not written)

@@ -27,7 +27,7 @@ constexpr std::array<Row, 4> TwoStrokeLimits{{
 
 } // namespace
 
-CoHc ApplyEmissionLimits(const QString& engineType, int vehicleTypeIndex, const CoHc& current)
+Limits ApplyEmissionLimits(const QString& engineType, int vehicleTypeIndex, const QString& gasFuel, int stateIndex)
 {
     const QString engine = Num::trimBlanks(engineType);
     const Row* row = nullptr;
@@ -38,14 +38,33 @@ CoHc ApplyEmissionLimits(const QString& engineType, int vehicleTypeIndex, const 
              && vehicleTypeIndex < int(FourStrokeLimits.size()))
         row = &FourStrokeLimits[size_t(vehicleTypeIndex)];
     if (!row)
-        return current;
-    return CoHc{QString::fromLatin1(row->co), QString::fromLatin1(row->hc)};
+        return {};
+    Limits l{QString::fromLatin1(row->co), QString::fromLatin1(row->hc), QString()};
+    l.rhc = gasLimit(gasFuel, l.hc, stateIndex);
+    return l;
+}
+
+QString gasLimit(const QString& gasFuel, const QString& hcLimit, int stateIndex)
+{
+    const double hc = Num::val(hcLimit);
+    if (gasFuel == QLatin1String("LPG")) {
+        if (stateIndex == TamilNadu)
+            return QStringLiteral("750");
+        return hc > 0 ? Num::toText(hc * 0.5) : QString();
+    }
+    if (gasFuel == QLatin1String("CNG"))
+        return hc > 0 ? Num::toText(hc * 0.3) : QString();
+    return {};
 }
 
 FuelRows cboFuel_Click(int fuelIndex, const QString& hcLimit, int stateIndex, const FuelRows& current)
 {
     FuelRows rows = current;
-    const double hc = Num::val(hcLimit);
+    const auto derive = [&](const char* gas) {
+        const QString limit = gasLimit(QString::fromLatin1(gas), hcLimit, stateIndex);
+        if (!limit.isEmpty())
+            rows.rhcLimit = limit;
+    };
     switch (fuelIndex) {
     case 0: // Petrol
         rows.hcRowVisible = true;
@@ -55,17 +74,13 @@ FuelRows cboFuel_Click(int fuelIndex, const QString& hcLimit, int stateIndex, co
         rows.hcRowVisible = false;
         rows.rhcCaption = QStringLiteral("RHC :");
         rows.rhcRowVisible = true;
-        if (hc > 0)
-            rows.rhcLimit = Num::toText(hc * 0.5);
-        if (stateIndex == TamilNadu)
-            rows.rhcLimit = QStringLiteral("750");
+        derive("LPG");
         break;
     case 2: // CNG
         rows.hcRowVisible = false;
         rows.rhcCaption = QStringLiteral("NMHC :");
         rows.rhcRowVisible = true;
-        if (hc > 0)
-            rows.rhcLimit = Num::toText(hc * 0.3);
+        derive("CNG");
         break;
     default:
         break;

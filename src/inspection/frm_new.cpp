@@ -558,6 +558,8 @@ void frmNew::cboEngTyp_Click()
     showMakeModelLists();
     cboVehTyp->setEnabled(true);
     fill(cboVehTyp, VehicleLists::vehicleTypes(cboEngTyp->currentText()));
+    // No vehicle type is chosen now: no limits stay from the one chosen before.
+    ApplyEmissionLimits();
 }
 
 void frmNew::cboVehTyp_Click()
@@ -577,11 +579,16 @@ void frmNew::cboVehTyp_Click()
 
 void frmNew::ApplyEmissionLimits()
 {
-    const EmissionLimits::CoHc now =
-        EmissionLimits::ApplyEmissionLimits(cboEngTyp->currentText(), cboVehTyp->currentIndex(),
-                                            {txtRegCO[0]->text(), txtRegHC[0]->text()});
+    // The gas of the test: the fuel chosen, or the first run's of a bi-fuel test whose second run is
+    // petrol.
+    QString gas = cboFuel->currentIndex() >= 0 ? cboFuel->currentText() : QString();
+    if (gas != u"LPG" && gas != u"CNG")
+        gas = m_firstRun ? m_firstRun->fuel : QString();
+    const EmissionLimits::Limits now = EmissionLimits::ApplyEmissionLimits(
+        cboEngTyp->currentText(), cboVehTyp->currentIndex(), gas, app().StateIndex);
     txtRegCO[0]->setText(now.co);
     txtRegHC[0]->setText(now.hc);
+    txtRegRHC[0]->setText(now.rhc);
 }
 
 void frmNew::cboFuel_Click()
@@ -598,7 +605,16 @@ void frmNew::cboFuel_Click()
     for (QWidget* w : std::initializer_list<QWidget*>{Label1[19], txtRegRHC[0], Label2[2], Text1[16], Label2[8]})
         w->setVisible(rows.rhcRowVisible);
     Label1[19]->setText(rows.rhcCaption);
-    txtRegRHC[0]->setText(rows.rhcLimit);
+    ApplyEmissionLimits();
+}
+
+void frmNew::holdJudgedVehicle()
+{
+    // What decided the verdict (engine type, vehicle type, fuel, Bi Fuel) stays as judged until
+    // Save locks the window or Reset begins the next test; the Old lookup copies nothing meanwhile.
+    for (QComboBox* list : {cboEngTyp, cboVehTyp, cboFuel})
+        list->setProperty(LockedProperty, true);
+    chkBiFuel->setEnabled(false);
 }
 
 void frmNew::chkBiFuel_Click()

@@ -223,6 +223,9 @@ private:
     void chkBiFuel_Click();
     void Cmd_NewVeh_Click();
     void ApplyEmissionLimits();
+    // Holds the lists that decided a verdict as Stop leaves them (SetInputsLocked(false) at Reset
+    // releases them).
+    void holdJudgedVehicle();
     void FillMakeList();
     void FillModelList();
     // Shows the make and model lists with their captions and hides the typed boxes.
@@ -252,6 +255,7 @@ private:
     bool m_holdsSavedTest = false; // from a successful Save until Reset
     std::optional<double> m_storedSerial; // CerNo of the saved test, from Save until Reset
     QString BiFuelTag;
+    std::optional<FirstFuelRun> m_firstRun; // a bi-fuel test's first run, kept by its Stop
     Measurement::Receiver m_receiver;
     QPointer<QMdiSubWindow> m_subWindow;
 };

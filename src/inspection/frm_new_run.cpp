@@ -115,17 +115,23 @@ void frmNew::stopTest()
     in.limitCO = txtRegCO[0]->text();
     in.limitHC = txtRegHC[0]->text();
     in.limitRHC = txtRegRHC[0]->text();
+    in.firstRun = m_firstRun;
     const Verdict::StopDecision d = Verdict::decide(in);
 
     using Verdict::Outcome;
     switch (d.outcome) {
     case Outcome::VehicleTypeMissing:
+    case Outcome::NoLimits:
     case Outcome::FuelMissing:
         Verdict::show(*d.message);
         return;
     case Outcome::FirstFuelDone:
-        blnFuelSelflg = false;
-        BiFuelTag = d.biFuelTag;
+    case Outcome::SecondFuelAgain:
+        if (d.outcome == Outcome::FirstFuelDone) {
+            blnFuelSelflg = false;
+            BiFuelTag = d.biFuelTag;
+            m_firstRun = d.firstRun;
+        }
         Verdict::show(*d.message);
         cboFuel->setEnabled(true);
         cmdStart->setEnabled(true);
@@ -145,8 +151,13 @@ void frmNew::stopTest()
     if (chkBiFuel->isChecked()) {
         BiFuelTag = d.biFuelTag;
         cboFuel->setProperty("Tag", BiFuelTag);
+        // The first run's hydrocarbon, as judged, in its box (the stream may have written that box
+        // again before the second fuel was chosen).
+        if (m_firstRun)
+            Text1[m_firstRun->fuel == u"Petrol" ? 15 : 16]->setText(m_firstRun->hydrocarbon);
     }
     MSComm1->close();
+    holdJudgedVehicle();
 
     if (Text1[Box::Result]->text() != QLatin1String("PASS")) {
         Text1[Box::PuccNo]->setText(Numbering::assignFailedNumber());

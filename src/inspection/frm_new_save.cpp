@@ -166,6 +166,7 @@ void frmNew::resetWindow()
     // The mobile number is the owner's, not the centre's: it goes with the vehicle ("+91" stays).
     Text1[Box::Mobile]->clear();
     blnFuelSelflg = false;
+    m_firstRun.reset();
     setBoxColour(Box::Result, QApplication::palette().color(QPalette::HighlightedText));
 
     empty(cboVehTyp);
@@ -260,6 +261,8 @@ CertificateSource frmNew::certificateSource() const
     s.fuel = s.fuelIndex >= 0 ? cboFuel->currentText() : QString();
     s.biFuel = chkBiFuel->isChecked();
     s.biFuelTag = cboFuel->property("Tag").toString();
+    if (s.biFuel)
+        s.firstRun = m_firstRun;
     s.catalyst = chkCatalyst[0]->isChecked();
     s.engineNo = t(11);
     s.chassisNo = t(12);

@@ -466,6 +466,7 @@ void frmOpen::fillWindow(const SavedTest& t)
     Label2[23]->setText(field(QStringLiteral("Label2_23")));
     Text2[31]->setText(field(text2Name(31)));
     Text2[32]->setText(t.monthName);
+    m_firstRun = t.firstRun;
 
     // The photograph, read in place under its stored name.
     QImage photo;
@@ -493,6 +494,7 @@ void frmOpen::clearBoxes()
 {
     for (int i = 0; i <= 31; ++i)
         Text2[i]->clear();
+    m_firstRun.reset();
     for (auto* boxes : {&txtRegCO, &txtRegHC, &txtRegRHC, &txtRegCO2, &txtRegO2, &txtRegNOx})
         (*boxes)[1]->clear();
     Image1->clear();
@@ -539,6 +541,8 @@ CertificateSource frmOpen::certificateSource() const
         s.fuel = second;
         s.fuelIndex = int(fuels.indexOf(second));
     }
+    if (s.biFuel)
+        s.firstRun = m_firstRun;
     s.catalyst = chkCatalyst[1]->isChecked();
     s.engineNo = Text2[13]->text();
     s.chassisNo = Text2[14]->text();

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -100,4 +101,5 @@ private:
 
     bool m_listsRead = false; // the lists are paged from the database (false: Form_Load failed)
     double m_certificateSerial = 0; // CerNo of the test shown
+    std::optional<FirstFuelRun> m_firstRun; // the shown bi-fuel test's first run
 };

@@ -77,7 +77,10 @@ SerialPrompt askCertificateSerial(int stateIndex, const QString& passCounter, do
             alert(QStringLiteral("should enter non-zero certificate number."), AlertTitle);
             continue;
         }
-        if (Num::toText(certificateSerial).contains(u'.')) {
+        // The serial of a printed form: a whole number above 0 written in digits ("-5" and "1e3"
+        // are no serials).
+        if (certificateSerial < 0 || result.varTemp.contains(u'e', Qt::CaseInsensitive)
+            || Num::toText(certificateSerial).contains(u'.')) {
             alert(QStringLiteral("Invalid certificate number."), AlertTitle);
             continue;
         }

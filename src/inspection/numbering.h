@@ -44,7 +44,8 @@ struct SerialPrompt
 // message (error icon, OK) and the prompt again:
 //   not a number        "should enter numeric certificate number."   "Alert message"
 //   zero                "should enter non-zero certificate number."  "Alert message"
-//   has a fraction      "Invalid certificate number."                "Alert message"
+//   has a fraction, is below 0 or has an exponent ("42.5", "-5", "1e3")
+//                       "Invalid certificate number."                "Alert message"
 //   Karnataka (state 12) and not PASSPUCC + 1
 //                       "Please check Certificate no and PUC No."    "Alert Message"
 // certificateSerial (pass app().CertificateSerial) receives every numeric value typed, also one

@@ -38,6 +38,11 @@ std::optional<CheckFailure> readingsCheck(const CertificateSource& s, int model)
         if (anyBlank({&s.coLower}) || (blank(s.hc) && blank(s.rhc)))
             return CheckFailure{QStringLiteral("Without CO and HC values it's not possible to save the save."), title};
         return std::nullopt;
+    case 4:
+        // The printout fills the compared CO box and one hydrocarbon box ("----" in the lower CO).
+        if (anyBlank({&s.coTop}) || (blank(s.hc) && blank(s.rhc)))
+            return CheckFailure{QStringLiteral("Without CO and HC values it's not possible to save the save."), title};
+        return std::nullopt;
     case 2:
     case 3:
         if (s.biFuel) {
@@ -77,16 +82,22 @@ std::optional<CheckFailure> checkBeforeSave(const CertificateSource& s, bool mak
     if (!s.speedoReading.isEmpty() && s.fee.isEmpty())
         return CheckFailure{QStringLiteral("Entered testing Fee."), alert(0), 29};
 
+    // A make or model typed under "Others" counts only while "Others" is chosen: what was typed
+    // before the vehicle type was chosen again stays in its hidden box and is no make.
     const QString saving = QStringLiteral("Saving data");
-    if (!makeSelected && blank(s.newMake))
+    const bool makeOthers = VehicleLists::isOthers(s.make);
+    const bool modelTyped = makeOthers || VehicleLists::isOthers(s.model);
+    const QString newMake = makeOthers ? s.newMake : QString();
+    const QString newModel = modelTyped ? s.newModel : QString();
+    if (!makeSelected && blank(newMake))
         return CheckFailure{QStringLiteral("Vehicle make not selected."), saving};
-    if (VehicleLists::isOthers(s.make) && blank(s.newMake))
+    if (makeOthers && blank(newMake))
         return CheckFailure{QStringLiteral("Vehicle make not entered."), saving};
-    if (VehicleLists::isOthers(s.make) && blank(s.newModel))
+    if (makeOthers && blank(newModel))
         return CheckFailure{QStringLiteral("Vehicle model not entered."), saving};
-    if (!modelSelected && blank(s.newModel))
+    if (!modelSelected && blank(newModel))
         return CheckFailure{QStringLiteral("Vehicle model not selected."), saving};
-    if (VehicleLists::isOthers(s.model) && blank(s.newModel))
+    if (VehicleLists::isOthers(s.model) && blank(newModel))
         return CheckFailure{QStringLiteral("Vehicle model not entered."), saving};
 
     return readingsCheck(s, analyserModel);

@@ -153,6 +153,26 @@ SavedTest savedTestFromColumns(const QVariantList& columns)
         f[text2(16)] = shownOrDash(col(Col::COCorrect));
     }
 
+    // A bi-fuel test's first run.
+    const QString fuel = shown(col(Col::Fuel));
+    const QString firstCode = fuel.left(3);
+    if (fuel.mid(3, 3) == u" - " && (firstCode == u"PET" || firstCode == u"LPG" || firstCode == u"CNG")) {
+        const auto kept = [&](int i) {
+            const QString v = shown(col(i));
+            return col(i).isNull() ? QStringLiteral("--") : v;
+        };
+        FirstFuelRun r;
+        r.fuel = firstCode == u"PET" ? QStringLiteral("Petrol") : firstCode;
+        const bool corrected = t.coCorrectVal1 == u"True";
+        r.coTop = kept(corrected ? Details::FirstFuelCOCorrect : Details::FirstFuelCO);
+        r.coLower = kept(corrected ? Details::FirstFuelCO : Details::FirstFuelCOCorrect);
+        r.hydrocarbon = kept(firstCode == u"PET" ? Col::HC : Col::NMRHC);
+        r.co2 = kept(Details::FirstFuelCO2);
+        r.o2 = kept(Details::FirstFuelO2);
+        r.nox = kept(Details::FirstFuelNOx);
+        t.firstRun = r;
+    }
+
     f[text2(31)] = shown(col(Col::Fee));
     t.monthName = monthName(col(Col::Month));
     f[text2(32)] = t.monthName;

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QVariantList>
 
+#include "inspection/certificate_source.h"
+
+#include <optional>
+
 // Reading stored tests back: the saved-test window (frmOpen) showing one test for a reprint, and
 // the old-vehicle lookup (Old_Rec_Dialog) copying a former test's owner and vehicle details into
 // the test window. Nothing here writes to the database or touches a widget.
@@ -15,7 +19,8 @@ namespace Col {
 constexpr int PUCCNo = 0, Name = 1, Address1 = 2, Address2 = 3, Address3 = 4, TestDate = 5, TestTime = 6,
               CerNo = 7, VehicleNo = 8, DateOfMfg = 9, EngineType = 10, VehicleType = 11, Make = 12,
               Model = 13, Fuel = 14, Catalyst = 15, EngineNo = 16, ChassisNo = 17, SpeedoReading = 18,
-              Picture = 19, RegCO = 20, RegHC = 21, RegRHC = 22, COCorrect = 23, CO = 29, Result = 37,
+              Picture = 19, RegCO = 20, RegHC = 21, RegRHC = 22, COCorrect = 23, HC = 24, NMRHC = 25, CO = 29,
+              Result = 37,
               Fee = 38, Month = 39, COCorrectFlag = 40, MobileNo = 89;
 constexpr int Count = 90;
 }
@@ -41,6 +46,11 @@ struct SavedTest
     QString coCorrectVal1;         // Co_Correct_Val1: "False" when COCorrectFlag is null
     QString printTag;              // the fuel, for the Tag of the toolbar's Print button
     QString monthName;             // "Jan".."Dec", or empty (also in fields["Text2_32"])
+    // A bi-fuel test's first run (its stored fuel a tag such as "PET - LPG"): the fuel of the tag's
+    // first code and its readings as stored, the compared CO placed by the stored COCorrectFlag;
+    // "--" for what was not kept (a test stored before the first run was kept). Empty for a
+    // single-fuel test.
+    std::optional<FirstFuelRun> firstRun;
     // Picture in the program's "Picture" folder, loaded in place (JPEG data under its ".qzp"
     // name, never renamed). Empty when the row names no file there: the window treats that like a
     // missing file ("Photo of the vehicle not available.").

@@ -263,7 +263,8 @@ private slots:
         s.rhc = QStringLiteral("800");
         Report::ReportModel m = design();
         FillDLValues(m.section(3), a, QStringLiteral("017"));
-        const QStringList petrol{"3.5", "1.20", "4500", "1200"};
+        // A bi-fuel test's petrol row is its first run, whose CO this source does not hold: "--".
+        const QStringList petrol{"3.5", biFuel ? "--" : "1.20", "4500", "1200"};
         const QStringList cng{"3.5", "1.20", "5000", "800"};
         const QStringList none{"--", "--", "--", "--"};
         QStringList gotPetrol, gotCng;
@@ -273,7 +274,7 @@ private slots:
         }
         QCOMPARE(gotPetrol, petrolRow ? petrol : none);
         QCOMPARE(gotCng, cngRow ? cng : none);
-        QCOMPARE(caption(m.section(3), 69), form == 2 && biFuel ? QStringLiteral("PET - LPG") : fuel);
+        QCOMPARE(caption(m.section(3), 69), biFuel ? QStringLiteral("PET - LPG") : fuel);
     }
 
     void headlessPrint_data()

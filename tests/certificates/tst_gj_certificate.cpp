@@ -231,7 +231,8 @@ private slots:
         QTest::addColumn<QString>("topHC");
         QTest::newRow("petrol") << "Petrol" << false << "3.5|1.20|4500|1200" << "|||" << "1200";
         QTest::newRow("LPG") << "LPG" << false << "|||" << "3.5|1.20|5000|800" << "800";
-        QTest::newRow("bi-fuel") << "LPG" << true << "3.5|1.20|4500|1200" << "3.5|1.20|5000|800" << "1200";
+        // Each row its own run: the petrol run's CO was not kept in this source ("--").
+        QTest::newRow("bi-fuel") << "LPG" << true << "3.5|--|4500|1200" << "3.5|1.20|5000|800" << "1200";
     }
 
     // Built over a report that still shows a bi-fuel test: the rows a test leaves out print empty
@@ -261,8 +262,10 @@ private slots:
         QCOMPARE(petrolRow(s), petrol);
         QCOMPARE(gasRow(s), gas);
         QCOMPARE(s.control(76).caption, topHC);
-        QCOMPARE(s.control(26).caption, QStringLiteral("1.20"));
-        QCOMPARE(s.control(84).caption + u' ' + s.control(85).caption, QStringLiteral("12.5 0.9"));
+        // The top row: the petrol run's of a bi-fuel test.
+        QCOMPARE(s.control(26).caption, biFuel ? QStringLiteral("--") : QStringLiteral("1.20"));
+        QCOMPARE(s.control(84).caption + u' ' + s.control(85).caption,
+                 biFuel ? QStringLiteral("-- --") : QStringLiteral("12.5 0.9"));
     }
 
     void values_data()

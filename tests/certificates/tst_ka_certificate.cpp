@@ -241,6 +241,8 @@ private slots:
         QTest::addColumn<QString>("gas");
         const QString hc = QStringLiteral("3.5 1.20 4500 1200");
         const QString rhc = QStringLiteral("3.5 1.20 5000 800");
+        // A bi-fuel test: both runs, petrol first (its CO not in this source: "--").
+        const QString both = QStringLiteral("3.5 -- / 1.20 4500 / 5000 1200 / 800");
         QTest::newRow("passed petrol") << 1 << "PASS" << "Petrol" << false << true << "Vehicle Passed." << "04/Sep/2016" << true << hc;
         QTest::newRow("passed, stationery") << 1 << "PASS" << "Petrol" << false << false << "Vehicle Passed." << "04/Sep/2016" << false << hc;
         QTest::newRow("failed") << 1 << "FAIL" << "Petrol" << false << true << "Vehicle Failed." << "----" << false << hc;
@@ -248,8 +250,8 @@ private slots:
         QTest::newRow("trailing blank") << 1 << "PASS " << "Petrol" << false << true << "Vehicle Failed." << "----" << false << hc;
         QTest::newRow("LPG") << 1 << "PASS" << "LPG" << false << true << "Vehicle Passed." << "04/Sep/2016" << true << rhc;
         QTest::newRow("CNG") << 1 << "PASS" << "CNG" << false << true << "Vehicle Passed." << "04/Sep/2016" << true << rhc;
-        QTest::newRow("bi-fuel, second petrol") << 1 << "PASS" << "Petrol" << true << true << "Vehicle Passed." << "04/Sep/2016" << true << hc;
-        QTest::newRow("saved bi-fuel, tag") << 2 << "PASS" << "Petrol" << true << true << "Vehicle Passed." << "04/Sep/2016" << true << rhc;
+        QTest::newRow("bi-fuel, second petrol") << 1 << "PASS" << "Petrol" << true << true << "Vehicle Passed." << "04/Sep/2016" << true << both;
+        QTest::newRow("saved bi-fuel, tag") << 2 << "PASS" << "Petrol" << true << true << "Vehicle Passed." << "04/Sep/2016" << true << both;
     }
 
     // The values from a source: verdict, validity, compliance sentence and the second gas row.

@@ -283,8 +283,12 @@ private slots:
         QTest::newRow("LPG") << 1 << "LPG" << false << "LPG" << "RHC(ppm)" << "800" << "5000";
         QTest::newRow("CNG") << 2 << "CNG" << false << "CNG" << "NMHC(ppm)" << "800" << "5000";
         QTest::newRow("petrol in small letters") << 2 << "petrol" << false << "petrol" << "NMHC(ppm)" << "800" << "5000";
-        QTest::newRow("bi-fuel from the test window") << 1 << "LPG" << true << "LPG" << "RHC(ppm)" << "800" << "5000";
-        QTest::newRow("bi-fuel reprinted") << 2 << "LPG" << true << "PET - LPG" << "NMHC(ppm)" << "800" << "5000";
+        // A bi-fuel test: both runs in the one row, named alike in its first print and its reprint
+        // (the first run's CO is not in this source: "--").
+        QTest::newRow("bi-fuel from the test window") << 1 << "LPG" << true << "PET - LPG" << "HC/RHC(ppm)" << "1200 / 800"
+                                                      << "4500 / 5000";
+        QTest::newRow("bi-fuel reprinted") << 2 << "LPG" << true << "PET - LPG" << "HC/RHC(ppm)" << "1200 / 800"
+                                           << "4500 / 5000";
     }
 
     void hcRowByFuel()
@@ -305,7 +309,7 @@ private slots:
         QCOMPARE(caption(s, 46), measured);
         QCOMPARE(caption(s, 64), prescribed);
         QCOMPARE(caption(s, 63), QStringLiteral("3.5"));
-        QCOMPARE(caption(s, 39), QStringLiteral("1.20"));
+        QCOMPARE(caption(s, 39), biFuel ? QStringLiteral("-- / 1.20") : QStringLiteral("1.20"));
         QCOMPARE(caption(s, 65), QString());
         QCOMPARE(caption(s, 66), QString());
     }

@@ -207,7 +207,8 @@ private slots:
         QTest::newRow("Petrol on stationery") << 1 << "Petrol" << false << " " << "4500 1200";
         QTest::newRow("LPG on stationery") << 1 << "LPG" << false << "LPG" << "5000 800";
         QTest::newRow("CNG with captions") << 1 << "CNG" << true << "CNG" << "5000 800";
-        QTest::newRow("saved bi-fuel") << 2 << "PET - LPG" << false << "PET - LPG" << "5000 800";
+        // Both runs in the one row, petrol first.
+        QTest::newRow("saved bi-fuel") << 2 << "PET - LPG" << false << "PET - LPG" << "4500 / 5000 1200 / 800";
     }
 
     void fuelAndHCRow()

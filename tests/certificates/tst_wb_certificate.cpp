@@ -447,6 +447,13 @@ private slots:
             a.source.biFuelTag = fuel;
             a.source.fuel = fuel.right(3);
         }
+        // A bi-fuel test's first run read as the second (each group's own readings: tst_fuel_rows).
+        if (a.source.biFuel) {
+            const QString first = a.source.biFuelTag.left(3);
+            a.source.firstRun = FirstFuelRun{first == u"CNG" || first == u"LPG" ? first : QStringLiteral("Petrol"),
+                                             a.source.coTop, a.source.coLower, QString(), a.source.co2, a.source.o2,
+                                             a.source.nox};
+        }
         Report::ReportModel m = design();
         Section& s = m.section(3);
         FillWBValues(s, a);

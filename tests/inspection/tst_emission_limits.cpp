@@ -2,53 +2,58 @@
 
 #include <QTest>
 
-using EmissionLimits::CoHc;
+using EmissionLimits::Limits;
 using EmissionLimits::FuelRows;
 
 Q_DECLARE_METATYPE(EmissionLimits::FuelRows)
+Q_DECLARE_METATYPE(EmissionLimits::Limits)
 
 class TestEmissionLimits : public QObject
 {
     Q_OBJECT
 private slots:
+    // Every limit at once: CO and HC from the table, RHC/NMHC for the test's gas. A vehicle type
+    // without limits gets none, never what an earlier vehicle type or fuel left.
     void limits_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<int>("index");
-        QTest::addColumn<QString>("co");
-        QTest::addColumn<QString>("hc");
+        QTest::addColumn<QString>("gas");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<Limits>("expected");
 
         const char* fourStroke[10][2] = {{"4.5", "9000"}, {"3.5", "4500"}, {"4.5", "9000"}, {"3.5", "4500"},
                                          {"0.5", "750"},  {"3", "1500"},   {"0.5", "750"},  {"3", "1500"},
                                          {"0.5", "750"},  {"3", "1500"}};
         for (int i = 0; i < 10; ++i)
-            QTest::addRow("4 Stroke, %d", i) << "4 Stroke" << i << fourStroke[i][0] << fourStroke[i][1];
+            QTest::addRow("4 Stroke, %d", i) << "4 Stroke" << i << "" << 5 << Limits{fourStroke[i][0], fourStroke[i][1], ""};
         const char* twoStroke[4][2] = {{"4.5", "9000"}, {"3.5", "6000"}, {"4.5", "9000"}, {"3.5", "6000"}};
         for (int i = 0; i < 4; ++i)
-            QTest::addRow("2 Stroke, %d", i) << "2 Stroke" << i << twoStroke[i][0] << twoStroke[i][1];
+            QTest::addRow("2 Stroke, %d", i) << "2 Stroke" << i << "" << 5 << Limits{twoStroke[i][0], twoStroke[i][1], ""};
 
-        // Nothing applies: the boxes keep what they held ("old CO", "old HC").
+        QTest::newRow("2W before 2000, LPG") << "4 Stroke" << 0 << "LPG" << 5 << Limits{"4.5", "9000", "4500"};
+        QTest::newRow("4W B S II, LPG") << "4 Stroke" << 4 << "LPG" << 5 << Limits{"0.5", "750", "375"};
+        QTest::newRow("4W B S II, CNG") << "4 Stroke" << 4 << "CNG" << 5 << Limits{"0.5", "750", "225"};
+        QTest::newRow("Tamil Nadu LPG") << "4 Stroke" << 0 << "LPG" << 23 << Limits{"4.5", "9000", "750"};
+        QTest::newRow("petrol: no RHC limit") << "4 Stroke" << 0 << "Petrol" << 5 << Limits{"4.5", "9000", ""};
+
+        // No limits row: nothing, whatever the gas.
         for (int i = 4; i < 10; ++i)
-            QTest::addRow("2 Stroke, %d keeps", i) << "2 Stroke" << i << "old CO" << "old HC";
-        QTest::newRow("no vehicle type") << "4 Stroke" << -1 << "old CO" << "old HC";
-        QTest::newRow("4 Stroke beyond the table") << "4 Stroke" << 10 << "old CO" << "old HC";
-        QTest::newRow("other engine type") << "Diesel" << 0 << "old CO" << "old HC";
-        QTest::newRow("engine type compared exactly") << "4 stroke" << 0 << "old CO" << "old HC";
-        QTest::newRow("engine type trimmed") << "  4 Stroke  " << 5 << "3" << "1500";
+            QTest::addRow("2 Stroke, %d has none", i) << "2 Stroke" << i << "LPG" << 5 << Limits{};
+        QTest::newRow("no vehicle type") << "4 Stroke" << -1 << "LPG" << 23 << Limits{};
+        QTest::newRow("4 Stroke beyond the table") << "4 Stroke" << 10 << "" << 5 << Limits{};
+        QTest::newRow("other engine type") << "Diesel" << 0 << "" << 5 << Limits{};
+        QTest::newRow("engine type compared exactly") << "4 stroke" << 0 << "" << 5 << Limits{};
+        QTest::newRow("engine type trimmed") << "  4 Stroke  " << 5 << "" << 5 << Limits{"3", "1500", ""};
     }
     void limits()
     {
         QFETCH(QString, engine);
         QFETCH(int, index);
-        QFETCH(QString, co);
-        QFETCH(QString, hc);
-        const CoHc old{QStringLiteral("old CO"), QStringLiteral("old HC")};
-        QCOMPARE(EmissionLimits::ApplyEmissionLimits(engine, index, old), (CoHc{co, hc}));
-    }
-
-    void emptyBoxesStayEmpty()
-    {
-        QCOMPARE(EmissionLimits::ApplyEmissionLimits("2 Stroke", 4, CoHc{}), CoHc{});
+        QFETCH(QString, gas);
+        QFETCH(int, state);
+        QFETCH(Limits, expected);
+        QCOMPARE(EmissionLimits::ApplyEmissionLimits(engine, index, gas, state), expected);
     }
 
     void derivedLimit_data()

@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(entries(list(w, "cboVehTyp")), TwoStrokeTypes);
     }
 
-    void engineChoiceRestartsTheEntryButKeepsTheLimits()
+    void engineChoiceRestartsTheEntryAndItsLimits()
     {
         open();
         chooseVehicle("4 Stroke", 1);
@@ -340,8 +340,9 @@ private slots:
         QVERIFY(box(w, 8)->text().isEmpty());
         QVERIFY(!box(w, 8)->isEnabled());
         QVERIFY(!list(w, "CBO_Month")->isEnabled());
-        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), QStringLiteral("3.5"));
-        QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), QStringLiteral("4500"));
+        // No vehicle type now: no limits stay from the one chosen before.
+        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), QString());
+        QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), QString());
     }
 
     void vehicleChoiceStartsTheYearMakeAndModel()
@@ -386,15 +387,17 @@ private slots:
             QVERIFY(control<QLineEdit>(w, name)->text().isEmpty());
     }
 
-    void limitsStayWhereNoRuleApplies()
+    void noLimitsWhereNoRuleApplies()
     {
         open();
         chooseVehicle("4 Stroke", 5);
-        // "Other" is the fifth two-stroke type: no limits for it, the previous ones stay.
+        choose(list(w, "cboFuel"), "LPG");
+        // "Other" is the fifth two-stroke type: no limits for it, none stay from the previous type.
         chooseVehicle("2 Stroke", 4);
         QCOMPARE(list(w, "cboVehTyp")->currentText(), QStringLiteral("Other"));
-        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), QStringLiteral("3"));
-        QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), QStringLiteral("1500"));
+        QCOMPARE(control<QLineEdit>(w, "txtRegCO_0")->text(), QString());
+        QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), QString());
+        QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), QString());
     }
 
     void fuelRows_data()
@@ -420,7 +423,7 @@ private slots:
         QTest::newRow("Tamil Nadu LPG 750") << "4 Stroke" << 4 << 23 << "LPG" << "750" << "RHC :";
         QTest::newRow("Tamil Nadu CNG 9000") << "4 Stroke" << 0 << 23 << "CNG" << "2700" << "NMHC :";
         QTest::newRow("LPG without HC limit") << "2 Stroke" << 4 << 0 << "LPG" << "" << "RHC :";
-        QTest::newRow("Tamil Nadu LPG without HC limit") << "2 Stroke" << 4 << 23 << "LPG" << "750" << "RHC :";
+        QTest::newRow("Tamil Nadu LPG without a limits row") << "2 Stroke" << 4 << 23 << "LPG" << "" << "RHC :";
     }
     void fuelRows()
     {
@@ -443,24 +446,22 @@ private slots:
             QVERIFY2(control<QWidget>(w, name)->isVisible() == !petrol, name);
     }
 
-    void derivedLimitOnlyChangesWithTheFuel()
+    void derivedLimitFollowsTheVehicleTypeAndTheFuel()
     {
         open();
         chooseVehicle("4 Stroke", 0);
         choose(list(w, "cboFuel"), "LPG");
         QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), QStringLiteral("4500"));
-        // Petrol hides the row but keeps its caption and limit.
+        // Petrol hides the row and keeps its caption; a petrol test has no RHC limit.
         choose(list(w, "cboFuel"), "Petrol");
         QVERIFY(!control<QLineEdit>(w, "txtRegRHC_0")->isVisible());
-        QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), QStringLiteral("4500"));
+        QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), QString());
         QCOMPARE(control<QLabel>(w, "Label1_19")->text(), QStringLiteral("RHC :"));
-        // Another vehicle type keeps the fuel and the derived limit; the fuel again derives it.
+        // Another vehicle type keeps the fuel and sets every limit for it.
         choose(list(w, "cboFuel"), "LPG");
         choose(list(w, "cboVehTyp"), 4);
         QCOMPARE(list(w, "cboFuel")->currentText(), QStringLiteral("LPG"));
         QCOMPARE(control<QLineEdit>(w, "txtRegHC_0")->text(), QStringLiteral("750"));
-        QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), QStringLiteral("4500"));
-        choose(list(w, "cboFuel"), "LPG");
         QCOMPARE(control<QLineEdit>(w, "txtRegRHC_0")->text(), QStringLiteral("375"));
     }
 

@@ -28,6 +28,7 @@
 #include "session/toolbar_state.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
+#include "inspection/old_rec_dialog.h"
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 #include "inspection/saved_test_lists.h"
@@ -826,6 +827,212 @@ private slots:
         QCOMPARE(row[24], QStringLiteral("  120"));
         QCOMPARE(row[25], QStringLiteral("   60"));
         QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("LPG"));
+    }
+
+    // A bi-fuel vehicle passes only when both runs pass, each against its own fuel's limits (CO
+    // 0.5 for both, HC 750 for the petrol run, RHC 375 for the LPG run); the row keeps the first
+    // run's readings beside the second's.
+    void biFuelIsJudgedOnBothRuns_data()
+    {
+        QTest::addColumn<QString>("petrolCo");
+        QTest::addColumn<QString>("gasCo");
+        QTest::addColumn<QString>("gasRhc");
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("petrol CO over its limit, LPG within") << " 0.80" << " 0.04" << "   60" << false;
+        QTest::newRow("LPG RHC over its limit") << " 0.05" << " 0.04" << "  400" << false;
+        QTest::newRow("both within") << " 0.05" << " 0.04" << "   60" << true;
+    }
+    void biFuelIsJudgedOnBothRuns()
+    {
+        QFETCH(QString, petrolCo);
+        QFETCH(QString, gasCo);
+        QFETCH(QString, gasRhc);
+        QFETCH(bool, pass);
+        openWindow(205, 2, 5);
+        enterDetails();
+        script().answerOk(); // "Select First fuel for test."
+        w->chkBiFuel->setChecked(true);
+        start();
+        Readings petrol;
+        petrol.co = petrolCo;
+        receive(petrol, petrolCo);
+        script().answerOk();
+        w->cmdStop->click();
+        QCOMPARE(script().last().text, QStringLiteral("Test over for first fuel, Select second fuel."));
+
+        choose(w->cboFuel, QStringLiteral("LPG"));
+        QCOMPARE(w->txtRegRHC[0]->text(), QStringLiteral("375"));
+        start();
+        Readings gas;
+        gas.co = gasCo;
+        gas.hc = gasRhc;
+        gas.co2 = QStringLiteral("12.00");
+        receive(gas, gasCo);
+        stop(pass);
+        QCOMPARE(box(28)->text(), pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+        save();
+
+        const QStringList row = storedRow(pass ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000008"));
+        QCOMPARE(row[14], QStringLiteral("PET - LPG"));
+        QCOMPARE(row[37], pass ? QStringLiteral("PASS") : QStringLiteral("FAIL"));
+        QCOMPARE(row[22], QStringLiteral("375"));
+        // HC the petrol run's, NM/RHC the gas run's; CO, CO2 the gas run's (the last).
+        QCOMPARE(row[24], QStringLiteral("  120"));
+        QCOMPARE(row[25], gasRhc);
+        QCOMPARE(row[29], gasCo);
+        QCOMPARE(row[26], QStringLiteral("12.00"));
+        // The first run: COCorrect, CO, CO2, O2, NOx in Spare84 to Spare88.
+        QCOMPARE(row.mid(84, 5), (QStringList{" 0.06", petrolCo, "14.20", " 0.50", "   35"}));
+    }
+
+    // A test with no reading is never judged: the Kerala printout mode with nothing arriving on
+    // the open port gives Start back at Stop, without verdict or number.
+    void printoutWithoutReadingsIsNotJudged()
+    {
+        openWindow(201, 4, 13);
+        enterDetails();
+        start();
+        w->cmdStop->click();
+        QCOMPARE(script().shown().size(), 0);
+        QCOMPARE(box(28)->text(), QString());
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        QVERIFY(w->MSComm1->isOpen());
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdStop->isEnabled());
+        QVERIFY(!w->cmdSave->isEnabled());
+
+        // Once the printout has come, Stop judges it.
+        start();
+        receive(Readings{}, QStringLiteral("   0.05"));
+        stop(true);
+        QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
+    }
+
+    // A compared reading that is no number is a missing reading: no verdict, Start again.
+    void readingThatIsNoNumberIsNotJudged_data()
+    {
+        QTest::addColumn<int>("simModel");
+        QTest::addColumn<int>("analyserModel");
+        QTest::addColumn<QString>("co");
+        QTest::addColumn<QString>("hc");
+        QTest::newRow("205, CO and HC dashes") << 205 << 2 << "-----" << "-----";
+        QTest::newRow("205, HC dashes") << 205 << 2 << " 0.05" << "-----";
+        QTest::newRow("202, CO dashes") << 202 << 1 << "-----" << "  120";
+    }
+    void readingThatIsNoNumberIsNotJudged()
+    {
+        QFETCH(int, simModel);
+        QFETCH(int, analyserModel);
+        QFETCH(QString, co);
+        QFETCH(QString, hc);
+        openWindow(simModel, analyserModel, 5);
+        enterDetails();
+        start();
+        Readings dashes;
+        dashes.co = co;
+        dashes.hc = hc;
+        receive(dashes, co);
+        QCOMPARE(box(15)->text(), hc);
+        w->cmdStop->click();
+        QCOMPARE(script().shown().size(), 0);
+        QCOMPARE(box(28)->text(), QString());
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdSave->isEnabled());
+    }
+
+    // The first fuel of a bi-fuel test is not stopped before its readings have come.
+    void firstFuelNeedsItsReadings()
+    {
+        openWindow(202, 1, 5);
+        enterDetails();
+        script().answerOk(); // "Select First fuel for test."
+        w->chkBiFuel->setChecked(true);
+        start();
+        w->cmdStop->click();
+        QCOMPARE(script().shown().size(), 1);
+        QVERIFY(w->blnFuelSelflg);
+        QVERIFY(w->cmdStart->isEnabled());
+        QVERIFY(!w->cmdStop->isEnabled());
+        start();
+        receive(Readings{}, QStringLiteral(" 0.05"));
+        script().answerOk();
+        w->cmdStop->click();
+        QCOMPARE(script().last().text, QStringLiteral("Test over for first fuel, Select second fuel."));
+        QVERIFY(!w->blnFuelSelflg);
+    }
+
+    // Every change that sets the limits sets all of them; a vehicle type without limits gets no
+    // verdict.
+    void limitsFollowEveryChange()
+    {
+        openWindow(205, 2, 5);
+        enterDetails(QStringLiteral("LPG"));
+        choose(w->cboVehTyp, QStringLiteral("2W Mfg On/Before 31st Mar 2000"));
+        QCOMPARE(w->txtRegRHC[0]->text(), QStringLiteral("4500"));
+        choose(w->cboVehTyp, QStringLiteral("4W B S | | & Above"));
+        QCOMPARE(w->txtRegCO[0]->text(), QStringLiteral("0.5"));
+        QCOMPARE(w->txtRegHC[0]->text(), QStringLiteral("750"));
+        QCOMPARE(w->txtRegRHC[0]->text(), QStringLiteral("375"));
+        choose(w->cboFuel, QStringLiteral("CNG"));
+        QCOMPARE(w->txtRegRHC[0]->text(), QStringLiteral("225"));
+
+        // "2 Stroke" lists "Other" without limits: none stay from the type before.
+        choose(w->cboEngTyp, QStringLiteral("2 Stroke"));
+        QCOMPARE(w->txtRegCO[0]->text(), QString());
+        choose(w->cboVehTyp, QStringLiteral("Other"));
+        QCOMPARE(w->txtRegCO[0]->text(), QString());
+        QCOMPARE(w->txtRegHC[0]->text(), QString());
+        QCOMPARE(w->txtRegRHC[0]->text(), QString());
+        start();
+        Readings gas;
+        gas.hc = QStringLiteral("   60");
+        receive(gas, QStringLiteral(" 0.05"));
+        script().answerOk();
+        w->cmdStop->click();
+        QCOMPARE(script().last().text, QStringLiteral("This vehicle type has no emission limits: the test can't be judged."));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(box(28)->text(), QString());
+        QVERIFY(w->cmdStop->isEnabled());
+        QVERIFY(!w->cmdSave->isEnabled());
+    }
+
+    // Once Stop has judged, the engine type, vehicle type and fuel stay as judged until Save or
+    // Reset, and the Old lookup changes nothing of them.
+    void judgedVehicleStaysAsJudged()
+    {
+        insertStoredRow(storedTestRow({{0, "AB017000030"}, {1, "OTHER OWNER"}, {8, "WB02AB1234"},
+                                       {11, "4W less than B S | |"}}));
+        measuring();
+        stop(true);
+        QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
+        for (QComboBox* list : {w->cboEngTyp, w->cboVehTyp, w->cboFuel}) {
+            const QString before = list->currentText();
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Up);
+            QTest::keyClick(list, Qt::Key_End);
+            QCOMPARE(list->currentText(), before);
+        }
+        QVERIFY(!w->chkBiFuel->isEnabled());
+        QTest::mouseClick(w->Old_Vehno_Btn, Qt::LeftButton);
+        QPointer<Old_Rec_Dialog> d = w->oldRecDialog();
+        QVERIFY(d);
+        d->Old_Vehicle->setEditText(QStringLiteral("WB02AB1234"));
+        QTest::mouseClick(d->Command1, Qt::LeftButton);
+        QCOMPARE(w->cboVehTyp->currentText(), QStringLiteral("4W B S | | & Above"));
+        QCOMPARE(w->txtRegCO[0]->text(), QStringLiteral("0.5"));
+        QCOMPARE(box(1)->text(), QStringLiteral("RAVI KUMAR"));
+
+        save();
+        const QStringList row = storedRow(QStringLiteral("AB017000042"));
+        QCOMPARE(row[11], QStringLiteral("4W B S | | & Above"));
+        QCOMPARE(row[14], QStringLiteral("Petrol"));
+        QCOMPARE(row[20], QStringLiteral("0.5"));
+        QCOMPARE(row[24], QStringLiteral("  120"));
+
+        // Reset releases them for the next vehicle.
+        w->cmdReset->click();
+        QVERIFY(!frmNew::isLocked(w->cboVehTyp));
+        QVERIFY(!frmNew::isLocked(w->cboFuel));
     }
 
     void passWithoutSerialLeavesStopToAskAgain()

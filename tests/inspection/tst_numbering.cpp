@@ -138,6 +138,11 @@ private slots:
             << 5 << "000041" << QStringList{"42.5", ""} << QStringList{fraction} << false << 42.5;
         QTest::newRow("Karnataka checks the fraction first")
             << 12 << "000041" << QStringList{"42.5", "42"} << QStringList{fraction} << true << 42.0;
+        // Only a whole number above 0 is the serial of a form.
+        QTest::newRow("elsewhere, below 0 or with an exponent")
+            << 5 << "000041" << QStringList{"-5", "1e3", "2E1", "43"} << QStringList{fraction, fraction, fraction} << true << 43.0;
+        QTest::newRow("Karnataka, the expected serial written with an exponent")
+            << 12 << "000041" << QStringList{"4.2e1", "42"} << QStringList{fraction} << true << 42.0;
         QTest::newRow("nothing entered") << 12 << "000041" << QStringList{""} << QStringList{} << false << 99.0;
         QTest::newRow("infinity is not a number")
             << 5 << "000041" << QStringList{"inf", "nan", "42"} << QStringList{numeric, numeric} << true << 42.0;

@@ -114,7 +114,18 @@ private slots:
         row("202 with '----'", [](Fields& f) { f.s.coLower = "----"; f.s.nox.clear(); }, 1, 12, "", "", -1);
         row("201 without lower CO", [](Fields& f) { f.s.coLower.clear(); }, 0, 12,
             "Without CO value it's not possible to save the data.", alert, -1);
-        row("printout: nothing needed", [](Fields& f) { f.s.coLower.clear(); f.s.coTop.clear(); f.s.hc.clear(); f.s.co2.clear(); f.s.o2.clear(); f.s.nox.clear(); }, 4, 13, "", "", -1);
+        // The printout mode: the compared CO and a hydrocarbon reading, as model 202.
+        row("printout without readings", [](Fields& f) { f.s.coLower.clear(); f.s.coTop.clear(); f.s.hc.clear(); f.s.co2.clear(); f.s.o2.clear(); f.s.nox.clear(); }, 4, 13,
+            "Without CO and HC values it's not possible to save the save.", alert, -1);
+        row("printout without HC", [](Fields& f) { f.s.coLower = "----"; f.s.hc.clear(); }, 4, 13,
+            "Without CO and HC values it's not possible to save the save.", alert, -1);
+        row("printout with CO and HC", [](Fields& f) { f.s.coLower = "----"; f.s.co2.clear(); f.s.o2.clear(); f.s.nox.clear(); }, 4, 13, "", "", -1);
+        // What was typed under "Others" counts only while "Others" is chosen.
+        row("typed make left from an earlier Others", [](Fields& f) { f.makeSelected = false; f.s.make.clear(); f.s.newMake = "OLDMAKE"; }, 2, 12,
+            "Vehicle make not selected.", saving, -1);
+        row("typed model left from an earlier Others", [](Fields& f) { f.modelSelected = false; f.s.model.clear(); f.s.newModel = "OLDMODEL"; }, 2, 12,
+            "Vehicle model not selected.", saving, -1);
+        row("make Others with typed make and model", [](Fields& f) { f.s.make = "Others"; f.s.newMake = "NEWMAKE"; f.s.newModel = "NEWMODEL"; f.modelSelected = false; f.s.model.clear(); }, 2, 12, "", "", -1);
     }
     void checks()
     {

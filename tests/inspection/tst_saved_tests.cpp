@@ -125,6 +125,46 @@ private slots:
         QTEST(t.fields.value("Text2_16"), "lowerValue");
     }
 
+    // A bi-fuel test's first run comes back from its row for the reprint: its fuel from the tag, its
+    // compared CO by the stored flag; a test stored before the first run was kept has "--" there.
+    void biFuelFirstRunComesBack_data()
+    {
+        QTest::addColumn<QString>("fuel");
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QStringList>("run"); // fuel, compared CO, other CO, hydrocarbon, CO2, O2, NOx
+        QTest::newRow("petrol first, corrector off") << "PET - LPG" << QVariant("False") << true
+                                                     << QStringList{"Petrol", "5.00", "5.10", "120", "14.20", "0.50", "35"};
+        QTest::newRow("petrol first, corrector on") << "PET - CNG" << QVariant("True") << true
+                                                    << QStringList{"Petrol", "5.10", "5.00", "120", "14.20", "0.50", "35"};
+        QTest::newRow("LPG first") << "LPG - PET" << QVariant("False") << true
+                                   << QStringList{"LPG", "5.00", "5.10", "60", "14.20", "0.50", "35"};
+        QTest::newRow("stored before the first run was kept")
+            << "PET - LPG" << QVariant("False") << false << QStringList{"Petrol", "--", "--", "120", "--", "--", "--"};
+    }
+    void biFuelFirstRunComesBack()
+    {
+        QFETCH(QString, fuel);
+        QFETCH(QVariant, flag);
+        QFETCH(bool, kept);
+        QFETCH(QStringList, run);
+        QMap<int, QVariant> o{{Col::Fuel, fuel}, {Col::COCorrectFlag, flag}, {Col::HC, "120"}, {Col::NMRHC, "60"}};
+        if (kept)
+            o.insert({{84, "5.10"}, {85, "5.00"}, {86, "14.20"}, {87, "0.50"}, {88, "35"}});
+        insertStoredRow(storedTestRow(o));
+        const SavedTest t = loadSavedTest(ChosenBy::CertificateNo, QStringLiteral("AB017000042"));
+        QVERIFY(t.firstRun);
+        QCOMPARE((QStringList{t.firstRun->fuel, t.firstRun->coTop, t.firstRun->coLower, t.firstRun->hydrocarbon,
+                              t.firstRun->co2, t.firstRun->o2, t.firstRun->nox}),
+                 run);
+    }
+
+    void singleFuelHasNoFirstRun()
+    {
+        insertStoredRow(storedTestRow({{84, "5.10"}}));
+        QVERIFY(!loadSavedTest(ChosenBy::CertificateNo, QStringLiteral("AB017000042")).firstRun);
+    }
+
     // Limits and readings show "  -" for a null; every other column reads a null as empty text,
     // so a row with nothing but its certificate number can still be shown.
     void nullsShowAsDashOrEmpty()

@@ -7,7 +7,9 @@
 
 QString ActiveSource::fuelShown() const
 {
-    if (form == 2 && source.biFuel)
+    // A bi-fuel test is its tag ("PET - LPG") from either window, so that its first print and every
+    // reprint name both fuels, as both fuels' readings print.
+    if (source.biFuel && !source.biFuelTag.isEmpty())
         return source.biFuelTag;
     return source.fuel;
 }

@@ -12,7 +12,8 @@ struct ActiveSource
     CertificateSource source;
 
     // What the window shows in the places where the two windows differ.
-    // The fuel box: cboFuel's text, or the saved test's stored fuel (a bi-fuel test's tag).
+    // The fuel box: cboFuel's text, or the saved test's stored fuel; a bi-fuel test's tag from
+    // either window.
     QString fuelShown() const;
     // The month of manufacture: "Select"/"Jan".."Dec" in the test window, ""/"Jan".."Dec" saved.
     QString monthShown() const;

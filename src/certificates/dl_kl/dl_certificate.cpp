@@ -181,10 +181,11 @@ void FillDLValues(Section& s, const ActiveSource& a, const QString& stationCode)
     const bool bothRows = fromTestWindow ? v.biFuel : !singleFuel;
     const bool petrol = bothRows || (!(fromTestWindow && v.biFuel) && fuel == u"Petrol");
     const bool cng = bothRows || fuel == u"CNG" || fuel == u"LPG";
+    // Each row its own fuel's readings (a bi-fuel test's petrol run and gas run).
     if (petrol)
-        fillRow(s, PetrolRow, v.regCO, v.coTop, v.regHC, v.hc);
+        fillRow(s, PetrolRow, v.regCO, v.petrolRow().co, v.regHC, v.petrolRow().hc);
     if (cng)
-        fillRow(s, CngRow, v.regCO, v.coTop, v.regRHC, v.rhc);
+        fillRow(s, CngRow, v.regCO, v.gasRow().co, v.regRHC, v.gasRow().hc);
 
     CalcValidUpto(testDate);
     const bool passed = v.result == u"PASS";

@@ -150,8 +150,21 @@ void FillKLValues(Section& s, const ActiveSource& a)
     s.control(66).caption = v.regO2;
     s.control(59).caption = v.o2;
 
-    // The HC row by the fuel shown: a stored bi-fuel pair counts as neither Petrol nor LPG.
-    if (fuel == u"Petrol") {
+    // The one row of readings: a bi-fuel test prints both runs' values in each cell, in the order
+    // of its runs, under "HC/RHC" or "HC/NMHC" by its gas; a single fuel by the fuel shown.
+    if (v.biFuel) {
+        const FuelRowReadings petrol = v.petrolRow();
+        const FuelRowReadings gas = v.gasRow();
+        s.control(39).caption = v.bothFuels(petrol.co, gas.co);
+        s.control(57).caption = v.bothFuels(petrol.co2, gas.co2);
+        s.control(59).caption = v.bothFuels(petrol.o2, gas.o2);
+        const QString gasName = v.gasFuel() == u"LPG" ? QStringLiteral("RHC") : QStringLiteral("NMHC");
+        // Both names fit the caption's column at 8.25 pt.
+        s.control(HCCaption).caption = v.bothFuels(QStringLiteral("HC"), gasName).remove(u' ') + QStringLiteral("(ppm)");
+        s.control(HCCaption).fontPoints = 8.25;
+        s.control(HCMeasured).caption = v.bothFuels(petrol.hc, gas.hc);
+        s.control(HCPrescribed).caption = v.bothFuels(v.regHC, v.regRHC);
+    } else if (fuel == u"Petrol") {
         s.control(HCCaption).caption = QStringLiteral("HC(ppm)");
         s.control(HCMeasured).caption = v.hc;
         s.control(HCPrescribed).caption = v.regHC;

@@ -166,20 +166,23 @@ void FillGJValues(Section& s, const ActiveSource& a, bool)
         set(p, [] { return QString(); });
     for (int p : GasRow)
         set(p, [] { return QString(); });
-    const auto fillRow = [&](const int (&row)[4], const QString& stdHC, const QString& hc) {
+    // Each row its own fuel's readings (a bi-fuel test's petrol run and gas run); the top row the
+    // petrol run's of a bi-fuel test.
+    const auto fillRow = [&](const int (&row)[4], const QString& stdHC, const FuelRowReadings& r) {
         set(row[0], [&] { return v.regCO; });
-        set(row[1], [&] { return v.coTop; });
+        set(row[1], [&] { return r.co; });
         set(row[2], [&] { return stdHC; });
-        set(row[3], [&] { return hc; });
+        set(row[3], [&] { return r.hc; });
     };
     if (fuel != GJFuelClass::Gas)
-        fillRow(PetrolRow, v.regHC, v.hc);
+        fillRow(PetrolRow, v.regHC, v.petrolRow());
     if (fuel != GJFuelClass::Petrol)
-        fillRow(GasRow, v.regRHC, v.rhc);
-    set(76, [&] { return fuel == GJFuelClass::Gas ? v.rhc : v.hc; }); // under the heading "HC" in every case
-    set(26, [&] { return v.coTop; });
-    set(84, [&] { return v.co2; });
-    set(85, [&] { return v.o2; });
+        fillRow(GasRow, v.regRHC, v.gasRow());
+    const FuelRowReadings top = fuel == GJFuelClass::Gas ? v.gasRow() : v.petrolRow();
+    set(76, [&] { return top.hc; }); // under the heading "HC" in every case
+    set(26, [&] { return top.co; });
+    set(84, [&] { return top.co2; });
+    set(85, [&] { return top.o2; });
 
     set(8, [&] { return v.puccNo; });
     set(9, [&] { return v.vehicleNo; });

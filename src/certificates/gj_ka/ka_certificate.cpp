@@ -174,12 +174,15 @@ void FillKAValues(Section& s, const ActiveSource& a, bool withLabel)
     set(81, [&] { return v.storedModel(); });
     set(80, [&] { return v.storedMake(); });
 
-    // The second gas row keeps its captions "HC" and "ppm" whatever it holds.
+    // The second gas row keeps its captions "HC" and "ppm" whatever it holds. A bi-fuel test prints
+    // both runs' values in each cell, in the order of its runs.
     const bool petrol = a.fuelShown() == u"Petrol";
+    const FuelRowReadings p = v.petrolRow();
+    const FuelRowReadings g = v.gasRow();
     set(StdCO, [&] { return v.regCO; });
-    set(MsrCO, [&] { return v.coTop; });
-    set(StdHC, [&] { return petrol ? v.regHC : v.regRHC; });
-    set(MsrHC, [&] { return petrol ? v.hc : v.rhc; });
+    set(MsrCO, [&] { return v.biFuel ? v.bothFuels(p.co, g.co) : v.coTop; });
+    set(StdHC, [&] { return v.biFuel ? v.bothFuels(v.regHC, v.regRHC) : petrol ? v.regHC : v.regRHC; });
+    set(MsrHC, [&] { return v.biFuel ? v.bothFuels(p.hc, g.hc) : petrol ? v.hc : v.rhc; });
 
     const std::optional<QDate> valid = ValidUptoFor(v.testDate);
     const bool passed = v.result == u"PASS";

@@ -183,9 +183,13 @@ void FillTNValues(Section& s, const ActiveSource& a, bool withLabel)
     set(31, [&] { return PrintedTestDate(v.testDate); });
     set(32, [&] { return v.testTime; });
     set(53, [&] { return v.regCO; });
-    set(50, [&] { return v.coTop; });
-    set(54, [&] { return petrol ? v.regHC : v.regRHC; }); // the row's caption stays "HC (ppm)"
-    set(51, [&] { return petrol ? v.hc : v.rhc; });
+    // The row's caption stays "HC (ppm)". A bi-fuel test prints both runs' values in each cell, in
+    // the order of its runs.
+    const FuelRowReadings p = v.petrolRow();
+    const FuelRowReadings g = v.gasRow();
+    set(50, [&] { return v.biFuel ? v.bothFuels(p.co, g.co) : v.coTop; });
+    set(54, [&] { return v.biFuel ? v.bothFuels(v.regHC, v.regRHC) : petrol ? v.regHC : v.regRHC; });
+    set(51, [&] { return v.biFuel ? v.bothFuels(p.hc, g.hc) : petrol ? v.hc : v.rhc; });
     set(52, [&] { return v.lambda; });
     set(64, [&] { return v.fee; });
     set(72, [&] { return v.name; });

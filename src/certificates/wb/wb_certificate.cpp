@@ -32,10 +32,10 @@ constexpr FuelRows PetrolRows{{97, 98, 99, 100, 143}, {105, 106, 107, 108, 144}}
 constexpr FuelRows GasRows{{101, 102, 103, 104, 146}, {109, 110, 111, 112, 147}};
 
 void fill(Section& s, const FuelRows& rows, const CertificateSource& v, const QString& standardHC,
-          const QString& measuredHC)
+          const FuelRowReadings& r)
 {
     const QString standard[5] = {v.regCO, standardHC, v.regCO2, v.regO2, v.regNOx};
-    const QString measured[5] = {v.coTop, measuredHC, v.co2, v.o2, v.nox};
+    const QString measured[5] = {r.co, r.hc, r.co2, r.o2, r.nox};
     for (int k = 0; k < 5; ++k)
         s.control(rows.standard[k]).caption = standard[k];
     for (int k = 0; k < 5; ++k)
@@ -65,23 +65,26 @@ void fillFuelRows(Section& s, const ActiveSource& a)
     const bool fromTestWindow = a.form == 1;
     const QString fuel = Num::trimBlanks(fromTestWindow ? v.fuel : a.fuelShown());
     const bool bothGroups = fromTestWindow ? v.biFuel : !(fuel == u"Petrol" || fuel == u"CNG" || fuel == u"LPG");
+    // Each group shows its own fuel's readings; the top certificate those of the petrol run.
+    const FuelRowReadings petrol = v.petrolRow();
+    const FuelRowReadings gas = v.gasRow();
     if (bothGroups) {
-        s.control(TopCO).caption = v.coTop;
-        s.control(TopHC).caption = v.hc;
-        fill(s, PetrolRows, v, v.regHC, v.hc);
-        fill(s, GasRows, v, v.regRHC, v.rhc);
+        s.control(TopCO).caption = petrol.co;
+        s.control(TopHC).caption = petrol.hc;
+        fill(s, PetrolRows, v, v.regHC, petrol);
+        fill(s, GasRows, v, v.regRHC, gas);
         // The test window's tag, or the saved test's stored fuel as it stands.
         captionGasRowsByTag(s, fromTestWindow ? v.biFuelTag : a.fuelShown());
         return;
     }
     if (fuel == u"Petrol") {
-        s.control(TopCO).caption = v.coTop;
-        s.control(TopHC).caption = v.hc;
-        fill(s, PetrolRows, v, v.regHC, v.hc);
+        s.control(TopCO).caption = petrol.co;
+        s.control(TopHC).caption = petrol.hc;
+        fill(s, PetrolRows, v, v.regHC, petrol);
     } else if (fuel == u"CNG" || fuel == u"LPG") {
-        s.control(TopCO).caption = v.coTop;
-        s.control(TopHC).caption = v.rhc;
-        fill(s, GasRows, v, v.regRHC, v.rhc);
+        s.control(TopCO).caption = gas.co;
+        s.control(TopHC).caption = gas.hc;
+        fill(s, GasRows, v, v.regRHC, gas);
         if (fuel == u"CNG")
             captionGasRows(s, "CNG", "NMHC(ppm)");
         else
@@ -252,8 +255,11 @@ void FillWBValues(Section& s, const ActiveSource& a)
         s.control(124).caption = v.biFuel ? v.biFuelTag : v.fuel;
     fillFuelRows(s, a);
 
-    // 6. Grade: caption, then colour.
-    const WBGrade grade = GradeOf(v.regCO, v.coTop);
+    // 6. Grade: caption, then colour; a bi-fuel test is graded on the higher CO of its runs.
+    QString gradedCO = v.coTop;
+    if (v.biFuel && Num::val(v.petrolRow().co) > Num::val(v.gasRow().co))
+        gradedCO = v.petrolRow().co;
+    const WBGrade grade = GradeOf(v.regCO, gradedCO);
     s.control(Grade).caption = grade.letter;
     s.control(Grade).foreColor = grade.colour;
 
