@@ -215,6 +215,12 @@ void runChildProcess(const TestEnv& env, const QString& mode, int killAfterMs)
         QTest::qWait(killAfterMs);
         child.kill();
         QVERIFY(child.waitForFinished(10000));
+        // A child killed while it had just created the settings file's lock, before writing its
+        // process id into it, leaves an empty lock that the next writer waits 30 s for, as stale.
+        // The child is gone, so nobody holds it: take it away rather than wait.
+        QFile lock(env.settingsFile() + QStringLiteral(".lock"));
+        if (lock.exists() && lock.size() == 0)
+            lock.remove();
     } else {
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
