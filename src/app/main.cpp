@@ -1,5 +1,6 @@
 #include "app/password_command.h"
 #include "app/startup.h"
+#include "platform/program_folder.h"
 #include "platform/report/renderer.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ int main(int argc, char* argv[])
     // it (Arial: Liberation Sans, same metrics).
     Report::substituteDesignFonts();
 
+    // No file of the program, its lock file the first, is writable by other users.
+    ProgramFolder::keepFilesFromOthers();
     // A second copy on an installation that a running copy holds ends here, touching nothing.
     if (!ClaimInstallation())
         return 1;

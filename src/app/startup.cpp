@@ -224,6 +224,7 @@ bool ClaimInstallation()
 
 bool StartUp()
 {
+    ProgramFolder::keepFilesFromOthers();
     try {
         App& a = app();
         a.InstrumentKey = setting("KEY").toUpper();

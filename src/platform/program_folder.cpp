@@ -45,6 +45,12 @@ QString ProgramFolder::picturePath()
     return filePath(QStringLiteral("Picture"));
 }
 
+void ProgramFolder::keepFilesFromOthers()
+{
+    const mode_t current = ::umask(0);
+    ::umask(current | S_IWGRP | S_IWOTH);
+}
+
 bool ProgramFolder::makeFolder(const QString& path, bool ownerOnly, bool narrow)
 {
     const mode_t mode = ownerOnly ? S_IRWXU : (S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH);

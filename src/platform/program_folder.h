@@ -18,4 +18,9 @@ public:
     // (made by an earlier run under a wide umask) and belongs to this user is narrowed the same
     // way when `narrow` is set. False when the folder is not there afterwards.
     static bool makeFolder(const QString& path, bool ownerOnly = false, bool narrow = false);
+
+    // From here on, no file the program writes (a photograph, a backup, an export, a print) is
+    // writable by other users, whatever umask it was started under: group and others lose the
+    // write permission.
+    static void keepFilesFromOthers();
 };

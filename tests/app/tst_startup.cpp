@@ -715,6 +715,9 @@ private slots:
 
         for (const QString& f : {top.path() + "/config-home", top.path() + "/config-home/xdg", config})
             QCOMPARE(modeOf(f), 0700);
+        // Nor is a file the program wrote writable by anyone else: the photograph, the backup.
+        for (const QString& f : {PhotoFiles::path("P1.qzp"), backup})
+            QVERIFY2(modeOf(f) >= 0 && (modeOf(f) & 022) == 0, qPrintable(f));
         for (const QString& f : {top.path() + "/data-home", top.path() + "/data-home/share", program,
                                  ProgramFolder::picturePath(), PhotoFiles::pendingFolder(), PhotoFiles::restoreFolder()})
             QCOMPARE(modeOf(f), 0755);
