@@ -78,7 +78,7 @@ const QStringList& columnNames()
                       "AFR",      "PEF",        "Result",      "Fee",       "Month",    "COCorrectFlag"};
         for (int i = 41; i <= 88; ++i)
             n << QStringLiteral("Spare%1").arg(i);
-        n << QStringLiteral("MobileNo");
+        n << QStringLiteral("MobileNo") << QStringLiteral("Validity");
         return n;
     }();
     return names;
@@ -158,6 +158,8 @@ QVariantList detailsRow(const CertificateSource& s, bool coCorrector, const QStr
     row[39] = std::max(s.monthIndex, 0);
     row[40] = coCorrector ? QStringLiteral("True") : QStringLiteral("False");
     row[89] = text(s.storedMobileNo());
+    if (s.validity)
+        row[90] = text(*s.validity);
     return row;
 }
 

@@ -239,6 +239,7 @@ private:
     bool m_unloaded = false;
     bool m_savedUnprinted = false;
     bool m_holdsSavedTest = false; // from a successful Save until Reset
+    std::optional<QString> m_issuedValidity; // the validity stored with the saved test, until Reset
     QString BiFuelTag;
     Measurement::Receiver m_receiver;
     QPointer<QMdiSubWindow> m_subWindow;

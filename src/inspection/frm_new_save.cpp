@@ -66,6 +66,8 @@ void frmNew::cmdSave_Click()
         }
         const bool check = SaveChecks::readCheckSetting();
         app().CoCorrector = check;
+        // The test is issued with the validity the centre gives now; every print of it keeps that.
+        s.validity = SettingsStore::get(QStringLiteral("Valid"));
         const QVariantList row = Details::detailsRow(s, check, {});
         saved = RecordStore::saveTest({row, Text1[Box::PuccNo]->text(), Text1[Box::Result]->text()},
                                     [this](const QString& path) { camera->saveFrame(path); });
@@ -81,6 +83,7 @@ void frmNew::cmdSave_Click()
     // time are those stored with it until Reset begins the next test.
     m_savedUnprinted = true;
     m_holdsSavedTest = true;
+    m_issuedValidity = s.validity;
     Timer1->stop();
     Text1[Box::Date]->setText(s.testDate);
     Text1[Box::Time]->setText(s.testTime);
@@ -207,6 +210,7 @@ void frmNew::resetWindow()
     for (QLineEdit* limit : {txtRegCO[0], txtRegHC[0], txtRegRHC[0], txtRegCO2[0], txtRegO2[0], txtRegNOx[0]})
         limit->clear();
     m_holdsSavedTest = false;
+    m_issuedValidity.reset();
     Timer1->start(100);
     Text1[1]->setFocus(Qt::OtherFocusReason);
 
@@ -288,6 +292,7 @@ CertificateSource frmNew::certificateSource() const
 
     s.certificateSerial = app().CertificateSerial;
     s.coCorrector = app().CoCorrector;
+    s.validity = m_issuedValidity;
     // printTag belongs to the toolbar's Print button; the printing side sets it.
     return s;
 }

@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -1207,7 +1208,8 @@ private slots:
         Clock::useSystem();
         const bool admin = opener == AdminRead || opener == AdminWrite;
         const int page = admin ? frmSettings::AdminSettings : frmSettings::SystemSettings;
-        frmSettings* w = open(page);
+        // A close held until the exchange is over deletes the window then: watched, not owned.
+        const QPointer<frmSettings> w = open(page);
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->MaskEdBox2->setMaskedText(QStringLiteral("0203-000B"));
         const ClosingWatch closing = watchClosing(w);
@@ -1259,7 +1261,7 @@ private slots:
             leave(w, CloseBox);
         QTest::qWait(50);
         QVERIFY(w->isVisible());
-        QCOMPARE(frmSettings::loaded(), w);
+        QCOMPARE(frmSettings::loaded(), w.data());
         QCOMPARE(w->SSTab1->currentIndex(), page);
         QVERIFY(w->exchangeRunning());
         QVERIFY(w->MSComm1->isPortOpen());
@@ -1267,7 +1269,7 @@ private slots:
         QCOMPARE(script->shown().size(), 1); // the question before the exchange, nothing since
 
         sim->setHoldAcknowledgements(false);
-        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && !w->exchangeRunning(), 3 * Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && (!w || !w->exchangeRunning()), 3 * Wait);
         QCOMPARE(script->shown().size(), boxes);
         if (opener == ComTest) {
             QCOMPARE(sim->received(), QByteArray("*"));
@@ -1277,7 +1279,7 @@ private slots:
         }
         if (closeBox) {
             // Closed once the exchange was over and its last box answered.
-            QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded(), Wait);
+            QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded() && !w, Wait);
             QCOMPARE(*closing.frames, int(frames.size()));
             QCOMPARE(*closing.boxes, boxes);
             QVERIFY(!*closing.running);

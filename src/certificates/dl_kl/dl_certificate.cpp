@@ -152,7 +152,7 @@ void FillDLValues(Section& s, const ActiveSource& a, const QString& stationCode)
     if (cng)
         fillRow(s, CngRow, v.regCO, v.coTop, v.regRHC, v.rhc);
 
-    CalcValidUpto(testDate);
+    CalcValidUpto(testDate, v.validity);
     const bool passed = v.result == u"PASS";
     Report::Control& result = s.control(ResultLine);
     if (!fromTestWindow)
