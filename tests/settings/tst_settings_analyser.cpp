@@ -1339,7 +1339,8 @@ private slots:
         sim->setAckDelayMs(40);
         sim->setVersion(QStringLiteral("0000-0000"));
         const int page = admin ? frmSettings::AdminSettings : frmSettings::SystemSettings;
-        frmSettings* w = open(page);
+        // A close held until the exchange is over deletes the window then: watched, not owned.
+        const QPointer<frmSettings> w = open(page);
         QVERIFY(QTest::qWaitForWindowActive(w));
         const ClosingWatch closing = watchClosing(w);
         QStringList frames;
@@ -1379,7 +1380,7 @@ private slots:
             QVERIFY(w->exchangeRunning());
         }
 
-        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && !w->exchangeRunning(), 4 * Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && (!w || !w->exchangeRunning()), 4 * Wait);
         QCOMPARE(sim->frames(), frames);
         // Nothing but whole frames reached the analyser.
         QCOMPARE(sim->received(), frames.join(QString()).toLatin1());
@@ -1398,7 +1399,7 @@ private slots:
         }
         QCOMPARE(script->shown().size(), boxes);
         if (closeBox) {
-            QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded(), Wait);
+            QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded() && !w, Wait);
             QCOMPARE(*closing.frames, int(frames.size()));
             QCOMPARE(*closing.boxes, boxes);
             QVERIFY(!*closing.running);
