@@ -135,7 +135,7 @@ const QStringList& columnNames()
                       "AFR",      "PEF",        "Result",      "Fee",       "Month",    "COCorrectFlag"};
         for (int i = 41; i <= 88; ++i)
             n << QStringLiteral("Spare%1").arg(i);
-        n << QStringLiteral("MobileNo");
+        n << QStringLiteral("MobileNo") << QStringLiteral("Validity");
         return n;
     }();
     return names;
@@ -229,6 +229,8 @@ QVariantList detailsRow(const CertificateSource& s, bool coCorrector, const QStr
         row[FirstFuelO2] = reading(f.o2);
         row[FirstFuelNOx] = reading(f.nox);
     }
+    if (s.validity)
+        row[90] = text(*s.validity);
     return row;
 }
 

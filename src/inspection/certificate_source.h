@@ -106,6 +106,10 @@ struct CertificateSource
                                   // window that holds it: what every certificate prints
     bool coCorrector = false;     // the CO corrector of the test: top CO row is "CO Corr :"
     QString printTag;             // the toolbar Print button's Tag: the fuel of the test
+    // The validity the test was issued with: the text of the setting Valid ("6 Months") as it stood
+    // at its save, which every print of the test counts its valid-upto date by. None for a test
+    // not saved yet, or stored before tests kept theirs: those go by the setting as it stands.
+    std::optional<QString> validity;
 
     // Make and model as the test record stores them and as every certificate prints them, from
     // either window: the typed box when the list entry is "Others" (the model's also when the
@@ -134,10 +138,10 @@ QString testDateText(const QDate& date);
 // Timer1_Timer: the time of Text1(6), 12-hour clock, "hh:mm AM" or "hh:mm PM" ("01:05 PM").
 QString testTimeText(const QTime& time);
 
-// The 90 columns of tbl_Details, in order.
+// The 91 columns of tbl_Details, in order.
 namespace Details {
 
-inline constexpr int ColumnCount = 90;
+inline constexpr int ColumnCount = 91;
 
 // A bi-fuel test's first run is kept in the last five spare columns (Spare84 to Spare88), as
 // COCorrect, CO, CO2, O2 and NOx hold the last run's; they stay null for a single-fuel test and for
@@ -162,6 +166,8 @@ const QStringList& columnNames();
 //   21, 22       not written when empty; 20 always written
 //   5 TestDate   the date of Text1(5) as ISO "yyyy-MM-dd"; 38 Fee a number (empty: not written)
 //   39 Month     CBO_Month's position; 40 COCorrectFlag "True"/"False"; 89 "+91" + number
+//   90 Validity  the source's validity as it stands (an empty setting: empty text); none: not
+//                written
 // Throws TovixError (type mismatch) when the date or the fee cannot be read, as the database
 // would refuse them.
 QVariantList detailsRow(const CertificateSource& s, bool coCorrector, const QString& pictureFileName);

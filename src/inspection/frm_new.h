@@ -254,6 +254,7 @@ private:
     bool m_savedUnprinted = false;
     bool m_holdsSavedTest = false; // from a successful Save until Reset
     std::optional<double> m_storedSerial; // CerNo of the saved test, from Save until Reset
+    std::optional<QString> m_issuedValidity; // the validity stored with the saved test, until Reset
     QString BiFuelTag;
     std::optional<FirstFuelRun> m_firstRun; // a bi-fuel test's first run, kept by its Stop
     Measurement::Receiver m_receiver;

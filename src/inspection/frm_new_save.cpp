@@ -66,6 +66,8 @@ void frmNew::cmdSave_Click()
         }
         const bool check = SaveChecks::readCheckSetting();
         app().CoCorrector = check;
+        // The test is issued with the validity the centre gives now; every print of it keeps that.
+        s.validity = SettingsStore::get(QStringLiteral("Valid"));
         const QVariantList row = Details::detailsRow(s, check, {});
         saved = RecordStore::saveTest({row, Text1[Box::PuccNo]->text(), Text1[Box::Result]->text()},
                                     [this](const QString& path) { camera->saveFrame(path); });
@@ -82,6 +84,7 @@ void frmNew::cmdSave_Click()
     m_savedUnprinted = true;
     m_holdsSavedTest = true;
     m_storedSerial = s.certificateSerial;
+    m_issuedValidity = s.validity;
     Timer1->stop();
     Text1[Box::Date]->setText(s.testDate);
     Text1[Box::Time]->setText(s.testTime);
@@ -216,6 +219,7 @@ void frmNew::resetWindow()
         limit->clear();
     m_holdsSavedTest = false;
     m_storedSerial.reset();
+    m_issuedValidity.reset();
     Timer1->start(100);
     Text1[1]->setFocus(Qt::OtherFocusReason);
 
@@ -299,6 +303,7 @@ CertificateSource frmNew::certificateSource() const
 
     s.certificateSerial = m_storedSerial.value_or(app().CertificateSerial);
     s.coCorrector = app().CoCorrector;
+    s.validity = m_issuedValidity;
     // printTag belongs to the toolbar's Print button; the printing side sets it.
     return s;
 }

@@ -462,6 +462,7 @@ void frmOpen::fillWindow(const SavedTest& t)
     for (int i = 16; i <= 30; ++i)
         Text2[i]->setText(field(text2Name(i)));
     Co_Correct_Val1 = t.coCorrectVal1;
+    IssuedValidity = t.validity;
     Label2[17]->setText(field(QStringLiteral("Label2_17")));
     Label2[23]->setText(field(QStringLiteral("Label2_23")));
     Text2[31]->setText(field(text2Name(31)));
@@ -581,6 +582,7 @@ CertificateSource frmOpen::certificateSource() const
 
     s.certificateSerial = m_certificateSerial;
     s.coCorrector = Co_Correct_Val1 == u"True";
+    s.validity = IssuedValidity;
     s.printTag = MainToolbar::tag(TbButton::Print);
     return s;
 }

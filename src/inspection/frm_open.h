@@ -62,6 +62,8 @@ public:
 
     // The CO-corrector flag of the test shown: "False" when none was stored.
     QString Co_Correct_Val1;
+    // The validity the test shown was issued with; none when it was stored without one.
+    std::optional<QString> IssuedValidity;
 
     // Guard flags: set by the list chosen while its test is being shown, so that the other
     // list's handler, raised when the show selects that list's entry, does nothing. Both are

@@ -38,7 +38,7 @@
 // Wiring in frmNew:
 //   - window opening and cmdReset_Click, before the next number is shown:
 //       RecordStore::recover(app().CentreLabelCode, app().CentreStationCode)
-//   - cmdSave_Click, after its checks and after building the 90 column values:
+//   - cmdSave_Click, after its checks and after building the 91 column values:
 //       try { auto r = RecordStore::saveTest({row, Text1[0]->text(), Text1[28]->text()},
 //                                          [&](const QString& p) { camera->saveFrame(p); });
 //             if (r.afterCommit) RecordStore::showSaveError(*r.afterCommit);   // saved all the same
@@ -54,7 +54,7 @@ inline constexpr int PictureColumn = 19;
 
 struct SaveRequest
 {
-    QVariantList row;      // the 90 column values in column order; a null value is not written.
+    QVariantList row;      // the 91 column values in column order; a null value is not written.
                            // Column 19 (Picture) is set here. Columns 7 (CerNo), 38 (Fee) and 39
                            // (Month) must be numbers, numeric text or empty text (stored null).
     QString certificateNo; // Text1(0) as shown

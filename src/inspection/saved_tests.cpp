@@ -62,7 +62,7 @@ QVariantList readFirstRow(QSqlQuery& q)
         throw TovixError(ErrorNo::NoCurrentRecord, noRecordDescription());
     const int n = q.record().count();
     if (n < Col::Count)
-        throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("tbl_Details has %1 columns, not 90.").arg(n));
+        throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("tbl_Details has %1 columns, not %2.").arg(n).arg(Col::Count));
     QVariantList columns;
     columns.reserve(Col::Count);
     for (int i = 0; i < Col::Count; ++i)
@@ -81,6 +81,16 @@ QVariantList firstStoredTest(ChosenBy by, const QString& number)
 }
 
 } // namespace
+
+bool judgedOnCorrectedCo(const QVariant& coCorrectFlag)
+{
+    return !coCorrectFlag.isNull() && coCorrectFlag.toString() == u"True";
+}
+
+QVariant judgedCo(const QVariant& co, const QVariant& coCorrect, const QVariant& coCorrectFlag)
+{
+    return judgedOnCorrectedCo(coCorrectFlag) ? coCorrect : co;
+}
 
 QString noRecordDescription()
 {
@@ -141,7 +151,7 @@ SavedTest savedTestFromColumns(const QVariantList& columns)
 
     // The upper CO row holds the value that was compared with the limit.
     t.coCorrectVal1 = col(Col::COCorrectFlag).isNull() ? QStringLiteral("False") : shown(col(Col::COCorrectFlag));
-    if (t.coCorrectVal1 == u"True") {
+    if (judgedOnCorrectedCo(col(Col::COCorrectFlag))) {
         f[QStringLiteral("Label2_17")] = QStringLiteral("CO Corr :");
         f[text2(22)] = shownOrDash(col(Col::COCorrect));
         f[QStringLiteral("Label2_23")] = QStringLiteral("CO Act :");
@@ -176,6 +186,8 @@ SavedTest savedTestFromColumns(const QVariantList& columns)
     f[text2(31)] = shown(col(Col::Fee));
     t.monthName = monthName(col(Col::Month));
     f[text2(32)] = t.monthName;
+    if (!col(Col::Validity).isNull())
+        t.validity = shown(col(Col::Validity));
     return t;
 }
 

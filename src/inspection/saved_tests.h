@@ -21,9 +21,16 @@ constexpr int PUCCNo = 0, Name = 1, Address1 = 2, Address2 = 3, Address3 = 4, Te
               Model = 13, Fuel = 14, Catalyst = 15, EngineNo = 16, ChassisNo = 17, SpeedoReading = 18,
               Picture = 19, RegCO = 20, RegHC = 21, RegRHC = 22, COCorrect = 23, HC = 24, NMRHC = 25, CO = 29,
               Result = 37,
-              Fee = 38, Month = 39, COCorrectFlag = 40, MobileNo = 89;
-constexpr int Count = 90;
+              Fee = 38, Month = 39, COCorrectFlag = 40, MobileNo = 89, Validity = 90;
+constexpr int Count = 91;
 }
+
+// Whether a test was judged on its corrected CO: its stored COCorrectFlag is exactly "True". A
+// test without a flag (a restore of an early backup leaves none) was judged on the measured CO.
+bool judgedOnCorrectedCo(const QVariant& coCorrectFlag);
+// The CO reading a test's verdict compared, as stored: COCorrect when it was judged on the
+// corrected CO, else CO.
+QVariant judgedCo(const QVariant& co, const QVariant& coCorrect, const QVariant& coCorrectFlag);
 
 // What a shown test stores in an empty reading or limit ("two blanks and a hyphen").
 inline constexpr const char* NullReading = "  -";
@@ -33,7 +40,7 @@ enum class ChosenBy { CertificateNo, VehicleNo };
 // One stored test as the saved-test window shows it.
 struct SavedTest
 {
-    QVariantList columns; // the 90 stored values by ordinal (null stays null)
+    QVariantList columns; // the 91 stored values by ordinal (null stays null)
 
     // The window's boxes by control name -> text: "cboPuccNo", "cboVehNo" (the texts the two lists
     // are set to), "Text2_0" to "Text2_33" ("Text2_6" is the hidden vehicle-number box that
@@ -51,6 +58,8 @@ struct SavedTest
     // "--" for what was not kept (a test stored before the first run was kept). Empty for a
     // single-fuel test.
     std::optional<FirstFuelRun> firstRun;
+    // The validity the test was issued with (Validity as stored); none when the row holds none.
+    std::optional<QString> validity;
     // Picture in the program's "Picture" folder, loaded in place (JPEG data under its ".qzp"
     // name, never renamed). Empty when the row names no file there: the window treats that like a
     // missing file ("Photo of the vehicle not available.").
@@ -70,7 +79,7 @@ QString noRecordDescription();
 // database's failure otherwise).
 SavedTest loadSavedTest(ChosenBy by, const QString& text);
 
-// Forms the window's fields from one stored row (90 values by ordinal); loadSavedTest's second
+// Forms the window's fields from one stored row (91 values by ordinal); loadSavedTest's second
 // half, for callers that already hold the row.
 SavedTest savedTestFromColumns(const QVariantList& columns);
 
@@ -122,7 +131,7 @@ struct OldVehicleCopy
 // message.
 OldVehicleCopy lookupOldVehicle(const QString& typed);
 
-// The sixteen steps for one stored row (90 values by ordinal).
+// The sixteen steps for one stored row (91 values by ordinal).
 QList<CopyStep> copyStepsFromColumns(const QVariantList& columns);
 
 } // namespace SavedTests

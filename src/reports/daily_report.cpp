@@ -36,7 +36,7 @@ constexpr ControlDesign DailyPageHeader[] = {
     {"Label19", Kind::Label, 4960, 195, 1360, 200, "Veh Type", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label20", Kind::Label, 6350, 195, 960, 200, "Make", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label21", Kind::Label, 7340, 195, 450, 200, "Fuel", {"Arial", 8, true}, Align::Left, 0, false, true},
-    {"Label22", Kind::Label, 7820, 195, 460, 200, "CO", {"Arial", 8, true}, Align::Left, 0, false, true},
+    {"Label22", Kind::Label, 7820, 195, 460, 200, "CO", {"Arial", 8, true}, Align::Left, 0, false, true, nullptr, Fit::Figure},
     {"Label23", Kind::Label, 8310, 195, 460, 200, "HC", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label24", Kind::Label, 8800, 195, 645, 200, "NM/RHC", {"Arial", 8, true}, Align::Left, 0, false, true},
     {"Label25", Kind::Label, 10455, 195, 680, 200, "Remarks", {"Arial", 8, true}, Align::Left, 0, false, true},
@@ -90,7 +90,7 @@ constexpr ControlDesign LandscapePageHeader[] = {
     {"Label19", Kind::Label, 5290, 650, 1460, 360, "Veh Type", {"Arial", 7.5, true}, Align::Left, 0, false, true},
     {"Label20", Kind::Label, 6810, 650, 1620, 360, "Make", {"Arial", 7.5, true}, Align::Left, 0, false, true},
     {"Label21", Kind::Label, 8490, 650, 520, 360, "Fuel", {"Arial", 7.5, true}, Align::Left, 0, false, true},
-    {"Label22", Kind::Label, 9070, 650, 420, 360, "CO", {"Arial", 7.5, true}, Align::Left, 0, false, true},
+    {"Label22", Kind::Label, 9070, 650, 420, 360, "CO", {"Arial", 7.5, true}, Align::Left, 0, false, true, nullptr, Fit::Shrink},
     {"Label23", Kind::Label, 9550, 650, 440, 360, "HC", {"Arial", 7.5, true}, Align::Left, 0, false, true},
     {"Label24", Kind::Label, 10050, 650, 610, 360, "NM/RHC", {"Arial", 7.5, true}, Align::Left, 0, false, true},
     {"Label25", Kind::Label, 12720, 650, 680, 360, "Remarks", {"Arial", 7.5, true}, Align::Left, 0, false, true},
@@ -173,6 +173,7 @@ DailyReport::DailyReport() : ListReportWindow(DailyDesign, &WindowOpenFlags::Ope
 void DailyReport::DataReport_Initialize()
 {
     fillCentre(QStringLiteral("Ph :"), QStringLiteral("Label11"), QStringLiteral("Label12"));
+    showJudgedCo(QStringLiteral("CO/CO*"));
 }
 
 void DailyReport::writePeriodLabels()
@@ -193,15 +194,11 @@ DailyReport_Landscape::DailyReport_Landscape()
 void DailyReport_Landscape::DataReport_Initialize()
 {
     fillCentre(QStringLiteral("Ph :"), QStringLiteral("Label11"), QStringLiteral("Label12"));
-    // The CO column: the corrected reading under "CO*" while the CO corrector is on, else the
-    // reading itself under "CO", in the same place. A CHECK that reads as no Boolean counts as off.
+    // CoCorrector follows CHECK (a CHECK that reads as no Boolean counts as off). The CO column
+    // does not: a report lists tests judged before the setting last changed, each by its own flag,
+    // in the place of txtCO; TxtCO_Corr stays hidden.
     app().CoCorrector = Num::toBool(SettingsStore::get(QStringLiteral("CHECK"))).value_or(false);
-    const bool corrected = app().CoCorrector;
-    SetReportLabel(Model.section(QStringLiteral("Section2")).control(QStringLiteral("Label22")),
-                   corrected ? QStringLiteral("CO*") : QStringLiteral("CO"));
-    Section& detail = Model.section(QStringLiteral("Section1"));
-    detail.control(QStringLiteral("txtCO")).visible = !corrected;
-    detail.control(QStringLiteral("TxtCO_Corr")).visible = corrected;
+    showJudgedCo(QStringLiteral("CO/ CO*")); // the heading has room for two lines
 }
 
 void DailyReport_Landscape::writePeriodLabels()

@@ -9,6 +9,7 @@
 #include "platform/report/paged_output.h"
 #include "platform/report/paged_preview.h"
 #include "platform/tovix_error.h"
+#include "inspection/saved_tests.h"
 #include "reports/frm_reports.h"
 
 #include <QCloseEvent>
@@ -174,12 +175,46 @@ void ListReportWindow::showReport()
     else
         show();
     try {
-        List.setSource(std::make_unique<DataEnvironment1>(Period.from, Period.to, boundColumns(List.Model)));
+        QStringList columns = boundColumns(List.Model);
+        for (const QString& c : ExtraColumns)
+            if (!columns.contains(c))
+                columns << c;
+        List.setSource(std::make_unique<DataEnvironment1>(Period.from, Period.to, columns));
         Preview->start();
     } catch (const TovixError& e) {
         Dialogs::error(QStringLiteral("Run time error : "), e.number, QStringLiteral("\r\n"), e.description);
         close();
     }
+}
+
+void ListReportWindow::showJudgedCo(const QString& both)
+{
+    const QString corrected = QStringLiteral("COCorrect"), flag = QStringLiteral("COCorrectFlag");
+    ExtraColumns << QStringLiteral("CO") << corrected << flag;
+    struct Columns
+    {
+        qsizetype corrected, flag;
+    };
+    const auto columns = [this, corrected, flag] {
+        const QStringList c = List.sourceColumns();
+        return Columns{c.indexOf(corrected), c.indexOf(flag)};
+    };
+    List.fillRow = [columns, corrected](Report::Section& detail, const QVariantList& row) {
+        const Columns c = columns();
+        if (!SavedTests::judgedOnCorrectedCo(row.value(c.flag)))
+            return;
+        detail.control(QStringLiteral("txtCO")).caption = columnText(corrected, row.value(c.corrected)) + u'*';
+    };
+    List.fillPageHeader = [columns, both](Report::Section& header, const QList<QVariantList>& rows) {
+        const Columns c = columns();
+        bool measured = false, correctedCo = false;
+        for (const QVariantList& row : rows)
+            (SavedTests::judgedOnCorrectedCo(row.value(c.flag)) ? correctedCo : measured) = true;
+        SetReportLabel(header.control(QStringLiteral("Label22")),
+                       measured && correctedCo ? both
+                       : correctedCo           ? QStringLiteral("CO*")
+                                               : QStringLiteral("CO"));
+    };
 }
 
 QString ListReportWindow::print()

@@ -80,6 +80,13 @@ protected:
     void fillCentre(const QString& phonePrefix, const QString& timeLabel, const QString& identityLabel);
     // The labels the reports window writes for the period (title, period texts).
     virtual void writePeriodLabels() = 0;
+    // The daily reports' CO column: each test's CO as its verdict compared it, by the flag stored
+    // with the test (SavedTests::judgedCo), a corrected one marked "*" ("0.40*"); the heading
+    // (Label22 of the page header) says which the page lists: "CO" the measured CO only, "CO*"
+    // the corrected CO only, `both` both ("CO/CO*" on one line, or "CO/ CO*" in a heading of two).
+    void showJudgedCo(const QString& both);
+    // Columns the rows carry besides those the report's controls are bound to.
+    QStringList ExtraColumns;
     void DataReport_Terminate();
     void Form_Unload() override;
     void closeEvent(QCloseEvent* event) override;
@@ -89,9 +96,9 @@ private:
     void showPages(int pages, bool complete);
 };
 
-// Daily report (portrait), caption "Daily Report": the tests of the period with their readings;
-// title "DAILY REPORT" (Label1) in the report header, "MONTHLY REPORT" for a month. Closing:
-// RestoreToolbarAfterReport(OpenFlagDailyReport).
+// Daily report (portrait), caption "Daily Report": the tests of the period with their readings,
+// each its CO as judged (showJudgedCo); title "DAILY REPORT" (Label1) in the report header,
+// "MONTHLY REPORT" for a month. Closing: RestoreToolbarAfterReport(OpenFlagDailyReport).
 class DailyReport : public ListReportWindow, public DefaultInstance<DailyReport>
 {
     Q_OBJECT
@@ -107,8 +114,8 @@ protected:
 
 // Daily report in landscape, for the states that print it so (UsesLandscapeDailyReport), with
 // engine speed and oil temperature; its title (Label32) heads every page. Creating it reads
-// CHECK into CoCorrector: the CO column then shows COCorrect under "CO*", else CO under "CO".
-// Closing as DailyReport.
+// CHECK into CoCorrector; its CO column, in the place of txtCO, is the daily report's
+// (showJudgedCo), whatever CHECK says now. Closing as DailyReport.
 class DailyReport_Landscape : public ListReportWindow, public DefaultInstance<DailyReport_Landscape>
 {
     Q_OBJECT

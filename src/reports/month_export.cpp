@@ -1,6 +1,7 @@
 #include "reports/month_export.h"
 
 #include "session/app_state.h"
+#include "inspection/saved_tests.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -80,7 +81,8 @@ QString dateText(const QDate& d)
 
 const char* const Columns[FieldCount] = {"PUCCNo", "VehicleNo", "Month", "DateOfMfg", "VehicleType", "EngineType",
                                          "Make",   "Model",     "Fuel",  "TestDate",  "TestTime",    "RegCO",
-                                         "CO",     "RegHC",     "RegRHC/NMHC", "HC", "NM/RHC",     "Name"};
+                                         "CO",     "RegHC",     "RegRHC/NMHC", "HC", "NM/RHC",     "Name",
+                                         "COCorrect", "COCorrectFlag", "Validity"};
 
 } // namespace
 
@@ -195,7 +197,7 @@ public:
         bytes(date.test);
         bytes(cached(m_times, text(TestTime), timeText));
         bytes(cached(m_numbers, text(RegCO), numeric));
-        bytes(cached(m_numbers, reading(text(CO)), numeric));
+        bytes(cached(m_numbers, reading(SavedTests::judgedCo(v[CO], v[COCorrect], v[COCorrectFlag]).toString()), numeric));
         if (petrol) {
             bytes(cached(m_numbers, text(RegHC), numeric));
             bytes(cached(m_numbers, reading(text(HC)), numeric));
@@ -203,7 +205,7 @@ public:
             field(text(RegRHC));
             field(reading(text(NMRHC)));
         }
-        bytes(date.validUpto);
+        bytes(validUpto(v[Validity].isNull() ? m_valid : v[Validity].toString()));
         out += "-----;";
         field(text(Name));
     }
@@ -211,7 +213,9 @@ public:
 private:
     struct DateTexts
     {
-        QByteArray test, validUpto;
+        QDate date;
+        QByteArray test;
+        QHash<QString, QByteArray> validUpto; // by the validity it is counted with
     };
 
     static QByteArray monthText(const QVariant& month)
@@ -225,11 +229,21 @@ private:
         if (iso != m_dateIso || !m_dateKnown) {
             m_dateIso = iso;
             m_dateKnown = true;
-            const QDate d = Dates::fromIso(iso);
-            m_date.test = dateText(d).toLatin1();
-            m_date.validUpto = d.isValid() ? dateText(CalcValidUpto(d, m_valid)).toLatin1() : QByteArray();
+            m_date.date = Dates::fromIso(iso);
+            m_date.test = dateText(m_date.date).toLatin1();
+            m_date.validUpto.clear();
         }
         return m_date;
+    }
+
+    // The valid-upto date of the day last given to dateTexts(), counted by a validity text.
+    const QByteArray& validUpto(const QString& validity)
+    {
+        auto it = m_date.validUpto.constFind(validity);
+        if (it == m_date.validUpto.constEnd())
+            it = m_date.validUpto.insert(
+                validity, m_date.date.isValid() ? dateText(CalcValidUpto(m_date.date, validity)).toLatin1() : QByteArray());
+        return *it;
     }
 
     // A text's conversion, kept by the text; a month has few distinct ones, but the store is

@@ -20,12 +20,14 @@ class QWidget;
 //     empty for any other type
 //   8 EngineType without blanks   9 Make   10 Model   11 Fuel in upper case
 //  12 TestDate "dd/MMM/yyyy"     13 TestTime as "hh:mm:ss AP" (as stored when it is no time)
-//  14 numeric RegCO              15 numeric CO reading
+//  14 numeric RegCO              15 numeric CO reading: the one the verdict compared (COCorrect
+//     for a test judged on the corrected CO, its COCorrectFlag "True"; else CO)
 //  16 petrol: numeric RegHC, else RegRHC/NMHC as stored
 //  17 petrol: numeric HC reading, else the NM/RHC reading as text
 //  (a reading is the stored text without the blanks in front of it, "4.80" for " 4.80"; the
 //  dashes of a reading never received are empty text, 0 as a number)
-//  18 valid upto "dd/MMM/yyyy" (CalcValidUpto below)   19 "-----"   20 Name
+//  18 valid upto "dd/MMM/yyyy" (CalcValidUpto below, by the validity the test was issued with;
+//     a test stored without one by the setting Valid)   19 "-----"   20 Name
 // Numbers are read by the leading-number rule and written in their shortest form.
 //
 // The file is written under a temporary name beside the chosen one and put in its place only when
@@ -49,12 +51,12 @@ QDate CalcValidUpto(const QDate& testDate, const QString& validSetting);
 // The columns a line is built from, in the order exportLine() takes them.
 enum Field {
     PUCCNo, VehicleNo, Month, DateOfMfg, VehicleType, EngineType, Make, Model, Fuel, TestDate, TestTime,
-    RegCO, CO, RegHC, RegRHC, HC, NMRHC, Name, FieldCount
+    RegCO, CO, RegHC, RegRHC, HC, NMRHC, Name, COCorrect, COCorrectFlag, Validity, FieldCount
 };
 // The select list of those columns, for the query of the month.
 QString selectList();
 
-// One line without its CR LF.
+// One line without its CR LF; validSetting counts a test stored without its validity.
 QString exportLine(const QVariantList& fields, const QString& stationCode, const QString& validSetting);
 
 // The number of tests of first..last.

@@ -150,6 +150,51 @@ private slots:
         if (LoadedCertificateReport(state))
             fx.click("btnExit");
     }
+
+    void issuedValidityOnAReprint_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QVariant>("stored"); // the validity the test was issued with
+        QTest::addColumn<QString>("upto");
+        QTest::addColumn<QString>("notUpto");
+        const struct
+        {
+            const char* name;
+            int state;
+            bool shortDate;
+        } layouts[] = {{"Karnataka", 12, false}, {"Kerala", 13, false},  {"Tamil Nadu", 23, true},
+                       {"Gujarat", 7, true},     {"West Bengal", 27, false}, {"default", 1, false}};
+        for (const auto& l : layouts) {
+            const QString six = l.shortDate ? "14/06/2027" : "14/Jun/2027";
+            const QString three = l.shortDate ? "14/03/2027" : "14/Mar/2027";
+            QTest::addRow("%s, issued for 6 months", l.name) << l.state << QVariant("6 Months") << six << three;
+            QTest::addRow("%s, stored before: the setting", l.name) << l.state << QVariant() << three << six;
+        }
+    }
+
+    // A test issued on 15/Dec/2026 for 6 months, reprinted after the centre switched to 3: every
+    // layout prints the date (and Tamil Nadu the period) it was issued with. A test stored before
+    // tests kept their validity goes by the setting.
+    void issuedValidityOnAReprint()
+    {
+        QFETCH(int, state);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, upto);
+        QFETCH(QString, notUpto);
+        app().StateIndex = state;
+        fx.env->setSettings({{"Valid", "3 Months"}});
+        using namespace SavedTests;
+        savedTestShown(fx, {{Col::TestDate, "2026-12-15"}, {Col::Validity, stored}});
+        fx.click("btnPrint");
+        CertificateReport* shown = LoadedCertificateReport(state);
+        QVERIFY(shown);
+        if (state == 23)
+            QCOMPARE(caption(TNCertificateSection(*shown), 60), stored.isNull() ? QStringLiteral("3 Months") : stored.toString());
+        const QString text = printOnPrompt(fx);
+        QVERIFY2(text.contains(upto) && !text.contains(notUpto), qPrintable(text));
+        if (LoadedCertificateReport(state))
+            fx.click("btnExit");
+    }
 };
 
 QTEST_MAIN(TestCertificateLayout)

@@ -79,7 +79,7 @@ private slots:
     void plainTest()
     {
         const QVariantList row = Details::detailsRow(petrolTest(), false, "P42.qzp");
-        QCOMPARE(row.size(), 90);
+        QCOMPARE(row.size(), 91);
         const QMap<int, QString> expected{
             {0, "AB017000042"}, {1, "RAVI KUMAR"}, {2, "12 MG ROAD"}, {3, "-"}, {4, "BANGALORE"},
             {5, "2016-03-05"}, {6, "10:15 AM"}, {7, "42"}, {8, "KA-01 AB 1234"}, {9, "2012"},
@@ -95,6 +95,15 @@ private slots:
         QCOMPARE(row[7].typeId(), QMetaType::Double);
         QCOMPARE(row[38].typeId(), QMetaType::Double);
         QCOMPARE(row[39].typeId(), QMetaType::Int);
+        // The validity the test is issued with, as the setting holds it (also empty); none: not written.
+        QVERIFY(row[90].isNull());
+        for (const QString& valid : {QStringLiteral("6 Months"), QStringLiteral("")}) {
+            CertificateSource issued = petrolTest();
+            issued.validity = valid;
+            const QVariant stored = Details::detailsRow(issued, false, "P42.qzp")[90];
+            QVERIFY(!stored.isNull());
+            QCOMPARE(stored.toString(), valid);
+        }
     }
 
     // Each case changes the petrol test and names the columns it expects.

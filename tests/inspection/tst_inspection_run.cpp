@@ -315,7 +315,7 @@ private slots:
     void init()
     {
         QVERIFY(fx.start());
-        fx.env->setSettings({{"CHECK", "0"}, {"PASSPUCC", "000041"}, {"FAILPUCC", "000007"}});
+        fx.env->setSettings({{"CHECK", "0"}, {"PASSPUCC", "000041"}, {"FAILPUCC", "000007"}, {"Valid", "6 Months"}});
         app().CentreLabelCode = QStringLiteral("AB");
         app().CentreStationCode = QStringLiteral("017");
         app().PortIndex = 0;
@@ -425,10 +425,10 @@ private slots:
                              measured.pef, pass ? "PASS" : "FAIL", "50", "0", measured.flag};
         for (int i = 41; i <= 88; ++i)
             expected << QStringLiteral("<null>");
-        expected << QStringLiteral("+919876543210");
+        expected << QStringLiteral("+919876543210") << QStringLiteral("6 Months");
         const QStringList row = storedRow(pucc);
-        QCOMPARE(row.size(), 90);
-        for (int i = 0; i < 90; ++i)
+        QCOMPARE(row.size(), 91);
+        for (int i = 0; i < 91; ++i)
             QVERIFY2(row[i] == expected[i], qPrintable(QStringLiteral("column %1: \"%2\", expected \"%3\"")
                                                            .arg(i).arg(row[i], expected[i])));
 
@@ -2073,6 +2073,42 @@ private slots:
         QVERIFY(w->requestClose());
         QCOMPARE(script().shown().size(), boxes);
         QCOMPARE(rowCount(), 1);
+    }
+
+    // A test keeps the validity it was issued with: its first print and a reprint after the
+    // centre switched from 6 to 3 months give the same date; the next test is issued for 3.
+    void validityStaysWithTheTest()
+    {
+        savedPassedTest(12);
+        QCOMPARE(storedRow(QStringLiteral("AB017000042")).value(90), QStringLiteral("6 Months"));
+        fx.click("btnPrint");
+        QCOMPARE(dsrKAPrint::loaded()->control(83).caption, QStringLiteral("04/Sep/2026"));
+        script().answer(Answer::Yes); // "Do you get printout properly ?"
+        Print_Prom::loaded()->OKButton->click();
+        w->cmdReset->click();
+        QVERIFY(w->requestClose());
+
+        SettingsStore::set(QStringLiteral("Valid"), QStringLiteral("3 Months"));
+        fx.click("btnOpen");
+        frmOpen* open = frmOpen::loaded();
+        QVERIFY(open);
+        chooseSaved(open, QStringLiteral("AB017000042"));
+        fx.click("btnPrint");
+        QCOMPARE(dsrKAPrint::loaded()->control(83).caption, QStringLiteral("04/Sep/2026"));
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        fx.click("btnExit"); // the reprint's certificate
+
+        measuring(12);
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
+        script().answerInput(QStringLiteral("43")); // Karnataka: the serial of the number shown
+        w->cmdStop->click();
+        save();
+        QCOMPARE(storedRow(QStringLiteral("AB017000043")).value(90), QStringLiteral("3 Months"));
+        fx.click("btnPrint");
+        QCOMPARE(dsrKAPrint::loaded()->control(83).caption, QStringLiteral("04/Jun/2026"));
+        script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
     }
 
     void karnatakaPrintedTestIsNotAskedAbout()

@@ -37,7 +37,7 @@ QImage frame()
     return img;
 }
 
-// A test record as the test window builds it: 90 values in column order.
+// A test record as the test window builds it: one value per column, in column order.
 QVariantList makeRow(const QString& pucc, const QString& result)
 {
     QVariantList row;
@@ -267,8 +267,8 @@ private slots:
 
         QSqlQuery q = sqlExec("select * from tbl_Details where PUCCNo = ?", {pucc});
         QVERIFY(q.next());
-        QCOMPARE(q.record().count(), 90);
-        for (int i = 0; i < 90; ++i) {
+        QCOMPARE(q.record().count(), RecordStore::ColumnCount);
+        for (int i = 0; i < RecordStore::ColumnCount; ++i) {
             QVariant expected = row[i];
             if (i == RecordStore::PictureColumn)
                 expected = picture;

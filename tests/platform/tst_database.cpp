@@ -306,12 +306,12 @@ private slots:
         QCOMPARE(QDir(env.programFolder()).entryList({"*.new*"}, QDir::Files), QStringList());
     }
 
-    void detailsHasNinetyColumnsInOrder()
+    void detailsColumnsInOrder()
     {
         TestEnv env;
         Database::openOrCreate();
         const QSqlRecord r = Database::connection().record("tbl_Details");
-        QCOMPARE(r.count(), 90);
+        QCOMPARE(r.count(), 91);
         const QStringList firstColumns{"PUCCNo", "Name", "Address1", "Address2", "Address3", "TestDate", "TestTime",
                                        "CerNo", "VehicleNo", "DateOfMfg", "EngineType", "VehicleType", "Make", "Model",
                                        "Fuel", "Catalyst", "EngineNo", "ChassisNo", "SpeedoReading", "Picture", "RegCO",
@@ -323,6 +323,7 @@ private slots:
         QCOMPARE(r.fieldName(41), QStringLiteral("Spare41"));
         QCOMPARE(r.fieldName(88), QStringLiteral("Spare88"));
         QCOMPARE(r.fieldName(89), QStringLiteral("MobileNo"));
+        QCOMPARE(r.fieldName(90), QStringLiteral("Validity"));
 
         // PUCCNo is unique, without regard to case.
         sqlExec("insert into tbl_Details (PUCCNo, VehicleNo) values (?, ?)", {"KA01000001", "KA01AB1234"});

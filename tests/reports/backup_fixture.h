@@ -1,6 +1,6 @@
 #pragma once
 
-// Tests stored with a distinct value in every one of the 90 columns, and reading them back from
+// Tests stored with a distinct value in every one of the 91 columns, and reading them back from
 // the working database or from another file.
 #include "stored_tests.h"
 

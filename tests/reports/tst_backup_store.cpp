@@ -205,7 +205,7 @@ private slots:
 
         const QList<QVariantList> expected = rowsOf(Database::connection(), "TestDate between ? and ?", {"2016-03-01", "2016-03-31"});
         QCOMPARE(expected.size(), 4);
-        QCOMPARE(expected.constFirst().size(), 90);
+        QCOMPARE(expected.constFirst().size(), SavedTests::Col::Count);
         OtherFile backup(path);
         QCOMPARE(rowsOf(backup.db()), expected);
         QStringList tables = backup.db().tables();
@@ -769,6 +769,52 @@ private slots:
         QCOMPARE(rowsOf(Database::connection()), before);
         QCOMPARE(Database::connection().databaseName(), Database::filePath());
         QCOMPARE(filesIn(out), QStringList{"march.sqlite"}); // nothing written beside the file
+    }
+
+    // The validity each test was issued with goes into a backup and comes back with the restore;
+    // a backup made before tests kept theirs (schema 10, no such column) restores its tests
+    // whole, without one.
+    void issuedValidityTravelsWithItsTest_data()
+    {
+        QTest::addColumn<bool>("olderBackup");
+        QTest::newRow("current backup") << false;
+        QTest::newRow("backup made before tests kept their validity") << true;
+    }
+    void issuedValidityTravelsWithItsTest()
+    {
+        QFETCH(bool, olderBackup);
+        using SavedTests::Col::Validity;
+        QVariantList issued = fullRow(1, "2016-03-02");
+        issued[Validity] = QStringLiteral("6 Months");
+        insertStoredRow(issued);
+        QVariantList before = fullRow(2, "2016-03-03");
+        before[Validity] = QVariant();
+        insertStoredRow(before);
+        const QList<QVariantList> stored = rowsOf(Database::connection());
+        QTemporaryDir keep;
+        const QString path = keep.path() + "/march.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1), 2);
+        if (olderBackup) {
+            OtherFile f(path);
+            sqlExec(f.db(), "alter table tbl_Details drop column Validity");
+            sqlExec(f.db(), "PRAGMA user_version = 10");
+        }
+
+        env.reset();
+        env = std::make_unique<TestEnv>();
+        env->openDatabase();
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        QVERIFY(c);
+        QCOMPARE(c->restored, 2);
+        QList<QVariantList> expected = stored;
+        if (olderBackup)
+            expected[0][Validity] = stored[1][Validity]; // a null as the database gives it
+        for (QVariantList& row : expected) // the photographs did not travel: no file was there
+            row[SavedTests::Col::Picture] = QVariant();
+        QList<QVariantList> restored = rowsOf(Database::connection());
+        for (QVariantList& row : restored)
+            row[SavedTests::Col::Picture] = QVariant();
+        QCOMPARE(restored, expected);
     }
 
     // A file of an older schema (fewer columns) or any Tovix database: the columns it has, by name.

@@ -383,53 +383,108 @@ private slots:
         r->close();
     }
 
-    // The landscape report's CO column follows CHECK, in the same place; its title heads every
-    // page.
-    void landscapeCoColumn_data()
+    // Each test's CO in either daily report is the one its verdict compared, by the flag stored
+    // with the test, whatever CHECK says now: the corrected CO marked "*", the measured one (also
+    // of a test restored without a flag) as stored; the heading says which the page lists.
+    void coColumnIsTheOneJudged_data()
     {
+        QTest::addColumn<int>("state");
         QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("flags"); // per test: T judged on the corrected CO, F on the measured, N no flag
+        QTest::addColumn<QStringList>("cells");
         QTest::addColumn<QString>("heading");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<bool>("corrector");
-        QTest::newRow("corrector on") << "1" << "CO*" << "0.40" << true;
-        QTest::newRow("corrector off") << "0" << "CO" << "0.45" << false;
+        for (const auto& [layout, state] : {std::pair{"portrait", 12}, std::pair{"landscape", 19}}) {
+            QTest::addRow("%s, measured CO, corrector now on", layout)
+                << state << "1" << "FN" << QStringList{"0.60", "0.60"} << "CO";
+            QTest::addRow("%s, corrected CO, corrector now off", layout)
+                << state << "0" << "TT" << QStringList{"0.45*", "0.45*"} << "CO*";
+            QTest::addRow("%s, both on the page", layout)
+                << state << "1" << "FTN" << QStringList{"0.60", "0.45*", "0.60"}
+                << (state == 12 ? "CO/CO*" : "CO/ CO*"); // the landscape heading has two lines
+        }
     }
-    void landscapeCoColumn()
+    void coColumnIsTheOneJudged()
     {
+        QFETCH(int, state);
         QFETCH(QString, check);
+        QFETCH(QString, flags);
+        QFETCH(QStringList, cells);
         QFETCH(QString, heading);
-        QFETCH(QString, shown);
-        QFETCH(bool, corrector);
         fx.env->setSettings({{"CHECK", qPrintable(check)}});
-        app().StateIndex = 19;
-        app().CoCorrector = !corrector;
-        for (int n = 1; n <= 40; ++n)
-            addTest(n, Day, {{SavedTests::Col::COCorrect, QStringLiteral("0.40")}});
+        app().StateIndex = state;
+        for (int n = 0; n < flags.size(); ++n) {
+            const QChar f = flags[n];
+            addTest(n + 1, Day,
+                    {{SavedTests::Col::CO, QStringLiteral("0.60")},
+                     {SavedTests::Col::COCorrect, QStringLiteral("0.45")},
+                     {SavedTests::Col::COCorrectFlag, f == u'T' ? QVariant("True") : f == u'F' ? QVariant("False") : QVariant()}});
+        }
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        if (UsesLandscapeDailyReport(state))
+            QCOMPARE(app().CoCorrector, check == u"1"); // read as ever, but no longer for the column
+        ListReport& l = r->List;
+        QCOMPARE(printed(l, 0, SectionKind::PageHeader, "Label22"), heading);
+        // Sl No., PUCC No., date, time, vehicle, mfg, type, make, fuel, then the CO column.
+        QStringList shown;
+        for (const QString& row : rowsOn(l, 0))
+            shown << row.split(u'|').value(9);
+        QCOMPARE(shown, cells);
+        // The heading and the values print whole, in the column's place.
+        for (const FilledSection& s : l.page(0))
+            for (const Control& c : s.content.controls)
+                if (c.visible && (c.name == u"Label22" || c.name == u"txtCO")) {
+                    QVERIFY2(!printedCaption(c).cut, qPrintable(c.name + u' ' + c.caption));
+                    QCOMPARE(c.left, l.Model.section(QStringLiteral("Section1")).control(QStringLiteral("txtCO")).left);
+                }
+        r->close();
+    }
+
+    // A period whose tests were judged first on the corrected CO, then on the measured one: each
+    // page heads the column by the tests it lists. The landscape report's CO column stands in one
+    // place, its title heads every page and it prints on A4 turned sideways.
+    void coHeadingByPage_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("portrait") << 12;
+        QTest::newRow("landscape") << 19;
+    }
+    void coHeadingByPage()
+    {
+        QFETCH(int, state);
+        const bool landscape = UsesLandscapeDailyReport(state);
+        fx.env->setSettings({{"CHECK", "0"}});
+        app().StateIndex = state;
+        for (int n = 1; n <= 60; ++n)
+            addTest(n, Day,
+                    {{SavedTests::Col::COCorrect, QStringLiteral("0.40")},
+                     {SavedTests::Col::COCorrectFlag, n <= 30 ? QStringLiteral("True") : QStringLiteral("False")}});
 
         ListReportWindow* r = daily(Day);
         QVERIFY(r);
-        QCOMPARE(r->objectName(), QStringLiteral("DailyReport_Landscape"));
-        QCOMPARE(app().CoCorrector, corrector);
         ListReport& l = r->List;
-        QCOMPARE(printed(l, 0, SectionKind::PageHeader, "Label22"), heading);
-        const Section& detail = l.Model.section(QStringLiteral("Section1"));
-        QCOMPARE(detail.control(QStringLiteral("txtCO")).left, detail.control(QStringLiteral("TxtCO_Corr")).left);
-        // Sl No., PUCC No., date, time, vehicle, mfg, type, make, fuel, then the CO column.
-        const QStringList first = rowsOn(l, 0).value(0).split(u'|');
-        QCOMPARE(first.size(), 17);
-        QCOMPARE(first.value(9), shown);
-        QCOMPARE(first.mid(13), QStringList({"1.20", "900", "70", "PASS"}));
         findAll(l);
-        QVERIFY(l.knownPages() > 1);
-        for (int p = 0; p < l.knownPages(); ++p) {
-            QCOMPARE(printed(l, p, SectionKind::PageHeader, "Label32"), QStringLiteral("DAILY REPORT"));
-            QCOMPARE(printed(l, p, SectionKind::PageFooter, "Label13"), QString::number(p + 1));
-            QCOMPARE(hasSection(l, p, SectionKind::ReportHeader), p == 0);
-        }
-        // Printed on A4 turned sideways.
+        QCOMPARE(l.knownPages(), 3);
+        QCOMPARE(printed(l, 0, SectionKind::PageHeader, "Label22"), QStringLiteral("CO*"));
+        QCOMPARE(printed(l, 1, SectionKind::PageHeader, "Label22"), landscape ? QStringLiteral("CO/ CO*") : QStringLiteral("CO/CO*"));
+        QCOMPARE(printed(l, 2, SectionKind::PageHeader, "Label22"), QStringLiteral("CO"));
+        QCOMPARE(rowsOn(l, 0).value(0).split(u'|').value(9), QStringLiteral("0.40*"));
+        QCOMPARE(rowsOn(l, 2).value(0).split(u'|').value(9), QStringLiteral("0.45"));
         const QString pdf = r->print();
-        QCOMPARE(pdfPages(pdf), l.knownPages());
-        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595")));
+        QCOMPARE(pdfPages(pdf), 3);
+        if (landscape) {
+            const Section& detail = l.Model.section(QStringLiteral("Section1"));
+            QCOMPARE(detail.control(QStringLiteral("txtCO")).left, detail.control(QStringLiteral("TxtCO_Corr")).left);
+            const QStringList first = rowsOn(l, 0).value(0).split(u'|');
+            QCOMPARE(first.size(), 17);
+            QCOMPARE(first.mid(13), QStringList({"1.20", "900", "70", "PASS"}));
+            for (int p = 0; p < l.knownPages(); ++p) {
+                QCOMPARE(printed(l, p, SectionKind::PageHeader, "Label32"), QStringLiteral("DAILY REPORT"));
+                QCOMPARE(printed(l, p, SectionKind::PageFooter, "Label13"), QString::number(p + 1));
+                QCOMPARE(hasSection(l, p, SectionKind::ReportHeader), p == 0);
+            }
+            QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("842 x 595")));
+        }
         r->close();
     }
 
@@ -712,16 +767,16 @@ private slots:
     void fiveDigitReadingsPrintWhole_data()
     {
         QTest::addColumn<int>("state");
-        QTest::addColumn<QString>("check");
-        QTest::newRow("portrait (Karnataka)") << 12 << "0";
-        QTest::newRow("landscape (West Bengal)") << 19 << "0";
-        QTest::newRow("landscape, corrected CO") << 19 << "1";
+        QTest::addColumn<QString>("flag"); // COCorrectFlag of the test
+        QTest::newRow("portrait (Karnataka)") << 12 << "False";
+        QTest::newRow("portrait, corrected CO") << 12 << "True";
+        QTest::newRow("landscape (West Bengal)") << 19 << "False";
+        QTest::newRow("landscape, corrected CO") << 19 << "True";
     }
     void fiveDigitReadingsPrintWhole()
     {
         QFETCH(int, state);
-        QFETCH(QString, check);
-        fx.env->setSettings({{"CHECK", qPrintable(check)}});
+        QFETCH(QString, flag);
         app().StateIndex = state;
         // tbl_Details ordinals of the readings.
         const QMap<QString, int> ordinal{{"COCorrect", 23}, {"HC", 24}, {"NM/RHC", 25}, {"CO2", 26},
@@ -729,7 +784,8 @@ private slots:
         const QMap<QString, QString> reading{{"COCorrect", "17777"}, {"HC", "19999"}, {"NM/RHC", "29999"},
                                              {"CO2", "38888"},       {"O2", "48888"}, {"CO", "18888"},
                                              {"RPM", "59999"},       {"OilTemp", "68888"}};
-        QMap<int, QVariant> values{{SavedTests::Col::Make, QStringLiteral("MAHINDRA & MAHINDRA TWO WHEELERS LIMITED")}};
+        QMap<int, QVariant> values{{SavedTests::Col::Make, QStringLiteral("MAHINDRA & MAHINDRA TWO WHEELERS LIMITED")},
+                                   {SavedTests::Col::COCorrectFlag, flag}};
         for (auto it = reading.begin(); it != reading.end(); ++it)
             values.insert(ordinal.value(it.key()), it.value());
         addTest(1, Day, values);
@@ -743,9 +799,15 @@ private slots:
             if (!c.visible || !reading.contains(c.dataField))
                 continue;
             ++columns;
-            const QString value = reading.value(c.dataField);
+            // The CO column holds the CO the test was judged on, a corrected one marked.
+            const QString value = c.name == u"txtCO" && flag == u"True" ? reading.value(QStringLiteral("COCorrect")) + u'*'
+                                                                        : reading.value(c.dataField);
             QVERIFY2(page.contains(u' ' + value + u' '), qPrintable(c.name + u' ' + value + QStringLiteral(" not whole in: ") + page));
-            QCOMPARE(linesIn(c, value), 1);
+            Control filled = c;
+            filled.caption = value;
+            const PrintedCaption asPrinted = printedCaption(filled);
+            QVERIFY(!asPrinted.cut);
+            QCOMPARE(linesIn(asPrinted.font, c, value), 1);
         }
         QCOMPARE(columns, UsesLandscapeDailyReport(state) ? 7 : 5);
         r->close();

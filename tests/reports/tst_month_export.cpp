@@ -236,6 +236,46 @@ private slots:
         QCOMPARE(fields[position], written);
     }
 
+    // Field 15 is the CO the test's verdict compared, by the flag stored with it; field 18 the
+    // valid-upto date of the validity the test was issued with, whatever the setting says now.
+    // A test stored without them goes by the measured CO and the setting.
+    void judgedCoAndIssuedValidity_data()
+    {
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<QVariant>("validity");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("fields"); // 15 and 18
+        const QVariant none;
+        QTest::newRow("judged on the corrected CO") << QVariant("True") << none << "6 Months" << "0.45|14/Jun/2027";
+        QTest::newRow("judged on the measured CO") << QVariant("False") << none << "6 Months" << "0.6|14/Jun/2027";
+        QTest::newRow("no flag: the measured CO") << none << none << "6 Months" << "0.6|14/Jun/2027";
+        QTest::newRow("issued for 6 months, now 3") << QVariant("False") << QVariant("6 Months") << "3 Months" << "0.6|14/Jun/2027";
+        QTest::newRow("issued for 3 months, now 6") << QVariant("False") << QVariant("3 Months") << "6 Months" << "0.6|14/Mar/2027";
+        QTest::newRow("issued while the setting was empty") << QVariant("False") << QVariant("") << "3 Months" << "0.6|14/Jun/2027";
+        QTest::newRow("stored without validity: the setting") << QVariant("False") << none << "3 Months" << "0.6|14/Mar/2027";
+    }
+    void judgedCoAndIssuedValidity()
+    {
+        QFETCH(QVariant, flag);
+        QFETCH(QVariant, validity);
+        QFETCH(QString, setting);
+        QFETCH(QString, fields);
+        insertStoredRow(storedTestRow({{Col::TestDate, "2026-12-15"},
+                                       {Col::CO, "0.60"},
+                                       {Col::COCorrect, "0.45"},
+                                       {Col::COCorrectFlag, flag},
+                                       {Col::Validity, validity}}));
+        // Another test of the day, issued with the other validity, is counted by its own.
+        insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000043"}, {Col::TestDate, "2026-12-15"}, {Col::Validity, "1"}}));
+        const QString path = out + QStringLiteral("/december.txt");
+        QVERIFY(MonthExport::writeFile(path, QDate(2026, 12, 1), QDate(2026, 12, 31), QStringLiteral("017"), setting));
+        const QStringList lines = QString::fromLatin1(readAll(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        const QStringList line = lines[0].split(u';');
+        QCOMPARE(line[14] + u'|' + line[17], fields);
+        QCOMPARE(lines[1].split(u';').value(17), QStringLiteral("14/Jan/2027"));
+    }
+
     void proposedName()
     {
         QFETCH(QString, station);

@@ -29,6 +29,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -1325,7 +1326,8 @@ private slots:
         Clock::useSystem();
         const bool admin = opener == AdminRead || opener == AdminWrite;
         const int page = admin ? frmSettings::AdminSettings : frmSettings::SystemSettings;
-        frmSettings* w = open(page);
+        // A close held until the exchange is over deletes the window then: watched, not owned.
+        const QPointer<frmSettings> w = open(page);
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->MaskEdBox2->setMaskedText(QStringLiteral("0203-000B"));
         const ClosingWatch closing = watchClosing(w);
@@ -1377,7 +1379,7 @@ private slots:
             leave(w, CloseBox);
         QTest::qWait(50);
         QVERIFY(w->isVisible());
-        QCOMPARE(frmSettings::loaded(), w);
+        QCOMPARE(frmSettings::loaded(), w.data());
         QCOMPARE(w->SSTab1->currentIndex(), page);
         QVERIFY(w->exchangeRunning());
         QVERIFY(w->MSComm1->isPortOpen());
@@ -1385,7 +1387,7 @@ private slots:
         QCOMPARE(script->shown().size(), 1); // the question before the exchange, nothing since
 
         sim->setHoldAcknowledgements(false);
-        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && !w->exchangeRunning(), 3 * Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && (!w || !w->exchangeRunning()), 3 * Wait);
         QCOMPARE(script->shown().size(), boxes);
         if (opener == ComTest) {
             QCOMPARE(sim->received(), QByteArray("*"));
@@ -1395,7 +1397,7 @@ private slots:
         }
         if (closeBox) {
             // Closed once the exchange was over and its last box answered.
-            QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded(), Wait);
+            QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded() && !w, Wait);
             QCOMPARE(*closing.frames, int(frames.size()));
             QCOMPARE(*closing.boxes, boxes);
             QVERIFY(!*closing.running);
@@ -1455,7 +1457,8 @@ private slots:
         sim->setAckDelayMs(40);
         sim->setVersion(QStringLiteral("0000-0000"));
         const int page = admin ? frmSettings::AdminSettings : frmSettings::SystemSettings;
-        frmSettings* w = open(page);
+        // A close held until the exchange is over deletes the window then: watched, not owned.
+        const QPointer<frmSettings> w = open(page);
         QVERIFY(QTest::qWaitForWindowActive(w));
         const ClosingWatch closing = watchClosing(w);
         QStringList frames;
@@ -1495,7 +1498,7 @@ private slots:
             QVERIFY(w->exchangeRunning());
         }
 
-        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && !w->exchangeRunning(), 4 * Wait);
+        QTRY_VERIFY_WITH_TIMEOUT(script->pending() == 0 && (!w || !w->exchangeRunning()), 4 * Wait);
         QCOMPARE(sim->frames(), frames);
         // Nothing but whole frames reached the analyser.
         QCOMPARE(sim->received(), frames.join(QString()).toLatin1());
@@ -1514,7 +1517,7 @@ private slots:
         }
         QCOMPARE(script->shown().size(), boxes);
         if (closeBox) {
-            QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded(), Wait);
+            QTRY_VERIFY_WITH_TIMEOUT(!frmSettings::loaded() && !w, Wait);
             QCOMPARE(*closing.frames, int(frames.size()));
             QCOMPARE(*closing.boxes, boxes);
             QVERIFY(!*closing.running);

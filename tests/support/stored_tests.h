@@ -11,11 +11,11 @@
 // corrector off, photograph P42.qzp, RegRHC/NMHC not written; overrides by ordinal.
 QVariantList storedTestRow(const QMap<int, QVariant>& overrides = {});
 
-// A row of 90 values: the leading ones in order, the mobile number +919876543210, then the
+// A row of every column (SavedTests::Col::Count values): the leading ones in order, the mobile number +919876543210, then the
 // overrides by ordinal.
 QVariantList storedRowOf(const QVariantList& leading, const QMap<int, QVariant>& overrides = {});
 
-// Appends a row of 90 values by ordinal, every value bound.
+// Appends a row of every column by ordinal, every value bound.
 void insertStoredRow(const QVariantList& row);
 
 // For the scale tests: how many tests to generate (TOVIX_SCALE_ROWS, else 200,000) and the time

@@ -88,10 +88,10 @@ QString PrintedTestDate(const QString& testDate)
     return CertificateDateText(CertificateDate(testDate));
 }
 
-std::optional<QDate> ValidUptoFor(const QString& testDate)
+std::optional<QDate> ValidUptoFor(const CertificateSource& test)
 {
     std::optional<QDate> valid;
-    PassOver([&] { valid = CalcValidUpto(PrintedTestDate(testDate)); });
+    PassOver([&] { valid = CalcValidUpto(PrintedTestDate(test.testDate), test.validity); });
     return valid;
 }
 

@@ -73,9 +73,9 @@ Report::ReportModel LenientCertificateAsPlaced(const Report::ReportDesign& desig
 QString ManufactureText(const ActiveSource& a);
 // A record window's test date as certificates print it, "05/Mar/2016". Throws when it is no date.
 QString PrintedTestDate(const QString& testDate);
-// CalcValidUpto on the test date as printed; nothing when it cannot be computed, so that a
-// certificate never shows the validity of an earlier test.
-std::optional<QDate> ValidUptoFor(const QString& testDate);
+// CalcValidUpto on the test date as printed, by the validity the test was issued with; nothing
+// when it cannot be computed, so that a certificate never shows the validity of an earlier test.
+std::optional<QDate> ValidUptoFor(const CertificateSource& test);
 // The photograph of the test, read in place (LoadVehiclePhoto: the stored test's own file name, else
 // the name rule: letter, serial, ".qzp" in the "Picture" folder); the image is emptied first and
 // stays empty when the file cannot be read.

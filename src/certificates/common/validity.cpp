@@ -29,9 +29,14 @@ QDate& ValidUptoDate()
     return date;
 }
 
-QDate CalcValidUpto(const QString& testDateText)
+QString ValidityTextOf(const std::optional<QString>& issued)
 {
-    const int months = ValidityMonths(SettingsStore::get(QStringLiteral("Valid")));
+    return issued ? *issued : SettingsStore::get(QStringLiteral("Valid"));
+}
+
+QDate CalcValidUpto(const QString& testDateText, const std::optional<QString>& issued)
+{
+    const int months = ValidityMonths(ValidityTextOf(issued));
     const QDate testDate = CertificateDate(testDateText);
     ValidUptoDate() = CalcValidUpto(testDate, months);
     return ValidUptoDate();

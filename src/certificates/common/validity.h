@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // The date up to which a certificate is valid.
 //
 // The test date plus the configured number of months (setting Valid, "3 Months" or "6 Months";
@@ -17,10 +19,15 @@ int ValidityMonths(const QString& validText);
 // The rule itself, without settings or state.
 QDate CalcValidUpto(const QDate& testDate, int months);
 
-// The builders' call: reads Valid afresh, converts the test-date text (CertificateDate), leaves
-// the result in ValidUptoDate and returns it. A text that is no date throws TovixError 13 (type
-// mismatch) before anything changes.
-QDate CalcValidUpto(const QString& testDateText);
+// The Valid text a test's validity is counted by: the one it was issued with (kept with the test
+// at its save), else - a test stored before tests kept theirs, or one not saved yet - the setting
+// Valid as it stands, read afresh.
+QString ValidityTextOf(const std::optional<QString>& issued);
+
+// The builders' call: the months of ValidityTextOf(issued), the test-date text converted
+// (CertificateDate); leaves the result in ValidUptoDate and returns it. A text that is no date
+// throws TovixError 13 (type mismatch) before anything changes.
+QDate CalcValidUpto(const QString& testDateText, const std::optional<QString>& issued = std::nullopt);
 
 // The result of the last successful CalcValidUpto(text) call (application-wide).
 QDate& ValidUptoDate();

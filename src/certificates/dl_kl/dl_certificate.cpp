@@ -187,7 +187,7 @@ void FillDLValues(Section& s, const ActiveSource& a, const QString& stationCode)
     if (cng)
         fillRow(s, CngRow, v.regCO, v.gasRow().co, v.regRHC, v.gasRow().hc);
 
-    CalcValidUpto(testDate);
+    CalcValidUpto(testDate, v.validity);
     const bool passed = v.result == u"PASS";
     Report::Control& result = s.control(ResultLine);
     if (!fromTestWindow)

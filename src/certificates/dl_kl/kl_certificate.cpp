@@ -174,7 +174,7 @@ void FillKLValues(Section& s, const ActiveSource& a)
         s.control(HCPrescribed).caption = v.regRHC;
     }
 
-    CalcValidUpto(testDate);
+    CalcValidUpto(testDate, v.validity);
     const bool passed = v.result == u"PASS";
     s.control(Result).caption = passed ? QStringLiteral("Vehicle Passed.") : QStringLiteral("Vehicle Failed.");
     s.control(ValidUpto).caption = passed ? CertificateDateText(ValidUptoDate()) : QStringLiteral("----");

@@ -201,7 +201,7 @@ void FillGJValues(Section& s, const ActiveSource& a, bool)
     set(VehicleStamp, [&] { return s.control(9).caption; });
     set(TestedStamp, [&] { return s.control(17).caption + QStringLiteral("   ") + s.control(18).caption; });
 
-    const std::optional<QDate> valid = ValidUptoFor(v.testDate);
+    const std::optional<QDate> valid = ValidUptoFor(v);
     const bool passed = v.result == u"PASS";
     set(Result, [&] { return passed ? QStringLiteral("Pass.") : QStringLiteral("Fail."); });
     set(ValidUpto, [&] { return !passed ? QStringLiteral("-----") : valid ? Dates::shortDate(*valid) : QString(); });

@@ -184,7 +184,7 @@ void FillKAValues(Section& s, const ActiveSource& a, bool withLabel)
     set(StdHC, [&] { return v.biFuel ? v.bothFuels(v.regHC, v.regRHC) : petrol ? v.regHC : v.regRHC; });
     set(MsrHC, [&] { return v.biFuel ? v.bothFuels(p.hc, g.hc) : petrol ? v.hc : v.rhc; });
 
-    const std::optional<QDate> valid = ValidUptoFor(v.testDate);
+    const std::optional<QDate> valid = ValidUptoFor(v);
     const bool passed = v.result == u"PASS";
     if (passed) {
         set(ResultLine, [] { return QStringLiteral("Vehicle Passed."); });

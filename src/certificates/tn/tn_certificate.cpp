@@ -4,6 +4,7 @@
 #include "session/entry_limits.h"
 #include "certificates/common/lenient_build.h"
 #include "certificates/common/longest_text.h"
+#include "certificates/common/validity.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 
@@ -194,7 +195,9 @@ void FillTNValues(Section& s, const ActiveSource& a, bool withLabel)
     set(64, [&] { return v.fee; });
     set(72, [&] { return v.name; });
 
-    const std::optional<QDate> valid = ValidUptoFor(v.testDate);
+    // The validity the test was issued with, beside "Validity:" and in its date.
+    set(60, [&] { return ValidityTextOf(v.validity); });
+    const std::optional<QDate> valid = ValidUptoFor(v);
     const bool passed = v.result.toUpper() == u"PASS";
     set(ValidUpto, [&] { return passed && valid ? Dates::shortDate(*valid) : QString(); });
     PassOver([&] { LoadCertificatePhoto(s.control(Photo), passed, v.puccNo); });

@@ -38,7 +38,8 @@ inline constexpr int ColumnCount = 100;
 QStringList columnNames();
 } // namespace TNAlign
 
-// The validity period (setting Valid, as stored) beside "Validity:" (60).
+// The validity period (setting Valid, as stored) beside "Validity:" (60); the values step puts
+// the period the test was issued with in its place.
 void FillTNValidityText(Report::Section& s);
 
 // Without captions: 49 captions, rules and fixed texts hidden; 21 values at their column pairs
@@ -51,5 +52,6 @@ void PlaceTNForStationery(Report::Section& s, const StationeryRow& row);
 QString TNCompliance(const QString& vehicleType);
 QString TNCategory(const QString& vehicleType);
 
-// The values of the test, the valid-upto date of a passed test and the photograph.
+// The values of the test, the validity period it was issued with (60), the valid-upto date of a
+// passed test and the photograph.
 void FillTNValues(Report::Section& s, const ActiveSource& a, bool withLabel);

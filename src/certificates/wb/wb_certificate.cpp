@@ -236,7 +236,7 @@ void FillWBValues(Section& s, const ActiveSource& a)
     s.control(136).caption = v.catalyst ? QStringLiteral("YES") : QStringLiteral("NO");
 
     // 2.-4. Validity (whatever the verdict), verdict, photograph.
-    CalcValidUpto(testDate);
+    CalcValidUpto(testDate, v.validity);
     const bool passed = v.result == u"PASS";
     if (passed) {
         s.control(Verdict).caption = QStringLiteral("Vehicle Passed.");

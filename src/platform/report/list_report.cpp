@@ -158,6 +158,8 @@ Section ListReport::filledRow(const Section& detail, const QVariantList& row) co
     for (qsizetype i = 0; i < s.controls.size() && i < m_detailColumns.size(); ++i)
         if (m_detailColumns[i] >= 0)
             s.controls[i].caption = text(s.controls[i].dataField, row.value(m_detailColumns[i]));
+    if (fillRow)
+        fillRow(s, row);
     return s;
 }
 
@@ -181,12 +183,16 @@ QList<FilledSection> ListReport::page(int page)
             out.append({s->kind, y, numbered(*s)});
             y += s->height;
         }
+    const QList<QVariantList> rows = rowsOf(page);
     if (const Section* s = sectionOf(SectionKind::PageHeader)) {
-        out.append({s->kind, y, numbered(*s)});
+        Section header = numbered(*s);
+        if (fillPageHeader)
+            fillPageHeader(header, rows);
+        out.append({s->kind, y, header});
         y += s->height;
     }
     if (const Section* detail = sectionOf(SectionKind::Detail))
-        for (const QVariantList& row : rowsOf(page)) {
+        for (const QVariantList& row : rows) {
             out.append({SectionKind::Detail, y, filledRow(*detail, row)});
             y += detail->height;
         }

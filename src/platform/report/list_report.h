@@ -64,6 +64,12 @@ public:
     // The text a bound control prints for a value of its column (and a report-footer sum).
     // Default: numbers in the program's number form, everything else as text, null as "".
     std::function<QString(const QString& field, const QVariant& value)> format;
+    // For a report whose bands depend on more than one column each: called with every detail
+    // band once its bound controls are filled, and with the page header of every page and the
+    // rows that page lists. Rows hold their values in the order of sourceColumns().
+    std::function<void(Section& detail, const QVariantList& row)> fillRow;
+    std::function<void(Section& pageHeader, const QList<QVariantList>& rows)> fillPageHeader;
+    QStringList sourceColumns() const { return m_source ? m_source->columns() : QStringList(); }
 
     // Starts over on a row source: no page known yet. Null: a report without rows.
     void setSource(std::unique_ptr<RowSource> source);
