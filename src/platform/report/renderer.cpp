@@ -239,6 +239,15 @@ int largestStep(QTextLayout& layout, Laid& laid, QFont& font, QPaintDevice* devi
     return fits;
 }
 
+// The largest size, from `least` (step 0, known to hold the text) in quarter-point steps up to
+// the design's size, at which the text lies whole in the box; `over` is the first step not tried.
+void largestSize(QTextLayout& layout, Laid& laid, QFont& font, QPaintDevice* device, const QString& text,
+                 const Control& c, int least, int design, int over)
+{
+    const auto sizeAt = [&](QFont& f, int step) { f.setPixelSize(std::min(design, least + step * ShrinkStep)); };
+    largestStep(layout, laid, font, device, text, c, over, sizeAt);
+}
+
 void setWrapMode(QTextLayout& layout, QTextOption::WrapMode mode)
 {
     QTextOption option = layout.textOption();
@@ -274,8 +283,7 @@ bool fitOtherwise(QTextLayout& layout, Laid& laid, QFont& font, PrintedCaption& 
         setWrapMode(layout, QTextOption::WrapAtWordBoundaryOrAnywhere);
         return false;
     }
-    const auto sizeAt = [&](QFont& f, int step) { f.setPixelSize(std::min(design, least + step * ShrinkStep)); };
-    largestStep(layout, laid, font, device, text, c, (design - least + ShrinkStep - 1) / ShrinkStep + 1, sizeAt);
+    largestSize(layout, laid, font, device, text, c, least, design, (design - least + ShrinkStep - 1) / ShrinkStep + 1);
     printed.filled = true;
     return true;
 }
@@ -309,8 +317,7 @@ PrintedCaption fitCaption(QTextLayout& layout, Laid& laid, const Control& c, con
         return {font, cut, least < design, true};
     }
     // The value fits at the least size (step 0), not at the design's size.
-    const auto sizeAt = [&](QFont& f, int step) { f.setPixelSize(std::min(design, least + step * ShrinkStep)); };
-    largestStep(layout, laid, font, device, text, c, (design - least + ShrinkStep - 1) / ShrinkStep, sizeAt);
+    largestSize(layout, laid, font, device, text, c, least, design, (design - least + ShrinkStep - 1) / ShrinkStep);
     return {font, text, true, false};
 }
 
