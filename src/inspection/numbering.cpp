@@ -21,6 +21,19 @@ void alert(const QString& text, const QString& title)
     Dialogs::message(text, title, Dialogs::Icon::Critical, Dialogs::Buttons::Ok);
 }
 
+// Digits only, blanks around aside, and at most 15 of them after the leading zeros: the stored
+// number and its printed text hold every such serial exactly.
+bool isFormSerial(const QString& typed)
+{
+    const QString digits = Num::trimBlanks(typed);
+    if (!Num::isDigits(digits))
+        return false;
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits.at(zeros) == u'0')
+        ++zeros;
+    return digits.size() - zeros <= 15;
+}
+
 } // namespace
 
 QString nextSerial(const QString& counterText)
@@ -77,10 +90,10 @@ SerialPrompt askCertificateSerial(int stateIndex, const QString& passCounter, do
             alert(QStringLiteral("should enter non-zero certificate number."), AlertTitle);
             continue;
         }
-        // The serial of a printed form: a whole number above 0 written in digits ("-5" and "1e3"
-        // are no serials).
-        if (certificateSerial < 0 || result.varTemp.contains(u'e', Qt::CaseInsensitive)
-            || Num::toText(certificateSerial).contains(u'.')) {
+        // The serial of a printed form is written in digits alone, and is kept and printed as
+        // typed: a sign, a point, an exponent or a group separator ("1,000" would be taken as 1)
+        // is refused, and so is a serial of more digits than the stored number holds.
+        if (!isFormSerial(result.varTemp)) {
             alert(QStringLiteral("Invalid certificate number."), AlertTitle);
             continue;
         }

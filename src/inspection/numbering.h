@@ -44,7 +44,8 @@ struct SerialPrompt
 // message (error icon, OK) and the prompt again:
 //   not a number        "should enter numeric certificate number."   "Alert message"
 //   zero                "should enter non-zero certificate number."  "Alert message"
-//   has a fraction, is below 0 or has an exponent ("42.5", "-5", "1e3")
+//   anything but digits (blanks around aside: "42.5", "42.0", "-5", "1e3", "1,000"), or more
+//   than 15 digits after the leading zeros
 //                       "Invalid certificate number."                "Alert message"
 //   Karnataka (state 12) and not PASSPUCC + 1
 //                       "Please check Certificate no and PUC No."    "Alert Message"

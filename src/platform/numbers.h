@@ -16,6 +16,11 @@ double val(const QString& text);
 // Whole text is a number (surrounding blanks allowed). "" is not numeric.
 bool isNumeric(const QString& text);
 
+// Text of the digits 0 to 9 alone, nothing else (no blank, sign, point or group separator);
+// "" is no digits. Where a value must be the digits typed, check this, not that it is numeric:
+// "1,000" is numeric and reads as 1.
+bool isDigits(const QString& text);
+
 // Nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 double roundHalfEven(double v);
 

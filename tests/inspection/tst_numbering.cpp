@@ -119,12 +119,11 @@ private slots:
 
         const QString numeric = "should enter numeric certificate number.|Alert message";
         const QString nonZero = "should enter non-zero certificate number.|Alert message";
-        const QString fraction = "Invalid certificate number.|Alert message";
+        const QString invalid = "Invalid certificate number.|Alert message";
         const QString karnataka = "Please check Certificate no and PUC No.|Alert Message";
 
         QTest::newRow("Karnataka, expected serial") << 12 << "000041" << QStringList{"42"} << QStringList{} << true << 42.0;
         QTest::newRow("Karnataka, leading zero") << 12 << "000041" << QStringList{"042"} << QStringList{} << true << 42.0;
-        QTest::newRow("Karnataka, decimal point without fraction") << 12 << "000041" << QStringList{"42.0"} << QStringList{} << true << 42.0;
         QTest::newRow("Karnataka, counter without zeros") << 12 << "41" << QStringList{"42"} << QStringList{} << true << 42.0;
         QTest::newRow("Karnataka, other serial then the right one")
             << 12 << "000041" << QStringList{"43", "42"} << QStringList{karnataka} << true << 42.0;
@@ -133,16 +132,28 @@ private slots:
         QTest::newRow("elsewhere, any whole number") << 5 << "000041" << QStringList{"43"} << QStringList{} << true << 43.0;
         QTest::newRow("elsewhere, blanks around") << 23 << "000041" << QStringList{" 7 "} << QStringList{} << true << 7.0;
         QTest::newRow("every refusal, then accepted")
-            << 5 << "000041" << QStringList{"abc", "0", "42.5", "42"} << QStringList{numeric, nonZero, fraction} << true << 42.0;
+            << 5 << "000041" << QStringList{"abc", "0", "42.5", "42"} << QStringList{numeric, nonZero, invalid} << true << 42.0;
         QTest::newRow("refused fraction keeps its value, then cancel")
-            << 5 << "000041" << QStringList{"42.5", ""} << QStringList{fraction} << false << 42.5;
+            << 5 << "000041" << QStringList{"42.5", ""} << QStringList{invalid} << false << 42.5;
         QTest::newRow("Karnataka checks the fraction first")
-            << 12 << "000041" << QStringList{"42.5", "42"} << QStringList{fraction} << true << 42.0;
-        // Only a whole number above 0 is the serial of a form.
-        QTest::newRow("elsewhere, below 0 or with an exponent")
-            << 5 << "000041" << QStringList{"-5", "1e3", "2E1", "43"} << QStringList{fraction, fraction, fraction} << true << 43.0;
+            << 12 << "000041" << QStringList{"42.5", "42"} << QStringList{invalid} << true << 42.0;
+        // The serial of a form is the digits typed: a sign, a point, an exponent or a group
+        // separator is refused, in every state, whatever number the text reads as.
+        QTest::newRow("elsewhere, a sign or an exponent")
+            << 5 << "000041" << QStringList{"-5", "+43", "1e3", "2E1", "43"} << QStringList{invalid, invalid, invalid, invalid}
+            << true << 43.0;
+        QTest::newRow("elsewhere, group separators")
+            << 5 << "000041" << QStringList{"1,000", "12,345", " 1000 "} << QStringList{invalid, invalid} << true << 1000.0;
+        QTest::newRow("Karnataka, a group separator after the expected serial")
+            << 12 << "000041" << QStringList{"42,000", "42"} << QStringList{invalid} << true << 42.0;
+        QTest::newRow("Karnataka, decimal point without fraction")
+            << 12 << "000041" << QStringList{"42.0", "42"} << QStringList{invalid} << true << 42.0;
+        // Up to 15 digits after the leading zeros are kept and printed as typed.
+        QTest::newRow("elsewhere, more digits than are kept")
+            << 5 << "000041" << QStringList{"10000000000000000", "0000123456789012345"} << QStringList{invalid} << true
+            << 123456789012345.0;
         QTest::newRow("Karnataka, the expected serial written with an exponent")
-            << 12 << "000041" << QStringList{"4.2e1", "42"} << QStringList{fraction} << true << 42.0;
+            << 12 << "000041" << QStringList{"4.2e1", "42"} << QStringList{invalid} << true << 42.0;
         QTest::newRow("nothing entered") << 12 << "000041" << QStringList{""} << QStringList{} << false << 99.0;
         QTest::newRow("infinity is not a number")
             << 5 << "000041" << QStringList{"inf", "nan", "42"} << QStringList{numeric, numeric} << true << 42.0;
