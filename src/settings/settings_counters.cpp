@@ -14,29 +14,42 @@ using namespace SettingsParts;
 
 namespace {
 
-bool digitsOnly(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
 // The value of a "Next no" box, or 0 when it holds no usable number.
 qint64 nextValue(const QLineEdit* box)
 {
     const QString text = Num::trimBlanks(box->text());
-    return digitsOnly(text) && !text.isEmpty() ? text.toLongLong() : 0;
+    return Num::isDigits(text) ? text.toLongLong() : 0;
 }
 
-// Sets a counter from its "Next no" box; blank, zero or anything but digits is refused.
-void setCounter(const QLineEdit* box, const char* key)
+// A row's next number that is not above its current one ("Current no", the highest stored):
+// the row's message, and the focus back in the "Next no" box. True when refused.
+bool refuseNextNotAbove(QLineEdit* next, const QLineEdit* current, const QString& message)
 {
-    const qint64 next = nextValue(box);
-    if (next <= 0) {
+    if (Num::val(current->text()) < Num::val(next->text()))
+        return false;
+    Dialogs::message(message, QStringLiteral("Info"), Dialogs::Icon::Information);
+    next->setFocus();
+    return true;
+}
+
+// Sets a counter from its "Next no" box. Blank, zero or anything but digits is refused, and so
+// is a number not above the row's current one: a counter below the stored tests would give their
+// numbers again. A refusal stores nothing.
+void setCounter(QLineEdit* next, const QLineEdit* current, const QString& notAbove, const char* key)
+{
+    const qint64 value = nextValue(next);
+    if (value <= 0) {
         Dialogs::message(QStringLiteral("Not a valid PUCC No."), {}, Dialogs::Icon::Critical);
         return;
     }
-    SettingsStore::set(QString::fromLatin1(key), counterForNext(next));
+    if (refuseNextNotAbove(next, current, notAbove))
+        return;
+    SettingsStore::set(QString::fromLatin1(key), counterForNext(value));
     Dialogs::message(QStringLiteral("Requested changes are done successfully"), {}, Dialogs::Icon::Information);
 }
+
+const QString PassNotAbove = QStringLiteral("Please enter next PUC No higher value");
+const QString FailNotAbove = QStringLiteral("Please enter next PUC No high value");
 
 } // namespace
 
@@ -52,7 +65,7 @@ bool keepDigits(QLineEdit* box, QString& accepted)
         accepted.clear();
         return true;
     }
-    if (digitsOnly(text))
+    if (Num::isDigits(text))
         accepted = text;
     if (text != accepted) {
         box->setText(accepted);
@@ -81,35 +94,27 @@ void frmSettings::Text17_Change()
     Text20->setText(Text17->text());
 }
 
+// Leaving a "Next no" box checks it (run queued, once the focus has moved). A box that holds the
+// focus again by then (Set refused it and gave the focus back) is not checked twice.
 void frmSettings::Text16_LostFocus()
 {
-    if (!Text16->isVisible())
-        return;
-    if (Num::val(Text17->text()) >= Num::val(Text16->text())) {
-        Dialogs::message(QStringLiteral("Please enter next PUC No higher value"), QStringLiteral("Info"),
-                         Dialogs::Icon::Information);
-        Text16->setFocus();
-    }
+    if (Text16->isVisible() && !Text16->hasFocus())
+        refuseNextNotAbove(Text16, Text17, PassNotAbove);
 }
 
 void frmSettings::Text18_LostFocus()
 {
-    if (!Text18->isVisible())
-        return;
-    if (Num::val(Text19->text()) >= Num::val(Text18->text())) {
-        Dialogs::message(QStringLiteral("Please enter next PUC No high value"), QStringLiteral("Info"),
-                         Dialogs::Icon::Information);
-        Text18->setFocus();
-    }
+    if (Text18->isVisible() && !Text18->hasFocus())
+        refuseNextNotAbove(Text18, Text19, FailNotAbove);
 }
 
 void frmSettings::cmdSetPuccno_Click()
 {
-    setCounter(Text16, "PASSPUCC");
+    setCounter(Text16, Text17, PassNotAbove, "PASSPUCC");
 }
 
 // The fail row refuses what the pass row refuses: a counter must stay six decimal digits.
 void frmSettings::cmdFailPucc_Click()
 {
-    setCounter(Text18, "FAILPUCC");
+    setCounter(Text18, Text19, FailNotAbove, "FAILPUCC");
 }

@@ -7,6 +7,7 @@
 #include "inspection/numbering.h"
 #include "platform/database.h"
 #include "platform/masked_edit.h"
+#include "platform/numbers.h"
 #include "platform/printer_choice.h"
 #include "platform/settings_store.h"
 #include "settings/frm_settings.h"
@@ -440,38 +441,97 @@ private slots:
     void setNextNumber_data()
     {
         QTest::addColumn<bool>("pass");
+        QTest::addColumn<QString>("current"); // the highest stored test of the row, "": none
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored"); // empty: refused
-        QTest::newRow("pass 125") << true << "125" << "000124";
-        QTest::newRow("pass 1") << true << "1" << "000000";
-        QTest::newRow("pass 999999") << true << "999999" << "999998";
-        QTest::newRow("pass blank") << true << "" << "";
-        QTest::newRow("pass zeros") << true << "000" << "";
-        QTest::newRow("fail 60") << false << "60" << "000059";
-        QTest::newRow("fail zero") << false << "0" << "";
-        QTest::newRow("fail blank") << false << "" << "";
+        QTest::newRow("pass 125") << true << "" << "125" << "000124";
+        QTest::newRow("pass 1") << true << "" << "1" << "000000";
+        QTest::newRow("pass 999999") << true << "" << "999999" << "999998";
+        QTest::newRow("pass blank") << true << "" << "" << "";
+        QTest::newRow("pass zeros") << true << "" << "000" << "";
+        QTest::newRow("pass above the current") << true << "002648" << "2649" << "002648";
+        QTest::newRow("pass below the current") << true << "002648" << "5" << "";
+        QTest::newRow("pass equal to the current") << true << "002648" << "002648" << "";
+        QTest::newRow("fail 60") << false << "" << "60" << "000059";
+        QTest::newRow("fail zero") << false << "" << "0" << "";
+        QTest::newRow("fail blank") << false << "" << "" << "";
+        QTest::newRow("fail above the current") << false << "000045" << "46" << "000045";
+        QTest::newRow("fail below the current") << false << "000045" << "7" << "";
+        QTest::newRow("fail equal to the current") << false << "000045" << "45" << "";
     }
+    // Set stores the next number less one, or refuses and stores nothing: a blank or zero with
+    // "Not a valid PUCC No.", a number not above the row's current one with the row's "Info"
+    // message and the focus back in the box. The success message only for what was stored.
     void setNextNumber()
     {
         QFETCH(bool, pass);
+        QFETCH(QString, current);
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         world();
         SettingsStore::set("PASSPUCC", "000010");
         SettingsStore::set("FAILPUCC", "000010");
+        if (!current.isEmpty())
+            sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)",
+                    {(pass ? "KA0100000000" : "FKA010000000") + current, pass ? "PASS" : "FAIL"});
         frmSettings* w = open(frmSettings::Miscellaneous);
-        (pass ? w->Text16 : w->Text18)->setText(typed);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QLineEdit* next = pass ? w->Text16 : w->Text18;
+        QCOMPARE((pass ? w->Text17 : w->Text19)->text(), current);
+        next->setText(typed);
         script->answerOk();
         (pass ? w->cmdSetPuccno : w->cmdFailPucc)->click();
+        QCOMPARE(script->shown().size(), 1);
         const char* key = pass ? "PASSPUCC" : "FAILPUCC";
-        if (stored.isEmpty()) {
-            expectBox("Not a valid PUCC No.", QString::fromLatin1(Dialogs::ProgramTitle), Dialogs::Icon::Critical);
-            QCOMPARE(SettingsStore::get(key), QStringLiteral("000010"));
-        } else {
+        if (!stored.isEmpty()) {
             expectBox("Requested changes are done successfully", QString::fromLatin1(Dialogs::ProgramTitle),
                       Dialogs::Icon::Information);
             QCOMPARE(SettingsStore::get(key), stored);
+            return;
         }
+        if (Num::val(typed) == 0)
+            expectBox("Not a valid PUCC No.", QString::fromLatin1(Dialogs::ProgramTitle), Dialogs::Icon::Critical);
+        else {
+            expectBox(pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value", "Info",
+                      Dialogs::Icon::Information);
+            QTRY_COMPARE(QApplication::focusWidget(), next);
+        }
+        QCOMPARE(SettingsStore::get(key), QStringLiteral("000010"));
+        QCOMPARE(SettingsStore::get(pass ? "FAILPUCC" : "PASSPUCC"), QStringLiteral("000010"));
+    }
+
+    // Set clicked while the next box holds a number not above the current one: the box is left
+    // for the button, and the operator sees the row's message once; nothing is stored.
+    void setClickedFromANextBoxNotAboveTheCurrent_data()
+    {
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("pass") << true;
+        QTest::newRow("fail") << false;
+    }
+    void setClickedFromANextBoxNotAboveTheCurrent()
+    {
+        QFETCH(bool, pass);
+        world();
+        SettingsStore::set("PASSPUCC", "002648");
+        SettingsStore::set("FAILPUCC", "000045");
+        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?)",
+                {"KA01000000002648", "PASS", "FKA0100000000045", "FAIL"});
+        frmSettings* w = open(frmSettings::Miscellaneous);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QLineEdit* next = pass ? w->Text16 : w->Text18;
+        next->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), next);
+        next->setText("5");
+        script->answerOk().answerOk(); // room for a second box, which must not come
+        QTest::mouseClick(pass ? w->cmdSetPuccno : w->cmdFailPucc, Qt::LeftButton);
+        QTest::qWait(50); // the queued check of the box left
+        QCOMPARE(script->shown().size(), 1);
+        expectBox(pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value", "Info",
+                  Dialogs::Icon::Information);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("002648"));
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000045"));
+        script->clear();
     }
 
     void nextBoxesTakeDigitsOnly_data()
