@@ -384,10 +384,18 @@ private slots:
         QVERIFY(printedFiles(fx).isEmpty());
     }
 
-    // A print that failed, then a good one that came out spoiled: closing the prompt still keeps
-    // the re-issued test without asking.
-    void karnatakaFailedThenSpoiledPrintKeepsTheTest()
+    // A print that failed, then a good one that came out spoiled: the printer works again, so
+    // closing the prompt asks about the test as after any spoiled print. No keeps the prompt
+    // open; Yes withdraws the test.
+    void karnatakaFailedThenSpoiledPrintAsksAtClose_data()
     {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("close box") << true;
+    }
+    void karnatakaFailedThenSpoiledPrintAsksAtClose()
+    {
+        QFETCH(bool, closeBox);
         Print_Prom* p = karnatakaTest();
         FailingPrinter::fail(FailingPrinter::Cause::QueueRefuses, fx.env->printFolder());
         fx.script->answerOk();
@@ -396,11 +404,43 @@ private slots:
         fx.script->answer(Answer::No); // "Do you get printout properly ?"
         p->OKButton->click();
         QCOMPARE(Print_Prom::loaded(), p);
+        QCOMPARE(printedFiles(fx).size(), 1);
+
+        fx.script->answer(Answer::No);
+        closeBox ? void(p->close()) : p->CancelButton->click();
+        QCOMPARE(fx.script->shown().size(), 3);
+        QCOMPARE(fx.script->last().text, QStringLiteral("Are you sure you want cancel test result ?"));
+        QCOMPARE(fx.script->last().title, QStringLiteral("Information"));
+        QCOMPARE(Print_Prom::loaded(), p);
+        QCOMPARE(storedRows().size(), 1);
+
+        fx.script->answer(Answer::Yes);
+        closeBox ? void(p->close()) : p->CancelButton->click();
+        QCOMPARE(fx.script->shown().size(), 4);
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(storedRows().isEmpty());
+        QVERIFY(!QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
+        QCOMPARE(Num::val(counter("PASSPUCC")), 41.0);
+        QVERIFY(!dsrKAPrint::loaded());
+        QVERIFY(test && test->isVisible());
+    }
+
+    // A good print in between does not make a later failure the test's fault: after a spoiled
+    // print and a failed one, closing keeps the test without asking.
+    void karnatakaSpoiledThenFailedPrintKeepsTheTest()
+    {
+        Print_Prom* p = karnatakaTest();
+        fx.script->answer(Answer::No); // "Do you get printout properly ?"
+        p->OKButton->click();
+        FailingPrinter::fail(FailingPrinter::Cause::QueueRefuses, fx.env->printFolder());
+        fx.script->answerOk();
+        p->OKButton->click();
+        FailingPrinter::restore(fx.env->printFolder());
         p->CancelButton->click();
         QCOMPARE(fx.script->shown().size(), 2);
         QVERIFY(!Print_Prom::loaded());
         QCOMPARE(storedRows().size(), 1);
-        QCOMPARE(printedFiles(fx).size(), 1);
+        QCOMPARE(counter("PASSPUCC"), QStringLiteral("000042"));
     }
 
     void printerChosenAfterAFailedPrint_data()

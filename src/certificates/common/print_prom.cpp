@@ -104,6 +104,8 @@ void Print_Prom::OKButton_Click()
         showPrintFailure(e);
         return;
     }
+    // A print has gone out: the printer is no longer at fault, and closing asks again.
+    m_printFailed = false;
     // The job this print handed to a queue, if the print system took one.
     std::optional<Printer::SentJob> thisJob;
     if (!jobOwner.isEmpty())

@@ -40,7 +40,7 @@ class frmNew;
 //
 // Esc does nothing. Closing (Cancel, the close box): after a confirmed print the last toolbar
 // button shows "Close". Otherwise, for a test of the test window (ActiveRecordForm 1):
-//   - once a Print of this prompt has failed, the printer is at fault, not the test: nothing is
+//   - when the last Print of this prompt failed, the printer is at fault, not the test: nothing is
 //     asked, the test keeps its row, number, counter and photograph, the certificate closes, and
 //     the test window offers Print again as after Save (frmNew::offerPrintAgain), in every state
 //     (outside Karnataka, for a test saved and not printed yet); Reset and closing the test
@@ -82,7 +82,7 @@ private:
     static void takeBackWaitingJobs(const QString& owner, const std::optional<Printer::SentJob>& spare,
                                     bool keepFailed);
 
-    bool m_printFailed = false; // a Print of this prompt has failed
+    bool m_printFailed = false; // the last Print of this prompt failed
 };
 
 // The data step of a spoiled Karnataka print, without widgets. The number is the prefix (label
