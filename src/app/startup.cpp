@@ -4,7 +4,6 @@
 #include "platform/dialogs.h"
 #include "platform/installation_lock.h"
 #include "platform/numbers.h"
-#include "platform/passwords.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
@@ -174,15 +173,7 @@ void LoadSettings()
 
     // 11: guest password, kept hashed. A stored clear text (older installations) still works and
     // is stored again as a hash. No password (an empty one stored, or its hash) gets the default.
-    const QString guest = setting("GUESTPASSWORD");
-    if (guest.isEmpty() || (Passwords::isHash(guest) && Passwords::verify(QString(), guest))) {
-        Security::ResetGuestPassword();
-    } else if (!Passwords::isHash(guest)) {
-        saveSetting("GUESTPASSWORD", Passwords::hash(guest));
-        a.GuestPassword = setting("GUESTPASSWORD");
-    } else {
-        a.GuestPassword = guest;
-    }
+    Security::LoadGuestPassword();
 
     // 12: centre details.
     loadCentre();

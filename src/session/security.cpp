@@ -61,7 +61,22 @@ bool IsStateAdminPassword(const QString& typed)
 
 bool IsGuestPassword(const QString& typed)
 {
+    LoadGuestPassword();
     return Passwords::verify(typed, app().GuestPassword);
+}
+
+void LoadGuestPassword()
+{
+    const QString key = QStringLiteral("GUESTPASSWORD");
+    const QString guest = SettingsStore::get(key);
+    if (guest.isEmpty() || (Passwords::isHash(guest) && Passwords::verify(QString(), guest))) {
+        ResetGuestPassword();
+    } else if (!Passwords::isHash(guest)) {
+        SettingsStore::set(key, Passwords::hash(guest));
+        app().GuestPassword = SettingsStore::get(key);
+    } else {
+        app().GuestPassword = guest;
+    }
 }
 
 QString DefaultGuestPasswordHash()

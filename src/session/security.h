@@ -13,8 +13,14 @@ bool IsInstallPassword(const QString& typed);
 // The state administrator password: the installation password followed by the configured
 // state's code (app().StateAdminCode).
 bool IsStateAdminPassword(const QString& typed);
-bool IsGuestPassword(const QString& typed); // against app().GuestPassword
+// Against the guest password as the settings file holds it now (LoadGuestPassword first), so that
+// a password changed outside this copy of the program (tovix --set-password) is the one taken.
+bool IsGuestPassword(const QString& typed);
 
+// app().GuestPassword from the setting GUESTPASSWORD, read now. A stored clear text (older
+// installations) is stored again as a hash; no password (empty, or the hash of an empty one)
+// gets the default.
+void LoadGuestPassword();
 // The hash GUESTPASSWORD receives when it is empty or reset.
 QString DefaultGuestPasswordHash();
 // GUESTPASSWORD and app().GuestPassword back to the default.

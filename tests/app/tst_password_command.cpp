@@ -11,8 +11,11 @@
 #include "session/state_table.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTextStream>
@@ -199,6 +202,52 @@ private slots:
         QVERIFY(o.out.isEmpty());
         QCOMPARE(o.inputLeft, qint64(14));
         QCOMPARE(fileBytes(SettingsStore::filePath()), before);
+    }
+
+    void changedWhileTheProgramRuns_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("typedNew");
+        QTest::addColumn<QString>("typedOld");
+        QTest::newRow("guest") << "guest" << "Guest" << "NEW DESK" << "TOBYN";
+        QTest::newRow("admin") << "admin" << "Admin" << "NEW DESK" << "MUDOR";
+        QTest::newRow("install") << "install" << "Admin" << "NEW DESKKA" << "WQEBKA";
+    }
+
+    // The command run in a terminal while this copy of the program runs on the same settings
+    // file: the running copy's login takes the new password at once and refuses the old one.
+    void changedWhileTheProgramRuns()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, user);
+        QFETCH(QString, typedNew);
+        QFETCH(QString, typedOld);
+        const QString program = qEnvironmentVariable("TOVIX_PROGRAM");
+        if (program.isEmpty())
+            QSKIP("TOVIX_PROGRAM not set (run under CTest)");
+        // The command writes the file of its user's configuration folder: this copy reads it too.
+        const QString configHome = fx.env->programFolder() + QStringLiteral("/config-home");
+        const QString file = configHome + QStringLiteral("/Tovix/Tovix.ini");
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(QFile::copy(SettingsStore::filePath(), file));
+        SettingsStore::setFilePath(file);
+        QVERIFY(logsIn(user, typedOld));
+
+        QProcess command;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        command.setProcessEnvironment(e);
+        command.start(program, {QStringLiteral("--set-password"), account});
+        QVERIFY(command.waitForStarted(60000));
+        command.write("new desk\nnew desk\n");
+        command.closeWriteChannel();
+        QVERIFY(command.waitForFinished(60000));
+        QCOMPARE(command.exitCode(), int(PasswordCommand::Stored));
+        QVERIFY(command.readAllStandardOutput().contains(QFile::encodeName(file)));
+
+        QVERIFY(logsIn(user, typedNew));
+        QVERIFY(!logsIn(user, typedOld));
     }
 
     // A settings file that cannot be written is reported, not taken for a change.
