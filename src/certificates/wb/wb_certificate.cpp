@@ -255,10 +255,13 @@ void FillWBValues(Section& s, const ActiveSource& a)
         s.control(124).caption = v.biFuel ? v.biFuelTag : v.fuel;
     fillFuelRows(s, a);
 
-    // 6. Grade: caption, then colour; a bi-fuel test is graded on the higher CO of its runs.
+    // 6. Grade: caption, then colour; a bi-fuel test is graded on the higher CO of its runs, whichever
+    // came first.
     QString gradedCO = v.coTop;
-    if (v.biFuel && Num::val(v.petrolRow().co) > Num::val(v.gasRow().co))
-        gradedCO = v.petrolRow().co;
+    if (v.biFuel) {
+        const QString petrolCO = v.petrolRow().co, gasCO = v.gasRow().co;
+        gradedCO = Num::val(petrolCO) > Num::val(gasCO) ? petrolCO : gasCO;
+    }
     const WBGrade grade = GradeOf(v.regCO, gradedCO);
     s.control(Grade).caption = grade.letter;
     s.control(Grade).foreColor = grade.colour;
