@@ -48,13 +48,12 @@ void captionGasRows(Section& s, const char* fuel, const char* hc)
     s.control(GasFuelName).caption = QString::fromLatin1(fuel);
 }
 
-// A bi-fuel tag ("PET - LPG"): the fuel codes in characters 1-3 and 7-9; LPG is looked for first.
 void captionGasRowsByTag(Section& s, const QString& tag)
 {
-    const auto either = [&](QStringView code) { return tag.mid(0, 3) == code || tag.mid(6, 3) == code; };
-    if (either(u"LPG"))
+    const QString gas = WBGasOfFuel(tag);
+    if (gas == u"LPG")
         captionGasRows(s, "LPG", "RHC(ppm)");
-    else if (either(u"CNG"))
+    else if (gas == u"CNG")
         captionGasRows(s, "CNG", "NMHC(ppm)");
 }
 
@@ -187,6 +186,16 @@ void ApplyWBStateCaptions(Section& s, int stateIndex)
     } else if (stateIndex == 24) {
         setStateCaptions(s, "TR-01-", "(Under the TRIPURA MOTOR VEHICLE RULE'S 1991)", false);
     }
+}
+
+QString WBGasOfFuel(const QString& fuel)
+{
+    const auto either = [&](QStringView code) { return fuel.mid(0, 3) == code || fuel.mid(6, 3) == code; };
+    if (either(u"LPG"))
+        return QStringLiteral("LPG");
+    if (either(u"CNG"))
+        return QStringLiteral("CNG");
+    return {};
 }
 
 WBGrade GradeOf(const QString& limitText, const QString& coText)
