@@ -9,6 +9,7 @@
 #include "platform/report/paged_output.h"
 #include "platform/report/paged_preview.h"
 #include "platform/tovix_error.h"
+#include "inspection/certificate_source.h"
 #include "inspection/saved_tests.h"
 #include "reports/frm_reports.h"
 
@@ -189,21 +190,36 @@ void ListReportWindow::showReport()
 
 void ListReportWindow::showJudgedCo(const QString& both)
 {
-    const QString corrected = QStringLiteral("COCorrect"), flag = QStringLiteral("COCorrectFlag");
-    ExtraColumns << QStringLiteral("CO") << corrected << flag;
+    const QString co = QStringLiteral("CO"), corrected = QStringLiteral("COCorrect"), flag = QStringLiteral("COCorrectFlag");
+    const QString firstCo = Details::columnNames().at(Details::FirstFuelCO);
+    const QString firstCorrected = Details::columnNames().at(Details::FirstFuelCOCorrect);
+    ExtraColumns << co << corrected << flag << firstCo << firstCorrected;
     struct Columns
     {
-        qsizetype corrected, flag;
+        qsizetype co, corrected, flag, firstCo, firstCorrected;
     };
-    const auto columns = [this, corrected, flag] {
+    const auto columns = [this, co, corrected, flag, firstCo, firstCorrected] {
         const QStringList c = List.sourceColumns();
-        return Columns{c.indexOf(corrected), c.indexOf(flag)};
+        return Columns{c.indexOf(co), c.indexOf(corrected), c.indexOf(flag), c.indexOf(firstCo), c.indexOf(firstCorrected)};
     };
-    List.fillRow = [columns, corrected](Report::Section& detail, const QVariantList& row) {
+    List.fillRow = [columns, co, corrected](Report::Section& detail, const QVariantList& row) {
         const Columns c = columns();
-        if (!SavedTests::judgedOnCorrectedCo(row.value(c.flag)))
+        const QVariant flagged = row.value(c.flag);
+        const bool onCorrected = SavedTests::judgedOnCorrectedCo(flagged);
+        Report::Control& cell = detail.control(QStringLiteral("txtCO"));
+        // A bi-fuel test stored with its first run: both runs' CO in the order they ran, each as
+        // the test's flag has it, on two lines of the cell ("0.81 /", "0.21").
+        const QVariant first = SavedTests::judgedCo(row.value(c.firstCo), row.value(c.firstCorrected), flagged);
+        if (!first.isNull()) {
+            const QString mark = onCorrected ? QStringLiteral("*") : QString();
+            const QString last = columnText(co, SavedTests::judgedCo(row.value(c.co), row.value(c.corrected), flagged));
+            cell.caption = Num::trimBlanks(columnText(co, first)) + mark + QStringLiteral(" / ") + Num::trimBlanks(last) + mark;
+            cell.fit = Report::Fit::Shrink;
+            cell.height = detail.control(QStringLiteral("txtVehicleNo")).height;
             return;
-        detail.control(QStringLiteral("txtCO")).caption = columnText(corrected, row.value(c.corrected)) + u'*';
+        }
+        if (onCorrected)
+            cell.caption = columnText(corrected, row.value(c.corrected)) + u'*';
     };
     List.fillPageHeader = [columns, both](Report::Section& header, const QList<QVariantList>& rows) {
         const Columns c = columns();

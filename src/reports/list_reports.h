@@ -84,6 +84,9 @@ protected:
     // with the test (SavedTests::judgedCo), a corrected one marked "*" ("0.40*"); the heading
     // (Label22 of the page header) says which the page lists: "CO" the measured CO only, "CO*"
     // the corrected CO only, `both` both ("CO/CO*" on one line, or "CO/ CO*" in a heading of two).
+    // A bi-fuel test stored with its first run shows both runs' CO in the order they ran, each by
+    // the test's flag ("0.81 / 0.21", "0.72* / 0.20*"), on two lines of its cell; HC and NM/RHC
+    // stay one value each, and a test stored before the first run was kept shows its one CO.
     void showJudgedCo(const QString& both);
     // Columns the rows carry besides those the report's controls are bound to.
     QStringList ExtraColumns;

@@ -1,7 +1,6 @@
 #include "reports/month_export.h"
 
 #include "session/app_state.h"
-#include "inspection/saved_tests.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -82,7 +81,7 @@ QString dateText(const QDate& d)
 const char* const Columns[FieldCount] = {"PUCCNo", "VehicleNo", "Month", "DateOfMfg", "VehicleType", "EngineType",
                                          "Make",   "Model",     "Fuel",  "TestDate",  "TestTime",    "RegCO",
                                          "CO",     "RegHC",     "RegRHC/NMHC", "HC", "NM/RHC",     "Name",
-                                         "COCorrect", "COCorrectFlag", "Validity"};
+                                         "Validity"};
 
 } // namespace
 
@@ -197,7 +196,7 @@ public:
         bytes(date.test);
         bytes(cached(m_times, text(TestTime), timeText));
         bytes(cached(m_numbers, text(RegCO), numeric));
-        bytes(cached(m_numbers, reading(SavedTests::judgedCo(v[CO], v[COCorrect], v[COCorrectFlag]).toString()), numeric));
+        bytes(cached(m_numbers, reading(text(CO)), numeric));
         if (petrol) {
             bytes(cached(m_numbers, text(RegHC), numeric));
             bytes(cached(m_numbers, reading(text(HC)), numeric));

@@ -20,8 +20,8 @@ class QWidget;
 //     empty for any other type
 //   8 EngineType without blanks   9 Make   10 Model   11 Fuel in upper case
 //  12 TestDate "dd/MMM/yyyy"     13 TestTime as "hh:mm:ss AP" (as stored when it is no time)
-//  14 numeric RegCO              15 numeric CO reading: the one the verdict compared (COCorrect
-//     for a test judged on the corrected CO, its COCorrectFlag "True"; else CO)
+//  14 numeric RegCO              15 numeric CO reading: the stored CO, whichever CO the verdict
+//     compared (the reports show that one); a bi-fuel test's CO is its last run's
 //  16 petrol: numeric RegHC, else RegRHC/NMHC as stored
 //  17 petrol: numeric HC reading, else the NM/RHC reading as text
 //  (a reading is the stored text without the blanks in front of it, "4.80" for " 4.80"; the
@@ -51,7 +51,7 @@ QDate CalcValidUpto(const QDate& testDate, const QString& validSetting);
 // The columns a line is built from, in the order exportLine() takes them.
 enum Field {
     PUCCNo, VehicleNo, Month, DateOfMfg, VehicleType, EngineType, Make, Model, Fuel, TestDate, TestTime,
-    RegCO, CO, RegHC, RegRHC, HC, NMRHC, Name, COCorrect, COCorrectFlag, Validity, FieldCount
+    RegCO, CO, RegHC, RegRHC, HC, NMRHC, Name, Validity, FieldCount
 };
 // The select list of those columns, for the query of the month.
 QString selectList();

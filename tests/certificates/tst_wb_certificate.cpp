@@ -500,6 +500,50 @@ private slots:
         QCOMPARE(g.colour, colour);
     }
 
+    void biFuelGradedOnTheHigherCo_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("firstCo"); // "--": a test stored before the first run was kept
+        QTest::addColumn<QString>("lastCo");
+        QTest::addColumn<QString>("letter");
+        for (int form : {1, 2}) {
+            const char* window = form == 1 ? "first print" : "reprint";
+            QTest::addRow("%s, CNG 0.29 then petrol 0.19", window) << form << "CNG - PET" << " 0.29" << " 0.19" << "B";
+            QTest::addRow("%s, CNG 0.19 then petrol 0.29", window) << form << "CNG - PET" << " 0.19" << " 0.29" << "B";
+            QTest::addRow("%s, LPG 0.60 then petrol 0.10", window) << form << "LPG - PET" << " 0.60" << " 0.10" << "C";
+            QTest::addRow("%s, petrol 0.29 then LPG 0.19", window) << form << "PET - LPG" << " 0.29" << " 0.19" << "B";
+            QTest::addRow("%s, petrol 0.19 then CNG 0.29", window) << form << "PET - CNG" << " 0.19" << " 0.29" << "B";
+            QTest::addRow("%s, petrol 0.10 then CNG 0.20", window) << form << "PET - CNG" << " 0.10" << " 0.20" << "A";
+        }
+        QTest::newRow("reprint, CNG first not kept, petrol 0.19") << 2 << "CNG - PET" << "--" << " 0.19" << "A";
+        QTest::newRow("reprint, petrol first not kept, LPG 0.29") << 2 << "PET - LPG" << "--" << " 0.29" << "B";
+    }
+
+    // A bi-fuel test is graded on the higher CO of its two runs, whichever fuel ran first (limit
+    // 0.5: up to 0.25 "A", up to 0.5 "B", above "C").
+    void biFuelGradedOnTheHigherCo()
+    {
+        QFETCH(int, form);
+        QFETCH(QString, tag);
+        QFETCH(QString, firstCo);
+        QFETCH(QString, lastCo);
+        QFETCH(QString, letter);
+        writePhoto(QStringLiteral("P42.qzp"));
+        ActiveSource a = source(form);
+        CertificateSource& v = a.source;
+        v.regCO = QStringLiteral("0.5");
+        v.biFuel = true;
+        v.biFuelTag = tag;
+        const QString firstFuel = tag.left(3) == u"PET" ? QStringLiteral("Petrol") : tag.left(3);
+        v.fuel = tag.right(3) == u"PET" ? QStringLiteral("Petrol") : tag.right(3);
+        v.coTop = lastCo;
+        v.firstRun = FirstFuelRun{firstFuel, firstCo, "--", "100", "--", "--", "--"};
+        Report::ReportModel m = design();
+        FillWBValues(m.section(3), a);
+        QCOMPARE(caption(m.section(3), 138), letter);
+    }
+
     void secondCOCaption_data()
     {
         QTest::addColumn<int>("form");

@@ -22,6 +22,7 @@
 #include "certificates/common/print_prom.h"
 #include "certificates/dl_kl/dl_certificate.h"
 #include "certificates/dl_kl/kl_certificate.h"
+#include "certificates/tn/tn_certificate.h"
 #include "platform/tovix_error.h"
 #include "session/app_state.h"
 #include "app/main_window.h"
@@ -883,6 +884,127 @@ private slots:
         QCOMPARE(row[26], QStringLiteral("12.00"));
         // The first run: COCorrect, CO, CO2, O2, NOx in Spare84 to Spare88.
         QCOMPARE(row.mid(84, 5), (QStringList{" 0.06", petrolCo, "14.20", " 0.50", "   35"}));
+    }
+
+    void everyLayoutNamesTheGasOfTheTest_data()
+    {
+        QTest::addColumn<QString>("fuel"); // as stored: a single fuel, or a bi-fuel test's runs in order
+        for (const char* fuel : {"Petrol", "LPG", "CNG", "PET - LPG", "PET - CNG", "LPG - PET", "CNG - PET"})
+            QTest::newRow(fuel) << QString::fromLatin1(fuel);
+    }
+
+    // A test of each fuel the test window stores (single, or bi-fuel in either order), saved, then
+    // printed on every layout from the test window and again from the saved-test window: each
+    // names the test's fuel as stored, and each caption naming the gas names the test's own gas
+    // (West Bengal's after-step included, which once took the test window's last fuel for it); the
+    // gas row of the West Bengal family shows the gas run's reading as stored.
+    void everyLayoutNamesTheGasOfTheTest()
+    {
+        QFETCH(QString, fuel);
+        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("True"));
+        const bool biFuel = fuel.size() == 9;
+        const auto listed = [](const QString& code) { return code == u"PET" ? QStringLiteral("Petrol") : code; };
+        const QString first = biFuel ? listed(fuel.left(3)) : fuel;
+        const QString gas = fuel.contains(u"LPG") ? QStringLiteral("LPG") : fuel.contains(u"CNG") ? QStringLiteral("CNG") : QString();
+        openWindow(205, 2, 5);
+        enterDetails(first);
+        Readings firstRun;
+        if (first != u"Petrol")
+            firstRun.hc = QStringLiteral("   60");
+        if (biFuel) {
+            script().answerOk(); // "Select First fuel for test."
+            w->chkBiFuel->setChecked(true);
+            start();
+            receive(firstRun, firstRun.co);
+            script().answerOk(); // "Test over for first fuel, Select second fuel."
+            w->cmdStop->click();
+            choose(w->cboFuel, listed(fuel.right(3)));
+            Readings second;
+            second.co = QStringLiteral(" 0.04");
+            if (fuel.right(3) != u"PET")
+                second.hc = QStringLiteral("   60");
+            start();
+            receive(second, second.co);
+        } else {
+            start();
+            receive(firstRun, firstRun.co);
+        }
+        stop(true);
+        QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
+        save();
+        const QString number = box(0)->text();
+        const QStringList row = storedRow(number);
+        QCOMPARE(row[14], fuel);
+
+        // What each layout prints of the fuel, by position: the fuel named, the gas captions.
+        const QString rhc = gas == u"LPG" ? QStringLiteral("RHC") : QStringLiteral("NMHC");
+        const auto expected = [&](int state) -> QList<std::pair<int, QString>> {
+            switch (state) {
+            case 27: case 20: case 24: case 3: case 19: {
+                // Without a gas the design's "LPG" rows stay; West Bengal's after-step names CNG.
+                const bool cngCaptions = gas.isEmpty() ? state == 27 : gas == u"CNG";
+                QList<std::pair<int, QString>> cells{{124, fuel},
+                                                     {81, cngCaptions ? QStringLiteral("CNG") : QStringLiteral("LPG")},
+                                                     {90, cngCaptions ? QStringLiteral("NMHC(ppm)") : QStringLiteral("RHC(ppm)")}};
+                if (!gas.isEmpty())
+                    cells.append({110, row[25]});
+                if (fuel.contains(u"PET") || fuel == u"Petrol")
+                    cells.append({106, row[24]});
+                return cells;
+            }
+            case 0: {
+                QString hcCaption = QStringLiteral("HC(ppm)");
+                if (biFuel)
+                    hcCaption = fuel.startsWith(u"PET") ? QStringLiteral("HC/") + rhc + QStringLiteral("(ppm)")
+                                                         : rhc + QStringLiteral("/HC(ppm)");
+                else if (!gas.isEmpty())
+                    hcCaption = rhc + QStringLiteral("(ppm)");
+                return {{38, fuel}, {43, hcCaption}};
+            }
+            case 5: return {{69, fuel}};
+            case 7: return {{16, fuel}};
+            case 23: return {{30, fuel}};
+            default: return {{77, fuel}}; // Karnataka
+            }
+        };
+        // Karnataka last: its first print is answered as printed (its Cancel would withdraw the test).
+        const int layouts[] = {27, 20, 24, 3, 19, 0, 5, 7, 23, 12};
+        frmOpen* open = nullptr;
+        for (int form : {1, 2}) {
+            if (form == 2) {
+                app().StateIndex = 5;
+                fx.click("btnOpen");
+                open = frmOpen::loaded();
+                QVERIFY(open);
+            }
+            for (int state : layouts) {
+                app().StateIndex = state;
+                if (open)
+                    chooseSaved(open, number); // a reprint is of the test chosen
+                QVERIFY2(MainToolbar::isEnabled(TbButton::Print), qPrintable(QString::number(state)));
+                fx.click("btnPrint");
+                CertificateReport* certificate = LoadedCertificateReport(state);
+                QVERIFY(certificate && Print_Prom::loaded());
+                // Tamil Nadu's certificate stands in its page header.
+                Report::Section& printed = state == 23 ? TNCertificateSection(*certificate) : certificate->Section1();
+                for (const auto& [position, text] : expected(state))
+                    QVERIFY2(printed.control(position).caption == text,
+                             qPrintable(QStringLiteral("%1 layout %2, position %3: \"%4\", expected \"%5\"")
+                                            .arg(form == 1 ? "first print," : "reprint,")
+                                            .arg(state)
+                                            .arg(position)
+                                            .arg(printed.control(position).caption, text)));
+                if (form == 1 && state == 12) {
+                    script().answer(Answer::Yes); // "Do you get printout properly ?"
+                    Print_Prom::loaded()->OKButton->click();
+                } else {
+                    Print_Prom::loaded()->CancelButton->click();
+                }
+                QVERIFY(!Print_Prom::loaded());
+                fx.click("btnExit"); // the certificate closed; the waiting test offers Print again
+                QVERIFY(!LoadedCertificateReport(state));
+            }
+        }
     }
 
     // A test with no reading is never judged: the Kerala printout mode with nothing arriving on

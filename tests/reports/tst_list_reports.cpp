@@ -12,6 +12,7 @@
 #include "session/state_table.h"
 #include "session/toolbar_state.h"
 #include "session/window_protocol.h"
+#include "inspection/certificate_source.h"
 #include "inspection/saved_tests.h"
 #include "platform/clock.h"
 #include "platform/database.h"
@@ -437,6 +438,73 @@ private slots:
                     QVERIFY2(!printedCaption(c).cut, qPrintable(c.name + u' ' + c.caption));
                     QCOMPARE(c.left, l.Model.section(QStringLiteral("Section1")).control(QStringLiteral("txtCO")).left);
                 }
+        r->close();
+    }
+
+    void biFuelCoShowsBothRuns_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("fuel");
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<bool>("firstRunKept");
+        QTest::addColumn<QString>("cell");
+        const QVariant corrected("True"), measured("False"), none;
+        for (const auto& [layout, state] : {std::pair{"portrait", 12}, std::pair{"landscape", 19}}) {
+            QTest::addRow("%s, petrol then LPG, measured", layout) << state << "PET - LPG" << measured << true << "0.81 / 0.21";
+            QTest::addRow("%s, CNG then petrol, measured", layout) << state << "CNG - PET" << measured << true << "0.81 / 0.21";
+            QTest::addRow("%s, LPG then petrol, corrected", layout) << state << "LPG - PET" << corrected << true << "0.72* / 0.19*";
+            QTest::addRow("%s, petrol then CNG, no flag", layout) << state << "PET - CNG" << none << true << "0.81 / 0.21";
+            QTest::addRow("%s, stored before the first run was kept", layout) << state << "PET - LPG" << measured << false << " 0.21";
+            QTest::addRow("%s, stored before, corrected", layout) << state << "PET - LPG" << corrected << false << " 0.19*";
+            QTest::addRow("%s, single fuel", layout) << state << "LPG" << measured << false << " 0.21";
+        }
+    }
+
+    // A bi-fuel test stored with its first run shows the CO of both runs in the order they ran,
+    // each as the test's own flag has it (the corrected ones marked), whole in the CO column's
+    // place on two lines of its cell, so a test failed on its first run shows the CO it failed on.
+    // HC and NM/RHC are as stored; a single-fuel test and one stored before the first run was kept
+    // show their one CO as before.
+    void biFuelCoShowsBothRuns()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, fuel);
+        QFETCH(QVariant, flag);
+        QFETCH(bool, firstRunKept);
+        QFETCH(QString, cell);
+        fx.env->setSettings({{"CHECK", "0"}});
+        app().StateIndex = state;
+        const QVariant notKept;
+        addTest(1, Day,
+                {{SavedTests::Col::Fuel, fuel},
+                 {SavedTests::Col::Result, QStringLiteral("FAIL")},
+                 {SavedTests::Col::CO, QStringLiteral(" 0.21")},
+                 {SavedTests::Col::COCorrect, QStringLiteral(" 0.19")},
+                 {SavedTests::Col::HC, QStringLiteral("  120")},
+                 {SavedTests::Col::NMRHC, QStringLiteral("   60")},
+                 {SavedTests::Col::COCorrectFlag, flag},
+                 {Details::FirstFuelCO, firstRunKept ? QVariant(" 0.81") : notKept},
+                 {Details::FirstFuelCOCorrect, firstRunKept ? QVariant(" 0.72") : notKept}});
+        ListReportWindow* r = daily(Day);
+        QVERIFY(r);
+        ListReport& l = r->List;
+        const QStringList cells = rowsOn(l, 0).value(0).split(u'|');
+        QCOMPARE(cells.value(9), cell);
+        QCOMPARE(cells.mid(10, 2), QStringList({"  120", "   60"}));
+        QCOMPARE(cells.value(state == 12 ? 14 : 16), QStringLiteral("FAIL"));
+        // Whole, in the column's place and width, within its band.
+        const Section& design = l.Model.section(QStringLiteral("Section1"));
+        const Control& column = design.control(QStringLiteral("txtCO"));
+        for (const FilledSection& s : l.page(0))
+            if (s.kind == SectionKind::Detail) {
+                const Control& c = s.content.control(QStringLiteral("txtCO"));
+                const PrintedCaption p = printedCaption(c);
+                QVERIFY2(!p.cut && p.text == c.caption, qPrintable(p.text));
+                QCOMPARE(c.left, column.left);
+                QCOMPARE(c.width, column.width);
+                QVERIFY(c.top + c.height <= design.height);
+                QCOMPARE(p.lines, firstRunKept ? 2 : 1);
+            }
         r->close();
     }
 

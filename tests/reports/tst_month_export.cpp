@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "inspection/certificate_source.h"
 #include "inspection/saved_tests.h"
 #include "reports/file_choice.h"
 #include "reports/month_export.h"
@@ -236,34 +237,52 @@ private slots:
         QCOMPARE(fields[position], written);
     }
 
-    // Field 15 is the CO the test's verdict compared, by the flag stored with it; field 18 the
-    // valid-upto date of the validity the test was issued with, whatever the setting says now.
-    // A test stored without them goes by the measured CO and the setting.
-    void judgedCoAndIssuedValidity_data()
+    // Field 15 is the stored CO, as the authority's reader takes it, whichever CO the verdict
+    // compared (the corrected one by the stored flag) and whatever run a bi-fuel test took first:
+    // the line has one CO field, the last run's. Field 18 is the valid-upto date of the validity the
+    // test was issued with, whatever the setting says now; a test stored without one goes by the
+    // setting.
+    void storedCoAndIssuedValidity_data()
     {
         QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<QString>("fuel");
         QTest::addColumn<QVariant>("validity");
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("fields"); // 15 and 18
         const QVariant none;
-        QTest::newRow("judged on the corrected CO") << QVariant("True") << none << "6 Months" << "0.45|14/Jun/2027";
-        QTest::newRow("judged on the measured CO") << QVariant("False") << none << "6 Months" << "0.6|14/Jun/2027";
-        QTest::newRow("no flag: the measured CO") << none << none << "6 Months" << "0.6|14/Jun/2027";
-        QTest::newRow("issued for 6 months, now 3") << QVariant("False") << QVariant("6 Months") << "3 Months" << "0.6|14/Jun/2027";
-        QTest::newRow("issued for 3 months, now 6") << QVariant("False") << QVariant("3 Months") << "6 Months" << "0.6|14/Mar/2027";
-        QTest::newRow("issued while the setting was empty") << QVariant("False") << QVariant("") << "3 Months" << "0.6|14/Jun/2027";
-        QTest::newRow("stored without validity: the setting") << QVariant("False") << none << "3 Months" << "0.6|14/Mar/2027";
+        const QString petrol = QStringLiteral("Petrol"), biFuel = QStringLiteral("LPG - PET");
+        QTest::newRow("judged on the corrected CO") << QVariant("True") << petrol << none << "6 Months" << "0.6|14/Jun/2027";
+        QTest::newRow("judged on the measured CO") << QVariant("False") << petrol << none << "6 Months" << "0.6|14/Jun/2027";
+        QTest::newRow("no flag") << none << petrol << none << "6 Months" << "0.6|14/Jun/2027";
+        QTest::newRow("bi-fuel, judged on the corrected CO") << QVariant("True") << biFuel << none << "6 Months"
+                                                            << "0.6|14/Jun/2027";
+        QTest::newRow("bi-fuel, judged on the measured CO") << QVariant("False") << biFuel << none << "6 Months"
+                                                           << "0.6|14/Jun/2027";
+        QTest::newRow("issued for 6 months, now 3") << QVariant("False") << petrol << QVariant("6 Months") << "3 Months"
+                                                    << "0.6|14/Jun/2027";
+        QTest::newRow("issued for 3 months, now 6") << QVariant("False") << petrol << QVariant("3 Months") << "6 Months"
+                                                    << "0.6|14/Mar/2027";
+        QTest::newRow("issued while the setting was empty") << QVariant("False") << petrol << QVariant("") << "3 Months"
+                                                            << "0.6|14/Jun/2027";
+        QTest::newRow("stored without validity: the setting") << QVariant("False") << petrol << none << "3 Months"
+                                                              << "0.6|14/Mar/2027";
     }
-    void judgedCoAndIssuedValidity()
+    void storedCoAndIssuedValidity()
     {
         QFETCH(QVariant, flag);
+        QFETCH(QString, fuel);
         QFETCH(QVariant, validity);
         QFETCH(QString, setting);
         QFETCH(QString, fields);
+        // A bi-fuel test's first run (CO 0.81, corrected 0.72) stands in the spare columns.
+        const bool biFuel = fuel != u"Petrol";
         insertStoredRow(storedTestRow({{Col::TestDate, "2026-12-15"},
-                                       {Col::CO, "0.60"},
-                                       {Col::COCorrect, "0.45"},
+                                       {Col::Fuel, fuel},
+                                       {Col::CO, " 0.60"},
+                                       {Col::COCorrect, " 0.45"},
                                        {Col::COCorrectFlag, flag},
+                                       {Details::FirstFuelCOCorrect, biFuel ? QVariant(" 0.72") : QVariant()},
+                                       {Details::FirstFuelCO, biFuel ? QVariant(" 0.81") : QVariant()},
                                        {Col::Validity, validity}}));
         // Another test of the day, issued with the other validity, is counted by its own.
         insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000043"}, {Col::TestDate, "2026-12-15"}, {Col::Validity, "1"}}));
@@ -272,7 +291,9 @@ private slots:
         const QStringList lines = QString::fromLatin1(readAll(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         const QStringList line = lines[0].split(u';');
+        QCOMPARE(line.size(), 21);
         QCOMPARE(line[14] + u'|' + line[17], fields);
+        QCOMPARE(line[10], fuel.toUpper());
         QCOMPARE(lines[1].split(u';').value(17), QStringLiteral("14/Jan/2027"));
     }
 

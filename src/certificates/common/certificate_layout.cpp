@@ -1,6 +1,7 @@
 #include "certificates/common/certificate_layout.h"
 
 #include "session/toolbar_state.h"
+#include "certificates/common/active_source.h"
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/page_setup.h"
 #include "certificates/dl_kl/dl_certificate.h"
@@ -77,8 +78,12 @@ CertificateReport* LoadedCertificateReport(int stateIndex)
 
 void ApplyWestBengalFuelLabels()
 {
-    const QString tag = MainToolbar::tag(TbButton::Print);
-    const bool lpg = tag == u"PET - LPG" || tag == u"LPG";
+    // The gas of the test printed, from the window that holds it, whichever fuel of a bi-fuel test
+    // ran first: the Print button's Tag carries the test window's last fuel ("Petrol" after a gas
+    // run first), and nothing once a print has emptied it. Without a test, the fuel the Tag names.
+    const std::optional<ActiveSource> test = ActiveCertificateSource();
+    const QString gas = test ? test->source.gasFuel() : WBGasOfFuel(MainToolbar::tag(TbButton::Print));
+    const bool lpg = gas == u"LPG";
     Report::Section& s = dsrWBPrint::load()->Section1();
     s.control(QStringLiteral("Label59")).caption = lpg ? QStringLiteral("LPG") : QStringLiteral("CNG");
     s.control(QStringLiteral("Label68")).caption = lpg ? QStringLiteral("RHC(ppm)") : QStringLiteral("NMHC(ppm)");

@@ -26,7 +26,8 @@ const CertificateLayoutRow& CertificateLayout(int stateIndex);
 // The loaded certificate report of the state's layout, or nullptr.
 CertificateReport* LoadedCertificateReport(int stateIndex);
 
-// After-step of West Bengal (27): the gas captions Label59 and Label68 of dsrWBPrint from the fuel
-// in the Print button's Tag ("PET - LPG" or "LPG": "LPG", "RHC(ppm)"; anything else: "CNG",
-// "NMHC(ppm)"), then the Tag is emptied.
+// After-step of West Bengal (27): the gas captions Label59 and Label68 of dsrWBPrint by the gas of
+// the test printed (CertificateSource::gasFuel of the record window ActiveRecordForm names; without
+// one, the fuel in the Print button's Tag, WBGasOfFuel): LPG gives "LPG", "RHC(ppm)"; anything else
+// "CNG", "NMHC(ppm)". Then the Tag is emptied.
 void ApplyWestBengalFuelLabels();

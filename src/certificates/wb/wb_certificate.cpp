@@ -48,13 +48,12 @@ void captionGasRows(Section& s, const char* fuel, const char* hc)
     s.control(GasFuelName).caption = QString::fromLatin1(fuel);
 }
 
-// A bi-fuel tag ("PET - LPG"): the fuel codes in characters 1-3 and 7-9; LPG is looked for first.
 void captionGasRowsByTag(Section& s, const QString& tag)
 {
-    const auto either = [&](QStringView code) { return tag.mid(0, 3) == code || tag.mid(6, 3) == code; };
-    if (either(u"LPG"))
+    const QString gas = WBGasOfFuel(tag);
+    if (gas == u"LPG")
         captionGasRows(s, "LPG", "RHC(ppm)");
-    else if (either(u"CNG"))
+    else if (gas == u"CNG")
         captionGasRows(s, "CNG", "NMHC(ppm)");
 }
 
@@ -189,6 +188,16 @@ void ApplyWBStateCaptions(Section& s, int stateIndex)
     }
 }
 
+QString WBGasOfFuel(const QString& fuel)
+{
+    const auto either = [&](QStringView code) { return fuel.mid(0, 3) == code || fuel.mid(6, 3) == code; };
+    if (either(u"LPG"))
+        return QStringLiteral("LPG");
+    if (either(u"CNG"))
+        return QStringLiteral("CNG");
+    return {};
+}
+
 WBGrade GradeOf(const QString& limitText, const QString& coText)
 {
     const float limit = float(Num::val(limitText));
@@ -255,10 +264,13 @@ void FillWBValues(Section& s, const ActiveSource& a)
         s.control(124).caption = v.biFuel ? v.biFuelTag : v.fuel;
     fillFuelRows(s, a);
 
-    // 6. Grade: caption, then colour; a bi-fuel test is graded on the higher CO of its runs.
+    // 6. Grade: caption, then colour; a bi-fuel test is graded on the higher CO of its runs, whichever
+    // came first.
     QString gradedCO = v.coTop;
-    if (v.biFuel && Num::val(v.petrolRow().co) > Num::val(v.gasRow().co))
-        gradedCO = v.petrolRow().co;
+    if (v.biFuel) {
+        const QString petrolCO = v.petrolRow().co, gasCO = v.gasRow().co;
+        gradedCO = Num::val(petrolCO) > Num::val(gasCO) ? petrolCO : gasCO;
+    }
     const WBGrade grade = GradeOf(v.regCO, gradedCO);
     s.control(Grade).caption = grade.letter;
     s.control(Grade).foreColor = grade.colour;

@@ -25,7 +25,7 @@ struct ActiveSource;
 //   5. the values of the test from the record window that ActiveRecordForm names (FillWBValues);
 //   6. the report is shown.
 // No error is trapped: a failure ends the build before the report is shown. West Bengal's own
-// after-step (the gas captions from the Print button's tag) runs once the builder returns.
+// after-step (the gas captions by the gas of the test printed) runs once the builder returns.
 const Report::ReportDesign& WBPrintDesign();
 
 // Created by the builder's first reference; its creation writes the centre's details and the
@@ -72,6 +72,10 @@ void WBLongestTexts(Report::ReportModel& placed);
 // and the second CO caption. From the test window it reads the setting CHECK (a text that is no
 // Boolean, the empty one included, is a type mismatch) and leaves it in CoCorrector.
 void FillWBValues(Report::Section& s, const ActiveSource& a);
+
+// The gas a fuel text names, "LPG" or "CNG", or empty: a single fuel ("LPG"), or a bi-fuel tag
+// ("PET - LPG", "LPG - PET") by its fuel codes in characters 1-3 and 7-9, LPG looked for first.
+QString WBGasOfFuel(const QString& fuel);
 
 // The grade beside "Grade:": the CO limit and the CO read by the leading-number rule in single
 // precision; half the limit or less "A" (green), up to the limit "B" (yellow), above it "C" (red).
