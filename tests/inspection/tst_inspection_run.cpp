@@ -2013,13 +2013,14 @@ private slots:
         QTest::addColumn<QString>("reissued");
         QTest::newRow("printout right") << QString() << QString();
         QTest::newRow("spoiled, its own serial again") << QStringLiteral("000042") << QStringLiteral("AB017000042");
-        QTest::newRow("spoiled, the counter moved on") << QStringLiteral("000050") << QStringLiteral("AB017000050");
+        QTest::newRow("spoiled, the counter moved past it") << QStringLiteral("000050") << QStringLiteral("AB017000042");
     }
 
     // The waiting test chosen in the saved-test window (Open over it answered No): its first print
-    // asks "Do you get printout properly ?" as on the test window. No issues its number again from
-    // the counter, the saved-test window shows the test under it, the certificate is built again
-    // with it and the prompt stays for the next Print; Yes ends the print.
+    // asks "Do you get printout properly ?" as on the test window. No issues its own number again
+    // (the counter, never lowered, stays past it when it had moved on), the saved-test window shows
+    // the test under it, the certificate is built again with it and the prompt stays for the next
+    // Print; Yes ends the print.
     void karnatakaWaitingTestPrintedFromTheSavedTestWindow()
     {
         QFETCH(QString, counter);
