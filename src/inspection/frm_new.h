@@ -151,6 +151,13 @@ public:
     // The print prompt issued the saved test's number again: the number box shows it and the
     // test's serial is the one its row now holds.
     void renumberSavedTest(const QString& number, double storedSerial);
+    // A restore has stored tests and may have moved the counters past the number shown for a test
+    // not saved yet (fresh, measuring or judged): the test takes the next number of its kind
+    // (failed after a failing Stop, else passed), so that Save never meets a number the centre
+    // has given. In Karnataka a passed test whose form serial was accepted for the number shown
+    // before is asked for it again, by the serial prompt of Stop; left empty, Save waits and Stop
+    // asks again. A saved test keeps its number.
+    void takeNextNumber();
     // Withdraws the saved, unprinted test shown (its print jobs still waiting, row, counter,
     // photograph) and disables Print.
     // False when the row could not be deleted: the error has been shown ("Info") and nothing

@@ -114,6 +114,45 @@ void frmNew::renumberSavedTest(const QString& number, double storedSerial)
     m_storedSerial = storedSerial;
 }
 
+void frmNew::takeNextNumber()
+{
+    if (m_holdsSavedTest)
+        return;
+    const App& a = app();
+    // A failing Stop gave the test a failed number; until then it shows a passed one.
+    const QString result = Text1[Box::Result]->text();
+    const bool failed = !result.isEmpty() && result != QLatin1String("PASS");
+    const QString shown = Text1[Box::PuccNo]->text();
+    const QString next = failed ? Numbering::failedNumber(a.CentreLabelCode, a.CentreStationCode,
+                                                          SettingsStore::get(QLatin1String(Numbering::FailCounterKey)))
+                                : Numbering::nextPassedNumber();
+    if (next == shown)
+        return;
+    Text1[Box::PuccNo]->setText(next);
+    // In Karnataka the form serial accepted at Stop was that of the number shown before.
+    if (failed || a.StateIndex != 12 || !cmdSave->isEnabled())
+        return;
+    Dialogs::message(QStringLiteral("The restore has moved the certificate numbers on: the test in the test window "
+                                    "now has the number %1 (it had %2).\r\n\r\nEnter the serial number of its "
+                                    "certificate form again.")
+                         .arg(Num::trimBlanks(next), Num::trimBlanks(shown)),
+                     QStringLiteral("Certificate Serial no."), Dialogs::Icon::Information);
+    bool accepted = false;
+    try {
+        const Numbering::SerialPrompt p = Numbering::askCertificateSerial();
+        varTemp = p.varTemp;
+        accepted = p.accepted;
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r\r\n"), e.description,
+                       QStringLiteral("Stopping Communication"));
+    }
+    if (!accepted) {
+        // As after a serial prompt left empty at Stop: the verdict stands, Stop asks again.
+        cmdSave->setEnabled(false);
+        cmdStop->setEnabled(true);
+    }
+}
+
 // --- Reset, rollback ------------------------------------------------------------------------------
 
 bool frmNew::rollbackCondition() const

@@ -175,9 +175,10 @@ QString placeRestoredPhoto(const QString& certificateNo, const QString& name, co
 
 // Whether a stored test holds the photograph name `name` in Picture, compared as that column
 // compares (without regard to case): one look-up on the column's index, the statement prepared
-// once. Rows after lastRowid (those a running restore appends) and the row exceptRowid (a test
-// being renumbered, whose own name is its own) do not count. Every name given to a photograph
-// goes through this: a name any stored test holds is taken, also when its file is gone.
+// once. Rows after lastRowid (those a running restore appends) and the row exceptRowid (a stored
+// test taking its photograph back, whose own name is its own) do not count. Every name given to
+// a photograph goes through this: a name any stored test holds is taken, also when its file is
+// gone.
 bool pictureHeld(const QString& name, qint64 lastRowid = std::numeric_limits<qint64>::max(), qint64 exceptRowid = 0);
 
 // Tests: called after each step of a save or a withdrawal; may throw to abort it there, or end

@@ -1,6 +1,7 @@
 #include "reports/frm_backup.h"
 
 #include "session/toolbar_state.h"
+#include "inspection/frm_new.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/program_folder.h"
@@ -301,6 +302,10 @@ void frmBackup::cmdRestore_Click()
     }
     Dialogs::message(BackupStore::restoreMessage(*counts), QString::fromLatin1(RestoreTitle),
                      counts->photosLeft > 0 || counts->numberHeld > 0 ? Dialogs::Icon::Exclamation : Dialogs::Icon::Information);
+    // The restore may have raised the counters past the number the open test window shows for a
+    // test not saved yet (a restore that fails or is cancelled leaves them as they were).
+    if (frmNew* test = frmNew::loaded())
+        test->takeNextNumber();
 }
 
 void frmBackup::done(int result)

@@ -372,12 +372,16 @@ private slots:
         QVERIFY(!app().Flags.OpenFlagCertificate);
     }
 
-    // Printed, spoiled and printed again from the toolbar: the row, the counter, the photograph's
-    // name and file, and the second certificate all carry the new number, and its serial too.
+    // Printed, spoiled and printed again from the toolbar, after a restore raised the counter past
+    // the waiting test onto another test of the centre: the row, the counter, the photograph's
+    // name and file, and both certificates keep the test's own number and serial; the other test
+    // keeps its own.
     void spoiledPrintReprintedEndToEnd()
     {
         SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050"));
         using namespace SavedTests;
+        insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000050"}, {Col::Picture, "P50.qzp"}, {Col::CerNo, 50.0}}));
+        writePhoto(QStringLiteral("P50.qzp"), QSize(200, 300));
         insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000042"}, {Col::Picture, "P42.qzp"}, {Col::CerNo, 42.0}}));
         writePhoto(QStringLiteral("P42.qzp"), QSize(300, 200));
         QPointer<frmNew> test = testWindowWith();
@@ -387,22 +391,26 @@ private slots:
 
         fx.script->answer(Answer::No);
         p->OKButton->click();
+        QCOMPARE(fx.script->shown().size(), 1); // the question, and no error
         QCOMPARE(Print_Prom::loaded(), p);
-        QCOMPARE(test->Text1[0]->text(), QStringLiteral("AB017000050"));
-        QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo, CerNo, Picture from tbl_Details"));
+        QCOMPARE(test->Text1[0]->text(), QStringLiteral("AB017000042"));
+        QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo, CerNo, Picture from tbl_Details order by PUCCNo"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("AB017000042"));
+        QCOMPARE(q.value(1).toDouble(), 42.0);
+        QCOMPARE(q.value(2).toString(), QStringLiteral("P42.qzp"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("AB017000050"));
-        QCOMPARE(q.value(1).toDouble(), 50.0);
         QCOMPARE(q.value(2).toString(), QStringLiteral("P50.qzp"));
         QVERIFY(!q.next());
         QCOMPARE(SettingsStore::get(QStringLiteral("PASSPUCC")), QStringLiteral("000050"));
-        QVERIFY(QFileInfo::exists(photoPath(QStringLiteral("P50.qzp"))));
-        QVERIFY(!QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
+        QCOMPARE(QImage(photoPath(QStringLiteral("P42.qzp"))).size(), QSize(300, 200));
+        QCOMPARE(QImage(photoPath(QStringLiteral("P50.qzp"))).size(), QSize(200, 300));
 
         dsrKAPrint* again = dsrKAPrint::loaded();
         QVERIFY(again && again->isVisible());
-        QCOMPARE(again->control(71).caption, QStringLiteral("AB017000050"));
-        QCOMPARE(again->control(70).caption, QStringLiteral("50")); // the serial the row now holds
+        QCOMPARE(again->control(71).caption, QStringLiteral("AB017000042"));
+        QCOMPARE(again->control(70).caption, QStringLiteral("42")); // the serial the row holds
         QCOMPARE(again->control(84).picture.size(), QSize(300, 200));
         QCOMPARE(toolbarState(), Locked);
 
@@ -411,13 +419,13 @@ private slots:
         QVERIFY(!Print_Prom::loaded());
         const QStringList files = printedFiles(fx);
         QCOMPARE(files.size(), 2);
-        // One certificate carries the old number, the other the new one alone.
-        const QString a = pdfText(files[0]), b = pdfText(files[1]);
-        const QString& first = a.contains(QStringLiteral("AB017000042")) ? a : b;
-        const QString& second = &first == &a ? b : a;
-        QVERIFY2(first.contains(QStringLiteral("AB017000042")), qPrintable(first));
-        QVERIFY2(second.contains(QStringLiteral("AB017000050")) && !second.contains(QStringLiteral("AB017000042")),
-                 qPrintable(second));
+        // Both certificates carry the test's own number, never the other test's.
+        for (const QString& f : files) {
+            const QString text = pdfText(f);
+            QVERIFY2(text.contains(QStringLiteral("AB017000042")) && !text.contains(QStringLiteral("AB017000050")),
+                     qPrintable(text));
+        }
+        QCOMPARE(SettingsStore::get(QStringLiteral("PASSPUCC")), QStringLiteral("000050"));
         QVERIFY(!dsrKAPrint::loaded());
     }
 

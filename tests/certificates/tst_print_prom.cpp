@@ -13,12 +13,14 @@
 #include "platform/printer_choice.h"
 #include "platform/settings_store.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace CertificateWorld;
@@ -41,6 +43,12 @@ QList<StoredRow> storedRows()
     while (q.next())
         out.append({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toString()});
     return out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString counter(const char* key)
@@ -178,45 +186,82 @@ private slots:
     {
         QTest::addColumn<bool>("passed");
         QTest::addColumn<QString>("counterValue");
+        QTest::addColumn<QString>("otherTest"); // another test stored with its photograph, or none
         QTest::addColumn<QString>("number");
         QTest::addColumn<double>("cerNo");
         QTest::addColumn<QString>("picture");
-        QTest::newRow("counter names the test") << true << "000042" << "AB017000042" << 42.0 << "P42.qzp";
-        QTest::newRow("counter moved on") << true << "000050" << "AB017000050" << 50.0 << "P50.qzp";
-        QTest::newRow("empty counter") << true << "" << "AB017000001" << 1.0 << "P1.qzp";
+        QTest::addColumn<QString>("counterAfter");
+        QTest::newRow("counter names the test") << true << "000042" << "" << "AB017000042" << 42.0 << "P42.qzp" << "000042";
+        QTest::newRow("counter names the test without its zeros")
+            << true << "42" << "" << "AB017000042" << 42.0 << "P42.qzp" << "000042";
+        // A restore of the centre's later tests raised the counter past the waiting test: the
+        // counter's number is another test's, and never given to this one.
+        QTest::newRow("counter past the test, on another test") << true << "000050" << "AB017000050" << "AB017000042"
+                                                                << 42.0 << "P42.qzp" << "000050";
+        QTest::newRow("counter past the test") << true << "000050" << "" << "AB017000042" << 42.0 << "P42.qzp" << "000050";
+        QTest::newRow("counter below the test") << true << "000030" << "" << "AB017000042" << 42.0 << "P42.qzp" << "000042";
+        QTest::newRow("empty counter") << true << "" << "" << "AB017000042" << 42.0 << "P42.qzp" << "000042";
         // A failed test has no form serial: it keeps CerNo 0, as each of its certificates prints.
-        QTest::newRow("failed test") << false << "000007" << "FAB017000007" << 0.0 << "F7.qzp";
+        QTest::newRow("failed test") << false << "000007" << "" << "FAB017000007" << 0.0 << "F7.qzp" << "000007";
+        QTest::newRow("failed test, counter past it, on another test")
+            << false << "000012" << "FAB017000012" << "FAB017000007" << 0.0 << "F7.qzp" << "000012";
     }
 
-    // No: the number is issued again from the counter, row and photograph follow, the certificate
-    // is built again and the prompt waits for the next Print. Every certificate of the test, the
-    // one before the answer and the one built again, prints the serial its row holds.
+    // No: the number is issued again, the test's own serial, the row keeps its photograph, the
+    // certificate is built again and the prompt waits for the next Print. Every certificate of the
+    // test, the one before the answer and the one built again, prints the serial its row holds.
+    // Another test's row and photograph stay as they are, and the counter never goes back.
     void karnatakaSpoiledPrint()
     {
         QFETCH(bool, passed);
         QFETCH(QString, counterValue);
+        QFETCH(QString, otherTest);
         QFETCH(QString, number);
         QFETCH(double, cerNo);
         QFETCH(QString, picture);
+        QFETCH(QString, counterAfter);
         const char* key = passed ? "PASSPUCC" : "FAILPUCC";
         SettingsStore::set(QString::fromLatin1(key), counterValue);
+        QByteArray otherBytes;
+        const QString otherPicture = QStringLiteral("%1%2.qzp").arg(passed ? u'P' : u'F').arg(Num::val(otherTest.right(6)));
+        if (!otherTest.isEmpty()) {
+            using namespace SavedTests;
+            insertStoredRow(storedTestRow({{Col::PUCCNo, otherTest},
+                                           {Col::Picture, otherPicture},
+                                           {Col::CerNo, passed ? Num::val(otherTest.right(6)) : 0.0},
+                                           {Col::Result, passed ? "PASS" : "FAIL"}}));
+            writePhoto(otherPicture);
+            otherBytes = fileBytes(photoPath(otherPicture));
+            QVERIFY(!otherBytes.isEmpty());
+        }
         Print_Prom* p = karnatakaTest(passed);
         QPointer<dsrKAPrint> first = dsrKAPrint::loaded();
-        const QString oldPicture = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
-        QCOMPARE(first->control(70).caption, Num::toText(storedRows()[0].cerNo));
+        const auto own = [&] {
+            for (const StoredRow& r : storedRows())
+                if (r.number != otherTest)
+                    return r;
+            return StoredRow{};
+        };
+        QCOMPARE(first->control(70).caption, Num::toText(own().cerNo));
 
         fx.script->answer(Answer::No);
         p->OKButton->click();
+        QCOMPARE(fx.script->shown().size(), 1); // the question only, no error
         QCOMPARE(Print_Prom::loaded(), p);
         QVERIFY(!p->Printed);
         QCOMPARE(test->Text1[0]->text(), number);
-        QCOMPARE(storedRows().size(), 1);
-        QCOMPARE(storedRows()[0].number, number);
-        QCOMPARE(storedRows()[0].cerNo, cerNo);
-        QCOMPARE(storedRows()[0].picture, picture);
-        QCOMPARE(counter(key), number.right(6));
+        QCOMPARE(storedRows().size(), otherTest.isEmpty() ? 1 : 2);
+        QCOMPARE(own().number, number);
+        QCOMPARE(own().cerNo, cerNo);
+        QCOMPARE(own().picture, picture);
+        QCOMPARE(counter(key), counterAfter);
         QVERIFY(QFileInfo::exists(photoPath(picture)));
-        QCOMPARE(QFileInfo::exists(photoPath(oldPicture)), picture == oldPicture);
+        if (!otherTest.isEmpty()) {
+            QCOMPARE(fileBytes(photoPath(otherPicture)), otherBytes);
+            const QList<StoredRow> rows = storedRows();
+            QVERIFY(std::any_of(rows.begin(), rows.end(),
+                                [&](const StoredRow& r) { return r.number == otherTest && r.picture == otherPicture; }));
+        }
         QVERIFY(!first || isUnloaded(first));
         QVERIFY(dsrKAPrint::loaded() && dsrKAPrint::loaded()->isVisible());
         QCOMPARE(dsrKAPrint::loaded()->control(71).caption, number);
@@ -229,30 +274,7 @@ private slots:
         QVERIFY(!Print_Prom::loaded());
         QCOMPARE(printedFiles(fx).size(), 2);
         QCOMPARE(toolbarState(), WithTestWindow);
-    }
-
-    // The new number's usual photograph name belongs to another test's file (the serial wrapped,
-    // or the codes changed): that file stays as it is, the reissued test's photograph takes the
-    // first free name and its row names it.
-    void karnatakaSpoiledPrintKeepsAnotherTestsPhotograph()
-    {
-        SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050"));
-        Print_Prom* p = karnatakaTest();
-        writePhoto(QStringLiteral("P50.qzp"));
-        QFile other(photoPath(QStringLiteral("P50.qzp")));
-        QVERIFY(other.open(QIODevice::ReadOnly));
-        const QByteArray otherBytes = other.readAll();
-        other.close();
-        fx.script->answer(Answer::No);
-        p->OKButton->click();
-        QCOMPARE(storedRows()[0].number, QStringLiteral("AB017000050"));
-        QCOMPARE(storedRows()[0].picture, QStringLiteral("P50_2.qzp"));
-        QVERIFY(QFileInfo::exists(photoPath(QStringLiteral("P50_2.qzp"))));
-        QVERIFY(!QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
-        QVERIFY(other.open(QIODevice::ReadOnly));
-        QCOMPARE(other.readAll(), otherBytes);
-        fx.script->answer(Answer::Yes);
-        p->OKButton->click();
+        QCOMPARE(counter(key), counterAfter);
     }
 
     void karnatakaSpoiledPrintThatCannotRenumber_data()
@@ -261,8 +283,7 @@ private slots:
         QTest::newRow("row cannot be updated") << "Error No : -2147467259";
     }
 
-    // The row refuses the update (the renamed photograph is put back): nothing changes, the
-    // prompt stays.
+    // The row refuses the update: nothing changes, the prompt stays.
     void karnatakaSpoiledPrintThatCannotRenumber()
     {
         QFETCH(QString, error);
@@ -536,8 +557,8 @@ private slots:
         QTest::newRow("still waiting: cancelled") << int(Printer::CancelAnswer::Cancelled) << "000042";
         QTest::newRow("printed meanwhile: nothing to cancel") << int(Printer::CancelAnswer::NotWaiting) << "000042";
         QTest::newRow("the print system cannot cancel it at No") << int(Printer::CancelAnswer::Failed) << "000042";
-        // The spoiled print's number is issued again as AB017000050: the job left goes with the test.
-        QTest::newRow("number issued again, cannot cancel it at No") << int(Printer::CancelAnswer::Failed) << "000050";
+        // A restore raised the counter past the test: its number stays, and so does the counter.
+        QTest::newRow("counter past the test, cannot cancel it at No") << int(Printer::CancelAnswer::Failed) << "000050";
     }
 
     // Karnataka: the certificate went to a queue that took it, the operator saw no printout (No),
@@ -558,7 +579,7 @@ private slots:
             fx.script->answerOk();
         p->OKButton->click();
         QCOMPARE(Print_Prom::loaded(), p);
-        const QString number = QStringLiteral("AB017") + counterValue;
+        const QString number = QStringLiteral("AB017000042");
         QCOMPARE(test->Text1[0]->text(), number);
         QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#31")));
 
@@ -579,8 +600,8 @@ private slots:
             QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         }
         QVERIFY(storedRows().isEmpty());
-        QCOMPARE(Num::val(counter("PASSPUCC")), Num::val(counterValue) - 1);
-        QVERIFY(Printer::keptJobs(QStringLiteral("AB017000042")).isEmpty());
+        // The serial goes back to the counter only while the counter names it.
+        QCOMPARE(Num::val(counter("PASSPUCC")), counterValue == u"000042" ? 41.0 : Num::val(counterValue));
         QVERIFY(Printer::keptJobs(number).isEmpty());
     }
 

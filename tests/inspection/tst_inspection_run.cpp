@@ -10,6 +10,7 @@
 #include "analyser_simulator.h"
 #include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/numbers.h"
 #include "platform/printer.h"
 #include "platform/printer_choice.h"
 #include "platform/program_folder.h"
@@ -33,6 +34,9 @@
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 #include "inspection/saved_test_lists.h"
+#include "inspection/saved_tests.h"
+#include "reports/backup_store.h"
+#include "reports/frm_backup.h"
 #include "reports/frm_reports.h"
 #include "reports/list_reports.h"
 #include "reports/month_export.h"
@@ -58,6 +62,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 
 using Answer = Dialogs::Answer;
@@ -310,6 +316,65 @@ class TestInspectionRun : public QObject
     {
         QMdiSubWindow* sub = fx.mw->MdiArea->activeSubWindow();
         return sub ? sub->widget() : nullptr;
+    }
+
+    // A backup of later tests of the centre, none of them in the working database any more:
+    // AB017000042 of another vehicle (the passed number the test window offers next, PASSPUCC
+    // being 41), AB017000050, FAB017000008 (the next failed number) and FAB017000012. Gives the
+    // file's path; empty on a failure.
+    QString backupOfLaterTests()
+    {
+        using namespace SavedTests;
+        const QStringList numbers{QStringLiteral("AB017000042"), QStringLiteral("AB017000050"),
+                                  QStringLiteral("FAB017000008"), QStringLiteral("FAB017000012")};
+        for (const QString& n : numbers) {
+            const bool passed = !n.startsWith(u'F');
+            insertStoredRow(storedTestRow({{Col::PUCCNo, n},
+                                           {Col::VehicleNo, "KA 05 ZZ 9999"},
+                                           {Col::CerNo, passed ? Num::val(n.right(6)) : 0.0},
+                                           {Col::Result, passed ? "PASS" : "FAIL"},
+                                           {Col::Picture, PhotoFiles::fileName(n, passed)}}));
+        }
+        const QString folder = fx.env->programFolder() + QStringLiteral("/backups");
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/later.sqlite");
+        if (BackupStore::backupRange(QDate(2016, 3, 5), QDate(2016, 3, 5), path).value_or(-1) != numbers.size())
+            return {};
+        sqlExec(QStringLiteral("delete from tbl_Details"));
+        return path;
+    }
+
+    // The toolbar's Backup, Restore of the file (its message answered OK, then whatever
+    // moreAnswers queues), and the backup window closed.
+    void restoreThroughBackupWindow(const QString& path, const std::function<void()>& moreAnswers = {})
+    {
+        fx.click("btnBackup");
+        frmBackup* b = frmBackup::loaded();
+        QVERIFY(b);
+        b->SSTab1->setCurrentIndex(1);
+        script().answerFile(path);
+        b->cmdrestBrowse->click();
+        QVERIFY(b->cmdRestore->isEnabled());
+        script().answerOk();
+        if (moreAnswers)
+            moreAnswers();
+        const qsizetype before = script().shown().size();
+        b->cmdRestore->click();
+        QVERIFY(script().shown().size() > before);
+        QCOMPARE(script().shown().at(before).title, QStringLiteral("Restoring Test Result"));
+        QVERIFY2(script().shown().at(before).text.contains(QStringLiteral("restored")),
+                 qPrintable(script().shown().at(before).text));
+        b->cmdClose->click();
+        QTRY_VERIFY(!frmBackup::loaded());
+    }
+
+    // Stop of a passed test, the form serial typed at the prompt.
+    void stopWithSerial(const QString& serial)
+    {
+        script().answerInput(serial);
+        w->cmdStop->click();
+        QCOMPARE(script().last().text, QStringLiteral("Enter certificate number."));
+        QVERIFY(w->cmdSave->isEnabled());
     }
 
 private slots:
@@ -1362,6 +1427,182 @@ private slots:
         QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
     }
 
+    // --- A restore while the test window is open ---------------------------------------------
+
+    void testNotSavedTakesTheNextNumberAfterARestore_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("stage");  // how far the test had gone when the restore came
+        QTest::addColumn<bool>("passes");    // the verdict its readings give
+        QTest::addColumn<QString>("before"); // the number shown before the restore
+        QTest::addColumn<QString>("after");  // ... and after it, which Save stores
+        QTest::addColumn<double>("cerNo");   // CerNo stored
+        for (const int state : {12, 5}) {
+            const QByteArray name = state == 12 ? "Karnataka" : "Delhi";
+            // The serial typed at Stop: in Karnataka that of the number shown, elsewhere any (42).
+            const double typed = state == 12 ? 51.0 : 42.0;
+            QTest::newRow(name + ", fresh, passed") << state << "fresh" << true << "AB017000042" << "AB017000051" << typed;
+            QTest::newRow(name + ", fresh, failed") << state << "fresh" << false << "AB017000042" << "FAB017000013" << 0.0;
+            QTest::newRow(name + ", measuring, passed") << state << "measuring" << true << "AB017000042" << "AB017000051" << typed;
+            QTest::newRow(name + ", measuring, failed") << state << "measuring" << false << "AB017000042" << "FAB017000013" << 0.0;
+            // Judged: in Karnataka the form serial is asked again, for the number taken (51).
+            QTest::newRow(name + ", judged, passed") << state << "judged" << true << "AB017000042" << "AB017000051" << typed;
+            QTest::newRow(name + ", judged, failed") << state << "judged" << false << "FAB017000008" << "FAB017000013" << 0.0;
+        }
+    }
+
+    // A restore of the centre's later tests, one of them holding the number the test window shows,
+    // while the window holds a test not saved yet: back in the window the test has the next number
+    // no test holds, the serial check agrees with it, and Save stores the measurement under it.
+    void testNotSavedTakesTheNextNumberAfterARestore()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, stage);
+        QFETCH(bool, passes);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(double, cerNo);
+        const QString backup = backupOfLaterTests();
+        QVERIFY(!backup.isEmpty());
+        Readings readings;
+        if (!passes)
+            readings.co = QStringLiteral(" 0.80");
+        const QString compared = passes ? QStringLiteral(" 0.05") : QStringLiteral(" 0.80");
+        const QString serial = state == 12 ? QStringLiteral("51") : QStringLiteral("42");
+
+        openWindow(205, 2, state);
+        if (stage != u"fresh") {
+            enterDetails();
+            start();
+            receive(readings, compared);
+        }
+        if (stage == u"judged") {
+            if (passes)
+                stopWithSerial(state == 12 ? QStringLiteral("42") : serial);
+            else
+                w->cmdStop->click();
+            QVERIFY(w->cmdSave->isEnabled());
+        }
+        QCOMPARE(box(0)->text(), before);
+
+        const bool asksSerial = state == 12 && stage == u"judged" && passes;
+        restoreThroughBackupWindow(backup, [&] {
+            if (asksSerial)
+                script().answerOk().answerInput(serial);
+        });
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000050"));
+        QCOMPARE(setting("FAILPUCC"), QStringLiteral("000012"));
+        if (asksSerial) {
+            const auto& shown = script().shown();
+            QCOMPARE(shown.at(shown.size() - 2).text,
+                     QStringLiteral("The restore has moved the certificate numbers on: the test in the test window now "
+                                    "has the number AB017000051 (it had AB017000042).\r\n\r\nEnter the serial number "
+                                    "of its certificate form again."));
+            QCOMPARE(shown.at(shown.size() - 2).title, QStringLiteral("Certificate Serial no."));
+            QCOMPARE(shown.last().text, QStringLiteral("Enter certificate number."));
+        }
+        QCOMPARE(box(0)->text(), stage == u"judged" ? after : QStringLiteral("AB017000051"));
+
+        if (stage == u"fresh") {
+            enterDetails();
+            start();
+        }
+        if (stage != u"judged") {
+            receive(readings, compared);
+            if (passes)
+                stopWithSerial(serial);
+            else
+                w->cmdStop->click();
+        }
+        QCOMPARE(box(0)->text(), after);
+        save();
+        const QStringList row = storedRow(after);
+        QVERIFY2(!row.isEmpty(), qPrintable(after));
+        QCOMPARE(row.value(7).toDouble(), cerNo);
+        QCOMPARE(row.value(8), QStringLiteral("KA 01 AB 1234")); // the measured vehicle
+        QCOMPARE(setting(passes ? "PASSPUCC" : "FAILPUCC"), after.right(6));
+        QCOMPARE(setting(passes ? "FAILPUCC" : "PASSPUCC"), passes ? QStringLiteral("000012") : QStringLiteral("000050"));
+        QCOMPARE(rowCount(), 5);
+    }
+
+    // Karnataka, the test judged passed with the form serial of the number shown before: after the
+    // restore the old serial is refused as any serial not of the number shown, and a prompt left
+    // empty leaves Save waiting and Stop to ask again.
+    void karnatakaSerialIsAskedAgainAfterARestore()
+    {
+        const QString backup = backupOfLaterTests();
+        QVERIFY(!backup.isEmpty());
+        measuring(12);
+        stopWithSerial(QStringLiteral("42"));
+        restoreThroughBackupWindow(backup, [&] {
+            script().answerOk().answerInput(QStringLiteral("42")).answerOk().answerInput(QString());
+        });
+        QCOMPARE(script().shown().at(script().shown().size() - 2).text, QStringLiteral("Please check Certificate no and PUC No."));
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000051"));
+        QVERIFY(!w->cmdSave->isEnabled());
+        QVERIFY(w->cmdStop->isEnabled());
+
+        stopWithSerial(QStringLiteral("51"));
+        QCOMPARE(box(28)->text(), QStringLiteral("PASS"));
+        save();
+        QCOMPARE(storedRow(QStringLiteral("AB017000051")).value(7), QStringLiteral("51"));
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000051"));
+    }
+
+    void savedTestKeepsItsNumberAcrossARestore_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("behindOpen"); // the saved-test window in front (Open answered No)
+        QTest::newRow("Karnataka") << 12 << false;
+        QTest::newRow("Karnataka, behind the saved-test window") << 12 << true;
+        QTest::newRow("Delhi") << 5 << false;
+    }
+
+    // A test saved and not printed yet keeps its number across a restore that raises the counter
+    // past it (the restored test of the same number is left out). A spoiled Karnataka print then
+    // issues the test's own number again, no other test's, and leaves the counter where the
+    // restore put it; Reset offers the number after the restored ones.
+    void savedTestKeepsItsNumberAcrossARestore()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, behindOpen);
+        const QString backup = backupOfLaterTests();
+        QVERIFY(!backup.isEmpty());
+        savedPassedTest(state);
+        const QStringList saved = storedRow(QStringLiteral("AB017000042"));
+        frmOpen* open = behindOpen ? openOverTheWaitingTest() : nullptr;
+        QVERIFY(!behindOpen || open);
+        restoreThroughBackupWindow(backup);
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000050"));
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        QCOMPARE(storedRow(QStringLiteral("AB017000042")), saved);
+        QCOMPARE(rowCount(), 4);
+        if (behindOpen) {
+            fx.click("btnNew");
+            QCOMPARE(windowInFront(), w.data());
+        }
+        QVERIFY(w->savedUnprinted());
+
+        if (state == 12) {
+            fx.click("btnPrint");
+            script().answer(Answer::No); // "Do you get printout properly ?"
+            const qsizetype boxes = script().shown().size();
+            Print_Prom::loaded()->OKButton->click();
+            QCOMPARE(script().shown().size(), boxes + 1); // the question, and no error
+            QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+            QCOMPARE(storedRow(QStringLiteral("AB017000042")), saved);
+            QCOMPARE(storedRow(QStringLiteral("AB017000050")).value(8), QStringLiteral("KA 05 ZZ 9999"));
+            QCOMPARE(setting("PASSPUCC"), QStringLiteral("000050"));
+            QCOMPARE(dsrKAPrint::loaded()->control(71).caption, QStringLiteral("AB017000042"));
+            script().answer(Answer::Yes);
+            Print_Prom::loaded()->OKButton->click();
+            QVERIFY(!Print_Prom::loaded());
+        }
+        w->cmdReset->click();
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000051"));
+        QCOMPARE(rowCount(), 4);
+    }
+
     // --- Reset and closing ----------------------------------------------------------------------
 
     void resetClearsForTheNextVehicle()
@@ -2135,13 +2376,14 @@ private slots:
         QTest::addColumn<QString>("reissued");
         QTest::newRow("printout right") << QString() << QString();
         QTest::newRow("spoiled, its own serial again") << QStringLiteral("000042") << QStringLiteral("AB017000042");
-        QTest::newRow("spoiled, the counter moved on") << QStringLiteral("000050") << QStringLiteral("AB017000050");
+        QTest::newRow("spoiled, the counter moved past it") << QStringLiteral("000050") << QStringLiteral("AB017000042");
     }
 
     // The waiting test chosen in the saved-test window (Open over it answered No): its first print
-    // asks "Do you get printout properly ?" as on the test window. No issues its number again from
-    // the counter, the saved-test window shows the test under it, the certificate is built again
-    // with it and the prompt stays for the next Print; Yes ends the print.
+    // asks "Do you get printout properly ?" as on the test window. No issues its own number again
+    // (the counter, never lowered, stays past it when it had moved on), the saved-test window shows
+    // the test under it, the certificate is built again with it and the prompt stays for the next
+    // Print; Yes ends the print.
     void karnatakaWaitingTestPrintedFromTheSavedTestWindow()
     {
         QFETCH(QString, counter);

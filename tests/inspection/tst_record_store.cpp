@@ -592,9 +592,8 @@ private slots:
         QTest::newRow("save: the usual name in other letters") << "save" << QStringList{"p7.QZP"} << "P7_2.qzp";
         QTest::newRow("save: the usual name and the next") << "save" << QStringList{"P7.qzp", "P7_2.qzp"} << "P7_3.qzp";
         QTest::newRow("save: a name of another form only") << "save" << QStringList{"P7-none.qzp", "P77.qzp"} << "P7.qzp";
-        QTest::newRow("reissue: the usual name") << "reissue" << QStringList{"P7.qzp"} << "P7_2.qzp";
-        QTest::newRow("reissue: the usual name and the next") << "reissue" << QStringList{"P7.qzp", "p7_2.qzp"} << "P7_3.qzp";
-        QTest::newRow("reissue: nothing held") << "reissue" << QStringList{} << "P7.qzp";
+        // The re-issue keeps the test's serial, so it gives no name: the test keeps its own.
+        QTest::newRow("reissue: the counter's names held") << "reissue" << QStringList{"P7.qzp", "p7_2.qzp"} << "P3.qzp";
     }
     void nameAStoredTestHoldsIsNeverGiven()
     {
@@ -608,18 +607,18 @@ private slots:
         for (const QString& name : held)
             sqlExec("insert into tbl_Details (PUCCNo, Result, Picture) values (?, 'PASS', ?)",
                     {QStringLiteral("KB02%1").arg(++n, 6, 10, QLatin1Char('0')), name});
-        const QString pucc = number(true, 7);
+        QString pucc = number(true, 7);
         if (way == "save") {
             const RecordStore::SaveResult r = save(pucc, "PASS");
             QVERIFY(!r.afterCommit);
             QCOMPARE(r.pictureName, given);
         } else {
-            // Saved as serial 3; the counter has moved on to 7 meanwhile, so the re-issue renumbers.
-            const QString first = Label + Station + QStringLiteral("000003");
-            QCOMPARE(save(first, "PASS").pictureName, QStringLiteral("P3.qzp"));
+            // Saved as serial 3; the counter has moved on to 7 meanwhile: the test keeps its number.
+            pucc = Label + Station + QStringLiteral("000003");
+            QCOMPARE(save(pucc, "PASS").pictureName, QStringLiteral("P3.qzp"));
             SettingsStore::set("PASSPUCC", "000007");
-            QCOMPARE(ReissueCertificateNumber(first, "PASS", Label, Station), pucc);
-            QVERIFY(!QFileInfo::exists(PhotoFiles::path("P3.qzp")));
+            QCOMPARE(ReissueCertificateNumber(pucc, "PASS", Label, Station), pucc);
+            QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000007"));
         }
         QCOMPARE(pictureOf(pucc), given);
         QVERIFY(!bytesOf(PhotoFiles::path(given)).isEmpty());

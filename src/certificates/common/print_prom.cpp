@@ -7,8 +7,6 @@
 #include "certificates/common/print_certificate.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
-#include "inspection/photo_files.h"
-#include "inspection/record_store.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -18,8 +16,6 @@
 #include "platform/tovix_error.h"
 
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,53 +201,29 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
     const bool passed = result.toUpper() == u"PASS";
     const QString counter = passed ? QStringLiteral("PASSPUCC") : QStringLiteral("FAILPUCC");
     const QString prefix = (passed ? QString() : QStringLiteral("F")) + labelCode + stationCode;
+    // The test keeps its serial. The counter names it unless numbers were given past it since the
+    // save (a restore of the centre's later tests raises it): then the test keeps its whole number
+    // as stored, since the counter's number may be another test's.
+    const QString serial = Num::trimBlanks(oldNumber).right(6);
     const QString stored = SettingsStore::get(counter);
-    const QString serial =
-        stored.isEmpty() ? QStringLiteral("000001") : Num::toText(Num::val(stored) + 1000000).right(6);
-    const QString newNumber = prefix + serial;
-    QSqlQuery q = sqlExec(QStringLiteral("select rowid, Picture, CerNo from tbl_Details where PUCCNo = ?"), {oldNumber});
+    const bool counterNamesTest = !stored.isEmpty() && Num::toText(Num::val(stored) + 1000000).right(6) == serial;
+    const QString newNumber = counterNamesTest ? prefix + serial : oldNumber;
+    QSqlQuery q = sqlExec(QStringLiteral("select CerNo from tbl_Details where PUCCNo = ?"), {oldNumber});
     if (!q.next())
         throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
-    const qint64 rowid = q.value(0).toLongLong();
-    const QString oldPicture = q.value(1).toString();
     // A passed test's form serial is its number's serial; a failed test has none and keeps its 0.
-    const double cerNo = passed ? Num::val(Num::trimBlanks(newNumber).right(6)) : q.value(2).toDouble();
+    const double cerNo = passed ? Num::val(serial) : q.value(0).toDouble();
     q.finish();
 
-    // The photograph's new name: the usual one when it is this test's own or free, else the first
-    // free "_2", "_3", ... form, so that another test's photograph is never taken over. A name
-    // another stored test holds is taken, also when its file is gone.
-    const QString usual = PhotoFiles::fileName(newNumber, passed);
-    const QString newPicture = usual == oldPicture
-        ? usual
-        : PhotoFiles::freeFileName(newNumber, passed, [rowid](const QString& n) {
-              return RecordStore::pictureHeld(n, std::numeric_limits<qint64>::max(), rowid);
-          });
-
-    // The photograph follows its new name; should that name have been taken meanwhile, nothing changes.
-    const QString from = PhotoFiles::path(oldPicture);
-    const QString to = PhotoFiles::path(newPicture);
-    const bool rename = !oldPicture.isEmpty() && oldPicture != newPicture && QFileInfo::exists(from);
-    if (rename) {
-        if (QFileInfo::exists(to))
-            throw TovixError(ErrorNo::FileAlreadyExists, QStringLiteral("File already exists: ") + newPicture);
-        if (!QFile::rename(from, to))
-            throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + oldPicture);
-    }
-    try {
-        QSqlQuery u = passed ? sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ?, Picture = ? "
-                                                      "where PUCCNo = ?"),
-                                       {newNumber, cerNo, newPicture, oldNumber})
-                             : sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, Picture = ? where PUCCNo = ?"),
-                                       {newNumber, newPicture, oldNumber});
-        if (u.numRowsAffected() != 1)
-            throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
-    } catch (...) {
-        if (rename)
-            QFile::rename(to, from);
-        throw;
-    }
-    SettingsStore::set(counter, Num::trimBlanks(newNumber).right(6));
+    // The serial is the test's own, so its photograph keeps the name its row holds.
+    QSqlQuery u = passed ? sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ? where PUCCNo = ?"),
+                                   {newNumber, cerNo, oldNumber})
+                         : sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ? where PUCCNo = ?"), {newNumber, oldNumber});
+    if (u.numRowsAffected() != 1)
+        throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
+    // The counter names the serial again, or is raised to it; one that stands past it stays.
+    if (counterNamesTest || Num::val(stored) < Num::val(serial))
+        SettingsStore::set(counter, serial);
     Printer::moveJobs(oldNumber, newNumber);
     if (storedSerial)
         *storedSerial = cerNo;

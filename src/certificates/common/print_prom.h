@@ -61,7 +61,7 @@ public:
 
     void OKButton_Click();
     void CancelButton_Click();
-    // Karnataka, new test, printout not right: the test's number is issued again from its counter
+    // Karnataka, new test, printout not right: the test's number is issued again, its own serial
     // (ReissueCertificateNumber), the number box shows it, and the certificate is built again.
     // A failure shows an error box and changes nothing.
     void HandleSpoiledPrint();
@@ -85,17 +85,16 @@ private:
     bool m_printFailed = false; // the last Print of this prompt failed
 };
 
-// The data step of a spoiled Karnataka print, without widgets. The number is the prefix (label
-// and station code; "F" before them for a failed test) and the counter's serial (PASSPUCC or
-// FAILPUCC; "000001" when the counter is empty). The row of the old number gets the new number,
-// for a passed test CerNo the serial's value (a failed test has no form serial: its CerNo stays
-// as stored, 0), and Picture the photograph's name for the new number (the usual name, else the
-// first free "_2", "_3", ...; a name a file, a work file or another stored test holds is taken);
-// when that name differs from the stored one the file is renamed in the same step (and put back
-// if the row cannot be updated). Only then is the counter saved (six digits), and the print jobs
-// kept under the old number go with the new one. Returns the new number; storedSerial, when
-// given, receives the CerNo the row holds afterwards. Throws TovixError with nothing changed: no
-// row of the old number, the new photograph name taken by another file, a rename or update that
-// fails.
+// The data step of a spoiled Karnataka print, without widgets: the test keeps its serial. When the
+// counter (PASSPUCC or FAILPUCC) names that serial, the number is the prefix (label and station
+// code; "F" before them for a failed test) and the serial; when it does not (numbers were given
+// past the test since its save, as a restore of the centre's later tests does, or the counter is
+// empty), the test keeps its whole number: the counter's number may be another test's. The row
+// gets that number and, for a passed test, CerNo the serial's value (a failed test has no form
+// serial: its CerNo stays as stored, 0); Picture and the photograph file stay as they are. Then
+// the counter is saved as the serial (six digits) when it named it or stood below it, and left as
+// it is when it stands past it; the print jobs kept under the old number go with the number.
+// Returns the number; storedSerial, when given, receives the CerNo the row holds afterwards.
+// Throws TovixError with nothing changed: no row of the old number, an update that fails.
 QString ReissueCertificateNumber(const QString& oldNumber, const QString& result, const QString& labelCode,
                                  const QString& stationCode, double* storedSerial = nullptr);
