@@ -180,7 +180,8 @@ StopDecision decide(const StopInput& in)
         const FirstFuelRun& first = *in.firstRun;
         const bool pass = runPasses(in, kindOf(first.fuel), first.coTop, first.hydrocarbon)
                           && runPasses(in, kind, in.text1[20], in.text1[kind == Kind::Petrol ? 15 : 16]);
-        d.biFuelTag = in.biFuelTag + fuelCode(Num::trimBlanks(in.fuel));
+        // Both runs name the tag, so a Stop pressed again on the judged test gives the same one.
+        d.biFuelTag = fuelCode(first.fuel) + QStringLiteral(" - ") + fuelCode(Num::trimBlanks(in.fuel));
         return judged(d, pass);
     }
 

@@ -194,6 +194,14 @@ private slots:
         QCOMPARE(d.outcome, Outcome::Judged);
         QCOMPARE(d.biFuelTag, tag);
         QCOMPARE(d.result, result);
+
+        // Stop again on the judged test (a passed test whose serial prompt was left empty): the
+        // same verdict and the same tag, not the second fuel's code once more.
+        second2.biFuelTag = d.biFuelTag;
+        d = decide(second2);
+        QCOMPARE(d.outcome, Outcome::Judged);
+        QCOMPARE(d.biFuelTag, tag);
+        QCOMPARE(d.result, result);
     }
 
     // Neither Stop of a bi-fuel test goes on without its run's fuel, readings and limits; a second
