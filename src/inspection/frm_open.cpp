@@ -257,7 +257,8 @@ void frmOpen::buildControls()
     top->addLayout(left2, 1);
     top->addWidget(result, 1);
 
-    // A mouse button on a read-only box sends the focus to the certificate list.
+    // A mouse button on a read-only box sends the focus to the certificate list: the program's
+    // focus, not the operator's choice of the list, so the wheel over it changes no test.
     for (QLineEdit* box : Text2)
         box->installEventFilter(this);
     for (auto* boxes : {&txtRegCO, &txtRegHC, &txtRegRHC, &txtRegCO2, &txtRegO2, &txtRegNOx})
@@ -272,7 +273,7 @@ void frmOpen::buildControls()
 bool frmOpen::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
-        cboPuccNo->setFocus(Qt::MouseFocusReason);
+        cboPuccNo->setFocus(Qt::OtherFocusReason);
         return true; // nothing else: the box keeps its text, the check box its tick
     }
     return QWidget::eventFilter(watched, event);

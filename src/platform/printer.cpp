@@ -73,9 +73,14 @@ PrintableCorner& currentCorner()
 
 QString noPrinterText(Remedy remedy)
 {
-    if (PrinterChoice::installedPrinters().isEmpty())
-        return QString::fromLatin1(NoPrinterText);
     const QString chosen = PrinterChoice::configuredName();
+    if (PrinterChoice::installedPrinters().isEmpty()) {
+        if (PrinterChoice::printSystemReachable())
+            return QString::fromLatin1(NoPrinterText);
+        return QString::fromLatin1(PrintSystemDownText)
+            .arg(chosen.isEmpty() ? QStringLiteral("no printer can be reached")
+                                  : QStringLiteral("the printer \"%1\" chosen in Settings cannot be reached").arg(chosen));
+    }
     const QString reason = chosen.isEmpty()
         ? QStringLiteral("Printer error: no printer is chosen and this computer has no default printer.")
         : QStringLiteral("Printer error: the printer \"%1\" chosen in Settings is no longer installed and this computer "
@@ -187,12 +192,25 @@ CancelAnswer systemCancelJob(const QString& printerName, int job)
     // A job that has printed, was cancelled or has been purged is not waiting any more.
     if (status == IPP_STATUS_ERROR_NOT_POSSIBLE || status == IPP_STATUS_ERROR_NOT_FOUND)
         return {CancelAnswer::NotWaiting, {}};
-    return {CancelAnswer::Failed, QString::fromUtf8(cupsLastErrorString())};
+    return {CancelAnswer::Failed, cancelFailureReason(status, QString::fromUtf8(cupsLastErrorString()))};
 #else
     Q_UNUSED(printerName);
     Q_UNUSED(job);
     return {CancelAnswer::Failed, QStringLiteral("this program was built without the print system's library")};
 #endif
+}
+
+QString cancelFailureReason(int status, const QString& detail)
+{
+    // IPP status codes: the print system's library answers 0x0502 (service unavailable) when it
+    // cannot reach the server, whatever its text ("Bad file descriptor", "Connection refused").
+    switch (status) {
+    case 0x0502: return QStringLiteral("the print system is not running or does not answer");
+    case 0x0401: // forbidden
+    case 0x0402: // not authenticated
+    case 0x0403: return QStringLiteral("the print system did not allow it"); // not authorised
+    default: return QStringLiteral("the print system refused it (%1)").arg(detail);
+    }
 }
 
 namespace {
@@ -251,15 +269,19 @@ bool holdsJobs(const QueueState& state)
 QString heldText(const QString& printerName, const QueueState& state)
 {
     QStringList why = state.reasons;
-    if (!state.message.isEmpty())
+    // A message that only names a reason again ("paused", "Paused") is said once.
+    const bool repeatsAReason = std::any_of(state.reasons.cbegin(), state.reasons.cend(), [&](const QString& r) {
+        return state.message.compare(r, Qt::CaseInsensitive) == 0 || state.message.compare(reasonBase(r), Qt::CaseInsensitive) == 0;
+    });
+    if (!state.message.isEmpty() && !repeatsAReason)
         why << state.message;
     const QString because = why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why.join(QStringLiteral("; ")));
     const QString what = state.stopped && !state.accepting ? QStringLiteral("is stopped and not accepting jobs")
                        : state.stopped                     ? QStringLiteral("is stopped")
                        : !state.accepting                  ? QStringLiteral("is not accepting jobs")
                                                            : QStringLiteral("cannot print now");
-    const QString effect = state.accepting || state.stopped ? QStringLiteral("would keep the print waiting")
-                                                            : QStringLiteral("would refuse the print");
+    // A queue that is not accepting jobs refuses one, stopped or not.
+    const QString effect = state.accepting ? QStringLiteral("would keep the print waiting") : QStringLiteral("would refuse the print");
     return QStringLiteral("Printer error: the printer \"%1\" %2%3 and %4: nothing was sent. %5")
         .arg(printerName, what, because, effect, heldRemedy(state));
 }

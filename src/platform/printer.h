@@ -67,8 +67,16 @@ inline constexpr const char* NoPrinterChosenText =
     "Printer error: no printer is chosen and this computer has no default printer. Choose the "
     "printer in Settings, Miscellaneous, Change Print Name, and print again.";
 
+// The message of a print system that cannot be reached (not running): the printers it keeps
+// cannot be listed nor printed on, whether installed or not.
+inline constexpr const char* PrintSystemDownText =
+    "Printer error: the print system of this computer is not running or does not answer, so %1. Start "
+    "the print service (CUPS) or restart the computer, then print again.";
+
 // Why there is no printer to print on when the printer choice has none (PrinterChoice::
-// currentName() empty): NoPrinterText with no printer installed; "Printer error: the printer
+// currentName() empty): PrintSystemDownText when the print system cannot be reached ("... so the
+// printer "NAME" chosen in Settings cannot be reached", "... so no printer can be reached" when
+// none is chosen); NoPrinterText with no printer installed; "Printer error: the printer
 // "NAME" chosen in Settings is no longer installed and ..." when the chosen one has gone; else
 // NoPrinterChosenText. Each ends in what to do: choose the printer in the settings window
 // (ChooseInSettings), or in the list shown right after the message (ChooseFromList), where the
@@ -122,8 +130,9 @@ struct QueueState
 bool holdsJobs(const QueueState& state);
 // The message of a print not sent to such a queue: "Printer error: the printer "NAME" is stopped
 // (REASONS; MESSAGE) and would keep the print waiting: nothing was sent. ..."; "... is not
-// accepting jobs (...) and would refuse the print ..."; "... cannot print now (...) ...". It ends
-// in the remedy that fits why (heldRemedy).
+// accepting jobs (...) and would refuse the print ..." (so also one both stopped and not
+// accepting jobs); "... cannot print now (...) ...". The message is left out where it only
+// repeats a reason ("paused", "Paused"). It ends in the remedy that fits why (heldRemedy).
 QString heldText(const QString& printerName, const QueueState& state);
 // What the operator does about such a queue, one sentence ending in "then print again.":
 //   - something at the printer itself (offline, shut down, out of paper, or any reason of
@@ -154,6 +163,11 @@ struct PrintSystem
 };
 QueueState systemQueueState(const QString& printerName);
 CancelAnswer systemCancelJob(const QString& printerName, int job);
+// Why the print system did not cancel a job, in the operator's words, from its answer (an IPP
+// status code) and its own text: "the print system is not running or does not answer" (it could
+// not be reached), "the print system did not allow it" (not permitted), else "the print system
+// refused it (TEXT)".
+QString cancelFailureReason(int status, const QString& detail);
 void usePrintSystem(PrintSystem system);
 // A stand-in spooler alone: its queues are all ready and none of its jobs waits (a cancel finds
 // nothing to take back).

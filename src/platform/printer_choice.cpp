@@ -7,6 +7,10 @@
 
 #include <QPrinterInfo>
 
+#ifdef TOVIX_HAVE_CUPS
+#include <cups/cups.h>
+#endif
+
 #include <optional>
 
 namespace {
@@ -15,6 +19,7 @@ struct FakePrinters
 {
     QStringList names;
     QString defaultName;
+    bool reachable = true;
 };
 
 std::optional<FakePrinters>& fake()
@@ -35,6 +40,20 @@ QStringList installedPrinters()
     if (fake())
         return fake()->names;
     return QPrinterInfo::availablePrinterNames();
+}
+
+bool printSystemReachable()
+{
+    if (fake())
+        return fake()->reachable;
+#ifdef TOVIX_HAVE_CUPS
+    // The server the print system's library talks to (a local socket or a host).
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+#endif
+    return true;
 }
 
 QString systemDefault()
@@ -87,9 +106,9 @@ void showFailure(const TovixError& e, const std::function<void(const TovixError&
     ask();
 }
 
-void useFakePrinters(const QStringList& names, const QString& defaultName)
+void useFakePrinters(const QStringList& names, const QString& defaultName, bool reachable)
 {
-    fake() = FakePrinters{names, defaultName};
+    fake() = FakePrinters{reachable ? names : QStringList(), reachable ? defaultName : QString(), reachable};
 }
 
 void useSystemPrinters()

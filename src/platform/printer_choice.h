@@ -14,8 +14,12 @@ struct TovixError;
 // printers would be the wrong one.
 namespace PrinterChoice {
 
-// The installed printers by name, in the system's order.
+// The installed printers by name, in the system's order; none when the print system cannot be
+// reached.
 QStringList installedPrinters();
+// False when the print system (its server) cannot be reached: it is not running, or not
+// answering. Without that knowledge (a build without the print system's library), true.
+bool printSystemReachable();
 QString systemDefault();
 
 // The name stored in the settings (empty: none chosen).
@@ -37,9 +41,10 @@ QString ask();
 // the list follows it: the operator presses Print again at once, on the printer chosen.
 void showFailure(const TovixError& e, const std::function<void(const TovixError&)>& show);
 
-// Tests: stand-in printers instead of the system's (an empty list: no printer installed); call
-// useSystemPrinters() to go back.
-void useFakePrinters(const QStringList& names, const QString& defaultName);
+// Tests: stand-in printers instead of the system's (an empty list: no printer installed; reachable
+// false: a print system that is not running, with no printers to list); call useSystemPrinters()
+// to go back.
+void useFakePrinters(const QStringList& names, const QString& defaultName, bool reachable = true);
 void useSystemPrinters();
 
 } // namespace PrinterChoice

@@ -103,7 +103,7 @@ bool UpDownBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_box
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        m_spinner->setFocus(Qt::MouseFocusReason);
+        m_spinner->setFocus(Qt::OtherFocusReason); // given by the program, not clicked
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -10,6 +10,8 @@ class QWidget;
 // that moves on) does not let the wheel act; a window losing and regaining activation keeps the
 // choice. A wheel turned over a control that is not chosen goes on past it (a scrolled page) and
 // changes nothing. The control never takes the focus by the wheel itself.
+// Focus arriving with Qt::MouseFocusReason counts as the operator's click: a window that hands
+// the focus on from a click elsewhere (a read-only box) gives it with Qt::OtherFocusReason.
 void takeWheelOnlyWhenChosen(QWidget* control);
 
 // takeWheelOnlyWhenChosen for every drop-down list (QComboBox), date or number box

@@ -140,7 +140,7 @@ protected:
             break;
         case QEvent::MouseButtonPress:
             if (locked) {
-                m_window->setFocus(Qt::MouseFocusReason);
+                m_window->setFocus(Qt::OtherFocusReason); // given by the program, not clicked
                 return true;
             }
             break;

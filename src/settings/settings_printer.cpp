@@ -10,7 +10,12 @@
 void frmSettings::Command1_Click()
 {
     if (PrinterChoice::installedPrinters().isEmpty()) {
-        Dialogs::message(QStringLiteral("No printer is installed. Install a printer, then choose it here."));
+        // The print system not running lists no printer either: say which it is.
+        Dialogs::message(PrinterChoice::printSystemReachable()
+                             ? QStringLiteral("No printer is installed. Install a printer, then choose it here.")
+                             : QStringLiteral("The print system of this computer is not running or does not answer. "
+                                              "Start the print service (CUPS) or restart the computer, then choose the "
+                                              "printer here."));
         return;
     }
     // Cancelling changes nothing and reports nothing.

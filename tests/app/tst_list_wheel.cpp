@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/toolbar.h"
+#include "certificates/common/page_setup.h"
 #include "install/install_wizard.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
@@ -137,29 +138,41 @@ class TestListWheel : public QObject
             } else if (window == "login") {
                 clickToolbar("btnSettings");
                 w = TestEnv::visibleWindow(QStringLiteral("frmPassword"));
+            } else if (window == "page setup") {
+                clickToolbar("btnPageSetup");
+                w = app().MainWindow->findChild<PageSetupDialog*>();
             }
         }
         if (!w)
             return nullptr;
-        // The page holding the control on show.
+        showPageOf(w, name);
+        if (!QTest::qWaitForWindowActive(w))
+            return nullptr;
+        return w;
+    }
+
+    // The page of the window's tabs that holds the named control, on show.
+    static void showPageOf(QWidget* w, const QString& name)
+    {
         if (auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("SSTab1")))
             for (QWidget* p = w->findChild<QWidget*>(name); p; p = p->parentWidget())
                 if (tabs->indexOf(p) >= 0)
                     tabs->setCurrentWidget(p);
-        if (!QTest::qWaitForWindowActive(w))
-            return nullptr;
-        return w;
+    }
+
+    // The named control of the window; a tab widget stands for its tab bar.
+    static QWidget* control(const QWidget* w, const QString& name)
+    {
+        if (auto* tabs = w->findChild<QTabWidget*>(name))
+            return tabs->tabBar();
+        return w->findChild<QWidget*>(name);
     }
 
     // The control in its window, opened as above; nullptr when either is missing.
     QWidget* openControl(const QString& window, const QString& name)
     {
         const QWidget* w = openWindow(window, name);
-        if (!w)
-            return nullptr;
-        if (auto* tabs = w->findChild<QTabWidget*>(name))
-            return tabs->tabBar();
-        return w->findChild<QWidget*>(name);
+        return w ? control(w, name) : nullptr;
     }
 
 private slots:
@@ -293,6 +306,65 @@ private slots:
         const QString now = valueOf(target);
         turnWheel(target);
         QCOMPARE(valueOf(target), now);
+    }
+
+    // A click on a box the operator cannot change hands the focus on (the saved-test window to
+    // its certificate list, the test window to itself, a page-setup box to its spinner, a locked
+    // calibration box to the settings window). That focus is the program's: no control takes
+    // the wheel by it, also when the operator had chosen that control before the click, and no
+    // test is loaded, no page switched, nothing stored.
+    void aClickOnAReadOnlyBoxArmsNoWheel_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("chosen"); // what the operator chose (Tab) before; empty: nothing
+        QTest::addColumn<QString>("box");    // the box clicked
+        QTest::addColumn<QStringList>("wheeled");
+        const QStringList savedLists{QStringLiteral("cboPuccNo"), QStringLiteral("cboVehNo")};
+        for (const char* box : {"Text2_0", "Text2_30", "txtRegHC_1", "chkCatalyst_1"}) {
+            QTest::addRow("saved-test window %s", box) << "saved-test window" << "" << box << savedLists;
+            QTest::addRow("saved-test window, list chosen, %s", box)
+                << "saved-test window" << "cboPuccNo" << box << savedLists;
+        }
+        const QStringList testLists{QStringLiteral("cboEngTyp"), QStringLiteral("cboVehTyp"), QStringLiteral("cboMake"),
+                                    QStringLiteral("cboModel"), QStringLiteral("cboFuel")};
+        QTest::addRow("test window Text1_0") << "test window" << "cboMake" << "Text1_0" << testLists;
+        QTest::addRow("test window txtRegCO_0") << "test window" << "cboMake" << "txtRegCO_0" << testLists;
+        QTest::addRow("page setup Text1_0") << "page setup" << "SSTab1" << "Text1_0" << QStringList{"SSTab1"};
+        QTest::addRow("settings calibration Text1_3")
+            << "settings" << "SSTab1" << "Text1_3" << QStringList{"SSTab1", "cboState", "cbovalid"};
+    }
+    void aClickOnAReadOnlyBoxArmsNoWheel()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, chosen);
+        QFETCH(QString, box);
+        QFETCH(QStringList, wheeled);
+        QWidget* w = openWindow(window, chosen.isEmpty() ? wheeled.first() : chosen);
+        QVERIFY(w);
+        showPageOf(w, box);
+        if (!chosen.isEmpty()) {
+            QWidget* c = control(w, chosen);
+            QVERIFY2(c, qPrintable(chosen));
+            c->setFocus(Qt::TabFocusReason);
+            QVERIFY(c->hasFocus());
+        }
+        auto* clicked = w->findChild<QWidget*>(box);
+        QVERIFY2(clicked && clicked->isVisible(), qPrintable(box));
+        QTest::mouseClick(clicked, Qt::LeftButton);
+        QVERIFY(QApplication::focusWidget() != clicked); // the focus was handed on
+
+        const QByteArray stored = settingsBytes();
+        const qsizetype shown = script->shown().size();
+        for (const QString& name : wheeled) {
+            QWidget* target = control(w, name);
+            QVERIFY2(target, qPrintable(name));
+            const QString value = valueOf(target);
+            turnWheel(target);
+            QApplication::processEvents();
+            QVERIFY2(valueOf(target) == value, qPrintable(name + u' ' + value + u' ' + valueOf(target)));
+        }
+        QCOMPARE(settingsBytes(), stored);
+        QCOMPARE(script->shown().size(), shown);
     }
 };
 

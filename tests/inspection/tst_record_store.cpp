@@ -570,9 +570,9 @@ private slots:
         for (const QString& p : pictures)
             sqlExec("insert into tbl_Details (PUCCNo, Picture) values (?, ?)", {QStringLiteral("KA01%1").arg(++n, 6, 10, QLatin1Char('0')), p});
         sqlExec("insert into tbl_Details (PUCCNo, Picture) values ('KA01999999', null)");
-        for (const QString& held : {"P7.qzp", "p7.QZP", "P7_2.qzp", "P7-NONE.qzp", "P9_4.qzp", ""})
+        for (const QString held : {"P7.qzp", "p7.QZP", "P7_2.qzp", "P7-NONE.qzp", "P9_4.qzp", ""})
             QVERIFY2(RecordStore::pictureHeld(held), qPrintable(held));
-        for (const QString& free : {"P7_3.qzp", "P7", "P77.qzp", "F7.qzp"})
+        for (const QString free : {"P7_3.qzp", "P7", "P77.qzp", "F7.qzp"})
             QVERIFY2(!RecordStore::pictureHeld(free), qPrintable(free));
         QVERIFY(RecordStore::pictureHeld("P7_2.qzp", 2));
         QVERIFY(!RecordStore::pictureHeld("P9_4.qzp", 4)); // a later row

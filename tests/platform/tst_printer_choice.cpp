@@ -88,23 +88,36 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("current"); // empty: no printer to print on
         QTest::addColumn<QString>("error");   // what a print says when there is none
+        QTest::addColumn<bool>("reachable");  // false: the print system is not running
         const QString noneChosen = QString::fromLatin1(Printer::NoPrinterChosenText);
-        QTest::newRow("chosen, installed") << TwoPrinters << "Office Inkjet" << "Counter Laser" << "Counter Laser" << "";
+        QTest::newRow("chosen, installed") << TwoPrinters << "Office Inkjet" << "Counter Laser" << "Counter Laser" << "" << true;
         QTest::newRow("none chosen: the system default")
-            << TwoPrinters << "Counter Laser" << "" << "Counter Laser" << "";
+            << TwoPrinters << "Counter Laser" << "" << "Counter Laser" << "" << true;
         QTest::newRow("chosen one gone: the system default")
-            << TwoPrinters << "Counter Laser" << "Back Office" << "Counter Laser" << "";
+            << TwoPrinters << "Counter Laser" << "Back Office" << "Counter Laser" << "" << true;
         QTest::newRow("none chosen, no default: none, not the first installed")
-            << TwoPrinters << "" << "" << "" << noneChosen;
+            << TwoPrinters << "" << "" << "" << noneChosen << true;
         QTest::newRow("one printer, none chosen, no default: none")
-            << QStringList{QStringLiteral("Office Inkjet")} << "" << "" << "" << noneChosen;
+            << QStringList{QStringLiteral("Office Inkjet")} << "" << "" << "" << noneChosen << true;
         QTest::newRow("chosen one gone, no default: none")
             << TwoPrinters << "" << "Back Office" << ""
             << "Printer error: the printer \"Back Office\" chosen in Settings is no longer installed and this "
                "computer has no default printer. Choose the printer in Settings, Miscellaneous, Change Print "
-               "Name, and print again.";
+               "Name, and print again." << true;
         QTest::newRow("no printer installed") << QStringList() << "" << "" << ""
-                                              << QString::fromLatin1(Printer::NoPrinterText);
+                                              << QString::fromLatin1(Printer::NoPrinterText) << true;
+        // The print system not running lists no printer: the message names that, not a printer
+        // to install.
+        QTest::newRow("print system not running, a printer chosen")
+            << QStringList() << "" << "Counter Laser" << ""
+            << "Printer error: the print system of this computer is not running or does not answer, so the "
+               "printer \"Counter Laser\" chosen in Settings cannot be reached. Start the print service (CUPS) or "
+               "restart the computer, then print again." << false;
+        QTest::newRow("print system not running, none chosen")
+            << QStringList() << "" << "" << ""
+            << "Printer error: the print system of this computer is not running or does not answer, so no "
+               "printer can be reached. Start the print service (CUPS) or restart the computer, then print again."
+            << false;
     }
 
     void printsWhereChosenElseTheDefault()
@@ -114,7 +127,8 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, current);
         QFETCH(QString, error);
-        PrinterChoice::useFakePrinters(installed, systemDefault);
+        QFETCH(bool, reachable);
+        PrinterChoice::useFakePrinters(installed, systemDefault, reachable);
         PrinterChoice::setConfiguredName(chosen);
         QCOMPARE(PrinterChoice::currentName(), current);
 
@@ -148,6 +162,14 @@ private slots:
         QTest::newRow("stopped by hand")
             << Printer::QueueState{true, true, true, {QStringLiteral("paused")}, {}}
             << start + QStringLiteral("is stopped (paused)") + waiting + startAgain;
+        // The print system's message that only repeats the reason is said once.
+        QTest::newRow("stopped by hand, its message the reason again")
+            << Printer::QueueState{true, true, true, {QStringLiteral("paused")}, QStringLiteral("Paused")}
+            << start + QStringLiteral("is stopped (paused)") + waiting + startAgain;
+        QTest::newRow("offline, its message the reason again")
+            << Printer::QueueState{true, false, true, {QStringLiteral("offline-report")}, QStringLiteral("Offline")}
+            << start + QStringLiteral("cannot print now (offline-report)") + waiting + atPrinter
+                   + QStringLiteral(", then print again.");
         QTest::newRow("paused, still reported idle")
             << Printer::QueueState{true, false, true, {QStringLiteral("paused")}, {}}
             << start + QStringLiteral("cannot print now (paused)") + waiting + startAgain;
@@ -180,11 +202,17 @@ private slots:
             << Printer::QueueState{true, false, false, {}, QStringLiteral("Rejecting Jobs")}
             << start + QStringLiteral("is not accepting jobs (Rejecting Jobs) and would refuse the print: nothing was sent. "
                                       "Let the printer accept jobs again in the system's printer settings, then print again.");
+        // Not accepting jobs, it refuses the print, stopped or not; both are put right.
         QTest::newRow("stopped and not accepting, no reason given")
             << Printer::QueueState{true, true, false, {}, {}}
-            << start + QStringLiteral("is stopped and not accepting jobs") + waiting
+            << start + QStringLiteral("is stopped and not accepting jobs and would refuse the print: nothing was sent. ")
                    + QStringLiteral("Start the printer again and let it accept jobs again in the system's printer settings, "
                                     "then print again.");
+        QTest::newRow("stopped and not accepting, paused; Paused")
+            << Printer::QueueState{true, true, false, {QStringLiteral("paused")}, QStringLiteral("Paused")}
+            << start + QStringLiteral("is stopped and not accepting jobs (paused) and would refuse the print: nothing was "
+                                      "sent. Start the printer again and let it accept jobs again in the system's "
+                                      "printer settings, then print again.");
         QTest::newRow("idle") << Printer::QueueState{true, false, true, {}, {}} << "";
         QTest::newRow("printing, toner low")
             << Printer::QueueState{true, false, true, {QStringLiteral("toner-low-report"), QStringLiteral("media-low-warning")}, {}}
@@ -262,6 +290,29 @@ private slots:
         Printer::forgetJobs(other);
         QVERIFY(Printer::cancelJobs(other).isEmpty());
         QVERIFY(cancelled.isEmpty());
+    }
+
+    // A job the print system would not cancel is reported in the operator's words; its own text
+    // only where it gave a reason of its own.
+    void cancelFailureInTheOperatorsWords_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("reason");
+        const QString notRunning = QStringLiteral("the print system is not running or does not answer");
+        QTest::newRow("print system not running") << 0x0502 << "Bad file descriptor" << notRunning;
+        QTest::newRow("print server refuses the connection") << 0x0502 << "Connection refused" << notRunning;
+        QTest::newRow("not permitted") << 0x0401 << "Forbidden" << "the print system did not allow it";
+        QTest::newRow("not authorised") << 0x0403 << "Not authorized" << "the print system did not allow it";
+        QTest::newRow("another reason") << 0x0500 << "Internal server error"
+                                        << "the print system refused it (Internal server error)";
+    }
+    void cancelFailureInTheOperatorsWords()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, detail);
+        QFETCH(QString, reason);
+        QCOMPARE(Printer::cancelFailureReason(status, detail), reason);
     }
 
     // A print confirmed as come out is left to finish while the earlier jobs of its test are

@@ -714,6 +714,14 @@ private slots:
         script->answerOk();
         w->Command1->click();
         QVERIFY(script->last().text.startsWith("No printer is installed."));
+
+        // Nor is a print system that is not running taken for no printer at all.
+        PrinterChoice::useFakePrinters({}, {}, false);
+        script->clear();
+        script->answerOk();
+        w->Command1->click();
+        QVERIFY2(script->last().text.startsWith("The print system of this computer is not running or does not answer."),
+                 qPrintable(script->last().text));
     }
 
     // Printers installed, none chosen and no system default: the box stays empty (prints go

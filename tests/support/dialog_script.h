@@ -24,7 +24,7 @@ public:
         Dialogs::Icon icon = Dialogs::Icon::None;
         Dialogs::Buttons buttons = Dialogs::Buttons::Ok;
         QString defaultText;
-        QStringList items; // a choice's entries
+        QStringList items{}; // a choice's entries
     };
 
     DialogScript();

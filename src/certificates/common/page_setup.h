@@ -120,8 +120,8 @@ struct PageSetupLayout
     const char* closeCaption;
     const char* closeTip;
     int step; // twips per spinner click
-    std::vector<PageSetupBox> boxes;
-    std::vector<PageSetupGroup> groups;
+    std::vector<PageSetupBox> boxes{};
+    std::vector<PageSetupGroup> groups{};
     // A box whose text is not a number (empty text included) is emptied and gets the focus.
     bool checksNumbers = true;
     // Save refuses empty boxes ("Some fields are left empty."); otherwise an empty box saves 0.
@@ -131,7 +131,7 @@ struct PageSetupLayout
     // Save is enabled until Load disables it (it stays enabled when Load fails).
     bool saveEnabledAtDesign = false;
     // Load's first step: the caption for these state indices.
-    std::vector<std::pair<int, const char*>> stateCaptions;
+    std::vector<std::pair<int, const char*>> stateCaptions{};
     // The layout's certificate as its builder places it for an alignment row and a print mode
     // (with label: true), before any value is written. Save measures it against the paper.
     Report::ReportModel (*asPlaced)(const AlignmentRow& row, bool withLabel) = nullptr;
@@ -141,7 +141,7 @@ struct PageSetupLayout
     // What the alert calls the items that no row of boxes places (a frame, a rule, a value moved
     // by Move All alone): the control's name in the design, and the item as the operator sees it
     // on the certificate ("The page border").
-    std::vector<std::pair<const char*, const char*>> itemNames;
+    std::vector<std::pair<const char*, const char*>> itemNames{};
 };
 
 // The stored side of a page-setup window, without widgets. The table must be one of the layouts'
