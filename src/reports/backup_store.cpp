@@ -27,6 +27,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -317,6 +319,74 @@ QStringList restoredColumns(const QString& path, const QStringList& source, cons
     return out;
 }
 
+// A path as an SQLite URI (file:...), every byte but the plain ones percent-encoded.
+QString fileUri(const QString& path, const char* parameters)
+{
+    QByteArray uri("file:");
+    for (const char c : QFile::encodeName(QFileInfo(path).absoluteFilePath())) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("/-._~", c))
+            uri += c;
+        else
+            uri += '%' + QByteArray::number(quint8(c), 16).rightJustified(2, '0');
+    }
+    return QString::fromLatin1(uri + '?' + parameters);
+}
+
+// A restore's source, opened read-only: neither the file nor anything beside it is ever written
+// (a database that SQLite opens for writing has its -wal checkpointed into it and removed), and
+// no file is made beside it.
+//  - With a -wal beside it (a copy of a database in use, or of one not closed) the tests in the
+//    -wal are read too: through the -shm beside it, which is only read; without one (SQLite would
+//    have to make it, and cannot in a read-only folder) from a copy of the file and its -wal in
+//    the program's folder, removed afterwards.
+//  - Without a -wal, a file in WAL mode is read as it lies (SQLite would otherwise make an empty
+//    -wal and -shm beside it, or fail in a read-only folder); any other is opened read-only.
+class SourceFile
+{
+public:
+    explicit SourceFile(const QString& path)
+    {
+        const QString wal = path + QStringLiteral("-wal");
+        if (QFileInfo(wal).isFile()) {
+            if (QFileInfo(path + QStringLiteral("-shm")).isFile()) {
+                m_uri = fileUri(path, "mode=ro&readonly_shm=1");
+                return;
+            }
+            m_copyFolder = ProgramFolder::filePath(QStringLiteral(".restore-source"));
+            QDir(m_copyFolder).removeRecursively(); // left by a restore that was killed
+            if (!ProgramFolder::makeFolder(m_copyFolder, true))
+                throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(m_copyFolder));
+            const QString copy = m_copyFolder + QStringLiteral("/source.sqlite");
+            for (const auto& [from, to] : {std::pair{path, copy}, std::pair{wal, copy + QStringLiteral("-wal")}}) {
+                QFile file(from);
+                if (!file.copy(to)) {
+                    QDir(m_copyFolder).removeRecursively();
+                    throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 cannot be copied to %2 (%3)")
+                                                                  .arg(native(from), native(to), file.errorString()));
+                }
+            }
+            m_uri = fileUri(copy, "mode=ro");
+            return;
+        }
+        QFile file(path);
+        const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(20) : QByteArray();
+        const bool walMode = header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+        m_uri = fileUri(path, walMode ? "mode=ro&immutable=1" : "mode=ro");
+    }
+    ~SourceFile()
+    {
+        if (!m_copyFolder.isEmpty())
+            QDir(m_copyFolder).removeRecursively();
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+    QString uri() const { return m_uri; }
+
+private:
+    QString m_copyFolder;
+    QString m_uri;
+};
+
 } // namespace
 
 bool isWorkingDatabase(const QString& path)
@@ -521,7 +591,10 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
     }
 }
 
-void checkSource(const QString& path)
+namespace {
+
+// The checks of checkSource; gives the source opened for reading.
+std::unique_ptr<SourceFile> checkedSource(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -541,7 +614,8 @@ void checkSource(const QString& path)
                           .arg(native(path), native(journal)));
     checkHeader(path);
 
-    OwnConnection source(QStringLiteral("restore-check"), path, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    auto file = std::make_unique<SourceFile>(path);
+    OwnConnection source(QStringLiteral("restore-check"), file->uri(), QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     QSqlDatabase& db = source.db();
     QStringList tables;
     try {
@@ -589,6 +663,14 @@ void checkSource(const QString& path)
                           .arg(version)
                           .arg(Database::currentVersion()));
     restoredColumns(path, columnsOf(db, QStringLiteral("main")), columnsOf(Database::connection(), QStringLiteral("main")));
+    return file;
+}
+
+} // namespace
+
+void checkSource(const QString& path)
+{
+    checkedSource(path);
 }
 
 namespace {
@@ -1071,12 +1153,12 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
 
 std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress, const std::function<void()>& committing)
 {
-    checkSource(path);
+    const std::unique_ptr<SourceFile> source = checkedSource(path);
     // The photographs of an earlier restore that was cut short go into place (or away) first.
     RecordStore::finishRestoredPhotos();
     QSqlDatabase db = Database::connection();
     detachSource(db); // one a failed detach may have left
-    sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(SourceSchema), {path});
+    sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(SourceSchema), {source->uri()});
     const RestoreCache cache(db);
     Counts counts;
     bool cancelled = false;

@@ -68,7 +68,10 @@
 // Before anything is read the file is checked; it is refused, with the reason, when it is
 // missing, is a folder, has a journal file beside it, is the working database itself, is not an
 // SQLite file, is cut short or damaged, holds tables that are not Tovix's or no test table, has
-// test columns Tovix does not know, or was made by a newer schema version.
+// test columns Tovix does not know, or was made by a newer schema version. The file is only ever
+// read: neither it nor its -wal or -shm changes, and nothing is made beside it (a database with
+// a -wal but no -shm is read from a copy in the program's folder); the tests in its -wal are
+// restored too.
 namespace BackupStore {
 
 // The extension of backup files.

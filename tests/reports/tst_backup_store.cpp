@@ -7,6 +7,7 @@
 #include "backup_fixture.h"
 #include "test_env.h"
 #include "small_disk.h"
+#include "denied_device.h"
 #include "tests_db_generator.h"
 
 #include "platform/database.h"
@@ -23,12 +24,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QScopeGuard>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -1108,6 +1112,93 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             QCOMPARE(bytesOf(PhotoFiles::path(pictureOf(pucc(i)))), photoOf(i));
         QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+    }
+
+    // A restore reads its source and never writes it: a copy of a database in use (its tests partly
+    // in its -wal), with or without its -shm, a database closed cleanly (in WAL mode, nothing
+    // beside it) and a backup, in a folder of their own or a read-only one. Every test is
+    // restored, those in the -wal too, and the folder holds the same files with the same bytes.
+    void sourceIsOnlyRead_data()
+    {
+        QTest::addColumn<QString>("source");  // "in use": the database copied while open; "closed"; "backup"
+        QTest::addColumn<QStringList>("beside"); // the companions copied with a database
+        QTest::addColumn<bool>("readOnly");   // the folder is read-only
+        for (const bool readOnly : {false, true}) {
+            const char* where = readOnly ? ", in a read-only folder" : "";
+            QTest::addRow("a database in use, with its -wal and -shm%s", where) << "in use" << QStringList{"-wal", "-shm"} << readOnly;
+            QTest::addRow("a database in use, its -wal without its -shm%s", where) << "in use" << QStringList{"-wal"} << readOnly;
+            QTest::addRow("a database closed cleanly%s", where) << "closed" << QStringList{} << readOnly;
+            QTest::addRow("a backup%s", where) << "backup" << QStringList{} << readOnly;
+        }
+    }
+    void sourceIsOnlyRead()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, beside);
+        QFETCH(bool, readOnly);
+        // Tests 1 to 3 in the database file, 4 and 5 only in its -wal.
+        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04"});
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+        addTestsWithPhotos({"2016-03-05", "2016-03-06"}, 4);
+        QTemporaryDir keep;
+        const QString folder = keep.path() + "/old-pc";
+        QVERIFY(QDir().mkpath(folder + "/Picture"));
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::copy(PhotoFiles::path(f), folder + "/Picture/" + f));
+        QString path = folder + "/Tovix_Database.sqlite";
+        if (source == "backup") {
+            path = folder + "/march.sqlite";
+            QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1), 5);
+        } else {
+            if (source == "closed")
+                sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+            const QString working = Database::filePath();
+            QCOMPARE(QFileInfo(working + "-wal").size() > 0, source == "in use");
+            QVERIFY(QFile::copy(working, path));
+            for (const QString& suffix : beside)
+                QVERIFY(QFile::copy(working + suffix, path + suffix));
+        }
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        const auto snapshot = [&folder] {
+            QMap<QString, QByteArray> files;
+            QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString f = it.next();
+                files.insert(f.mid(folder.size()), bytesOf(f));
+            }
+            return files;
+        };
+        const QMap<QString, QByteArray> before = snapshot();
+        QCOMPARE(before.size(), 5 + 1 + beside.size());
+
+        std::optional<PermissionsHold> hold;
+        if (readOnly) {
+            hold.emplace();
+            if (!hold->failure().isEmpty())
+                QSKIP(qPrintable(hold->failure()));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+            QVERIFY(!QFile(folder + "/probe").open(QIODevice::WriteOnly));
+        }
+        const auto writable = qScopeGuard([&folder] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+        std::optional<BackupStore::Counts> c;
+        try {
+            c = BackupStore::restoreFrom(path);
+        } catch (const TovixError& e) {
+            QFAIL(qPrintable(e.description));
+        }
+        hold.reset();
+        QVERIFY(c);
+        QCOMPARE(c->restored, 5);
+        QCOMPARE(c->photos, 5);
+        QCOMPARE(countOf(Database::connection()), 5);
+        const QMap<QString, QByteArray> after = snapshot();
+        QCOMPARE(after.keys(), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + " changed"));
+        // Nothing of a copy the restore read from is left in the program folder.
+        QCOMPARE(QDir(env->programFolder()).entryList({".restore-source*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // A test whose number a stored test holds is never restored over it. When the stored test is
