@@ -1130,6 +1130,8 @@ private slots:
             QTest::addRow("a database closed cleanly%s", where) << "closed" << QStringList{} << readOnly;
             QTest::addRow("a backup%s", where) << "backup" << QStringList{} << readOnly;
         }
+        // Characters an SQLite URI reserves, and others, in the file's name.
+        QTest::newRow("a backup named \"march #1 ?%20 é.sqlite\"") << "backup: march #1 ?%20 é.sqlite" << QStringList{} << false;
     }
     void sourceIsOnlyRead()
     {
@@ -1146,8 +1148,8 @@ private slots:
         for (const QString& f : pictureFiles())
             QVERIFY(QFile::copy(PhotoFiles::path(f), folder + "/Picture/" + f));
         QString path = folder + "/Tovix_Database.sqlite";
-        if (source == "backup") {
-            path = folder + "/march.sqlite";
+        if (source.startsWith("backup")) {
+            path = folder + u'/' + (source == "backup" ? QStringLiteral("march.sqlite") : source.section(": ", 1));
             QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1), 5);
         } else {
             if (source == "closed")
