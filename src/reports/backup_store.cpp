@@ -1099,7 +1099,7 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
             const QString name = choice.fromFirstName(t.number, first.at(k));
             if (t.photo.isEmpty()) {
                 ++counts.withoutPhoto;
-                if (!photos.folder.isEmpty() && counts.withoutPhotoFirst.size() < NumberHeldListed)
+                if ((!photos.folder.isEmpty() || counts.photoFolderMissing) && counts.withoutPhotoFirst.size() < NumberHeldListed)
                     counts.withoutPhotoFirst.append(
                         {t.number, t.identity[0].toString(), t.identity[1].toString(), t.withoutPhotoWhy});
             } else {
@@ -1191,7 +1191,8 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
             counts.photoFolder = QFileInfo(path).absolutePath() + QStringLiteral("/Picture");
             const QString own = QFileInfo(ProgramFolder::picturePath()).canonicalFilePath();
             counts.photoFolderIsOwn = !own.isEmpty() && QFileInfo(counts.photoFolder).canonicalFilePath() == own;
-            if (!counts.photoFolderIsOwn)
+            counts.photoFolderMissing = !QFileInfo(counts.photoFolder).isDir();
+            if (!counts.photoFolderIsOwn && !counts.photoFolderMissing)
                 photos.folder = counts.photoFolder;
         }
         if (!db.transaction())
@@ -1331,17 +1332,30 @@ QString restoreMessage(const Counts& counts)
                                    "taken from it, and the restored tests show none.")
                         .arg(folder);
         } else if (counts.withoutPhoto > 0) {
-            text += QStringLiteral("\r\nThe file is a Tovix database, not a backup: its tests' photographs are taken from the "
-                                   "Picture folder beside it (%1). Restored without a photograph (they show none): %2 "
-                                   "(certificate number, vehicle, test date, why):")
-                        .arg(folder)
-                        .arg(counts.withoutPhoto);
+            // Without the folder every test is without its photograph for that one reason, said once.
+            const bool why = !counts.photoFolderMissing;
+            if (why)
+                text += QStringLiteral("\r\nThe file is a Tovix database, not a backup: its tests' photographs are taken from the "
+                                       "Picture folder beside it (%1). Restored without a photograph (they show none): %2 "
+                                       "(certificate number, vehicle, test date, why):")
+                            .arg(folder)
+                            .arg(counts.withoutPhoto);
+            else
+                text += QStringLiteral("\r\nThe file is a Tovix database, not a backup, and no Picture folder lies beside it (%1): "
+                                       "its tests' photographs are files in that folder. Copy the Picture folder of the "
+                                       "installation it comes from there and restore the database again: its photographs then "
+                                       "come to its tests. Restored without a photograph (they show none): %2 (certificate "
+                                       "number, vehicle, test date):")
+                            .arg(folder)
+                            .arg(counts.withoutPhoto);
             const qsizetype shown = std::min<qsizetype>(NumberHeldShown, counts.withoutPhotoFirst.size());
             for (qsizetype i = 0; i < shown; ++i) {
                 const WithoutPhotoTest& t = counts.withoutPhotoFirst.at(i);
                 const QDate date = Dates::fromIso(t.testDate);
-                text += QStringLiteral("\r\n%1   %2   %3   %4")
-                            .arg(t.number, t.vehicle, date.isValid() ? Dates::shortDate(date) : t.testDate, t.why);
+                text += QStringLiteral("\r\n%1   %2   %3")
+                            .arg(t.number, t.vehicle, date.isValid() ? Dates::shortDate(date) : t.testDate);
+                if (why)
+                    text += QStringLiteral("   ") + t.why;
             }
             if (counts.withoutPhoto > shown)
                 text += QStringLiteral("\r\n... and %1 more.").arg(counts.withoutPhoto - shown);

@@ -36,7 +36,8 @@
 // installation's Tovix_Database.sqlite): its tests are restored as a backup's are, with the
 // photographs found in the "Picture" folder beside it (none when that folder is this
 // installation's own, where a name would be another test's photograph), and each restored test
-// without one is named with the reason. A certificate number already stored is never restored
+// without one is named with the reason (said once when no such folder lies beside it: restoring
+// the database again once the folder is there brings the photographs). A certificate number already stored is never restored
 // (nothing is overwritten): a test stored as the file holds it (the same number, vehicle, day and
 // time) is skipped and counted, and when its photograph is not there (its file missing, or it
 // names a missing photograph) it takes the file's photograph under a name no other test holds
@@ -166,7 +167,9 @@ struct Counts
     bool fromDatabase = false;
     QString photoFolder;
     bool photoFolderIsOwn = false;
-    QList<WithoutPhotoTest> withoutPhotoFirst; // from a database: the first restored tests without one
+    bool photoFolderMissing = false; // no such folder lies beside it
+    QList<WithoutPhotoTest> withoutPhotoFirst; // from a database: the first restored tests without one (why: empty
+                                               // when the folder is missing)
     // The counters the restore brought up to the highest serial stored (empty: left as they were).
     QString passCounterRaisedTo, failCounterRaisedTo;
 };

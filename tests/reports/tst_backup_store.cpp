@@ -1037,22 +1037,27 @@ private slots:
 
     // Another installation's database chosen as the file (the story of a centre moving from its
     // old PC): its tests come with the photographs in the Picture folder beside it, the message
-    // names each test that came without one and why, never blaming a backup made before Tovix
-    // kept them; the real backup restored afterwards brings the missing photographs back to the
+    // names each test that came without one and why (without a Picture folder beside it, says so
+    // once; restoring it again once the folder is there brings the photographs), never blaming a
+    // backup made before Tovix kept them; the real backup restored afterwards brings the missing
+    // photographs back to the
     // tests already stored. A database in this installation's own folder brings no photograph:
     // a name in its own Picture folder may be another test's.
     void databaseBringsThePhotographsBesideIt_data()
     {
         QTest::addColumn<QString>("where");      // "old PC": a folder of its own; "own": this program folder
         QTest::addColumn<QStringList>("beside"); // the photographs copied with it
-        QTest::newRow("its Picture folder copied with it") << "old PC" << QStringList{"P1.qzp", "P2.qzp"};
-        QTest::newRow("without its Picture folder") << "old PC" << QStringList{};
-        QTest::newRow("lying in this program folder") << "own" << QStringList{};
+        QTest::addColumn<bool>("pictureFolder"); // a Picture folder lies beside it
+        QTest::newRow("its Picture folder copied with it") << "old PC" << QStringList{"P1.qzp", "P2.qzp"} << true;
+        QTest::newRow("its Picture folder copied empty") << "old PC" << QStringList{} << true;
+        QTest::newRow("no Picture folder beside it") << "old PC" << QStringList{} << false;
+        QTest::newRow("lying in this program folder") << "own" << QStringList{} << true;
     }
     void databaseBringsThePhotographsBesideIt()
     {
         QFETCH(QString, where);
         QFETCH(QStringList, beside);
+        QFETCH(bool, pictureFolder);
         // Tests 1 to 3 with their photographs, 4 naming none.
         addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04"});
         QVariantList none = fullRow(4, "2016-03-05");
@@ -1063,7 +1068,7 @@ private slots:
         QVERIFY(!backup.isEmpty());
         QTemporaryDir keep;
         const QString folder = where == "own" ? env->programFolder() : keep.path() + "/old-pc";
-        QVERIFY(QDir().mkpath(folder + "/Picture"));
+        QVERIFY(QDir().mkpath(pictureFolder ? folder + "/Picture" : folder));
         const QString database = folder + "/Tovix_Database (old PC).sqlite";
         sqlExec("VACUUM INTO ?", {database});
         for (const QString& f : beside)
@@ -1086,6 +1091,30 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("the Picture folder beside it (%1) is this installation's own")
                                        .arg(QDir::toNativeSeparators(folder + "/Picture"))),
                      qPrintable(text));
+        } else if (!pictureFolder) {
+            // Said once, then the tests; no test blamed on a file of a folder that is not there.
+            QVERIFY2(text.contains(QStringLiteral("The file is a Tovix database, not a backup, and no Picture folder lies "
+                                                  "beside it (%1): its tests' photographs are files in that folder. Copy the "
+                                                  "Picture folder of the installation it comes from there and restore the "
+                                                  "database again: its photographs then come to its tests. Restored without a "
+                                                  "photograph (they show none): 4 (certificate number, vehicle, test date):")
+                                       .arg(QDir::toNativeSeparators(folder + "/Picture"))),
+                     qPrintable(text));
+            QCOMPARE(text.count(QStringLiteral("Picture folder")), 2);
+            QVERIFY2(!text.contains("is not in that folder") && !text.contains("names no photograph"), qPrintable(text));
+            for (int i = 1; i <= 4; ++i)
+                QVERIFY2(text.contains(QStringLiteral("\r\n%1   c8-%2   0%3/03/2016").arg(pucc(i)).arg(i).arg(i + 1)), qPrintable(text));
+            QVERIFY(!QFileInfo::exists(folder + "/Picture"));
+
+            // As it says: the folder copied there, the database restored again brings the photographs.
+            for (int i = 1; i <= 3; ++i)
+                writeBytes(folder + QStringLiteral("/Picture/P%1.qzp").arg(i), photoOf(i));
+            const std::optional<BackupStore::Counts> withFolder = BackupStore::restoreFrom(database);
+            QVERIFY(withFolder);
+            QCOMPARE(withFolder->restored, 0);
+            QCOMPARE(withFolder->skipped, 4);
+            QCOMPARE(withFolder->photosToStored, 3);
+            beside = QStringList{"P1.qzp", "P2.qzp", "P3.qzp"};
         } else {
             QVERIFY2(text.contains(QStringLiteral("The file is a Tovix database, not a backup: its tests' photographs are "
                                                   "taken from the Picture folder beside it (%1). Restored without a "
