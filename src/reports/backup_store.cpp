@@ -346,14 +346,15 @@ class SourceFile
 public:
     explicit SourceFile(const QString& path)
     {
+        const QString copyFolder = ProgramFolder::filePath(QStringLiteral(".restore-source"));
+        QDir(copyFolder).removeRecursively(); // a copy left by a restore that was killed
         const QString wal = path + QStringLiteral("-wal");
         if (QFileInfo(wal).isFile()) {
             if (QFileInfo(path + QStringLiteral("-shm")).isFile()) {
                 m_uri = fileUri(path, "mode=ro&readonly_shm=1");
                 return;
             }
-            m_copyFolder = ProgramFolder::filePath(QStringLiteral(".restore-source"));
-            QDir(m_copyFolder).removeRecursively(); // left by a restore that was killed
+            m_copyFolder = copyFolder;
             if (!ProgramFolder::makeFolder(m_copyFolder, true))
                 throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(m_copyFolder));
             const QString copy = m_copyFolder + QStringLiteral("/source.sqlite");
