@@ -1653,8 +1653,12 @@ private slots:
         const qint64 restored = countOf(Database::connection()) - 1;
         QVERIFY2(restored == 0 || restored == 40, qPrintable(QString::number(restored)));
         QCOMPARE(restored == 40, !killAt.startsWith("photo"));
-        // What the next restore (or the test window's recovery) does first.
-        RecordStore::finishRestoredPhotos();
+        // What the next restore (or the test window's recovery) does first: only the photographs of
+        // a restore that committed are put in place (and in sight at start-up); the work files of
+        // one that did not simply go.
+        qint64 reported = 0;
+        RecordStore::finishRestoredPhotos([&reported](qint64, qint64 total) { reported = std::max(reported, total); });
+        QCOMPARE(reported > 0, !killAt.isEmpty() && !killAt.startsWith("photo"));
         const QStringList others = take.isEmpty() ? QStringList() : QStringList{take};
         checkPhotosWhole(expected, others);
         QCOMPARE(bytesOf(PhotoFiles::path("P3.qzp")), QByteArray("own"));
