@@ -77,7 +77,8 @@ const char* const CompletingRestoreActivity = "completing-restore";
 // work folder. They go into place now, before any window shows a test or a backup reads the
 // folder, with a progress that says what happens (tens of thousands of photographs take a
 // while); a second copy started meanwhile is told the same. One that cannot be moved waits for
-// the test window or the next restore, as before.
+// the test window or the next restore, as before. The work files of a restore that ended before
+// its commit are deleted without a word: no progress shows and nothing is said to a second copy.
 void finishInterruptedRestore()
 {
     std::unique_ptr<StepProgress> progress;

@@ -194,11 +194,18 @@ QImage load(const QString& file)
 
 bool remove(const QString& file)
 {
+    if (!removeUnsynced(file))
+        return false;
+    syncFolder(QFileInfo(file).absolutePath());
+    return true;
+}
+
+bool removeUnsynced(const QString& file)
+{
     if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
         return false;
     if (!QFile::remove(file))
         throw accessError(QStringLiteral("cannot delete"), file);
-    syncFolder(QFileInfo(file).absolutePath());
     return true;
 }
 

@@ -61,6 +61,9 @@ QImage load(const QString& path);
 // Deletes a photograph. A missing file is no failure (returns false); a file that cannot be
 // deleted throws TovixError 75.
 bool remove(const QString& path);
+// The same deletion without making it durable at once: for many in a row, followed by one
+// syncFolders() of the folder.
+bool removeUnsynced(const QString& path);
 
 // The work folder of photographs not yet in place.
 QString pendingFolder();

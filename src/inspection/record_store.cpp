@@ -12,6 +12,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -358,10 +360,58 @@ bool pictureHeld(const QString& name, qint64 lastRowid, qint64 exceptRowid)
     return withPrepared(held, {name, lastRowid, exceptRowid}, [](QSqlQuery& q) { return q.next(); });
 }
 
+namespace {
+
+// For each work file of a restore, whether its test's row names the photograph it is meant for:
+// one look-up of them all on the index of PUCCNo.
+QList<bool> namedByTheirRows(const QList<PhotoFiles::Leftover>& files)
+{
+    QList<bool> named(files.size(), false);
+    if (files.isEmpty())
+        return named;
+    QJsonArray numbers;
+    for (const PhotoFiles::Leftover& l : files)
+        numbers.append(l.certificateNo);
+    QSqlQuery q = sqlExec(QStringLiteral("select n.key, m.Picture from json_each(?) n join tbl_Details m on m.PUCCNo = n.value"),
+                          {QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact))});
+    while (q.next()) {
+        const qint64 i = q.value(0).toLongLong();
+        if (i >= 0 && i < files.size() && !files.at(i).fileName.isEmpty() && q.value(1).toString() == files.at(i).fileName)
+            named[i] = true;
+    }
+    return named;
+}
+
+} // namespace
+
 RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64, qint64)>& progress)
 {
     RestoredPhotosResult r;
-    const QList<PhotoFiles::Leftover> all = PhotoFiles::restoreLeftovers();
+    // The work files no row names are those of a restore that never committed (or the second work
+    // name of one whose row took the other): nothing of them was ever stored, and they go at once,
+    // the folder made durable once at the end. Only those a row names are put in place, in sight.
+    QList<PhotoFiles::Leftover> all = PhotoFiles::restoreLeftovers();
+    {
+        const QList<bool> named = namedByTheirRows(all);
+        QList<PhotoFiles::Leftover> toPlace;
+        bool removed = false;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (named.at(i)) {
+                toPlace.append(all.at(i));
+                continue;
+            }
+            try {
+                removed = PhotoFiles::removeUnsynced(all.at(i).pendingPath) || removed;
+            } catch (const TovixError& e) {
+                ++r.left;
+                if (r.problem.isEmpty())
+                    r.problem = e.description;
+            }
+        }
+        if (removed)
+            PhotoFiles::syncFolders({PhotoFiles::restoreFolder()});
+        all = std::move(toPlace);
+    }
     if (progress && !all.isEmpty())
         progress(0, all.size());
     const auto finishOne = [&](const PhotoFiles::Leftover& l) {

@@ -155,11 +155,12 @@ struct RestoredPhotosResult
 };
 
 // Finishes the photographs of a restore that was interrupted (PhotoFiles::restoreFolder()): a
-// work file whose test's row names it goes into place (placeRestoredPhoto), any other is deleted.
-// One file that cannot be finished never stops the others, nor its caller: it stays for the next
-// time and is counted. Part of recover(); start-up runs it once the database is open, before any
-// window shows, and a restore before it begins. progress, when given, is told the work files done
-// of all of them: once before the first (0 of all, only when there are any), then as they go.
+// work file whose test's row names it goes into place (placeRestoredPhoto); any other (those of a
+// restore that never committed) is deleted first, all at once, with one sync of the folder at the
+// end. One file that cannot be finished never stops the others, nor its caller: it stays for the
+// next time and is counted. Part of recover(); start-up runs it once the database is open, before
+// any window shows, and a restore before it begins. progress, when given, is told the work files
+// put in place: once before the first (0 of all, only when a row names any), then as they go.
 RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 // Puts the photograph of a restored test into place: the work file workPath goes to the name

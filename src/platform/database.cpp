@@ -377,6 +377,8 @@ void Database::open()
     const QString name = QString::fromLatin1(ConnectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
+    // A file attached by URI can be read-only (a restore's source); the path itself is no URI.
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open()) {
         const QString text = db.lastError().text();
         dropConnection(db, name);

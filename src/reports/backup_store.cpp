@@ -27,6 +27,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -317,6 +319,75 @@ QStringList restoredColumns(const QString& path, const QStringList& source, cons
     return out;
 }
 
+// A path as an SQLite URI (file:...), every byte but the plain ones percent-encoded.
+QString fileUri(const QString& path, const char* parameters)
+{
+    QByteArray uri("file:");
+    for (const char c : QFile::encodeName(QFileInfo(path).absoluteFilePath())) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("/-._~", c))
+            uri += c;
+        else
+            uri += '%' + QByteArray::number(quint8(c), 16).rightJustified(2, '0');
+    }
+    return QString::fromLatin1(uri + '?' + parameters);
+}
+
+// A restore's source, opened read-only: neither the file nor anything beside it is ever written
+// (a database that SQLite opens for writing has its -wal checkpointed into it and removed), and
+// no file is made beside it.
+//  - With a -wal beside it (a copy of a database in use, or of one not closed) the tests in the
+//    -wal are read too: through the -shm beside it, which is only read; without one (SQLite would
+//    have to make it, and cannot in a read-only folder) from a copy of the file and its -wal in
+//    the program's folder, removed afterwards.
+//  - Without a -wal, a file in WAL mode is read as it lies (SQLite would otherwise make an empty
+//    -wal and -shm beside it, or fail in a read-only folder); any other is opened read-only.
+class SourceFile
+{
+public:
+    explicit SourceFile(const QString& path)
+    {
+        const QString copyFolder = ProgramFolder::filePath(QStringLiteral(".restore-source"));
+        QDir(copyFolder).removeRecursively(); // a copy left by a restore that was killed
+        const QString wal = path + QStringLiteral("-wal");
+        if (QFileInfo(wal).isFile()) {
+            if (QFileInfo(path + QStringLiteral("-shm")).isFile()) {
+                m_uri = fileUri(path, "mode=ro&readonly_shm=1");
+                return;
+            }
+            m_copyFolder = copyFolder;
+            if (!ProgramFolder::makeFolder(m_copyFolder, true))
+                throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(m_copyFolder));
+            const QString copy = m_copyFolder + QStringLiteral("/source.sqlite");
+            for (const auto& [from, to] : {std::pair{path, copy}, std::pair{wal, copy + QStringLiteral("-wal")}}) {
+                QFile file(from);
+                if (!file.copy(to)) {
+                    QDir(m_copyFolder).removeRecursively();
+                    throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 cannot be copied to %2 (%3)")
+                                                                  .arg(native(from), native(to), file.errorString()));
+                }
+            }
+            m_uri = fileUri(copy, "mode=ro");
+            return;
+        }
+        QFile file(path);
+        const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(20) : QByteArray();
+        const bool walMode = header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
+        m_uri = fileUri(path, walMode ? "mode=ro&immutable=1" : "mode=ro");
+    }
+    ~SourceFile()
+    {
+        if (!m_copyFolder.isEmpty())
+            QDir(m_copyFolder).removeRecursively();
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+    QString uri() const { return m_uri; }
+
+private:
+    QString m_copyFolder;
+    QString m_uri;
+};
+
 } // namespace
 
 bool isWorkingDatabase(const QString& path)
@@ -521,7 +592,10 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
     }
 }
 
-void checkSource(const QString& path)
+namespace {
+
+// The checks of checkSource; gives the source opened for reading.
+std::unique_ptr<SourceFile> checkedSource(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -541,7 +615,8 @@ void checkSource(const QString& path)
                           .arg(native(path), native(journal)));
     checkHeader(path);
 
-    OwnConnection source(QStringLiteral("restore-check"), path, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    auto file = std::make_unique<SourceFile>(path);
+    OwnConnection source(QStringLiteral("restore-check"), file->uri(), QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
     QSqlDatabase& db = source.db();
     QStringList tables;
     try {
@@ -589,6 +664,14 @@ void checkSource(const QString& path)
                           .arg(version)
                           .arg(Database::currentVersion()));
     restoredColumns(path, columnsOf(db, QStringLiteral("main")), columnsOf(Database::connection(), QStringLiteral("main")));
+    return file;
+}
+
+} // namespace
+
+void checkSource(const QString& path)
+{
+    checkedSource(path);
 }
 
 namespace {
@@ -1017,7 +1100,7 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
             const QString name = choice.fromFirstName(t.number, first.at(k));
             if (t.photo.isEmpty()) {
                 ++counts.withoutPhoto;
-                if (!photos.folder.isEmpty() && counts.withoutPhotoFirst.size() < NumberHeldListed)
+                if ((!photos.folder.isEmpty() || counts.photoFolderMissing) && counts.withoutPhotoFirst.size() < NumberHeldListed)
                     counts.withoutPhotoFirst.append(
                         {t.number, t.identity[0].toString(), t.identity[1].toString(), t.withoutPhotoWhy});
             } else {
@@ -1071,12 +1154,12 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
 
 std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress, const std::function<void()>& committing)
 {
-    checkSource(path);
+    const std::unique_ptr<SourceFile> source = checkedSource(path);
     // The photographs of an earlier restore that was cut short go into place (or away) first.
     RecordStore::finishRestoredPhotos();
     QSqlDatabase db = Database::connection();
     detachSource(db); // one a failed detach may have left
-    sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(SourceSchema), {path});
+    sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(SourceSchema), {source->uri()});
     const RestoreCache cache(db);
     Counts counts;
     bool cancelled = false;
@@ -1109,7 +1192,8 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
             counts.photoFolder = QFileInfo(path).absolutePath() + QStringLiteral("/Picture");
             const QString own = QFileInfo(ProgramFolder::picturePath()).canonicalFilePath();
             counts.photoFolderIsOwn = !own.isEmpty() && QFileInfo(counts.photoFolder).canonicalFilePath() == own;
-            if (!counts.photoFolderIsOwn)
+            counts.photoFolderMissing = !QFileInfo(counts.photoFolder).isDir();
+            if (!counts.photoFolderIsOwn && !counts.photoFolderMissing)
                 photos.folder = counts.photoFolder;
         }
         if (!db.transaction())
@@ -1249,17 +1333,30 @@ QString restoreMessage(const Counts& counts)
                                    "taken from it, and the restored tests show none.")
                         .arg(folder);
         } else if (counts.withoutPhoto > 0) {
-            text += QStringLiteral("\r\nThe file is a Tovix database, not a backup: its tests' photographs are taken from the "
-                                   "Picture folder beside it (%1). Restored without a photograph (they show none): %2 "
-                                   "(certificate number, vehicle, test date, why):")
-                        .arg(folder)
-                        .arg(counts.withoutPhoto);
+            // Without the folder every test is without its photograph for that one reason, said once.
+            const bool why = !counts.photoFolderMissing;
+            if (why)
+                text += QStringLiteral("\r\nThe file is a Tovix database, not a backup: its tests' photographs are taken from the "
+                                       "Picture folder beside it (%1). Restored without a photograph (they show none): %2 "
+                                       "(certificate number, vehicle, test date, why):")
+                            .arg(folder)
+                            .arg(counts.withoutPhoto);
+            else
+                text += QStringLiteral("\r\nThe file is a Tovix database, not a backup, and no Picture folder lies beside it (%1): "
+                                       "its tests' photographs are files in that folder. Copy the Picture folder of the "
+                                       "installation it comes from there and restore the database again: its photographs then "
+                                       "come to its tests. Restored without a photograph (they show none): %2 (certificate "
+                                       "number, vehicle, test date):")
+                            .arg(folder)
+                            .arg(counts.withoutPhoto);
             const qsizetype shown = std::min<qsizetype>(NumberHeldShown, counts.withoutPhotoFirst.size());
             for (qsizetype i = 0; i < shown; ++i) {
                 const WithoutPhotoTest& t = counts.withoutPhotoFirst.at(i);
                 const QDate date = Dates::fromIso(t.testDate);
-                text += QStringLiteral("\r\n%1   %2   %3   %4")
-                            .arg(t.number, t.vehicle, date.isValid() ? Dates::shortDate(date) : t.testDate, t.why);
+                text += QStringLiteral("\r\n%1   %2   %3")
+                            .arg(t.number, t.vehicle, date.isValid() ? Dates::shortDate(date) : t.testDate);
+                if (why)
+                    text += QStringLiteral("   ") + t.why;
             }
             if (counts.withoutPhoto > shown)
                 text += QStringLiteral("\r\n... and %1 more.").arg(counts.withoutPhoto - shown);

@@ -36,7 +36,8 @@
 // installation's Tovix_Database.sqlite): its tests are restored as a backup's are, with the
 // photographs found in the "Picture" folder beside it (none when that folder is this
 // installation's own, where a name would be another test's photograph), and each restored test
-// without one is named with the reason. A certificate number already stored is never restored
+// without one is named with the reason (said once when no such folder lies beside it: restoring
+// the database again once the folder is there brings the photographs). A certificate number already stored is never restored
 // (nothing is overwritten): a test stored as the file holds it (the same number, vehicle, day and
 // time) is skipped and counted, and when its photograph is not there (its file missing, or it
 // names a missing photograph) it takes the file's photograph under a name no other test holds
@@ -68,7 +69,10 @@
 // Before anything is read the file is checked; it is refused, with the reason, when it is
 // missing, is a folder, has a journal file beside it, is the working database itself, is not an
 // SQLite file, is cut short or damaged, holds tables that are not Tovix's or no test table, has
-// test columns Tovix does not know, or was made by a newer schema version.
+// test columns Tovix does not know, or was made by a newer schema version. The file is only ever
+// read: neither it nor its -wal or -shm changes, and nothing is made beside it (a database with
+// a -wal but no -shm is read from a copy in the program's folder); the tests in its -wal are
+// restored too.
 namespace BackupStore {
 
 // The extension of backup files.
@@ -163,7 +167,9 @@ struct Counts
     bool fromDatabase = false;
     QString photoFolder;
     bool photoFolderIsOwn = false;
-    QList<WithoutPhotoTest> withoutPhotoFirst; // from a database: the first restored tests without one
+    bool photoFolderMissing = false; // no such folder lies beside it
+    QList<WithoutPhotoTest> withoutPhotoFirst; // from a database: the first restored tests without one (why: empty
+                                               // when the folder is missing)
     // The counters the restore brought up to the highest serial stored (empty: left as they were).
     QString passCounterRaisedTo, failCounterRaisedTo;
 };

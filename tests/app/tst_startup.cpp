@@ -67,11 +67,14 @@ public:
     }
     ~FirstWindowWatch() override { qApp->removeEventFilter(this); }
     bool sawWindow = false;
+    bool sawProgress = false;
     QStringList missingAtFirstWindow;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String(StepProgress::ObjectName))
+            sawProgress = true;
         // The progress of the completion itself shows no test.
         if (!sawWindow && e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()
             && o->objectName() != QLatin1String(StepProgress::ObjectName)) {
@@ -87,10 +90,17 @@ private:
     QMap<QString, QByteArray> m_files;
 };
 
+// Where a restore's process ends.
+enum class CutShort {
+    WritingPhotographs, // before its commit, half of its photographs in their work files
+    NoLongerCancellable, // before its commit, every photograph in its work file
+    AfterCommit,         // after its commit, one photograph in place
+};
+
 // An installed centre whose restore of tests 1..tests (one day each in March 2016, each with its
-// photograph) ended after its commit, with one photograph in place: the others wait in the
-// restore's work folder. expected: each photograph's path and bytes. The database is closed.
-void restoreCutShortAfterItsCommit(TestEnv& env, int tests, QMap<QString, QByteArray>& expected)
+// photograph) ended at `when`: the photographs not in place wait in the restore's work folder.
+// expected: each photograph's path and bytes. The database is closed.
+void restoreCutShort(TestEnv& env, int tests, QMap<QString, QByteArray>& expected, CutShort when)
 {
     using namespace BackupFixture;
     env.setCompleteInstallation();
@@ -106,23 +116,34 @@ void restoreCutShortAfterItsCommit(TestEnv& env, int tests, QMap<QString, QByteA
         QVERIFY(QFile::remove(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i))));
         expected.insert(PhotoFiles::path(QStringLiteral("P%1.qzp").arg(i)), photoOf(i));
     }
-    BackupStore::setRestorePhotoHook([](qint64, bool committed) {
-        if (committed)
+    BackupStore::setRestorePhotoHook([when, tests](qint64 done, bool committed) {
+        if (committed ? when == CutShort::AfterCommit : when == CutShort::WritingPhotographs && done == tests / 2)
             throw RestoreEnded{};
     });
     bool ended = false;
     try {
-        BackupStore::restoreFrom(backup);
+        BackupStore::restoreFrom(backup, {}, [when] {
+            if (when == CutShort::NoLongerCancellable)
+                throw RestoreEnded{};
+        });
     } catch (const RestoreEnded&) {
         ended = true;
     }
     BackupStore::setRestorePhotoHook({});
     QVERIFY(ended);
-    QCOMPARE(PhotoFiles::restoreLeftovers().size(), tests - 1);
+    const qsizetype waiting = when == CutShort::AfterCommit ? tests - 1 : when == CutShort::WritingPhotographs ? tests / 2 : tests;
+    QCOMPARE(PhotoFiles::restoreLeftovers().size(), waiting);
     Database::close();
 }
 
+void restoreCutShortAfterItsCommit(TestEnv& env, int tests, QMap<QString, QByteArray>& expected)
+{
+    restoreCutShort(env, tests, expected, CutShort::AfterCommit);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(CutShort)
 
 class TestStartUp : public QObject
 {
@@ -677,6 +698,47 @@ private slots:
         // Every photograph in place before a window showing tests; then the usual message.
         QCOMPARE(watch.missingAtFirstWindow, QStringList());
         QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+        QVERIFY(app().MainWindow && app().MainWindow->isVisible());
+        QCOMPARE(AlreadyRunningMessage(folder), QString::fromLatin1(AlreadyRunningText).arg(QDir::toNativeSeparators(folder)));
+    }
+
+    // A restore that ended before its commit stored nothing: at the next start its work files are
+    // deleted at once, with no progress saying that photographs are put in place and nothing that
+    // tells a second copy a restore is being completed.
+    void restoreCutShortBeforeItsCommitGoesQuietly_data()
+    {
+        QTest::addColumn<CutShort>("when");
+        QTest::newRow("while writing its photographs") << CutShort::WritingPhotographs;
+        QTest::newRow("once it could no longer be cancelled") << CutShort::NoLongerCancellable;
+    }
+    void restoreCutShortBeforeItsCommitGoesQuietly()
+    {
+        using namespace BackupFixture;
+        QFETCH(CutShort, when);
+        TestEnv env;
+        const int tests = 120;
+        QMap<QString, QByteArray> expected;
+        restoreCutShort(env, tests, expected, when);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QString folder = ProgramFolder::path();
+        QVERIFY(ClaimInstallation());
+        QStringList activities;
+        RecordStore::setStepHook([&](RecordStore::Step) {
+            const QString activity = InstallationLock::activityIn(folder);
+            if (!activity.isEmpty())
+                activities << activity;
+        });
+        const auto noHook = qScopeGuard([] { RecordStore::setStepHook({}); });
+        FirstWindowWatch watch({});
+        DialogScript script;
+        QVERIFY(StartUp());
+        QVERIFY(!watch.sawProgress);
+        QCOMPARE(activities, QStringList());
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+        QCOMPARE(pictureFiles(), QStringList());
+        QCOMPARE(countOf(Database::connection()), 0);
         QVERIFY(app().MainWindow && app().MainWindow->isVisible());
         QCOMPARE(AlreadyRunningMessage(folder), QString::fromLatin1(AlreadyRunningText).arg(QDir::toNativeSeparators(folder)));
     }

@@ -7,6 +7,7 @@
 #include "backup_fixture.h"
 #include "test_env.h"
 #include "small_disk.h"
+#include "denied_device.h"
 #include "tests_db_generator.h"
 
 #include "platform/database.h"
@@ -23,12 +24,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QScopeGuard>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -1033,22 +1037,27 @@ private slots:
 
     // Another installation's database chosen as the file (the story of a centre moving from its
     // old PC): its tests come with the photographs in the Picture folder beside it, the message
-    // names each test that came without one and why, never blaming a backup made before Tovix
-    // kept them; the real backup restored afterwards brings the missing photographs back to the
+    // names each test that came without one and why (without a Picture folder beside it, says so
+    // once; restoring it again once the folder is there brings the photographs), never blaming a
+    // backup made before Tovix kept them; the real backup restored afterwards brings the missing
+    // photographs back to the
     // tests already stored. A database in this installation's own folder brings no photograph:
     // a name in its own Picture folder may be another test's.
     void databaseBringsThePhotographsBesideIt_data()
     {
         QTest::addColumn<QString>("where");      // "old PC": a folder of its own; "own": this program folder
         QTest::addColumn<QStringList>("beside"); // the photographs copied with it
-        QTest::newRow("its Picture folder copied with it") << "old PC" << QStringList{"P1.qzp", "P2.qzp"};
-        QTest::newRow("without its Picture folder") << "old PC" << QStringList{};
-        QTest::newRow("lying in this program folder") << "own" << QStringList{};
+        QTest::addColumn<bool>("pictureFolder"); // a Picture folder lies beside it
+        QTest::newRow("its Picture folder copied with it") << "old PC" << QStringList{"P1.qzp", "P2.qzp"} << true;
+        QTest::newRow("its Picture folder copied empty") << "old PC" << QStringList{} << true;
+        QTest::newRow("no Picture folder beside it") << "old PC" << QStringList{} << false;
+        QTest::newRow("lying in this program folder") << "own" << QStringList{} << true;
     }
     void databaseBringsThePhotographsBesideIt()
     {
         QFETCH(QString, where);
         QFETCH(QStringList, beside);
+        QFETCH(bool, pictureFolder);
         // Tests 1 to 3 with their photographs, 4 naming none.
         addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04"});
         QVariantList none = fullRow(4, "2016-03-05");
@@ -1059,7 +1068,7 @@ private slots:
         QVERIFY(!backup.isEmpty());
         QTemporaryDir keep;
         const QString folder = where == "own" ? env->programFolder() : keep.path() + "/old-pc";
-        QVERIFY(QDir().mkpath(folder + "/Picture"));
+        QVERIFY(QDir().mkpath(pictureFolder ? folder + "/Picture" : folder));
         const QString database = folder + "/Tovix_Database (old PC).sqlite";
         sqlExec("VACUUM INTO ?", {database});
         for (const QString& f : beside)
@@ -1082,6 +1091,30 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("the Picture folder beside it (%1) is this installation's own")
                                        .arg(QDir::toNativeSeparators(folder + "/Picture"))),
                      qPrintable(text));
+        } else if (!pictureFolder) {
+            // Said once, then the tests; no test blamed on a file of a folder that is not there.
+            QVERIFY2(text.contains(QStringLiteral("The file is a Tovix database, not a backup, and no Picture folder lies "
+                                                  "beside it (%1): its tests' photographs are files in that folder. Copy the "
+                                                  "Picture folder of the installation it comes from there and restore the "
+                                                  "database again: its photographs then come to its tests. Restored without a "
+                                                  "photograph (they show none): 4 (certificate number, vehicle, test date):")
+                                       .arg(QDir::toNativeSeparators(folder + "/Picture"))),
+                     qPrintable(text));
+            QCOMPARE(text.count(QStringLiteral("Picture folder")), 2);
+            QVERIFY2(!text.contains("is not in that folder") && !text.contains("names no photograph"), qPrintable(text));
+            for (int i = 1; i <= 4; ++i)
+                QVERIFY2(text.contains(QStringLiteral("\r\n%1   c8-%2   0%3/03/2016").arg(pucc(i)).arg(i).arg(i + 1)), qPrintable(text));
+            QVERIFY(!QFileInfo::exists(folder + "/Picture"));
+
+            // As it says: the folder copied there, the database restored again brings the photographs.
+            for (int i = 1; i <= 3; ++i)
+                writeBytes(folder + QStringLiteral("/Picture/P%1.qzp").arg(i), photoOf(i));
+            const std::optional<BackupStore::Counts> withFolder = BackupStore::restoreFrom(database);
+            QVERIFY(withFolder);
+            QCOMPARE(withFolder->restored, 0);
+            QCOMPARE(withFolder->skipped, 4);
+            QCOMPARE(withFolder->photosToStored, 3);
+            beside = QStringList{"P1.qzp", "P2.qzp", "P3.qzp"};
         } else {
             QVERIFY2(text.contains(QStringLiteral("The file is a Tovix database, not a backup: its tests' photographs are "
                                                   "taken from the Picture folder beside it (%1). Restored without a "
@@ -1108,6 +1141,95 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             QCOMPARE(bytesOf(PhotoFiles::path(pictureOf(pucc(i)))), photoOf(i));
         QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+    }
+
+    // A restore reads its source and never writes it: a copy of a database in use (its tests partly
+    // in its -wal), with or without its -shm, a database closed cleanly (in WAL mode, nothing
+    // beside it) and a backup, in a folder of their own or a read-only one. Every test is
+    // restored, those in the -wal too, and the folder holds the same files with the same bytes.
+    void sourceIsOnlyRead_data()
+    {
+        QTest::addColumn<QString>("source");  // "in use": the database copied while open; "closed"; "backup"
+        QTest::addColumn<QStringList>("beside"); // the companions copied with a database
+        QTest::addColumn<bool>("readOnly");   // the folder is read-only
+        for (const bool readOnly : {false, true}) {
+            const char* where = readOnly ? ", in a read-only folder" : "";
+            QTest::addRow("a database in use, with its -wal and -shm%s", where) << "in use" << QStringList{"-wal", "-shm"} << readOnly;
+            QTest::addRow("a database in use, its -wal without its -shm%s", where) << "in use" << QStringList{"-wal"} << readOnly;
+            QTest::addRow("a database closed cleanly%s", where) << "closed" << QStringList{} << readOnly;
+            QTest::addRow("a backup%s", where) << "backup" << QStringList{} << readOnly;
+        }
+        // Characters an SQLite URI reserves, and others, in the file's name.
+        QTest::newRow("a backup named \"march #1 ?%20 é.sqlite\"") << "backup: march #1 ?%20 é.sqlite" << QStringList{} << false;
+    }
+    void sourceIsOnlyRead()
+    {
+        QFETCH(QString, source);
+        QFETCH(QStringList, beside);
+        QFETCH(bool, readOnly);
+        // Tests 1 to 3 in the database file, 4 and 5 only in its -wal.
+        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04"});
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+        addTestsWithPhotos({"2016-03-05", "2016-03-06"}, 4);
+        QTemporaryDir keep;
+        const QString folder = keep.path() + "/old-pc";
+        QVERIFY(QDir().mkpath(folder + "/Picture"));
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::copy(PhotoFiles::path(f), folder + "/Picture/" + f));
+        QString path = folder + "/Tovix_Database.sqlite";
+        if (source.startsWith("backup")) {
+            path = folder + u'/' + (source == "backup" ? QStringLiteral("march.sqlite") : source.section(": ", 1));
+            QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1), 5);
+        } else {
+            if (source == "closed")
+                sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+            const QString working = Database::filePath();
+            QCOMPARE(QFileInfo(working + "-wal").size() > 0, source == "in use");
+            QVERIFY(QFile::copy(working, path));
+            for (const QString& suffix : beside)
+                QVERIFY(QFile::copy(working + suffix, path + suffix));
+        }
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        const auto snapshot = [&folder] {
+            QMap<QString, QByteArray> files;
+            QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString f = it.next();
+                files.insert(f.mid(folder.size()), bytesOf(f));
+            }
+            return files;
+        };
+        const QMap<QString, QByteArray> before = snapshot();
+        QCOMPARE(before.size(), 5 + 1 + beside.size());
+
+        std::optional<PermissionsHold> hold;
+        if (readOnly) {
+            hold.emplace();
+            if (!hold->failure().isEmpty())
+                QSKIP(qPrintable(hold->failure()));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+            QVERIFY(!QFile(folder + "/probe").open(QIODevice::WriteOnly));
+        }
+        const auto writable = qScopeGuard([&folder] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+        std::optional<BackupStore::Counts> c;
+        try {
+            c = BackupStore::restoreFrom(path);
+        } catch (const TovixError& e) {
+            QFAIL(qPrintable(e.description));
+        }
+        hold.reset();
+        QVERIFY(c);
+        QCOMPARE(c->restored, 5);
+        QCOMPARE(c->photos, 5);
+        QCOMPARE(countOf(Database::connection()), 5);
+        const QMap<QString, QByteArray> after = snapshot();
+        QCOMPARE(after.keys(), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + " changed"));
+        // Nothing of a copy the restore read from is left in the program folder.
+        QCOMPARE(QDir(env->programFolder()).entryList({".restore-source*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     }
 
     // A test whose number a stored test holds is never restored over it. When the stored test is
@@ -1531,8 +1653,12 @@ private slots:
         const qint64 restored = countOf(Database::connection()) - 1;
         QVERIFY2(restored == 0 || restored == 40, qPrintable(QString::number(restored)));
         QCOMPARE(restored == 40, !killAt.startsWith("photo"));
-        // What the next restore (or the test window's recovery) does first.
-        RecordStore::finishRestoredPhotos();
+        // What the next restore (or the test window's recovery) does first: only the photographs of
+        // a restore that committed are put in place (and in sight at start-up); the work files of
+        // one that did not simply go.
+        qint64 reported = 0;
+        RecordStore::finishRestoredPhotos([&reported](qint64, qint64 total) { reported = std::max(reported, total); });
+        QCOMPARE(reported > 0, !killAt.isEmpty() && !killAt.startsWith("photo"));
         const QStringList others = take.isEmpty() ? QStringList() : QStringList{take};
         checkPhotosWhole(expected, others);
         QCOMPARE(bytesOf(PhotoFiles::path("P3.qzp")), QByteArray("own"));

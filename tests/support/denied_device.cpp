@@ -77,3 +77,19 @@ QString DeniedDevice::user()
 {
     return QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
 }
+
+PermissionsHold::PermissionsHold()
+{
+    if (::geteuid() != 0)
+        return;
+    if (!setFileOverride(false))
+        m_failure = QStringLiteral("running as root and cannot give up the file-permission override");
+    else
+        m_capsDropped = true;
+}
+
+PermissionsHold::~PermissionsHold()
+{
+    if (m_capsDropped)
+        setFileOverride(true);
+}

@@ -29,3 +29,20 @@ private:
     QString m_failure;
     bool m_capsDropped = false;
 };
+
+// While it lives, a folder's or a file's mode holds for this thread as for any user: when the
+// tests run as root, the capabilities that override file permissions are out of the thread's
+// effective set (they stay permitted and come back at the end). failure(): why not (the test skips).
+class PermissionsHold
+{
+public:
+    PermissionsHold();
+    ~PermissionsHold();
+    PermissionsHold(const PermissionsHold&) = delete;
+    PermissionsHold& operator=(const PermissionsHold&) = delete;
+    QString failure() const { return m_failure; }
+
+private:
+    QString m_failure;
+    bool m_capsDropped = false;
+};
