@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
+
 // Whether a certificate stays on its paper: the items of a report model, placed as its builder
 // places them, whose ink reaches past an edge of the paper.
 //
@@ -32,8 +34,12 @@ struct OffPaper
 // nothing.
 QRectF reach(const Report::Control& control);
 
-// Every item off the paper, the farthest out first (in stored order among equals).
-QList<OffPaper> itemsOffPaper(const Report::ReportModel& model);
+// Every item whose ink reaches past an edge of the area (twips from the paper's corner; the
+// model's whole page when none is given), the farthest out first (in stored order among equals).
+QList<OffPaper> itemsOffPaper(const Report::ReportModel& model, const std::optional<QRectF>& area = std::nullopt);
+
+// How far the ink of every item reaches on the paper together (twips from the paper's corner).
+QRectF inkBounds(const Report::ReportModel& model);
 
 // "the left edge", "the top edge", "the right edge", "the bottom edge".
 QString edgeText(Edge edge);
