@@ -57,7 +57,7 @@ inline std::optional<Refusal> read(const QString& text)
 {
     static const QRegularExpression rx(QStringLiteral(
         "^(The .+) would print (\\d+) twips? (?:beyond the (left|top|right|bottom) edge of the paper|(further )?beyond the "
-        "printable area of the printer \"(.+)\" at the (left|top|right|bottom) edge( than the certificate prints at the "
+        "printable area of the printer \"(.+)\" at the (left|top|right|bottom) edge( than it prints at the "
         "Default values)?) \\(printed (with label|without label)\\)\\."
         "(?: (\\d+) more items? would print (off the paper|outside that area) too\\.)?"
         "\r\n\r\nNothing has been saved: correct the values and save again\\.$"));

@@ -446,17 +446,6 @@ std::optional<AlignmentRow> defaultRow(const PageSetupLayout& layout, const Alig
     }
 }
 
-double edgeOf(const QRectF& r, PaperCheck::Edge edge)
-{
-    switch (edge) {
-    case PaperCheck::Edge::Left: return r.left();
-    case PaperCheck::Edge::Top: return r.top();
-    case PaperCheck::Edge::Right: return r.right();
-    case PaperCheck::Edge::Bottom: return r.bottom();
-    }
-    return 0;
-}
-
 } // namespace
 
 QString PageSetupCheck::offPaperText(const PageSetupLayout& layout, bool withLabelNow, const QList<int>& columns,
@@ -468,15 +457,17 @@ QString PageSetupCheck::offPaperText(const PageSetupLayout& layout, bool withLab
     for (const bool withLabel : {withLabelNow, !withLabelNow}) {
         const Report::ReportModel measured = asMeasured(layout, typed, withLabel);
         // Where ink may go: the page the print goes out on; on a printer that leaves a band
-        // unprinted along its edges, the part of the page that printer prints, widened on an
-        // edge where the certificate at the Default values already prints further (a design
-        // wider or taller than that printer prints): the Default place always saves.
+        // unprinted along its edges, the part of the page that printer prints, but an item that
+        // at the Default values already prints further (a frame's outer pen on the edge, a design
+        // wider or taller than that printer prints) may reach as far as it does there: the
+        // Default place always saves.
         const Printer::Sheet sheet = Printer::sheetOf(measured);
-        QRectF allowed = sheet.printable;
+        std::optional<Report::ReportModel> atDefaults;
         if (sheet.hasMargins())
             if (const std::optional<AlignmentRow> defaults = defaultRow(layout, typed))
-                allowed = (allowed | PaperCheck::inkBounds(asMeasured(layout, *defaults, withLabel))) & sheet.page;
-        const QList<PaperCheck::OffPaper> off = PaperCheck::itemsOffPaper(measured, allowed);
+                atDefaults = asMeasured(layout, *defaults, withLabel);
+        const QList<PaperCheck::OffPaper> off =
+            PaperCheck::itemsOffPaper(measured, sheet.printable, atDefaults ? &*atDefaults : nullptr);
         if (off.isEmpty())
             continue;
         const PaperCheck::OffPaper& worst = off.first();
@@ -486,9 +477,9 @@ QString PageSetupCheck::offPaperText(const PageSetupLayout& layout, bool withLab
         QString beyond = QStringLiteral("beyond %1 of the paper").arg(edge);
         if (sheet.hasMargins()) {
             const QString area = QStringLiteral("the printable area of the printer \"%1\" at %2").arg(sheet.printer, edge);
-            beyond = edgeOf(allowed, worst.edge) == edgeOf(sheet.printable, worst.edge)
-                       ? QStringLiteral("beyond ") + area
-                       : QStringLiteral("further beyond %1 than the certificate prints at the Default values").arg(area);
+            beyond = worst.pastTolerated
+                       ? QStringLiteral("further beyond %1 than it prints at the Default values").arg(area)
+                       : QStringLiteral("beyond ") + area;
         }
         // One pass, so that a caption holding "%" stays as it is.
         QString message = QStringLiteral("%1 would print %2 %3 %4 (printed %5).")

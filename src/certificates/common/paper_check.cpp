@@ -2,6 +2,7 @@
 
 #include "platform/report/renderer.h"
 
+#include <QHash>
 #include <QRectF>
 
 #include <algorithm>
@@ -62,29 +63,33 @@ void forEachReach(const Report::ReportModel& m, F f)
 
 } // namespace
 
-QList<OffPaper> itemsOffPaper(const Report::ReportModel& m, const std::optional<QRectF>& within)
+QList<OffPaper> itemsOffPaper(const Report::ReportModel& m, const std::optional<QRectF>& within,
+                              const Report::ReportModel* tolerated)
 {
-    const QRectF area = within.value_or(QRectF(0, 0, m.pageWidth, m.pageHeight));
+    const QRectF paper = within.value_or(QRectF(0, 0, m.pageWidth, m.pageHeight));
+    QHash<std::pair<int, int>, QRectF> already;
+    if (tolerated)
+        forEachReach(*tolerated, [&](int section, int position, const QRectF& box) { already.insert({section, position}, box); });
     QList<OffPaper> out;
     forEachReach(m, [&](int section, int position, const QRectF& box) {
-        const std::pair<Edge, double> beyond[] = {{Edge::Left, area.left() - box.left()},
-                                                  {Edge::Top, area.top() - box.top()},
-                                                  {Edge::Right, box.right() - area.right()},
-                                                  {Edge::Bottom, box.bottom() - area.bottom()}};
-        const auto far = std::max_element(std::begin(beyond), std::end(beyond),
-                                          [](const auto& a, const auto& b) { return a.second < b.second; });
-        if (far->second > 0)
-            out.append({section + 1, position + 1, far->first, far->second});
+        const QRectF area = paper | already.value({section, position});
+        struct Side
+        {
+            Edge edge;
+            double beyond;
+            bool tolerated; // the item reaches past the paper's edge there at the tolerated place
+        };
+        const Side sides[] = {{Edge::Left, area.left() - box.left(), area.left() < paper.left()},
+                              {Edge::Top, area.top() - box.top(), area.top() < paper.top()},
+                              {Edge::Right, box.right() - area.right(), area.right() > paper.right()},
+                              {Edge::Bottom, box.bottom() - area.bottom(), area.bottom() > paper.bottom()}};
+        const Side* far = std::max_element(std::begin(sides), std::end(sides),
+                                           [](const Side& a, const Side& b) { return a.beyond < b.beyond; });
+        if (far->beyond > 0)
+            out.append({section + 1, position + 1, far->edge, far->beyond, far->tolerated});
     });
     std::stable_sort(out.begin(), out.end(), [](const OffPaper& a, const OffPaper& b) { return a.twips > b.twips; });
     return out;
-}
-
-QRectF inkBounds(const Report::ReportModel& m)
-{
-    QRectF all;
-    forEachReach(m, [&](int, int, const QRectF& box) { all |= box; });
-    return all;
 }
 
 QString edgeText(Edge edge)
