@@ -63,10 +63,10 @@ QHash<QString, QList<SentJob>>& kept()
     return jobs;
 }
 
-PrintableCorner& currentCorner()
+PrintableAreaOf& currentArea()
 {
-    static PrintableCorner c = systemPrintableCorner;
-    return c;
+    static PrintableAreaOf a = systemPrintableArea;
+    return a;
 }
 
 } // namespace
@@ -398,41 +398,57 @@ QString notCancelledText(const QString& owner, const CancelFailure& failure, Sup
         .arg(owner, failure.job.printer, QString::number(failure.job.job), failure.reason, after);
 }
 
-// Qt (6.4) gives a CUPS queue's imageable area (its PPD's) as the page layout's minimum margins;
-// the page rectangle does not show it, as prints are made full page (the page is the paper). A
-// PDF queue (cups-pdf) reports none.
-QPointF systemPrintableCorner(const QString& printerName, const QPageLayout& paper)
+// Qt (6.4) gives a CUPS queue's own paper (its PPD's size in whole points) as the page layout's
+// page size, and its imageable area as the page layout's minimum margins; the page rectangle does
+// not show them, as prints are made full page (the page is the paper). A PDF queue (cups-pdf)
+// reports no margins.
+std::optional<PrintableArea> systemPrintableArea(const QString& printerName, const QPageLayout& paper)
 {
     const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
     if (info.isNull())
-        return {};
+        return std::nullopt;
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setPageSize(paper.pageSize());
     printer.setPageOrientation(paper.orientation());
     QPageLayout layout = printer.pageLayout();
     layout.setUnits(QPageLayout::Point);
     const QMarginsF least = layout.minimumMargins();
-    return {least.left() * 20, least.top() * 20};
+    return PrintableArea{layout.fullRect().size() * 20, least * 20};
 }
 
-void usePrintableCorner(PrintableCorner corner)
+void usePrintableArea(PrintableAreaOf area)
 {
-    currentCorner() = std::move(corner);
+    currentArea() = std::move(area);
 }
 
-void useSystemPrintableCorner()
+void useSystemPrintableArea()
 {
-    currentCorner() = systemPrintableCorner;
+    currentArea() = systemPrintableArea;
+}
+
+Sheet sheetOf(const Report::ReportModel& model, const QString& printerName)
+{
+    const QPageLayout paper = Report::paperLayout(model.pageWidth, model.pageHeight);
+    // The PDF page the report is written as holds whole points.
+    const QSizeF written = QSizeF(paper.fullRectPoints().size()) * 20;
+    Sheet sheet;
+    sheet.page = QRectF(0, 0, std::min(model.pageWidth, written.width()), std::min(model.pageHeight, written.height()));
+    sheet.printable = sheet.page;
+    if (!printToFolder().isEmpty())
+        return sheet;
+    sheet.printer = printerName.isEmpty() ? PrinterChoice::currentName() : printerName;
+    if (sheet.printer.isEmpty())
+        return sheet;
+    if (const std::optional<PrintableArea> area = currentArea()(sheet.printer, paper)) {
+        sheet.page &= QRectF(QPointF(), area->paper);
+        sheet.printable = sheet.page & QRectF(QPointF(), area->paper).marginsRemoved(area->margins);
+    }
+    return sheet;
 }
 
 QPointF pageOrigin(const Report::ReportModel& model, const QString& printerName)
 {
-    QPointF corner;
-    if (printToFolder().isEmpty()) {
-        const QString name = printerName.isEmpty() ? PrinterChoice::currentName() : printerName;
-        if (!name.isEmpty())
-            corner = currentCorner()(name, Report::paperLayout(model.pageWidth, model.pageHeight));
-    }
+    const QPointF corner = sheetOf(model, printerName).printable.topLeft();
     return {std::max(corner.x(), LeastOrigin), std::max(corner.y(), LeastOrigin)};
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,14 +52,35 @@ void writePdf(const Report::ReportModel& model, const QString& path);
 inline constexpr double LeastOrigin = 1440.0 * 6 / 25.4; // 6 mm
 QPointF pageOrigin(const Report::ReportModel& model, const QString& printerName = {});
 
-// The top-left corner of the printable area a printer reports for a paper, twips from the paper's
-// corner; (0, 0) for a printer that reports none or is not installed.
-using PrintableCorner = std::function<QPointF(const QString& printerName, const QPageLayout& paper)>;
-// The print system's own answer (the queue's imageable area). Tests: a stand-in printer's corner;
-// useSystemPrintableCorner() goes back.
-QPointF systemPrintableCorner(const QString& printerName, const QPageLayout& paper);
-void usePrintableCorner(PrintableCorner corner);
-void useSystemPrintableCorner();
+// The paper a printer takes for a report's paper and the band it cannot print along each edge,
+// twips: an A4 queue's paper is its own A4 (595 x 842 pt, 11900 x 16840 twips), its margins the
+// queue's imageable area (a queue printing from 10 mm: 567 twips each side); a PDF queue has none.
+struct PrintableArea
+{
+    QSizeF paper;
+    QMarginsF margins;
+};
+// A printer's printable area for a paper; none for a printer that is not installed.
+using PrintableAreaOf = std::function<std::optional<PrintableArea>(const QString& printerName, const QPageLayout& paper)>;
+// The print system's own answer (the queue's paper and imageable area). Tests: a stand-in
+// printer's; useSystemPrintableArea() goes back.
+std::optional<PrintableArea> systemPrintableArea(const QString& printerName, const QPageLayout& paper);
+void usePrintableArea(PrintableAreaOf area);
+void useSystemPrintableArea();
+
+// Where a report's ink comes out, twips from the paper's top-left corner: the page it goes out
+// on, no larger than the report's page, the PDF page it is written as (whole points: A4 is 595 x
+// 842 pt) and the printer's own paper; and on it the printer's printable area. A PDF folder, a
+// PDF queue or no printer prints the whole page.
+struct Sheet
+{
+    QString printer; // the printer it goes to; empty for a PDF folder or no printer
+    QRectF page;
+    QRectF printable;
+    // The printer leaves a band unprinted along an edge of the page.
+    bool hasMargins() const { return printable != page; }
+};
+Sheet sheetOf(const Report::ReportModel& model, const QString& printerName = {});
 
 // The message of a machine with no printer at all.
 inline constexpr const char* NoPrinterText =

@@ -39,7 +39,9 @@ inline bool keepsTyped(PageSetupDialog* d, const QStringList& typed)
 
 // The refusal's parts: the item as named ("The item \"Move All\"", "The frame Shape10"), the edge
 // ("bottom"), how far beyond it (whole twips), the print type ("without label"), how many more
-// items would leave the paper.
+// items would leave the paper, the printer whose printable area the item would leave (empty: the
+// paper's edge), and whether the twips count from where the certificate prints at the Default
+// values (on an edge of that area it already reaches past).
 struct Refusal
 {
     QString item;
@@ -47,18 +49,30 @@ struct Refusal
     int twips = 0;
     QString printType;
     int more = 0;
+    QString printer;
+    bool pastDefaults = false;
 };
 
 inline std::optional<Refusal> read(const QString& text)
 {
     static const QRegularExpression rx(QStringLiteral(
-        "^(The .+) would print (\\d+) twips? beyond the (left|top|right|bottom) edge of the paper "
-        "\\(printed (with label|without label)\\)\\.(?: (\\d+) more items? would print off the paper too\\.)?"
+        "^(The .+) would print (\\d+) twips? (?:beyond the (left|top|right|bottom) edge of the paper|(further )?beyond the "
+        "printable area of the printer \"(.+)\" at the (left|top|right|bottom) edge( than it prints at the "
+        "Default values)?) \\(printed (with label|without label)\\)\\."
+        "(?: (\\d+) more items? would print (off the paper|outside that area) too\\.)?"
         "\r\n\r\nNothing has been saved: correct the values and save again\\.$"));
     const QRegularExpressionMatch m = rx.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    return Refusal{m.captured(1), m.captured(3), m.captured(2).toInt(), m.captured(4), m.captured(5).toInt()};
+    const bool area = !m.captured(5).isEmpty();
+    const bool further = !m.captured(4).isEmpty();
+    // "further beyond" goes with "than ... at the Default values"; the rest is said of the paper,
+    // or of the printable area, as the first item is.
+    if (further != !m.captured(7).isEmpty()
+        || (!m.captured(10).isEmpty() && (m.captured(10) == u"outside that area") != area))
+        return std::nullopt;
+    return Refusal{m.captured(1), area ? m.captured(6) : m.captured(3), m.captured(2).toInt(), m.captured(8),
+                   m.captured(9).toInt(), m.captured(5), further};
 }
 
 // Types into the boxes and presses Save, which must refuse: one alert, titled and marked as the

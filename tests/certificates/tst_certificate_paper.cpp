@@ -1,7 +1,7 @@
 // Certificates and list reports as they come out of a printer: every layout, with and without
 // captions, keeps its items clear of the edge an ordinary printer cannot print on, every fixed
 // caption prints whole in the font it actually prints with, and every value whole in its box.
-#include "certificate_world.h"
+#include "certificate_paper.h"
 
 #include "certificates/common/alignment.h"
 #include "certificates/common/certificate_reports.h"
@@ -35,6 +35,7 @@
 #include <optional>
 
 using namespace CertificateWorld;
+using namespace CertificatePaper;
 using Report::Control;
 using Report::ReportModel;
 
@@ -42,67 +43,6 @@ namespace {
 
 // Five millimetres in twips: what an ordinary printer leaves unprinted at a sheet's edge, and more.
 constexpr double Edge = 1440.0 * 5 / 25.4;
-
-struct Layout
-{
-    const char* name;
-    int state;
-    const Report::ReportDesign& (*design)();
-    // The margins a layout's own design fixes, from the origin (twips; negative: none, the layout
-    // starts at the origin).
-    double fixedLeft, fixedTop;
-};
-
-const Layout Layouts[] = {
-    {"default", 1, DLPrintDesign, -1, -1},
-    {"Kerala", 13, KLPrintDesign, -1, -1},
-    {"West Bengal", 27, WBPrintDesign, -1, -1},
-    {"Orissa", 20, WBPrintDesign, -1, -1},
-    {"Tripura", 24, WBPrintDesign, -1, -1},
-    {"Bihar", 3, WBPrintDesign, -1, -1},
-    {"Nagaland", 19, WBPrintDesign, -1, -1},
-    {"Karnataka", 12, KAPrintDesign, 600, 500},
-    {"Gujarat", 7, GJPrintDesign, -1, 50},
-    {"Tamil Nadu", 23, TNPrintDesign, -1, 50},
-};
-
-// A queue printing from 10 mm in on A4 ("Counter Laser", chosen), for as long as it lives.
-struct TenMillimetrePrinter
-{
-    TenMillimetrePrinter()
-    {
-        qunsetenv(Printer::PrintToVariable);
-        PrinterChoice::useFakePrinters({QStringLiteral("Counter Laser")}, QStringLiteral("Counter Laser"));
-        Printer::usePrintableCorner([](const QString& printer, const QPageLayout& paper) {
-            return printer == u"Counter Laser" && paper.pageSize().id() == QPageSize::A4 ? QPointF(28.35, 28.35) * 20
-                                                                                            : QPointF();
-        });
-    }
-    ~TenMillimetrePrinter()
-    {
-        qputenv(Printer::PrintToVariable, Folder.toLocal8Bit());
-        Printer::useSystemPrintableCorner();
-        PrinterChoice::useSystemPrinters();
-    }
-    const QString Folder = qEnvironmentVariable(Printer::PrintToVariable);
-};
-
-// The page-setup table of a layout: its window's check measures the certificate.
-const PageSetupLayout& pageSetupOf(const Layout& l)
-{
-    const Report::ReportDesign& d = l.design();
-    if (&d == &DLPrintDesign())
-        return DLPageSetupLayout();
-    if (&d == &KLPrintDesign())
-        return KLPageSetupLayout();
-    if (&d == &WBPrintDesign())
-        return WBPageSetupLayout();
-    if (&d == &KAPrintDesign())
-        return KAPageSetupLayout();
-    if (&d == &GJPrintDesign())
-        return GJPageSetupLayout();
-    return TNPageSetupLayout();
-}
 
 Qt::Alignment alignmentOf(const Control& c)
 {
@@ -325,41 +265,6 @@ QStringList labelsOverlapping(const ReportModel& m)
     return out;
 }
 
-// A test's own values by stored column, put in the test window's boxes and lists as the operator
-// types and chooses them.
-void showValues(frmNew* w, const QMap<int, QVariant>& values)
-{
-    using namespace SavedTests;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const QString v = it.value().toString();
-        switch (it.key()) {
-        case Col::Name: w->Text1[1]->setText(v); break;
-        case Col::Address1: w->Text1[2]->setText(v); break;
-        case Col::Address2: w->Text1[3]->setText(v); break;
-        case Col::Address3: w->Text1[4]->setText(v); break;
-        case Col::VehicleType: setList(w->cboVehTyp, v); break;
-        case Col::Make:
-        case Col::Model:
-            if (w->cboMake->findText(values.value(Col::Make).toString(), Qt::MatchExactly) < 0) {
-                // A make the list does not hold is typed under "Others", and its model with it.
-                setList(w->cboMake, QStringLiteral("Others"));
-                setList(w->cboModel, QStringLiteral("Others"));
-                w->Text1[it.key() == Col::Make ? 9 : 10]->setText(v);
-            } else {
-                setList(it.key() == Col::Make ? w->cboMake : w->cboModel, v);
-            }
-            break;
-        case Col::VehicleNo: w->Text1[7]->setText(v); break;
-        case Col::EngineNo: w->Text1[11]->setText(v); break;
-        case Col::ChassisNo: w->Text1[12]->setText(v); break;
-        case Col::SpeedoReading: w->Text1[13]->setText(v); break;
-        case Col::Fee: w->Text1[29]->setText(v); break;
-        case Col::PUCCNo: break; // the test's number (TestValues::number)
-        default: qFatal("no box for column %d", it.key());
-        }
-    }
-}
-
 // Long values as centres meet them: an owner's name and address, Karnataka's own vehicle type for
 // old two-wheelers, a model, and the centre's name and address.
 const QString OwnersName = QStringLiteral("SRINIVASA RAGHAVENDRA MURTHY");
@@ -388,71 +293,6 @@ void setLongCentre()
     a.CentreAddress1 = QStringLiteral("NO. 14, 2ND MAIN ROAD");
     a.CentreAddress2 = QStringLiteral("WILSON GARDEN");
     a.CentreAddress3 = CentresTown;
-}
-
-// The longest value each entry box feeding a certificate accepts, as the operator types it: the
-// test window's boxes at their typing limits (name, address lines, engine and chassis numbers 30,
-// registration number 17, speedometer 9, fee 3, mobile number 10), the make and model typed under
-// "Others" at theirs, and the centre's details at the installation wizard's and the settings
-// window's limits. Real long words; `widest`: every letter of them a "W", the widest capital,
-// but for the make and the model: their limit is what every layout prints in words (a make of
-// seven and eleven "W"s already takes three lines in Gujarat's make row, which holds two).
-struct Accepted
-{
-    int column; // SavedTests::Col
-    const char* value;
-};
-constexpr Accepted LongestAccepted[] = {
-    {SavedTests::Col::Name, "VENKATARAMANAPPA KRISHNAMURTHY"},
-    {SavedTests::Col::Address1, "NO 145, 2ND MAIN, 3RD CROSS RD"},
-    {SavedTests::Col::Address2, "BASAVANAGUDI, NEAR BULL TEMPLE"},
-    {SavedTests::Col::Address3, "BENGALURU URBAN DIST - 560004."},
-    {SavedTests::Col::VehicleNo, "KA 05 MW 1234 TMP"},
-    {SavedTests::Col::Make, "KINETIC ENGINEERING LTD (PUNE)"},
-    {SavedTests::Col::Model, "ZX SUPER DELUXE 2 STROKE 150CC"},
-    {SavedTests::Col::EngineNo, "JF50ET2012345 WM BS4 MOTOR NO."},
-    {SavedTests::Col::ChassisNo, "MBLJF16EWMGH12345 HERO MOTOCO."},
-    {SavedTests::Col::SpeedoReading, "123456789"},
-    {SavedTests::Col::Fee, "100"},
-};
-// The centre's details: name, address lines 1 to 3, label code, station code, licence number,
-// telephone.
-constexpr const char* LongestCentre[] = {"SRI MANJUNATHA EMISSION CENTRE", "NO 45, 2ND MAIN, 3RD CROSS RD.",
-                                         "BASAVANAGUDI, NEAR BULL TEMPLE", "BENGALURU SOUTH, KARNATAKA-04",
-                                         "KAB", "KA05123456", "KA/LIC/123", "080 2661 2345, 98450 12345 (M)"};
-
-QString widened(const char* value, bool widest)
-{
-    QString v = QString::fromLatin1(value);
-    if (widest)
-        for (QChar& c : v)
-            if (c.isLetter())
-                c = u'W';
-    return v;
-}
-
-QMap<int, QVariant> longestValues(bool widest)
-{
-    QMap<int, QVariant> out;
-    for (const Accepted& a : LongestAccepted)
-        out.insert(a.column, widened(a.value, widest && a.column != SavedTests::Col::Make && a.column != SavedTests::Col::Model));
-    out.insert(SavedTests::Col::VehicleType, QStringLiteral("Truck Mfg On/Before 31st Mar 2000"));
-    return out;
-}
-
-// `widest`: the label and station codes all "W" (the installation takes any letters there).
-void setLongestCentre(bool widest = false)
-{
-    App& a = app();
-    QString* const fields[] = {&a.CentreName,        &a.CentreAddress1,    &a.CentreAddress2, &a.CentreAddress3,
-                               &a.CentreLabelCode,   &a.CentreStationCode, &a.CentreLicenceNo, &a.CentrePhone};
-    static_assert(std::size(fields) == std::size(LongestCentre));
-    for (size_t i = 0; i < std::size(fields); ++i)
-        *fields[i] = QString::fromLatin1(LongestCentre[i]);
-    if (widest) {
-        a.CentreLabelCode = QString(3, u'W');
-        a.CentreStationCode = QString(10, u'W');
-    }
 }
 
 // The longest certificate number the centre's codes give: the label code (3), the station code
@@ -515,64 +355,15 @@ class TestCertificatePaper : public QObject
     Q_OBJECT
     MainWindowFixture fx;
 
-    // The certificate of a layout built through the toolbar from a record window (1 the test
-    // window, 2 the saved-test window) for a test of that fuel and result; its preview and prompt
-    // are closed again.
     ReportModel builtCertificate(const Layout& layout, bool withLabel, int form = 2, const QString& fuel = {},
                                  bool passed = true, const std::function<void(CertificateReport&)>& whileShown = {},
                                  const QMap<int, QVariant>& values = {})
     {
-        Q_ASSERT(values.isEmpty() || !fuel.isEmpty());
-        app().StateIndex = layout.state;
-        app().WithLabel = withLabel;
-        fx.env->setSettings({{"Valid", "6 Months"},
-                             {"WITHLABEL", withLabel ? "True" : "False"},
-                             {"CHECK", "0"},
-                             {"PASSPUCC", "000042"}});
-        if (fuel.isEmpty()) {
-            showTest(fx, form, passed);
-        } else if (form == 1) {
-            TestValues v;
-            v.number = values.value(SavedTests::Col::PUCCNo, passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007"))
-                           .toString();
-            v.result = passed ? QStringLiteral("PASS") : QStringLiteral("FAIL");
-            v.fuel = fuel;
-            showValues(testWindowWith(v), values);
-            writePhoto(passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp"));
-        } else {
-            using namespace SavedTests;
-            QMap<int, QVariant> row{{Col::PUCCNo, passed ? "AB017000042" : "FAB017000007"},
-                                    {Col::Picture, passed ? "P42.qzp" : "F7.qzp"},
-                                    {Col::CerNo, passed ? 42.0 : 0.0},
-                                    {Col::Result, passed ? "PASS" : "FAIL"},
-                                    {Col::Fuel, fuel}};
-            row.insert(values);
-            savedTestShown(fx, row);
-        }
-        fx.click("btnPrint");
-        auto* report = fx.mw->findChild<CertificateReport*>();
-        if (!report || !Print_Prom::loaded())
-            return {};
-        ReportModel m = report->Model;
-        if (whileShown)
-            whileShown(*report);
-        // Karnataka asks before it withdraws a new test's certificate.
-        if (layout.state == 12 && form == 1)
-            fx.script->answer(Dialogs::Answer::Yes);
-        Print_Prom::loaded()->CancelButton->click();
-        fx.click("btnExit");
-        return m;
+        return CertificatePaper::builtCertificate(fx, layout, withLabel, form, fuel, passed, whileShown, values);
     }
 
 private slots:
-    void init()
-    {
-        frmMainMdi::setProgramEnd([] {});
-        QVERIFY(fx.start());
-        setCentre();
-        setCentreExtras();
-        app().CentreLicenceValidity = QStringLiteral("31/12/2026");
-    }
+    void init() { QVERIFY(startWithCentre(fx)); }
     void cleanup() { QVERIFY(fx.finish()); }
 
     // Every layout's positions count from one origin: the corner of the printable area that the
@@ -607,8 +398,10 @@ private slots:
         if (corner.x() >= 0) {
             qunsetenv(Printer::PrintToVariable);
             PrinterChoice::useFakePrinters({laser}, laser);
-            Printer::usePrintableCorner([&](const QString& printer, const QPageLayout& paper) {
-                return printer == laser && paper.pageSize().id() == QPageSize::A4 ? corner : QPointF();
+            Printer::usePrintableArea([&](const QString& printer, const QPageLayout& paper) -> std::optional<Printer::PrintableArea> {
+                if (printer != laser || paper.pageSize().id() != QPageSize::A4)
+                    return std::nullopt;
+                return Printer::PrintableArea{QSizeF(11900, 16840), QMarginsF(corner.x(), corner.y(), corner.x(), corner.y())};
             });
             Printer::useSpooler([&](const QString&, Report::PageSource& pages, const QPageLayout&) {
                 handed = QImage(int(pages.pageWidth() / 20), int(pages.pageHeight() / 20), QImage::Format_Grayscale8);
@@ -625,7 +418,7 @@ private slots:
         if (corner.x() >= 0) {
             qputenv(Printer::PrintToVariable, fx.env->printFolder().toLocal8Bit());
             Printer::useSystemSpooler();
-            Printer::useSystemPrintableCorner();
+            Printer::useSystemPrintableArea();
             PrinterChoice::useSystemPrinters();
         }
         QVERIFY(!m.sections.isEmpty());
@@ -748,6 +541,7 @@ private slots:
     // A printer whose printable area starts 10 mm in (an A4 queue describing its imageable area
     // as "28.35 28.35 566.93 813.54" points): every layout's shipped values stay on the paper,
     // printed with label and without, so the page-setup window saves them.
+
     void shippedValuesSaveOnAPrinterPrintingFrom10mm_data()
     {
         QTest::addColumn<int>("layout");
@@ -767,7 +561,7 @@ private slots:
         QString refused;
         {
             const TenMillimetrePrinter printer;
-            QCOMPARE(Printer::pageOrigin(ReportModel::fromDesign(l.design())), QPointF(567, 567));
+            QCOMPARE(Printer::pageOrigin(ReportModel::fromDesign(l.design())), QPointF(TenMm, TenMm));
             refused = PageSetupCheck::offPaperText(setup, withLabel, {}, {});
         }
         QVERIFY2(refused.isEmpty(), qPrintable(refused));
@@ -777,8 +571,8 @@ private slots:
     // takes it (one twip more is refused as one twip beyond the right edge), printed without
     // label with the longest values and the widest identification line the program can make
     // (an instrument version "DDDD-DDDD"), leaves its rightmost ink (that line's end, beyond the
-    // photograph's edge) within two pixels of the paper's edge and not beyond it; as a PDF file
-    // and on a printer printing from 10 mm. The identification line's empty end counts for
+    // photograph's edge) within two pixels of the edge and not beyond it: as a PDF file, the
+    // PDF page's (595 pt, 11900 twips); on a printer printing from 10 mm, its printable area's. The identification line's empty end counts for
     // nothing: Move All right by 75 (the shipped values leave 60) and a photograph 15 twips wider
     // save.
     void keralaRightEdgeExactToThePrint_data()
@@ -818,7 +612,9 @@ private slots:
             const double mid = std::floor((lo + hi) / 2);
             (refusal(mid).isEmpty() ? lo : hi) = mid;
         }
-        QVERIFY2(refusal(hi).contains(QStringLiteral(" would print 1 twip beyond the right edge of the paper")),
+        QVERIFY2(refusal(hi).contains(printer ? QStringLiteral(" would print 1 twip beyond the printable area of the "
+                                                               "printer \"Counter Laser\" at the right edge")
+                                              : QStringLiteral(" would print 1 twip beyond the right edge of the paper")),
                  qPrintable(refusal(hi)));
         sqlExec(QStringLiteral("update tbl_KLAlignments set MoveAllLeft = ?"), {lo});
 
@@ -849,7 +645,8 @@ private slots:
         QVERIFY(!m.sections.isEmpty());
         QVERIFY(!page.isNull());
         QVERIFY(std::abs(page.width() - m.pageWidth / TwipsPerPixel) < 2);
-        const double twipsPerPixel = m.pageWidth / page.width();
+        const double twipsPerPixel = TwipsPerPixel;
+        const double edge = printer ? 11900 - TenMm : 11900;
         int rightmost = -1;
         for (int y = 0; y < page.height(); ++y) {
             const uchar* row = page.constScanLine(y);
@@ -860,8 +657,9 @@ private slots:
                 }
         }
         const double inkEnds = (rightmost + 1) * twipsPerPixel;
-        QVERIFY2(inkEnds <= m.pageWidth + 1e-6 && inkEnds >= m.pageWidth - 2 * TwipsPerPixel,
-                 qPrintable(QStringLiteral("ink ends at %1 of %2 twips").arg(inkEnds).arg(m.pageWidth)));
+        // The pixel the edge falls in may be inked.
+        QVERIFY2(inkEnds < edge + TwipsPerPixel && inkEnds >= edge - 2 * TwipsPerPixel,
+                 qPrintable(QStringLiteral("ink ends at %1 of %2 twips").arg(inkEnds).arg(edge)));
     }
 
     // The alert names every item that can leave the paper as the operator sees it on the

@@ -818,7 +818,9 @@ private slots:
         if (tenMm) {
             qunsetenv(Printer::PrintToVariable);
             PrinterChoice::useFakePrinters({QStringLiteral("Counter Laser")}, QStringLiteral("Counter Laser"));
-            Printer::usePrintableCorner([](const QString&, const QPageLayout&) { return QPointF(567, 567); });
+            Printer::usePrintableArea([](const QString&, const QPageLayout&) {
+                return Printer::PrintableArea{QSizeF(11900, 16840), QMarginsF(567, 567, 567, 567)};
+            });
         }
         PageSetupDialog* d = open(w, state);
         QVariantList expected = storedRow(w);
@@ -833,7 +835,7 @@ private slots:
         d->cmdSave->click();
         if (tenMm) {
             qputenv(Printer::PrintToVariable, folder.toLocal8Bit());
-            Printer::useSystemPrintableCorner();
+            Printer::useSystemPrintableArea();
             PrinterChoice::useSystemPrinters();
         }
         QCOMPARE(fx.script->last().text, QStringLiteral("data has been saved successfully"));
@@ -860,8 +862,9 @@ private slots:
     }
 
     // How far and where: the vehicle number's box, 1812 twips wide by design, at 8000 plus Move
-    // All 2000 from the printer's corner reaches past the right edge by the rest, rounded up to a
-    // whole twip; nothing else leaves the paper, so the alert names no further item.
+    // All 2000 from the printer's corner reaches past the right edge of the page the print goes
+    // out on by the rest, rounded up to a whole twip; nothing else leaves the paper, so the alert
+    // names no further item.
     void offPaperHowFar()
     {
         writeShipped(WB);
@@ -874,7 +877,8 @@ private slots:
         QVERIFY2(refusal, qPrintable(fx.script->last().text));
         const Report::ReportDesign& design = WBPrintDesign();
         const double right = Printer::LeastOrigin + 8000 + 2000 + design.sections[2].controls[25].width;
-        QCOMPARE(refusal->twips, int(std::ceil(right - design.pageWidth)));
+        // The PDF page the print goes out on is 595 pt wide (11900 twips), not A4's 11906.
+        QCOMPARE(refusal->twips, int(std::ceil(right - 11900)));
         QCOMPARE(refusal->printType, QStringLiteral("without label"));
         QCOMPARE(refusal->more, 0);
     }

@@ -320,12 +320,13 @@ private slots:
         PrinterChoice::useFakePrinters({QStringLiteral("Office Inkjet"), QStringLiteral("Counter Laser")},
                                        QStringLiteral("Counter Laser"));
         QStringList asked;
-        Printer::usePrintableCorner([&](const QString& name, const QPageLayout& paper) {
+        Printer::usePrintableArea([&](const QString& name, const QPageLayout& paper) {
             asked << name + u'|' + paper.pageSize().key();
-            return name == u"Counter Laser" ? corner : QPointF();
+            return Printer::PrintableArea{QSizeF(11900, 16840),
+                                          name == u"Counter Laser" ? QMarginsF(corner.x(), corner.y(), 0, 0) : QMarginsF()};
         });
         const QPointF origin = Printer::pageOrigin(ReportModel::fromDesign(Design), printer);
-        Printer::useSystemPrintableCorner();
+        Printer::useSystemPrintableArea();
         PrinterChoice::useSystemPrinters();
         qunsetenv(Printer::PrintToVariable);
         QCOMPARE(origin, expected);
@@ -458,20 +459,26 @@ private slots:
         }
     }
 
-    // By hand against a real print queue (skipped unless $TOVIX_CHECK_QUEUE names one): the corner
-    // of the printable area the print system reports for A4, in twips, e.g. a queue of the generic
-    // PCL driver (ImageableArea 18 12 577 830): "360 240"; a cups-pdf queue: "0 0".
-    //   TOVIX_CHECK_QUEUE=Q TOVIX_CHECK_CORNER="360 240" ./platform_report printableCornerOfARealQueue
-    void printableCornerOfARealQueue()
+    // By hand against a real print queue (skipped unless $TOVIX_CHECK_QUEUE names one): the paper
+    // and the margins of the printable area the print system reports for A4, in twips, e.g. a
+    // queue of the generic PCL driver (ImageableArea 18 12 577 830 on 595 x 842):
+    // "11900 16840 360 240 360 240"; a cups-pdf queue: "11900 16840 0 0 0 0".
+    //   TOVIX_CHECK_QUEUE=Q TOVIX_CHECK_AREA="11900 16840 360 240 360 240" ./platform_report printableAreaOfARealQueue
+    void printableAreaOfARealQueue()
     {
         const QString queue = qEnvironmentVariable("TOVIX_CHECK_QUEUE");
         if (queue.isEmpty())
             QSKIP("no print queue named for the check by hand");
-        const QPointF corner = Printer::systemPrintableCorner(queue, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
-        const QString got = QStringLiteral("%1 %2").arg(corner.x()).arg(corner.y());
+        const std::optional<Printer::PrintableArea> area =
+            Printer::systemPrintableArea(queue, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+        QVERIFY(area);
+        const QString got = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                .arg(area->paper.width()).arg(area->paper.height())
+                                .arg(area->margins.left()).arg(area->margins.top())
+                                .arg(area->margins.right()).arg(area->margins.bottom());
         qInfo("%s", qPrintable(got));
-        if (qEnvironmentVariableIsSet("TOVIX_CHECK_CORNER"))
-            QCOMPARE(got, qEnvironmentVariable("TOVIX_CHECK_CORNER"));
+        if (qEnvironmentVariableIsSet("TOVIX_CHECK_AREA"))
+            QCOMPARE(got, qEnvironmentVariable("TOVIX_CHECK_AREA"));
     }
 
     void previewShowsEveryPage()

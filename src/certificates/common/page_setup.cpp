@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -427,6 +428,26 @@ QString PageSetupCheck::itemName(const PageSetupLayout& layout, const AlignmentR
     return QStringLiteral("An item of the certificate");
 }
 
+namespace {
+
+// The row with every box at its Default value; none when a Default cannot be read.
+std::optional<AlignmentRow> defaultRow(const PageSetupLayout& layout, const AlignmentRow& row)
+{
+    QList<int> columns;
+    QList<double> values;
+    try {
+        for (const PageSetupBox& b : layout.boxes) {
+            columns << b.column;
+            values << row.value(b.defaultColumn);
+        }
+        return row.with(columns, values);
+    } catch (const TovixError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 QString PageSetupCheck::offPaperText(const PageSetupLayout& layout, bool withLabelNow, const QList<int>& columns,
                                      const QList<double>& values)
 {
@@ -435,22 +456,41 @@ QString PageSetupCheck::offPaperText(const PageSetupLayout& layout, bool withLab
     const AlignmentRow typed = AlignmentRow::read(text(layout.table)).with(columns, values);
     for (const bool withLabel : {withLabelNow, !withLabelNow}) {
         const Report::ReportModel measured = asMeasured(layout, typed, withLabel);
-        const QList<PaperCheck::OffPaper> off = PaperCheck::itemsOffPaper(measured);
+        // Where ink may go: the page the print goes out on; on a printer that leaves a band
+        // unprinted along its edges, the part of the page that printer prints, but an item that
+        // at the Default values already prints further (a frame's outer pen on the edge, a design
+        // wider or taller than that printer prints) may reach as far as it does there: the
+        // Default place always saves.
+        const Printer::Sheet sheet = Printer::sheetOf(measured);
+        std::optional<Report::ReportModel> atDefaults;
+        if (sheet.hasMargins())
+            if (const std::optional<AlignmentRow> defaults = defaultRow(layout, typed))
+                atDefaults = asMeasured(layout, *defaults, withLabel);
+        const QList<PaperCheck::OffPaper> off =
+            PaperCheck::itemsOffPaper(measured, sheet.printable, atDefaults ? &*atDefaults : nullptr);
         if (off.isEmpty())
             continue;
         const PaperCheck::OffPaper& worst = off.first();
         // Whole twips, as the boxes show them; a part of a twip counts as one.
         const qint64 twips = qint64(std::ceil(worst.twips - 1e-6));
+        const QString edge = PaperCheck::edgeText(worst.edge);
+        QString beyond = QStringLiteral("beyond %1 of the paper").arg(edge);
+        if (sheet.hasMargins()) {
+            const QString area = QStringLiteral("the printable area of the printer \"%1\" at %2").arg(sheet.printer, edge);
+            beyond = worst.pastTolerated
+                       ? QStringLiteral("further beyond %1 than it prints at the Default values").arg(area)
+                       : QStringLiteral("beyond ") + area;
+        }
         // One pass, so that a caption holding "%" stays as it is.
-        QString message = QStringLiteral("%1 would print %2 %3 beyond %4 of the paper (printed %5).")
+        QString message = QStringLiteral("%1 would print %2 %3 %4 (printed %5).")
                               .arg(itemName(layout, typed, withLabel, worst.section, worst.position),
                                    QString::number(twips), twips == 1 ? QStringLiteral("twip") : QStringLiteral("twips"),
-                                   PaperCheck::edgeText(worst.edge),
-                                   text(withLabel ? layout.withLabel : layout.withoutLabel).toLower());
+                                   beyond, text(withLabel ? layout.withLabel : layout.withoutLabel).toLower());
         if (off.size() > 1)
-            message += QStringLiteral(" %1 more %2 would print off the paper too.")
+            message += QStringLiteral(" %1 more %2 would print %3 too.")
                            .arg(off.size() - 1)
-                           .arg(off.size() == 2 ? QStringLiteral("item") : QStringLiteral("items"));
+                           .arg(off.size() == 2 ? QStringLiteral("item") : QStringLiteral("items"),
+                                sheet.hasMargins() ? QStringLiteral("outside that area") : QStringLiteral("off the paper"));
         return message + QStringLiteral("\r\n\r\nNothing has been saved: correct the values and save again.");
     }
     return {};

@@ -158,7 +158,10 @@ namespace PageSetupCheck {
 // of the layout's row as stored) would put an item of the certificate off its paper, printed with
 // the print type now chosen (withLabelNow) or with the other one; empty text when everything stays
 // on the paper. An item counts as far as what it can print reaches (PaperCheck, with the
-// layout's longest texts). Throws TovixError when the row cannot be read.
+// layout's longest texts). The paper is the page the print goes out on (Printer::sheetOf); on a
+// printer that reports a printable area, an item keeps within that area, or within as far as it
+// reaches at the Default values where that is further. Throws TovixError when the row cannot be
+// read.
 QString offPaperText(const PageSetupLayout& layout, bool withLabelNow, const QList<int>& columns,
                      const QList<double>& values);
 // The item at a position of a section as the alert names it: the row of boxes that places it

@@ -2,6 +2,7 @@
 
 #include "platform/report/renderer.h"
 
+#include <QHash>
 #include <QRectF>
 
 #include <algorithm>
@@ -42,28 +43,51 @@ QRectF reach(const Report::Control& c)
     return box.adjusted(-half, -half, half, half);
 }
 
-QList<OffPaper> itemsOffPaper(const Report::ReportModel& m)
+namespace {
+
+// Calls f(section, position, reach on the paper) for every item that leaves ink, as the renderer
+// places it (positions 0-based).
+template <typename F>
+void forEachReach(const Report::ReportModel& m, F f)
 {
-    QList<OffPaper> out;
     const Report::PageLayout pages = Report::layoutPages(m);
     for (const Report::Placed& p : pages.placed) {
         const Report::Section& s = m.sections[p.section];
         for (int i = 0; i < s.controls.size(); ++i) {
-            const Report::Control& c = s.controls[i];
-            QRectF box = reach(c);
-            if (box.isEmpty())
-                continue;
-            box.translate(m.origin.x() + m.marginLeft, p.top);
-            const std::pair<Edge, double> beyond[] = {{Edge::Left, -box.left()},
-                                                      {Edge::Top, -box.top()},
-                                                      {Edge::Right, box.right() - m.pageWidth},
-                                                      {Edge::Bottom, box.bottom() - m.pageHeight}};
-            const auto far = std::max_element(std::begin(beyond), std::end(beyond),
-                                              [](const auto& a, const auto& b) { return a.second < b.second; });
-            if (far->second > 0)
-                out.append({p.section + 1, i + 1, far->first, far->second});
+            const QRectF box = reach(s.controls[i]);
+            if (!box.isEmpty())
+                f(p.section, i, box.translated(m.origin.x() + m.marginLeft, p.top));
         }
     }
+}
+
+} // namespace
+
+QList<OffPaper> itemsOffPaper(const Report::ReportModel& m, const std::optional<QRectF>& within,
+                              const Report::ReportModel* tolerated)
+{
+    const QRectF paper = within.value_or(QRectF(0, 0, m.pageWidth, m.pageHeight));
+    QHash<std::pair<int, int>, QRectF> already;
+    if (tolerated)
+        forEachReach(*tolerated, [&](int section, int position, const QRectF& box) { already.insert({section, position}, box); });
+    QList<OffPaper> out;
+    forEachReach(m, [&](int section, int position, const QRectF& box) {
+        const QRectF area = paper | already.value({section, position});
+        struct Side
+        {
+            Edge edge;
+            double beyond;
+            bool tolerated; // the item reaches past the paper's edge there at the tolerated place
+        };
+        const Side sides[] = {{Edge::Left, area.left() - box.left(), area.left() < paper.left()},
+                              {Edge::Top, area.top() - box.top(), area.top() < paper.top()},
+                              {Edge::Right, box.right() - area.right(), area.right() > paper.right()},
+                              {Edge::Bottom, box.bottom() - area.bottom(), area.bottom() > paper.bottom()}};
+        const Side* far = std::max_element(std::begin(sides), std::end(sides),
+                                           [](const Side& a, const Side& b) { return a.beyond < b.beyond; });
+        if (far->beyond > 0)
+            out.append({section + 1, position + 1, far->edge, far->beyond, far->tolerated});
+    });
     std::stable_sort(out.begin(), out.end(), [](const OffPaper& a, const OffPaper& b) { return a.twips > b.twips; });
     return out;
 }

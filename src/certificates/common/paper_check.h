@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <optional>
+
 // Whether a certificate stays on its paper: the items of a report model, placed as its builder
 // places them, whose ink reaches past an edge of the paper.
 //
@@ -26,14 +28,19 @@ struct OffPaper
     int position = 0; // 1-based, in the section's stored order
     Edge edge = Edge::Left;
     double twips = 0; // how far the item's ink reaches past that edge (its farthest edge)
+    bool pastTolerated = false; // counted from where the item reaches in the tolerated model
 };
 
 // Where a visible control leaves ink, twips from its section's corner; empty when it prints
 // nothing.
 QRectF reach(const Report::Control& control);
 
-// Every item off the paper, the farthest out first (in stored order among equals).
-QList<OffPaper> itemsOffPaper(const Report::ReportModel& model);
+// Every item whose ink reaches past an edge of the area (twips from the paper's corner; the
+// model's whole page when none is given), the farthest out first (in stored order among equals).
+// With a tolerated model (the same certificate placed otherwise), an item may reach as far as it
+// reaches there.
+QList<OffPaper> itemsOffPaper(const Report::ReportModel& model, const std::optional<QRectF>& area = std::nullopt,
+                              const Report::ReportModel* tolerated = nullptr);
 
 // "the left edge", "the top edge", "the right edge", "the bottom edge".
 QString edgeText(Edge edge);
