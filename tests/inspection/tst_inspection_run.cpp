@@ -377,6 +377,36 @@ class TestInspectionRun : public QObject
         QVERIFY(w->cmdSave->isEnabled());
     }
 
+    // Print in the toolbar on the saved test of the test window, printed on the certificate of
+    // `layout` (12, 0 or another of the default layout): every printed value is the stored row's,
+    // the photograph its own; then the print is confirmed.
+    void printsItsStoredValues(int layout, const QStringList& row)
+    {
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        CertificateReport* certificate = LoadedCertificateReport(layout);
+        QVERIFY(certificate);
+        for (const auto& [position, expected] : printedFromRow(layout, row, QStringLiteral("04/Sep/2026")))
+            QVERIFY2(certificate->control(position).caption == expected,
+                     qPrintable(QStringLiteral("position %1: \"%2\", stored \"%3\"")
+                                    .arg(position)
+                                    .arg(certificate->control(position).caption, expected)));
+        if (layout == 5) { // the stamps on the photograph: their caption, then the date and the time
+            QVERIFY(certificate->control(76).caption.endsWith(u' ' + printedDate(row[5])));
+            QVERIFY(certificate->control(77).caption.endsWith(u' ' + row[6]));
+        }
+        const int photo = layout == 12 ? 84 : layout == 0 ? 41 : 74;
+        const QImage stored = PhotoFiles::load(PhotoFiles::path(row[19]));
+        QCOMPARE(certificate->control(photo).picture.size(), stored.size());
+        QCOMPARE(certificate->control(photo).picture.pixel(10, 10), stored.pixel(10, 10));
+
+        if (layout == 12)
+            script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(!w->savedUnprinted());
+    }
+
 private slots:
     void init()
     {
@@ -1523,6 +1553,8 @@ private slots:
         QCOMPARE(setting(passes ? "PASSPUCC" : "FAILPUCC"), after.right(6));
         QCOMPARE(setting(passes ? "FAILPUCC" : "PASSPUCC"), passes ? QStringLiteral("000012") : QStringLiteral("000050"));
         QCOMPARE(rowCount(), 5);
+        // Its certificate prints the row stored under the number taken, photograph included.
+        printsItsStoredValues(state, row);
     }
 
     // Karnataka, the test judged passed with the form serial of the number shown before: after the
@@ -2192,29 +2224,7 @@ private slots:
         QCOMPARE(windowInFront(), w.data());
 
         app().StateIndex = layout;
-        fx.click("btnPrint");
-        QVERIFY(Print_Prom::loaded());
-        CertificateReport* certificate = LoadedCertificateReport(layout);
-        QVERIFY(certificate);
-        for (const auto& [position, expected] : printedFromRow(layout, row, QStringLiteral("04/Sep/2026")))
-            QVERIFY2(certificate->control(position).caption == expected,
-                     qPrintable(QStringLiteral("position %1: \"%2\", stored \"%3\"")
-                                    .arg(position)
-                                    .arg(certificate->control(position).caption, expected)));
-        if (layout == 5) { // the stamps on the photograph: their caption, then the date and the time
-            QVERIFY(certificate->control(76).caption.endsWith(u' ' + printedDate(row[5])));
-            QVERIFY(certificate->control(77).caption.endsWith(u' ' + row[6]));
-        }
-        const int photo = layout == 12 ? 84 : layout == 0 ? 41 : 74;
-        const QImage stored = PhotoFiles::load(PhotoFiles::path(row[19]));
-        QCOMPARE(certificate->control(photo).picture.size(), stored.size());
-        QCOMPARE(certificate->control(photo).picture.pixel(10, 10), stored.pixel(10, 10));
-
-        if (layout == 12)
-            script().answer(Answer::Yes);
-        Print_Prom::loaded()->OKButton->click();
-        QVERIFY(!Print_Prom::loaded());
-        QVERIFY(!w->savedUnprinted());
+        printsItsStoredValues(layout, row);
     }
 
     // A failed Karnataka test has no form serial: its row keeps CerNo 0 through a spoiled print
