@@ -118,19 +118,16 @@ void frmNew::takeNextNumber()
 {
     if (m_holdsSavedTest)
         return;
-    const App& a = app();
     // A failing Stop gave the test a failed number; until then it shows a passed one.
     const QString result = Text1[Box::Result]->text();
     const bool failed = !result.isEmpty() && result != QLatin1String("PASS");
     const QString shown = Text1[Box::PuccNo]->text();
-    const QString next = failed ? Numbering::failedNumber(a.CentreLabelCode, a.CentreStationCode,
-                                                          SettingsStore::get(QLatin1String(Numbering::FailCounterKey)))
-                                : Numbering::nextPassedNumber();
+    const QString next = failed ? Numbering::nextFailedNumber() : Numbering::nextPassedNumber();
     if (next == shown)
         return;
     Text1[Box::PuccNo]->setText(next);
     // In Karnataka the form serial accepted at Stop was that of the number shown before.
-    if (failed || a.StateIndex != 12 || !cmdSave->isEnabled())
+    if (failed || app().StateIndex != 12 || !cmdSave->isEnabled())
         return;
     Dialogs::message(QStringLiteral("The restore has moved the certificate numbers on: the test in the test window "
                                     "now has the number %1 (it had %2).\r\n\r\nEnter the serial number of its "

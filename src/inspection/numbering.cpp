@@ -66,11 +66,16 @@ QString nextPassedNumber()
                         SettingsStore::get(QLatin1String(PassCounterKey)));
 }
 
+QString nextFailedNumber()
+{
+    return failedNumber(app().CentreLabelCode, app().CentreStationCode,
+                        SettingsStore::get(QLatin1String(FailCounterKey)));
+}
+
 QString assignFailedNumber()
 {
     app().CertificateSerial = 0;
-    return failedNumber(app().CentreLabelCode, app().CentreStationCode,
-                        SettingsStore::get(QLatin1String(FailCounterKey)));
+    return nextFailedNumber();
 }
 
 SerialPrompt askCertificateSerial(int stateIndex, const QString& passCounter, double& certificateSerial)

@@ -28,8 +28,12 @@ QString failedNumber(const QString& labelCode, const QString& stationCode, const
 // setting PASSPUCC. Only shown, nothing is stored.
 QString nextPassedNumber();
 
+// The failed-test number the next failing Stop gives, from app()'s centre codes and the setting
+// FAILPUCC. Only shown, nothing is stored.
+QString nextFailedNumber();
+
 // Stop, when the verdict is not exactly "PASS": sets app().CertificateSerial to 0 and returns the
-// text that replaces Text1(0) (from the centre codes and the setting FAILPUCC).
+// text that replaces Text1(0) (nextFailedNumber()).
 QString assignFailedNumber();
 
 // The serial prompt of Stop for a passed test.
