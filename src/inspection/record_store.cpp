@@ -418,17 +418,9 @@ RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64, qint6
         const QFileInfo info(l.pendingPath);
         if (!info.exists() && !info.isSymLink())
             return; // a second work name of one finished before
-        bool stored = false;
-        if (!l.fileName.isEmpty()) {
-            QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {l.certificateNo});
-            stored = q.next() && q.value(0).toString() == l.fileName;
-        }
-        if (!stored) {
-            PhotoFiles::remove(l.pendingPath);
-            return;
-        }
-        // Taken: a name another work file is meant for, or one a stored row holds (looked up
-        // only when the name turns out to be taken).
+        // Its row names it (namedByTheirRows), so it goes into place. Taken: a name another work
+        // file is meant for, or one a stored row holds (looked up only when the name turns out to
+        // be taken).
         const auto taken = [&](const QString& n) {
             for (const PhotoFiles::Leftover& o : all)
                 if (o.certificateNo != l.certificateNo && o.fileName.compare(n, Qt::CaseInsensitive) == 0)
