@@ -25,6 +25,9 @@ int main(int argc, char* argv[])
         return PasswordCommand::runOnTerminal(QCoreApplication::arguments().mid(1));
     }
 
+    // Qt's own dialogs, never the desktop's: a desktop's file dialog is made inside the program as
+    // soon as a dialog is, and looks into the files it lists, the working database's among them.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
     nameApplication();
     // Certificates, reports and windows name the designs' faces; each uses the face installed for

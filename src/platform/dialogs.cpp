@@ -4,10 +4,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QStyle>
 
 namespace Dialogs {
@@ -17,6 +19,43 @@ QWidget* activeParent()
 {
     return QApplication::activeWindow();
 }
+
+// Types and icons of a file dialog's entries from their names alone. Looking inside a file to
+// learn its type means opening and closing it, and on Linux closing any descriptor of a file drops
+// every lock the process holds on it: shown over the program folder, that would take the working
+// database's own locks away while it is open (another program reading it would then delete its
+// -wal, and the tests saved after that with it). Nothing here opens a file.
+class NameOnlyIcons : public QFileIconProvider
+{
+public:
+    NameOnlyIcons() { setOptions(DontUseCustomDirectoryIcons); }
+
+    QIcon icon(IconType type) const override { return QFileIconProvider::icon(type); }
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return icon(Folder);
+        if (!info.isFile())
+            return icon(File);
+        const QMimeType mime = m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        QIcon themed = QIcon::fromTheme(mime.iconName());
+        if (themed.isNull())
+            themed = QIcon::fromTheme(mime.genericIconName());
+        return themed.isNull() ? icon(File) : themed;
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info); // a folder, a drive, a link: from what is known
+        const QMimeType mime = m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase m_types;
+};
 
 class StandardHandler : public Handler
 {
@@ -85,11 +124,30 @@ public:
         return dialog.textValue();
     }
 
+    // Qt's own dialog, never the desktop's: a desktop dialog runs inside the program and looks
+    // into the files it lists (types, icons, previews). This one lists a folder by names only.
+    // The folder and the file (a proposed name, the last file chosen) are given only once the
+    // names-only icons are in place, so that no entry is ever looked at otherwise.
     QString file(const FileRequest& f) override
     {
-        if (f.save)
-            return QFileDialog::getSaveFileName(activeParent(), f.title, f.directory, f.filter);
-        return QFileDialog::getOpenFileName(activeParent(), f.title, f.directory, f.filter);
+        NameOnlyIcons icons; // outlives the dialog
+        QFileDialog dialog(activeParent(), f.title);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+        dialog.setIconProvider(&icons);
+        dialog.setNameFilter(f.filter);
+        dialog.setAcceptMode(f.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(f.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        const QFileInfo start(f.directory);
+        if (f.directory.isEmpty() || start.isDir()) {
+            dialog.setDirectory(f.directory);
+        } else {
+            dialog.setDirectory(start.absolutePath());
+            dialog.selectFile(start.fileName());
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
     }
 };
 

@@ -390,14 +390,13 @@ private:
 
 } // namespace
 
-bool isWorkingDatabase(const QString& path)
+std::optional<QString> workingFileSuffix(const QString& path)
 {
-    struct stat a {}, b {};
-    if (::stat(QFile::encodeName(path).constData(), &a) != 0)
-        return false;
-    if (::stat(QFile::encodeName(workingPath()).constData(), &b) != 0)
-        return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const QString database = workingPath();
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (isTheFile(path, database + QLatin1String(suffix)))
+            return QString::fromLatin1(suffix);
+    return std::nullopt;
 }
 
 QString workFileFor(const QString& destination)
@@ -413,15 +412,13 @@ QString destinationRefusal(const QString& destination)
     const QFileInfo info(destination);
     if (info.isDir())
         return QStringLiteral("'%1' is a folder: a backup is written to a file. Choose a file name in that folder.").arg(shown);
-    const QString database = workingPath();
-    if (isTheFile(destination, database))
-        return QStringLiteral("'%1' is the working database: a backup cannot be written over it.").arg(shown) + choose;
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        if (isTheFile(destination, database + QLatin1String(suffix)))
-            return QStringLiteral("'%1' belongs to the working database (its %2 file, which holds saved tests not yet "
-                                  "written into it): a backup written over it would lose them.")
-                       .arg(shown, QLatin1String(suffix + 1))
-                + choose;
+    if (const std::optional<QString> suffix = workingFileSuffix(destination)) {
+        if (suffix->isEmpty())
+            return QStringLiteral("'%1' is the working database: a backup cannot be written over it.").arg(shown) + choose;
+        return QStringLiteral("'%1' belongs to the working database (its %2 file, which holds saved tests not yet "
+                              "written into it): a backup written over it would lose them.")
+                   .arg(shown, suffix->mid(1))
+            + choose;
     }
     if (isTheFile(destination, SettingsStore::filePath()))
         return QStringLiteral("'%1' is the program's settings file (certificate counters, instrument key, passwords): "
@@ -604,9 +601,15 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
                           .arg(native(path), QLatin1String(Extension)));
     if (!info.exists() || !info.isFile())
         throw Refused(QStringLiteral("'%1' was not found. Nothing has been restored.").arg(native(path)));
-    if (isWorkingDatabase(path))
-        throw Refused(QStringLiteral("'%1' is the working database itself: its tests are already here. Choose a backup file to restore.")
-                          .arg(native(path)));
+    // Nothing below may open the working files: their locks would go with the descriptor.
+    if (const std::optional<QString> suffix = workingFileSuffix(path)) {
+        if (suffix->isEmpty())
+            throw Refused(QStringLiteral("'%1' is the working database itself: its tests are already here. Choose a backup file to restore.")
+                              .arg(native(path)));
+        throw Refused(QStringLiteral("'%1' belongs to the working database (its %2 file): it is no backup, and its tests "
+                                     "are already here. Choose a backup file to restore. Nothing has been restored.")
+                          .arg(native(path), suffix->mid(1)));
+    }
     const QString journal = path + QStringLiteral("-journal");
     if (QFileInfo(journal).isFile())
         throw Refused(QStringLiteral("Beside '%1' lies '%2', a journal left by a program or a copy that did not finish; "

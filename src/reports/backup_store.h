@@ -101,8 +101,12 @@ struct DiskFull : Explained
     explicit DiskFull(QString why) : Explained(ErrorNo::PathFileAccess, std::move(why)) {}
 };
 
-// True when path names the working database file (by identity, not by spelling).
-bool isWorkingDatabase(const QString& path);
+// The working file path names, by name after links or by identity (another name of the same
+// file): empty text for the database itself, "-wal", "-shm" or "-journal" for one of its
+// companions; nothing when it names none of them. Only names and stat() are looked at: outside the
+// database connection the program never opens those files while the database is open (closing any
+// descriptor of a file drops every lock the process holds on it, the connection's own included).
+std::optional<QString> workingFileSuffix(const QString& path);
 
 // Why a backup may not be written at destination (the path and the reason), or empty text.
 QString destinationRefusal(const QString& destination);

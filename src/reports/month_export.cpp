@@ -7,6 +7,7 @@
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "reports/backup_store.h"
 #include "reports/file_choice.h"
 
 #include <QDir>
@@ -353,6 +354,16 @@ void ExportMonth(const QDate& chosenDay, QWidget* window)
             QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
         if (path.isEmpty())
             return;
+        // The working database and its companions are neither written over nor opened.
+        if (const std::optional<QString> suffix = BackupStore::workingFileSuffix(path)) {
+            const QString what = suffix->isEmpty() ? QStringLiteral("is the working database")
+                                                   : QStringLiteral("belongs to the working database (its %1 file)").arg(suffix->mid(1));
+            Dialogs::message(QStringLiteral("'%1' %2: the export cannot be written over it. Choose another file for the "
+                                            "export. Nothing was written.")
+                                 .arg(QDir::toNativeSeparators(path), what),
+                             QStringLiteral("Export"), Dialogs::Icon::Critical);
+            return;
+        }
         folder = QFileInfo(path).absolutePath();
         const QString valid = SettingsStore::get(QStringLiteral("Valid"));
         app().ValidityText = valid;
