@@ -452,6 +452,11 @@ RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64, qint6
     return r;
 }
 
+qint64 highestStoredSerial(const QString& prefix)
+{
+    return highestStored(prefix, 0);
+}
+
 CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode)
 {
     CountersBefore before;

@@ -142,6 +142,11 @@ struct CountersBefore
     QString passRaisedTo, failRaisedTo;
 };
 CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode);
+// The highest serial stored under prefix (a centre's label code + station code, "F" in front for
+// its failed tests): the last six digits of the highest such number, -1 when none is stored.
+// Numbers of other codes (another centre's tests, brought by a restore) do not count. One indexed
+// read from the top.
+qint64 highestStoredSerial(const QString& prefix);
 // Puts back what raiseCountersToStored changed, where the counter still holds what it wrote (the
 // restore that raised them failed before its tests were stored).
 void lowerCountersBack(const CountersBefore& before);

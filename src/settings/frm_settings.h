@@ -259,6 +259,7 @@ private:
 
     QString m_text16Accepted; // the digit filters' memories
     QString m_text18Accepted;
+    bool m_counterSetRunning = false; // a Set button's click is being handled (its box may be up)
 
     // Analyser exchanges.
     enum class Exchange { None, AdminRead, AdminReadBack, AdminWrite, SystemRead, HeadingWrite, ComTest };

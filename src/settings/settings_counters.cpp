@@ -4,11 +4,14 @@
 #include "settings/frm_settings.h"
 #include "settings/settings_parts.h"
 
+#include "inspection/record_store.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "session/app_state.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 using namespace SettingsParts;
 
@@ -21,11 +24,24 @@ qint64 nextValue(const QLineEdit* box)
     return Num::isDigits(text) ? text.toLongLong() : 0;
 }
 
-// A row's next number that is not above its current one ("Current no", the highest stored):
-// the row's message, and the focus back in the "Next no" box. True when refused.
-bool refuseNextNotAbove(QLineEdit* next, const QLineEdit* current, const QString& message)
+enum class Row { Pass, Fail };
+
+// The serial of the highest number the centre itself has given on a row: stored under its own
+// label and station codes ("F" in front on the Fail row), 0 when none is. "Current no" shows the
+// highest stored number of the result whatever its codes; a restore can bring another centre's
+// tests, whose serials say nothing of this centre's forms.
+double ownCurrent(Row row)
 {
-    if (Num::val(current->text()) < Num::val(next->text()))
+    const QString prefix = (row == Row::Fail ? QStringLiteral("F") : QString()) + app().CentreLabelCode
+        + app().CentreStationCode;
+    return double(std::max<qint64>(0, RecordStore::highestStoredSerial(prefix)));
+}
+
+// A row's next number that is not above the centre's own current one: the row's message, and
+// the focus back in the "Next no" box. True when refused.
+bool refuseNextNotAbove(QLineEdit* next, Row row, const QString& message)
+{
+    if (ownCurrent(row) < Num::val(next->text()))
         return false;
     Dialogs::message(message, QStringLiteral("Info"), Dialogs::Icon::Information);
     next->setFocus();
@@ -35,14 +51,14 @@ bool refuseNextNotAbove(QLineEdit* next, const QLineEdit* current, const QString
 // Sets a counter from its "Next no" box. Blank, zero or anything but digits is refused, and so
 // is a number not above the row's current one: a counter below the stored tests would give their
 // numbers again. A refusal stores nothing.
-void setCounter(QLineEdit* next, const QLineEdit* current, const QString& notAbove, const char* key)
+void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* key)
 {
     const qint64 value = nextValue(next);
     if (value <= 0) {
         Dialogs::message(QStringLiteral("Not a valid PUCC No."), {}, Dialogs::Icon::Critical);
         return;
     }
-    if (refuseNextNotAbove(next, current, notAbove))
+    if (refuseNextNotAbove(next, row, notAbove))
         return;
     SettingsStore::set(QString::fromLatin1(key), counterForNext(value));
     Dialogs::message(QStringLiteral("Requested changes are done successfully"), {}, Dialogs::Icon::Information);
@@ -95,26 +111,30 @@ void frmSettings::Text17_Change()
 }
 
 // Leaving a "Next no" box checks it (run queued, once the focus has moved). A box that holds the
-// focus again by then (Set refused it and gave the focus back) is not checked twice.
+// focus again by then (Set refused it and gave the focus back) is not checked twice, and neither
+// is one left for a Set button: the click that left it runs Set, which checks the number itself,
+// and the check queued by the leaving comes round inside Set's own message box.
 void frmSettings::Text16_LostFocus()
 {
-    if (Text16->isVisible() && !Text16->hasFocus())
-        refuseNextNotAbove(Text16, Text17, PassNotAbove);
+    if (!m_counterSetRunning && Text16->isVisible() && !Text16->hasFocus())
+        refuseNextNotAbove(Text16, Row::Pass, PassNotAbove);
 }
 
 void frmSettings::Text18_LostFocus()
 {
-    if (Text18->isVisible() && !Text18->hasFocus())
-        refuseNextNotAbove(Text18, Text19, FailNotAbove);
+    if (!m_counterSetRunning && Text18->isVisible() && !Text18->hasFocus())
+        refuseNextNotAbove(Text18, Row::Fail, FailNotAbove);
 }
 
 void frmSettings::cmdSetPuccno_Click()
 {
-    setCounter(Text16, Text17, PassNotAbove, "PASSPUCC");
+    const QScopedValueRollback running(m_counterSetRunning, true);
+    setCounter(Text16, Row::Pass, PassNotAbove, "PASSPUCC");
 }
 
 // The fail row refuses what the pass row refuses: a counter must stay six decimal digits.
 void frmSettings::cmdFailPucc_Click()
 {
-    setCounter(Text18, Text19, FailNotAbove, "FAILPUCC");
+    const QScopedValueRollback running(m_counterSetRunning, true);
+    setCounter(Text18, Row::Fail, FailNotAbove, "FAILPUCC");
 }

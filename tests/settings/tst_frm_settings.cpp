@@ -25,7 +25,9 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -94,7 +96,16 @@ class TestFrmSettings : public QObject
         env->setCompleteInstallation();
         env->openDatabase();
         app().StateIndex = 12;
+        app().CentreLabelCode = QStringLiteral("KA01");
+        app().CentreStationCode = QStringLiteral("000000");
         script = std::make_unique<DialogScript>();
+    }
+
+    // A number of this centre (world()'s codes), "F" in front for a failed test; `other` gives
+    // one of another centre (another station code) with the same serial.
+    static QString numberOf(bool pass, const QString& serial, bool other = false)
+    {
+        return (pass ? QString() : QStringLiteral("F")) + (other ? "KA01000001" : "KA01000000") + serial;
     }
 
     frmSettings* open(int page = -1)
@@ -428,7 +439,7 @@ private slots:
         SettingsStore::set("PASSPUCC", counter);
         SettingsStore::set("FAILPUCC", counter);
         sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?)",
-                {"KA01000000000123", "PASS", "FKA0100000000045", "FAIL"});
+                {numberOf(true, "000123"), "PASS", numberOf(false, "000045"), "FAIL"});
         frmSettings* w = open(frmSettings::Miscellaneous);
         QCOMPARE(w->Text16->text(), next);
         QCOMPARE(w->Text21->text(), next);
@@ -441,43 +452,59 @@ private slots:
     void setNextNumber_data()
     {
         QTest::addColumn<bool>("pass");
-        QTest::addColumn<QString>("current"); // the highest stored test of the row, "": none
+        QTest::addColumn<QString>("current"); // the highest stored test of the centre's own, "": none
+        QTest::addColumn<QString>("other");   // the highest stored test of another centre, "": none
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored"); // empty: refused
-        QTest::newRow("pass 125") << true << "" << "125" << "000124";
-        QTest::newRow("pass 1") << true << "" << "1" << "000000";
-        QTest::newRow("pass 999999") << true << "" << "999999" << "999998";
-        QTest::newRow("pass blank") << true << "" << "" << "";
-        QTest::newRow("pass zeros") << true << "" << "000" << "";
-        QTest::newRow("pass above the current") << true << "002648" << "2649" << "002648";
-        QTest::newRow("pass below the current") << true << "002648" << "5" << "";
-        QTest::newRow("pass equal to the current") << true << "002648" << "002648" << "";
-        QTest::newRow("fail 60") << false << "" << "60" << "000059";
-        QTest::newRow("fail zero") << false << "" << "0" << "";
-        QTest::newRow("fail blank") << false << "" << "" << "";
-        QTest::newRow("fail above the current") << false << "000045" << "46" << "000045";
-        QTest::newRow("fail below the current") << false << "000045" << "7" << "";
-        QTest::newRow("fail equal to the current") << false << "000045" << "45" << "";
+        QTest::newRow("pass 125") << true << "" << "" << "125" << "000124";
+        QTest::newRow("pass 1") << true << "" << "" << "1" << "000000";
+        QTest::newRow("pass 999999") << true << "" << "" << "999999" << "999998";
+        QTest::newRow("pass blank") << true << "" << "" << "" << "";
+        QTest::newRow("pass zeros") << true << "" << "" << "000" << "";
+        QTest::newRow("pass above the current") << true << "002648" << "" << "2649" << "002648";
+        QTest::newRow("pass below the current") << true << "002648" << "" << "5" << "";
+        QTest::newRow("pass equal to the current") << true << "002648" << "" << "002648" << "";
+        QTest::newRow("fail 60") << false << "" << "" << "60" << "000059";
+        QTest::newRow("fail zero") << false << "" << "" << "0" << "";
+        QTest::newRow("fail blank") << false << "" << "" << "" << "";
+        QTest::newRow("fail above the current") << false << "000045" << "" << "46" << "000045";
+        QTest::newRow("fail below the current") << false << "000045" << "" << "7" << "";
+        QTest::newRow("fail equal to the current") << false << "000045" << "" << "45" << "";
+        // A restore brought another centre's tests with higher serials: the centre's own forms
+        // are what its next number follows.
+        QTest::newRow("pass, none of its own, another centre's higher") << true << "" << "009000" << "41" << "000040";
+        QTest::newRow("pass above its own, another centre's higher") << true << "000040" << "009000" << "41" << "000040";
+        QTest::newRow("pass equal to its own, another centre's higher") << true << "000040" << "009000" << "40" << "";
+        QTest::newRow("pass below its own, another centre's lower") << true << "000040" << "000010" << "12" << "";
+        QTest::newRow("fail, none of its own, another centre's higher") << false << "" << "009000" << "41" << "000040";
+        QTest::newRow("fail above its own, another centre's higher") << false << "000040" << "009000" << "41" << "000040";
+        QTest::newRow("fail equal to its own, another centre's higher") << false << "000040" << "009000" << "40" << "";
     }
     // Set stores the next number less one, or refuses and stores nothing: a blank or zero with
-    // "Not a valid PUCC No.", a number not above the row's current one with the row's "Info"
-    // message and the focus back in the box. The success message only for what was stored.
+    // "Not a valid PUCC No.", a number not above the centre's own current one with the row's
+    // "Info" message and the focus back in the box. The success message only for what was stored.
+    // "Current no" shows the highest stored number of the result, whoever gave it.
     void setNextNumber()
     {
         QFETCH(bool, pass);
         QFETCH(QString, current);
+        QFETCH(QString, other);
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         world();
         SettingsStore::set("PASSPUCC", "000010");
         SettingsStore::set("FAILPUCC", "000010");
         if (!current.isEmpty())
+            sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {numberOf(pass, current), pass ? "PASS" : "FAIL"});
+        if (!other.isEmpty())
             sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)",
-                    {(pass ? "KA0100000000" : "FKA010000000") + current, pass ? "PASS" : "FAIL"});
+                    {numberOf(pass, other, true), pass ? "PASS" : "FAIL"});
         frmSettings* w = open(frmSettings::Miscellaneous);
         QVERIFY(QTest::qWaitForWindowActive(w));
         QLineEdit* next = pass ? w->Text16 : w->Text18;
-        QCOMPARE((pass ? w->Text17 : w->Text19)->text(), current);
+        const QString highest = std::max(current.isEmpty() ? QString() : numberOf(pass, current),
+                                         other.isEmpty() ? QString() : numberOf(pass, other, true));
+        QCOMPARE((pass ? w->Text17 : w->Text19)->text(), highest.right(6));
         next->setText(typed);
         script->answerOk();
         (pass ? w->cmdSetPuccno : w->cmdFailPucc)->click();
@@ -500,37 +527,59 @@ private slots:
         QCOMPARE(SettingsStore::get(pass ? "FAILPUCC" : "PASSPUCC"), QStringLiteral("000010"));
     }
 
-    // Set clicked while the next box holds a number not above the current one: the box is left
-    // for the button, and the operator sees the row's message once; nothing is stored.
-    void setClickedFromANextBoxNotAboveTheCurrent_data()
+    // Set clicked while the focus is in its next box: the click leaves the box for the button and
+    // runs Set. Each box waits in a nested event loop, as a message box does, so the check queued
+    // by the leaving comes round while Set's box is up: the operator sees one message, Set's own.
+    void setClickedFromANextBoxShowsOneMessage_data()
     {
         QTest::addColumn<bool>("pass");
-        QTest::newRow("pass") << true;
-        QTest::newRow("fail") << false;
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored"); // the row's counter afterwards
+        const QString higher = "Please enter next PUC No higher value", high = "Please enter next PUC No high value";
+        const QString invalid = "Not a valid PUCC No.", done = "Requested changes are done successfully";
+        QTest::newRow("pass, not above") << true << "5" << higher << "002648";
+        QTest::newRow("pass, zero") << true << "0" << invalid << "002648";
+        QTest::newRow("pass, above") << true << "2650" << done << "002649";
+        QTest::newRow("pass, above its own, below another centre's") << true << "2649" << done << "002648";
+        QTest::newRow("fail, not above") << false << "5" << high << "000045";
+        QTest::newRow("fail, zero") << false << "0" << invalid << "000045";
+        QTest::newRow("fail, above") << false << "47" << done << "000046";
+        QTest::newRow("fail, above its own, below another centre's") << false << "46" << done << "000045";
     }
-    void setClickedFromANextBoxNotAboveTheCurrent()
+    void setClickedFromANextBoxShowsOneMessage()
     {
         QFETCH(bool, pass);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
         world();
         SettingsStore::set("PASSPUCC", "002648");
         SettingsStore::set("FAILPUCC", "000045");
-        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?)",
-                {"KA01000000002648", "PASS", "FKA0100000000045", "FAIL"});
+        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?), (?, ?), (?, ?)",
+                {numberOf(true, "002648"), "PASS", numberOf(false, "000045"), "FAIL", numberOf(true, "003000", true),
+                 "PASS", numberOf(false, "003000", true), "FAIL"});
         frmSettings* w = open(frmSettings::Miscellaneous);
         QVERIFY(QTest::qWaitForWindowActive(w));
         QLineEdit* next = pass ? w->Text16 : w->Text18;
         next->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), next);
-        next->setText("5");
-        script->answerOk().answerOk(); // room for a second box, which must not come
+        next->setText(typed);
+        const auto boxUp = [](const DialogScript::Shown&) {
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
+            return Dialogs::Answer::Ok;
+        };
+        script->answerWith(boxUp).answerWith(boxUp); // room for a second box, which must not come
         QTest::mouseClick(pass ? w->cmdSetPuccno : w->cmdFailPucc, Qt::LeftButton);
-        QTest::qWait(50); // the queued check of the box left
+        QTest::qWait(50);
         QCOMPARE(script->shown().size(), 1);
-        expectBox(pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value", "Info",
-                  Dialogs::Icon::Information);
-        QCOMPARE(QApplication::focusWidget(), next);
-        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("002648"));
-        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000045"));
+        QCOMPARE(script->last().text, message);
+        if (message.startsWith(QLatin1String("Please enter next PUC No")))
+            QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(SettingsStore::get(pass ? "PASSPUCC" : "FAILPUCC"), stored);
+        QCOMPARE(SettingsStore::get(pass ? "FAILPUCC" : "PASSPUCC"), QString::fromLatin1(pass ? "000045" : "002648"));
         script->clear();
     }
 
@@ -564,19 +613,44 @@ private slots:
         QCOMPARE(next->text(), QStringLiteral("7"));
     }
 
-    void leavingANextBoxNotAboveTheCurrent()
+    // Leaving a next box checks it against the centre's own highest number: refused when not
+    // above it, whatever another centre's tests hold; nothing is said when it is above.
+    void leavingANextBox_data()
     {
+        QTest::addColumn<bool>("pass");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("pass, equal to its own") << true << "000123" << true;
+        QTest::newRow("pass, above its own, below another centre's") << true << "000124" << false;
+        QTest::newRow("fail, equal to its own") << false << "000045" << true;
+        QTest::newRow("fail, above its own, below another centre's") << false << "000046" << false;
+    }
+    void leavingANextBox()
+    {
+        QFETCH(bool, pass);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
         world();
-        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {"KA01000000000123", "PASS"});
+        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?), (?, ?), (?, ?)",
+                {numberOf(true, "000123"), "PASS", numberOf(false, "000045"), "FAIL", numberOf(true, "000900", true),
+                 "PASS", numberOf(false, "000900", true), "FAIL"});
         frmSettings* w = open(frmSettings::Miscellaneous);
         QVERIFY(QTest::qWaitForWindowActive(w));
-        w->Text16->setFocus();
-        w->Text16->setText("000123");
-        script->answerOk();
-        w->Text18->setFocus();
+        QLineEdit* next = pass ? w->Text16 : w->Text18;
+        next->setFocus();
+        next->setText(typed);
+        if (refused)
+            script->answerOk();
+        w->Command1->setFocus();
+        QTest::qWait(50);
+        if (!refused) {
+            QVERIFY(script->shown().isEmpty());
+            return;
+        }
         QTRY_COMPARE(script->shown().size(), 1);
-        expectBox("Please enter next PUC No higher value", "Info", Dialogs::Icon::Information);
-        QTRY_COMPARE(QApplication::focusWidget(), w->Text16);
+        expectBox(pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value", "Info",
+                  Dialogs::Icon::Information);
+        QTRY_COMPARE(QApplication::focusWidget(), next);
     }
 
     // Choosing a baud rate, with the keyboard or from the opened list, stores it: also the rate
