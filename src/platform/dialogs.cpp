@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/wheel_guard.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -119,6 +121,9 @@ public:
         // The dialog's layout decides its least size, so the list is what is widened.
         if (auto* list = dialog.findChild<QComboBox*>())
             list->setMinimumWidth(titleFitWidth(c.title));
+        // The list that opens focused takes no wheel until the operator has chosen it: a wheel
+        // turned over it in passing must not change the entry OK then stores.
+        takeWheelOnlyWhenChosenIn(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return {};
         return dialog.textValue();

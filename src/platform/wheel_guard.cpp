@@ -24,6 +24,13 @@ public:
         case QEvent::FocusIn:
             if (watched != m_control && watched != m_control->focusProxy())
                 break; // a popup inside it (a list's entries) takes the focus for a while
+            // A dialog being shown announces its first control's focus as a Tab before its window
+            // holds the focus: that is the program's, not the operator's (a real focus change
+            // gives the control the focus before it tells it).
+            if (!m_control->hasFocus()) {
+                m_chosen = false;
+                break;
+            }
             switch (static_cast<QFocusEvent*>(event)->reason()) {
             case Qt::MouseFocusReason:
             case Qt::TabFocusReason:

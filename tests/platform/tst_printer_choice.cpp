@@ -13,10 +13,12 @@
 #include "test_env.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <functional>
 #include <QTest>
@@ -373,6 +375,55 @@ private slots:
         bold.setBold(true);
         QVERIFY2(shownWidth >= QFontMetrics(bold).horizontalAdvance(shownTitle) + 4 * 24 + 32,
                  qPrintable(QString::number(shownWidth)));
+    }
+
+    // The printer list as the program shows it, from Change Print Name and after a print that
+    // found no printer chosen: the wheel turned over the list in passing changes nothing, so OK
+    // stores the printer the list showed; once the operator has been in the list, it does.
+    void printerListTakesNoStrayWheel_data()
+    {
+        QTest::addColumn<bool>("afterFailedPrint");
+        QTest::addColumn<bool>("listChosen");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Change Print Name, two notches over the list") << false << false << "Office Inkjet";
+        QTest::newRow("after error 482, two notches over the list") << true << false << "Office Inkjet";
+        QTest::newRow("Change Print Name, a key pressed in the list, two notches") << false << true << "Back Office";
+    }
+    void printerListTakesNoStrayWheel()
+    {
+        QFETCH(bool, afterFailedPrint);
+        QFETCH(bool, listChosen);
+        QFETCH(QString, stored);
+        PrinterChoice::useFakePrinters(TwoPrinters + QStringList{QStringLiteral("Back Office")},
+                                       afterFailedPrint ? QString() : QStringLiteral("Office Inkjet"));
+        Dialogs::Handler* before = Dialogs::handler();
+        Dialogs::setHandler(nullptr);
+        QString shownFirst;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* list = box ? box->findChild<QComboBox*>() : nullptr;
+            if (!list || !QTest::qWaitForWindowActive(box))
+                return;
+            shownFirst = list->currentText();
+            if (listChosen)
+                QTest::keyClick(list, Qt::Key_Shift); // the operator has been in the list
+            for (int notch = 0; notch < 2; ++notch) {
+                const QPointF at(list->width() / 2.0, list->height() / 2.0);
+                QWheelEvent e(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+                QApplication::sendEvent(list, &e);
+            }
+            box->accept();
+        });
+        if (afterFailedPrint) {
+            QVERIFY(Printer::printerChoiceMissing());
+            PrinterChoice::showFailure(TovixError(ErrorNo::PrinterError, Printer::noPrinterText()), [](const TovixError&) {});
+        } else {
+            PrinterChoice::ask();
+        }
+        Dialogs::setHandler(before);
+        QCOMPARE(shownFirst, QStringLiteral("Office Inkjet"));
+        QCOMPARE(PrinterChoice::configuredName(), stored);
     }
 
     // By hand against a real print queue (skipped unless $TOVIX_CHECK_QUEUE names one): a print
