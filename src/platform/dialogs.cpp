@@ -52,6 +52,8 @@ public:
         if (!info.isFile())
             return QFileIconProvider::type(info); // a folder, a drive, a link: from what is known
         const QMimeType mime = m_types.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        if (mime.isDefault()) // a name that says nothing of its type: by its extension
+            return info.suffix().isEmpty() ? QStringLiteral("File") : info.suffix() + QStringLiteral(" File");
         return mime.comment().isEmpty() ? mime.name() : mime.comment();
     }
 

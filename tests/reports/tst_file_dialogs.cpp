@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -142,10 +143,16 @@ class RealFileDialogs : public DialogScript
 {
 public:
     explicit RealFileDialogs(Dialogs::Handler* real) : m_real(real) {}
-    QString file(const Dialogs::FileRequest& f) override { return m_real->file(f); }
+    // The next file dialog is answered with path, unseen.
+    void answerNextWith(const QString& path) { m_next = path; }
+    QString file(const Dialogs::FileRequest& f) override
+    {
+        return m_next.isEmpty() ? m_real->file(f) : std::exchange(m_next, QString());
+    }
 
 private:
     Dialogs::Handler* m_real;
+    QString m_next;
 };
 
 // The child process: opens the working database, shows the restore's file dialog over the program
@@ -196,8 +203,9 @@ class TstFileDialogs : public QObject
     QString database() const { return Database::filePath(); }
 
     // The file dialog of `way`, shown through its window as the operator opens it; a restore's
-    // file, once chosen, is restored. The window is closed again.
-    void useFileDialog(Way way)
+    // file, once chosen, is restored. The window is closed again. For a restore, chosenBefore is
+    // a file chosen and restored first (its Browse opens on it next).
+    void useFileDialog(Way way, const QString& chosenBefore = {})
     {
         if (way == Way::Export) {
             fx.click("btnReports");
@@ -212,8 +220,15 @@ class TstFileDialogs : public QObject
             QVERIFY(w && QTest::qWaitForWindowExposed(w));
             if (way == Way::Restore) {
                 w->SSTab1->setCurrentIndex(1);
+                if (!chosenBefore.isEmpty()) {
+                    static_cast<RealFileDialogs*>(fx.script.get())->answerNextWith(chosenBefore);
+                    fx.script->answerOk(); // the restore's message
+                    QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
+                    QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+                    QCOMPARE(fx.script->shown().size(), 1);
+                }
                 QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
-                if (!w->Text2->text().isEmpty())
+                if (chosenBefore.isEmpty() && !w->Text2->text().isEmpty())
                     QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
             } else {
                 QTest::mouseClick(w->cmdBrowse, Qt::LeftButton);
@@ -246,17 +261,21 @@ private slots:
     {
         QTest::addColumn<Way>("way");
         QTest::addColumn<bool>("opensThere"); // the dialog's start folder is the program folder
-        QTest::newRow("restore, opens there") << Way::Restore << true;
-        QTest::newRow("restore, gone into") << Way::Restore << false;
-        QTest::newRow("backup, opens there") << Way::Backup << true;
-        QTest::newRow("backup, gone into") << Way::Backup << false;
-        QTest::newRow("month export, opens there") << Way::Export << true;
-        QTest::newRow("month export, gone into") << Way::Export << false;
+        QTest::addColumn<QString>("chosenBefore"); // a working file chosen before (refused)
+        QTest::newRow("restore, opens there") << Way::Restore << true << "";
+        QTest::newRow("restore, gone into") << Way::Restore << false << "";
+        QTest::newRow("restore, opens on the -shm chosen before") << Way::Restore << false << "-shm";
+        QTest::newRow("restore, opens on the database chosen before") << Way::Restore << false << ".";
+        QTest::newRow("backup, opens there") << Way::Backup << true << "";
+        QTest::newRow("backup, gone into") << Way::Backup << false << "";
+        QTest::newRow("month export, opens there") << Way::Export << true << "";
+        QTest::newRow("month export, gone into") << Way::Export << false << "";
     }
     void dialogOverTheProgramFolderLeavesTheDatabaseGuarded()
     {
         QFETCH(Way, way);
         QFETCH(bool, opensThere);
+        QFETCH(QString, chosenBefore);
         const QString folder = ProgramFolder::path();
         const QString elsewhere = fx.env->programFolder() + QStringLiteral("/../elsewhere");
         QVERIFY(QDir().mkpath(elsewhere));
@@ -267,7 +286,7 @@ private slots:
         QVERIFY2(!databaseLocks.isEmpty() && !shmLocks.isEmpty(), "the open database holds no locks to begin with");
 
         AtTheFileDialog operatorAt(folder);
-        useFileDialog(way);
+        useFileDialog(way, chosenBefore.isEmpty() ? QString() : database() + QString(chosenBefore).remove(u'.'));
         QCOMPARE(operatorAt.shown, 1);
         QVERIFY(operatorAt.listed);
 
