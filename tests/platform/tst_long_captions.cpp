@@ -285,7 +285,9 @@ private slots:
         qInfo("%s: %d labels drawn and written 3 times (processor ms): one word %.0f ms, first 1 KB %.0f ms, %s %.0f ms (x%.2f, x%.2f)",
               Layouts[layout].name, labelCount(whole), oneWord, kilobyte,
               kind == u"word" ? "64 KB word" : "5,000 lines", all, all / oneWord, all / kilobyte);
-        QVERIFY2(all < 6 * oneWord, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(all).arg(oneWord)));
+        // Full labels draw more ink: about x5.4 on a quiet machine for the West Bengal family, x6.6
+        // seen with every core busy. The fault this guards cost thousands of times as much.
+        QVERIFY2(all < 10 * oneWord, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(all).arg(oneWord)));
         QVERIFY2(all < 2 * kilobyte, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(all).arg(kilobyte)));
     }
 

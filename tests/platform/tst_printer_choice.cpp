@@ -399,11 +399,13 @@ private slots:
         Dialogs::Handler* before = Dialogs::handler();
         Dialogs::setHandler(nullptr);
         QString shownFirst;
+        bool active = false;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             auto* list = box ? box->findChild<QComboBox*>() : nullptr;
-            if (!list || !QTest::qWaitForWindowActive(box))
+            if (!list)
                 return;
+            active = QTest::qWaitForWindowActive(box);
             shownFirst = list->currentText();
             if (listChosen)
                 QTest::keyClick(list, Qt::Key_Shift); // the operator has been in the list
@@ -422,6 +424,7 @@ private slots:
             PrinterChoice::ask();
         }
         Dialogs::setHandler(before);
+        QVERIFY(active);
         QCOMPARE(shownFirst, QStringLiteral("Office Inkjet"));
         QCOMPARE(PrinterChoice::configuredName(), stored);
     }

@@ -74,6 +74,22 @@ QStringList locksOn(const QString& path, qint64 pid = QCoreApplication::applicat
     return out;
 }
 
+// The locks held before are all held still (a statement or a transaction of the moment may hold
+// one more); the message lists both.
+bool stillHeld(const QStringList& before, const QStringList& now)
+{
+    for (const QString& lock : before)
+        if (!now.contains(lock))
+            return false;
+    return !before.isEmpty();
+}
+#define QVERIFY_STILL_HELD(before, path)                                                                               \
+    do {                                                                                                               \
+        const QStringList now = locksOn(path);                                                                         \
+        QVERIFY2(stillHeld(before, now),                                                                               \
+                 qPrintable(QStringLiteral("before: %1; now: %2").arg(before.join(", "), now.join(", "))));            \
+    } while (false)
+
 // What the sqlite3 shell, another program, prints for sql on the database; it ends before this returns.
 QString shell(const QString& database, const QString& sql)
 {
@@ -131,6 +147,8 @@ protected:
             if (canonical(dialog->directory().absolutePath()) != m_folder)
                 dialog->setDirectory(m_folder);
         });
+        // A listing that never ends fails the test (listed stays false) instead of hanging it.
+        QTimer::singleShot(60000, dialog, &QDialog::reject);
         return false;
     }
 
@@ -290,13 +308,13 @@ private slots:
         QCOMPARE(operatorAt.shown, 1);
         QVERIFY(operatorAt.listed);
 
-        QCOMPARE(locksOn(database()), databaseLocks);
-        QCOMPARE(locksOn(shm), shmLocks);
+        QVERIFY_STILL_HELD(databaseLocks, database());
+        QVERIFY_STILL_HELD(shmLocks, shm);
         // Another program reads the database and ends: it leaves the program's -wal and -shm.
         QCOMPARE(shell(database(), QStringLiteral("select count(*) from tbl_Details")), QStringLiteral("1"));
         QVERIFY(QFileInfo::exists(wal));
         QVERIFY(QFileInfo::exists(shm));
-        QCOMPARE(locksOn(database()), databaseLocks);
+        QVERIFY_STILL_HELD(databaseLocks, database());
         // ... and sees the next test the program stores.
         saveTest(QStringLiteral("AB017000002"));
         QCOMPARE(shell(database(), QStringLiteral("select PUCCNo from tbl_Details order by PUCCNo")),
@@ -342,8 +360,8 @@ private slots:
         QCOMPARE(fx.script->shown().size(), 2);
         QVERIFY2(fx.script->last().text.contains(message), qPrintable(fx.script->last().text));
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
-        QCOMPARE(locksOn(database()), databaseLocks);
-        QCOMPARE(locksOn(shm), shmLocks);
+        QVERIFY_STILL_HELD(databaseLocks, database());
+        QVERIFY_STILL_HELD(shmLocks, shm);
         QCOMPARE(QFileInfo(chosen).size(), sizeBefore);
         QCOMPARE(shell(database(), QStringLiteral("select count(*) from tbl_Details")), QStringLiteral("1"));
         QVERIFY(QFileInfo::exists(database() + QStringLiteral("-wal")));
