@@ -651,6 +651,11 @@ private slots:
         expectBox(pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value", "Info",
                   Dialogs::Icon::Information);
         QTRY_COMPARE(QApplication::focusWidget(), next);
+        // Left again as it stands: asked again.
+        script->answerOk();
+        w->Command1->setFocus();
+        QTRY_COMPARE(script->shown().size(), 2);
+        QTRY_COMPARE(QApplication::focusWidget(), next);
     }
 
     // Choosing a baud rate, with the keyboard or from the opened list, stores it: also the rate
