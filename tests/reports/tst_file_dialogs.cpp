@@ -15,6 +15,7 @@
 #include "platform/database.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "reports/backup_store.h"
 #include "reports/file_choice.h"
 #include "reports/frm_backup.h"
 #include "reports/frm_reports.h"
@@ -319,6 +320,11 @@ private slots:
         saveTest(QStringLiteral("AB017000002"));
         QCOMPARE(shell(database(), QStringLiteral("select PUCCNo from tbl_Details order by PUCCNo")),
                  QStringLiteral("AB017000001\nAB017000002"));
+        // A backup made now, through a connection of its own, holds both tests.
+        const QString backup = canonical(elsewhere) + QStringLiteral("/after.sqlite");
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 1, 1), QDate(2016, 12, 31), backup).value_or(-1), 2);
+        QCOMPARE(shell(backup, QStringLiteral("select count(*) from tbl_Details")), QStringLiteral("2"));
+        QVERIFY_STILL_HELD(databaseLocks, database());
         // Qt's own dialog: a desktop's would run inside the program and look into the files.
         QVERIFY(operatorAt.ownDialog);
     }
