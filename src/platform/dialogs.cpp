@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/wheel_guard.h"
 
@@ -59,6 +60,35 @@ public:
 
 private:
     QMimeDatabase m_types;
+};
+
+// The save dialog, which hands a file its caller refuses straight back instead of first asking
+// whether to replace it: the caller's refusal is the one message the operator gets.
+class ChoosingFileDialog : public QFileDialog
+{
+public:
+    ChoosingFileDialog(QWidget* parent, const QString& title, std::function<bool(const QString&)> refused)
+        : QFileDialog(parent, title), m_refused(std::move(refused))
+    {
+    }
+
+    QString chosen() const { return m_refusedChoice.isEmpty() ? selectedFiles().value(0) : m_refusedChoice; }
+
+protected:
+    void accept() override
+    {
+        const QString path = selectedFiles().value(0);
+        if (m_refused && acceptMode() == AcceptSave && !path.isEmpty() && !QFileInfo(path).isDir() && m_refused(path)) {
+            m_refusedChoice = path;
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::function<bool(const QString&)> m_refused;
+    QString m_refusedChoice;
 };
 
 class StandardHandler : public Handler
@@ -135,11 +165,15 @@ public:
     // into the files it lists (types, icons, previews). This one lists a folder by names only.
     // The folder and the file (a proposed name, the last file chosen) are given only once the
     // names-only icons are in place, so that no entry is ever looked at otherwise.
+    // It only chooses: it deletes, renames and moves no file and makes no folder (Linux lets an
+    // open file, the database's -wal among them, be deleted or moved from under the program), so
+    // its Delete, Rename and New Folder do nothing and a drop onto a folder moves nothing.
     QString file(const FileRequest& f) override
     {
         NameOnlyIcons icons; // outlives the dialog
-        QFileDialog dialog(activeParent(), f.title);
+        ChoosingFileDialog dialog(activeParent(), f.title, f.refused);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::ReadOnly);
         dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
         dialog.setIconProvider(&icons);
         dialog.setNameFilter(f.filter);
@@ -154,7 +188,7 @@ public:
         }
         if (dialog.exec() != QDialog::Accepted)
             return {};
-        return dialog.selectedFiles().value(0);
+        return dialog.chosen();
     }
 };
 
@@ -216,12 +250,13 @@ QString input(const QString& prompt, const QString& title, const QString& defaul
 
 QString openFile(const QString& title, const QString& directory, const QString& filter)
 {
-    return handler()->file(FileRequest{false, title, directory, filter});
+    return handler()->file(FileRequest{false, title, directory, filter, {}});
 }
 
-QString saveFile(const QString& title, const QString& directory, const QString& filter)
+QString saveFile(const QString& title, const QString& directory, const QString& filter,
+                 const std::function<bool(const QString& path)>& refused)
 {
-    return handler()->file(FileRequest{true, title, directory, filter});
+    return handler()->file(FileRequest{true, title, directory, filter, refused});
 }
 
 QString choose(const QString& prompt, const QString& title, const QStringList& items, const QString& current)

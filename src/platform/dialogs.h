@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // Message boxes, input boxes and file dialogs go through here and nowhere else. In production
@@ -38,6 +40,9 @@ struct FileRequest
     QString title;
     QString directory;
     QString filter;
+    // A save dialog's chosen file that the caller refuses: the dialog returns it at once, without
+    // first asking whether to replace it (the caller says why it is refused instead).
+    std::function<bool(const QString& path)> refused;
 };
 
 // A choice of one entry from a list (the printer choice).
@@ -73,7 +78,8 @@ void error(const QString& prefix, int number, const QString& separator, const QS
            const QString& title = {});
 QString input(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 QString openFile(const QString& title, const QString& directory, const QString& filter);
-QString saveFile(const QString& title, const QString& directory, const QString& filter);
+QString saveFile(const QString& title, const QString& directory, const QString& filter,
+                 const std::function<bool(const QString& path)>& refused = {});
 // One entry of items (current chosen first); empty text when cancelled. The window is at least
 // titleFitWidth(title) wide.
 QString choose(const QString& prompt, const QString& title, const QStringList& items, const QString& current);

@@ -405,42 +405,69 @@ QString workFileFor(const QString& destination)
     return dest.absolutePath() + QStringLiteral("/.") + dest.fileName() + WorkSuffix;
 }
 
-QString destinationRefusal(const QString& destination)
+namespace {
+
+// What a working file of the database is, by its suffix: only the -wal holds saved tests that
+// are not yet in the database file.
+QString companionRole(const QString& suffix)
 {
-    const QString shown = native(destination);
-    const QString choose = QStringLiteral(" Choose another file for the backup.");
-    const QFileInfo info(destination);
+    if (suffix.isEmpty())
+        return QStringLiteral("is the working database");
+    if (suffix == QLatin1String("-wal"))
+        return QStringLiteral("belongs to the working database (its wal file, which holds saved tests not yet "
+                              "written into it)");
+    if (suffix == QLatin1String("-shm"))
+        return QStringLiteral("belongs to the working database (its shm file, the index of the saved tests in its "
+                              "wal file)");
+    return QStringLiteral("belongs to the working database (its journal file, which keeps the old pages of a change "
+                          "under way)");
+}
+
+} // namespace
+
+QString writeRefusal(const QString& path, Writer writer)
+{
+    const bool backup = writer == Writer::Backup;
+    const QString shown = native(path);
+    const QString cannot = backup ? QStringLiteral("a backup cannot be written over it.")
+                                  : QStringLiteral("the export cannot be written over it.");
+    const QString choose = backup ? QStringLiteral(" Choose another file for the backup.")
+                                  : QStringLiteral(" Choose another file for the export. Nothing was written.");
+    const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("'%1' is a folder: a backup is written to a file. Choose a file name in that folder.").arg(shown);
-    if (const std::optional<QString> suffix = workingFileSuffix(destination)) {
-        if (suffix->isEmpty())
-            return QStringLiteral("'%1' is the working database: a backup cannot be written over it.").arg(shown) + choose;
-        return QStringLiteral("'%1' belongs to the working database (its %2 file, which holds saved tests not yet "
-                              "written into it): a backup written over it would lose them.")
-                   .arg(shown, suffix->mid(1))
-            + choose;
+        return QStringLiteral("'%1' is a folder: %2 is written to a file. Choose a file name in that folder.")
+                   .arg(shown, backup ? QStringLiteral("a backup") : QStringLiteral("the export"))
+            + (backup ? QString() : QStringLiteral(" Nothing was written."));
+    if (const std::optional<QString> suffix = workingFileSuffix(path)) {
+        if (backup && *suffix == QLatin1String("-wal"))
+            return QStringLiteral("'%1' %2: a backup written over it would lose them.").arg(shown, companionRole(*suffix))
+                + choose;
+        return QStringLiteral("'%1' %2: ").arg(shown, companionRole(*suffix)) + cannot + choose;
     }
-    if (isTheFile(destination, SettingsStore::filePath()))
-        return QStringLiteral("'%1' is the program's settings file (certificate counters, instrument key, passwords): "
-                              "a backup cannot be written over it.")
+    if (isTheFile(path, SettingsStore::filePath()))
+        return QStringLiteral("'%1' is the program's settings file (certificate counters, instrument key, passwords): ")
                    .arg(shown)
-            + choose;
-    // A backup put in place over the running copy's lock file would give a second copy the way in.
-    if (isTheFile(destination, ProgramFolder::filePath(QLatin1String(InstallationLock::FileName))))
-        return QStringLiteral("'%1' is the file that keeps a second copy of Tovix from starting on this installation: "
-                              "a backup cannot be written over it.")
+            + cannot + choose;
+    // Written over, the running copy's lock file would give a second copy the way in.
+    if (isTheFile(path, ProgramFolder::filePath(QLatin1String(InstallationLock::FileName))))
+        return QStringLiteral("'%1' is the file that keeps a second copy of Tovix from starting on this installation: ")
                    .arg(shown)
-            + choose;
+            + cannot + choose;
     const QString pictures = QFileInfo(ProgramFolder::picturePath()).canonicalFilePath();
-    const QString target = resolvedPath(destination);
+    const QString target = resolvedPath(path);
     if (!pictures.isEmpty() && target.startsWith(pictures + u'/'))
-        return QStringLiteral("'%1' is in the folder of the vehicle photographs (%2): a backup cannot be written there.")
-                   .arg(shown, native(ProgramFolder::picturePath()))
-            + QStringLiteral(" Choose a file in another folder.");
+        return QStringLiteral("'%1' is in the folder of the vehicle photographs (%2): %3 cannot be written there.")
+                   .arg(shown, native(ProgramFolder::picturePath()), backup ? QStringLiteral("a backup") : QStringLiteral("the export"))
+            + QStringLiteral(" Choose a file in another folder.") + (backup ? QString() : QStringLiteral(" Nothing was written."));
     if (info.fileName().endsWith(WorkSuffix))
         return QStringLiteral("'%1' has the name Tovix gives its unfinished backups, which the next backup removes.").arg(shown)
             + choose;
     return {};
+}
+
+QString destinationRefusal(const QString& destination)
+{
+    return writeRefusal(destination, Writer::Backup);
 }
 
 std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QString& destination,
@@ -603,12 +630,15 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
         throw Refused(QStringLiteral("'%1' was not found. Nothing has been restored.").arg(native(path)));
     // Nothing below may open the working files: their locks would go with the descriptor.
     if (const std::optional<QString> suffix = workingFileSuffix(path)) {
+        const QString restore = QStringLiteral(" Choose a backup file to restore. Nothing has been restored.");
         if (suffix->isEmpty())
-            throw Refused(QStringLiteral("'%1' is the working database itself: its tests are already here. Choose a backup file to restore.")
-                              .arg(native(path)));
-        throw Refused(QStringLiteral("'%1' belongs to the working database (its %2 file): it is no backup, and its tests "
-                                     "are already here. Choose a backup file to restore. Nothing has been restored.")
-                          .arg(native(path), suffix->mid(1)));
+            throw Refused(QStringLiteral("'%1' is the working database itself: its tests are already here.").arg(native(path))
+                          + restore);
+        // Only the -wal holds tests (the database's own, already here); the -shm and a -journal hold none.
+        throw Refused(QStringLiteral("'%1' %2: it is no backup%3.")
+                          .arg(native(path), companionRole(*suffix),
+                               *suffix == QLatin1String("-wal") ? QStringLiteral(", and its tests are already here") : QString())
+                      + restore);
     }
     const QString journal = path + QStringLiteral("-journal");
     if (QFileInfo(journal).isFile())

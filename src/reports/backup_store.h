@@ -108,7 +108,17 @@ struct DiskFull : Explained
 // descriptor of a file drops every lock the process holds on it, the connection's own included).
 std::optional<QString> workingFileSuffix(const QString& path);
 
-// Why a backup may not be written at destination (the path and the reason), or empty text.
+// Who writes a file the operator chose: a backup or the month export.
+enum class Writer { Backup, Export };
+
+// Why writer may not write at path (the path, the reason and what to do), or empty text: a folder;
+// a file the program lives on: the database or one of its companion files (-wal, -shm,
+// -journal), the settings file, the lock file that keeps a second copy from starting, anything in
+// the photographs folder (its work folders too); a backup's work name. By name after links and by
+// identity; nothing is opened. The export's refusals end with "Nothing was written.".
+QString writeRefusal(const QString& path, Writer writer);
+
+// Why a backup may not be written at destination: writeRefusal(destination, Writer::Backup).
 QString destinationRefusal(const QString& destination);
 
 // The work name a backup to destination is built under.

@@ -25,13 +25,22 @@ QString plainFileName(const QString& name)
     return out;
 }
 
-QString savePath(const QString& title, const QString& proposed, const QString& filter, const QString& extension)
+QString savePath(const QString& title, const QString& proposed, const QString& filter, const QString& extension,
+                 const std::function<QString(const QString& path)>& refusal, const QString& refusalTitle)
 {
-    QString path = Dialogs::saveFile(title, proposed, filter);
+    QString path = Dialogs::saveFile(title, proposed, filter,
+                                     [&refusal](const QString& p) { return !refusal(p).isEmpty(); });
     if (path.isEmpty() || !QFileInfo(path).isAbsolute())
         return {};
-    if (QFileInfo(path).suffix().isEmpty() && !extension.isEmpty()) {
+    const bool completed = QFileInfo(path).suffix().isEmpty() && !extension.isEmpty();
+    if (completed)
         path += u'.' + extension;
+    const QString why = refusal(path);
+    if (!why.isEmpty()) {
+        Dialogs::message(why, refusalTitle, Dialogs::Icon::Critical);
+        return {};
+    }
+    if (completed) {
         if (QFileInfo::exists(path)) {
             const Dialogs::Answer a = Dialogs::message(
                 QDir::toNativeSeparators(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),

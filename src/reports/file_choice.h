@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The file dialogs of the export and the backup window: the save dialog with a proposed name and a
 // default extension, and the open dialog. Both go through the Dialogs layer.
 namespace FileChoice {
@@ -17,10 +19,14 @@ QString plainFileName(const QString& name);
 
 // Shows the save dialog over proposed (a folder, or a folder and a file name) and gives the
 // chosen path, with "." + extension appended when the chosen name has no extension. Empty text
-// when the operator cancelled or the dialog gave no absolute path. The standard dialog asks before
-// replacing the file it returns; when the extension is added here and a file of the completed
-// name exists, the same question is asked here, titled as the dialog (No: nothing is chosen).
-QString savePath(const QString& title, const QString& proposed, const QString& filter, const QString& extension);
+// when the operator cancelled or the dialog gave no absolute path. A path refusal() gives a reason
+// for is refused: the reason is shown, titled refusalTitle, with the error icon, and nothing is
+// chosen; it comes before any question about replacing the file. The standard dialog asks before
+// replacing any other file it returns; when the extension is added here and a file of the
+// completed name exists, the same question is asked here, titled as the dialog (No: nothing is
+// chosen).
+QString savePath(const QString& title, const QString& proposed, const QString& filter, const QString& extension,
+                 const std::function<QString(const QString& path)>& refusal, const QString& refusalTitle);
 
 // Shows the open dialog; empty text when cancelled.
 QString openPath(const QString& title, const QString& folder, const QString& filter);

@@ -214,15 +214,12 @@ void frmBackup::cmdBrowse_Click()
 {
     if (!datesAccepted(DateCheckFrom::Browse))
         return;
+    // A file the program lives on is refused before the dialog would ask to replace it.
     const QString path = FileChoice::savePath(QStringLiteral("Select destination file "), dialogStart(), backupFilter(),
-                                              QString::fromLatin1(BackupStore::Extension));
+                                              QString::fromLatin1(BackupStore::Extension),
+                                              BackupStore::destinationRefusal, QStringLiteral("File selection"));
     if (path.isEmpty())
         return;
-    const QString refusal = BackupStore::destinationRefusal(path);
-    if (!refusal.isEmpty()) {
-        Dialogs::message(refusal, QStringLiteral("File selection"), Dialogs::Icon::Critical);
-        return;
-    }
     m_lastChosen = path;
     BackupFilePath = path;
     Text1->setText(QDir::toNativeSeparators(path));

@@ -349,21 +349,15 @@ void ExportMonth(const QDate& chosenDay, QWidget* window)
             return;
         }
         const QString station = app().CentreStationCode;
+        // The files the program lives on (its database, settings, lock file, photographs) are
+        // refused as the backup refuses them, before the dialog would ask to replace one.
         const QString path = FileChoice::savePath(
             QStringLiteral("Save As"), FileChoice::startFolder() + u'/' + proposedFileName(station, first, last),
-            QStringLiteral("Text (*.txt)"), QStringLiteral("txt"));
+            QStringLiteral("Text (*.txt)"), QStringLiteral("txt"),
+            [](const QString& p) { return BackupStore::writeRefusal(p, BackupStore::Writer::Export); },
+            QStringLiteral("Export"));
         if (path.isEmpty())
             return;
-        // The working database and its companions are neither written over nor opened.
-        if (const std::optional<QString> suffix = BackupStore::workingFileSuffix(path)) {
-            const QString what = suffix->isEmpty() ? QStringLiteral("is the working database")
-                                                   : QStringLiteral("belongs to the working database (its %1 file)").arg(suffix->mid(1));
-            Dialogs::message(QStringLiteral("'%1' %2: the export cannot be written over it. Choose another file for the "
-                                            "export. Nothing was written.")
-                                 .arg(QDir::toNativeSeparators(path), what),
-                             QStringLiteral("Export"), Dialogs::Icon::Critical);
-            return;
-        }
         folder = QFileInfo(path).absolutePath();
         const QString valid = SettingsStore::get(QStringLiteral("Valid"));
         app().ValidityText = valid;

@@ -626,12 +626,9 @@ bool frmSettings::eventFilter(QObject* watched, QEvent* event)
             setBackground(b, in ? FocusColour : restingColour());
             // A box left because a message box took the focus is not checked again.
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (!in && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                if (b == Text16)
-                    QMetaObject::invokeMethod(this, [this] { Text16_LostFocus(); }, Qt::QueuedConnection);
-                else if (b == Text18)
-                    QMetaObject::invokeMethod(this, [this] { Text18_LostFocus(); }, Qt::QueuedConnection);
-            }
+            if (!in && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+                && (b == Text16 || b == Text18))
+                nextBoxLeft(b);
         }
     }
     return ProtocolDialog::eventFilter(watched, event);

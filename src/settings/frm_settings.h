@@ -147,8 +147,9 @@ public:
     void Text16_Change();
     void Text17_Change();
     void Text18_Change();
-    void Text16_LostFocus();
-    void Text18_LostFocus();
+    // The leaving checks of the "Next no" boxes; true when the number was refused.
+    bool Text16_LostFocus();
+    bool Text18_LostFocus();
     void cmdSetPuccno_Click();
     void cmdFailPucc_Click();
     // Guest password.
@@ -259,7 +260,15 @@ private:
 
     QString m_text16Accepted; // the digit filters' memories
     QString m_text18Accepted;
-    bool m_counterSetRunning = false; // a Set button's click is being handled (its box may be up)
+    // A "Next no" box that was left and whose check has not been made yet; while there is one,
+    // m_leftBoxGuard makes the check before any click or key reaches another control of the
+    // window (see settings_counters.cpp).
+    QLineEdit* m_leftNextBox = nullptr;
+    QObject* m_leftBoxGuard = nullptr;
+    bool m_checkingLeftBox = false;
+    void nextBoxLeft(QLineEdit* box);
+    bool checkLeftNextBox(QWidget* reachedBy = nullptr);
+    friend class LeftNextBoxGuard;
 
     // Analyser exchanges.
     enum class Exchange { None, AdminRead, AdminReadBack, AdminWrite, SystemRead, HeadingWrite, ComTest };

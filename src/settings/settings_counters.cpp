@@ -10,7 +10,10 @@
 #include "platform/settings_store.h"
 #include "session/app_state.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScopedValueRollback>
 
 using namespace SettingsParts;
@@ -110,31 +113,90 @@ void frmSettings::Text17_Change()
     Text20->setText(Text17->text());
 }
 
-// Leaving a "Next no" box checks it (run queued, once the focus has moved). A box that holds the
-// focus again by then (Set refused it and gave the focus back) is not checked twice, and neither
-// is one left for a Set button: the click that left it runs Set, which checks the number itself,
-// and the check queued by the leaving comes round inside Set's own message box.
-void frmSettings::Text16_LostFocus()
+// Leaving a "Next no" box checks it: queued, once the focus has moved, or at once when a click,
+// a key or a shortcut reaches another control of the window before that (the guard below). So the
+// check's message comes first and alone, never inside what that control would have opened (a
+// message box, the printer list), and a refused check drops the input that left the box: the
+// focus is back in the box and nothing else happens. Only the row's own Set stands in for the
+// check (it checks the number itself). A box that holds the focus again by the time of its check
+// is not checked.
+class LeftNextBoxGuard : public QObject
 {
-    if (!m_counterSetRunning && Text16->isVisible() && !Text16->hasFocus())
-        refuseNextNotAbove(Text16, Row::Pass, PassNotAbove);
+public:
+    explicit LeftNextBoxGuard(frmSettings* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+            break;
+        default:
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        return m_window->checkLeftNextBox(widget);
+    }
+
+private:
+    frmSettings* m_window;
+};
+
+void frmSettings::nextBoxLeft(QLineEdit* box)
+{
+    // The focus moved by a check under way (its message, the focus given back) leaves nothing.
+    if (m_checkingLeftBox)
+        return;
+    m_leftNextBox = box;
+    if (!m_leftBoxGuard)
+        m_leftBoxGuard = new LeftNextBoxGuard(this);
+    qApp->installEventFilter(m_leftBoxGuard);
+    QMetaObject::invokeMethod(this, [this] { checkLeftNextBox(); }, Qt::QueuedConnection);
 }
 
-void frmSettings::Text18_LostFocus()
+// Makes the pending check of a left box, unless reachedBy (the control input is about to reach)
+// is the row's own Set. True when the box was refused: that input is dropped.
+bool frmSettings::checkLeftNextBox(QWidget* reachedBy)
 {
-    if (!m_counterSetRunning && Text18->isVisible() && !Text18->hasFocus())
-        refuseNextNotAbove(Text18, Row::Fail, FailNotAbove);
+    QLineEdit* box = m_leftNextBox;
+    if (!box)
+        return false;
+    if (reachedBy && reachedBy == (box == Text16 ? cmdSetPuccno : cmdFailPucc))
+        return false;
+    m_leftNextBox = nullptr;
+    qApp->removeEventFilter(m_leftBoxGuard);
+    if (!box->isVisible() || box->hasFocus())
+        return false;
+    const QScopedValueRollback checking(m_checkingLeftBox, true);
+    return box == Text16 ? Text16_LostFocus() : Text18_LostFocus();
+}
+
+bool frmSettings::Text16_LostFocus()
+{
+    return refuseNextNotAbove(Text16, Row::Pass, PassNotAbove);
+}
+
+bool frmSettings::Text18_LostFocus()
+{
+    return refuseNextNotAbove(Text18, Row::Fail, FailNotAbove);
 }
 
 void frmSettings::cmdSetPuccno_Click()
 {
-    const QScopedValueRollback running(m_counterSetRunning, true);
+    if (m_leftNextBox == Text16)
+        m_leftNextBox = nullptr; // Set checks the number itself
     setCounter(Text16, Row::Pass, PassNotAbove, "PASSPUCC");
 }
 
 // The fail row refuses what the pass row refuses: a counter must stay six decimal digits.
 void frmSettings::cmdFailPucc_Click()
 {
-    const QScopedValueRollback running(m_counterSetRunning, true);
+    if (m_leftNextBox == Text18)
+        m_leftNextBox = nullptr;
     setCounter(Text18, Row::Fail, FailNotAbove, "FAILPUCC");
 }

@@ -9,10 +9,12 @@
 #include "stored_tests.h"
 #include "test_env.h"
 
+#include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 #include "inspection/saved_tests.h"
 #include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/installation_lock.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "reports/backup_store.h"
@@ -21,25 +23,35 @@
 #include "reports/frm_reports.h"
 #include "session/app_state.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -117,7 +129,14 @@ void saveTest(const QString& number)
 class AtTheFileDialog : public QObject
 {
 public:
-    explicit AtTheFileDialog(const QString& folder) : m_folder(canonical(folder)) { qApp->installEventFilter(this); }
+    // What the operator does in the dialog once its folder is listed, before it is cancelled
+    // (unless the act has closed it).
+    using Act = std::function<void(QFileDialog*)>;
+
+    explicit AtTheFileDialog(const QString& folder, Act act = {}) : m_folder(canonical(folder)), m_act(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
     ~AtTheFileDialog() override { qApp->removeEventFilter(this); }
 
     int shown = 0;
@@ -140,8 +159,13 @@ protected:
                 return;
             // Each entry's type and icon are taken as its update arrives, before this.
             QTimer::singleShot(200, dialog, [this, dialog] {
+                if (listed)
+                    return; // listed again after an act
                 listed = true;
-                dialog->reject();
+                if (m_act)
+                    m_act(dialog);
+                if (dialog->isVisible())
+                    dialog->reject();
             });
         });
         QTimer::singleShot(0, dialog, [this, dialog] {
@@ -155,7 +179,104 @@ protected:
 
 private:
     QString m_folder;
+    Act m_act;
 };
+
+// Answers Yes to every question Qt's own boxes ask while it lives (a file dialog's "Are you sure
+// you want to delete", "already exists. Do you want to replace it?"), and keeps their texts.
+class YesToEveryQuestion : public QObject
+{
+public:
+    YesToEveryQuestion()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible())
+                    continue;
+                asked << box->text();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList asked;
+
+private:
+    QTimer m_timer;
+};
+
+// The view a file dialog shows its folder in (its list or its detail view).
+QAbstractItemView* shownView(QFileDialog* dialog)
+{
+    for (const char* name : {"listView", "treeView"})
+        if (auto* v = dialog->findChild<QAbstractItemView*>(QLatin1String(name)); v && v->isVisible())
+            return v;
+    return nullptr;
+}
+
+// Opens the context menu of the entry index in view and clicks its action named action (as Qt
+// names them: "qt_delete_action", "qt_rename_action"); gives whether the action could be
+// clicked (it was there and enabled). The menu is closed again.
+bool clickInContextMenu(QAbstractItemView* view, const QModelIndex& index, const char* action)
+{
+    bool clicked = false;
+    view->setCurrentIndex(index);
+    QTimer::singleShot(100, view, [&clicked, action] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == QLatin1String(action) && a->isEnabled()) {
+                clicked = true;
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+            }
+        if (menu->isVisible())
+            menu->close();
+    });
+    emit view->customContextMenuRequested(view->visualRect(index).center());
+    return clicked;
+}
+
+// Types newName into the editor of an entry that a rename opened, if one opened; true when it did.
+bool typeNewName(QAbstractItemView* view, const QString& newName)
+{
+    QTest::qWait(50);
+    for (auto* editor : view->findChildren<QLineEdit*>())
+        if (editor->isVisible()) {
+            editor->setText(newName);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTest::qWait(100);
+            return true;
+        }
+    return false;
+}
+
+// Every file and folder under folder (hidden ones too), each with its inode.
+QMap<QString, quint64> filesUnder(const QString& folder)
+{
+    QMap<QString, quint64> out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.startsWith(folder + QStringLiteral("/.config"))) // Qt keeps its file dialog's state there ($HOME)
+            continue;
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        out.insert(path.mid(folder.size()), quint64(st.st_ino));
+    }
+    return out;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // The dialog script with the program's real file dialogs.
 class RealFileDialogs : public DialogScript
@@ -208,9 +329,13 @@ int runChild(const QString& setup)
 
 enum class Way { Restore, Backup, Export };
 
+// What the operator does with the files a dialog lists.
+enum class Act { MenuDeleteWal, KeyDeleteWal, DropWalOnPicture, MenuRenameDatabase, KeyRenamePhoto, NewFolder };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Way)
+Q_DECLARE_METATYPE(Act)
 
 class TstFileDialogs : public QObject
 {
@@ -336,19 +461,22 @@ private slots:
         QTest::addColumn<Way>("way");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("message");
-        const QString restoreWorking = "is the working database itself";
-        const QString restoreCompanion = "belongs to the working database (its %1 file): it is no backup";
-        const QString backupCompanion = "belongs to the working database (its %1 file, which holds saved tests";
-        const QString exportCompanion = "belongs to the working database (its %1 file): the export cannot be written over it";
-        QTest::newRow("restore from the database") << Way::Restore << "" << restoreWorking;
-        QTest::newRow("restore from its -wal") << Way::Restore << "-wal" << restoreCompanion.arg("wal");
-        QTest::newRow("restore from its -shm") << Way::Restore << "-shm" << restoreCompanion.arg("shm");
-        QTest::newRow("backup to the database") << Way::Backup << "" << "is the working database: a backup cannot";
-        QTest::newRow("backup to its -wal") << Way::Backup << "-wal" << backupCompanion.arg("wal");
-        QTest::newRow("backup to its -shm") << Way::Backup << "-shm" << backupCompanion.arg("shm");
-        QTest::newRow("export to the database") << Way::Export << "" << "is the working database: the export cannot be written over it";
-        QTest::newRow("export to its -wal") << Way::Export << "-wal" << exportCompanion.arg("wal");
-        QTest::newRow("export to its -shm") << Way::Export << "-shm" << exportCompanion.arg("shm");
+        // Each says what the file is: only the -wal holds saved tests (not yet in the database
+        // file); the -shm is the index of those, a -journal the old pages of a change under way.
+        const QString wal = "belongs to the working database (its wal file, which holds saved tests not yet written into it): ";
+        const QString shm = "belongs to the working database (its shm file, the index of the saved tests in its wal file): ";
+        const QString restoreEnd = " Choose a backup file to restore. Nothing has been restored.";
+        const QString backupEnd = " Choose another file for the backup.";
+        const QString exportEnd = ": the export cannot be written over it. Choose another file for the export. Nothing was written.";
+        QTest::newRow("restore from the database") << Way::Restore << "" << "is the working database itself: its tests are already here." + restoreEnd;
+        QTest::newRow("restore from its -wal") << Way::Restore << "-wal" << wal + "it is no backup, and its tests are already here." + restoreEnd;
+        QTest::newRow("restore from its -shm") << Way::Restore << "-shm" << shm + "it is no backup." + restoreEnd;
+        QTest::newRow("backup to the database") << Way::Backup << "" << "is the working database: a backup cannot be written over it." + backupEnd;
+        QTest::newRow("backup to its -wal") << Way::Backup << "-wal" << wal + "a backup written over it would lose them." + backupEnd;
+        QTest::newRow("backup to its -shm") << Way::Backup << "-shm" << shm + "a backup cannot be written over it." + backupEnd;
+        QTest::newRow("export to the database") << Way::Export << "" << "is the working database" + exportEnd;
+        QTest::newRow("export to its -wal") << Way::Export << "-wal" << wal.chopped(2) + exportEnd;
+        QTest::newRow("export to its -shm") << Way::Export << "-shm" << shm.chopped(2) + exportEnd;
     }
     void workingFileChosenIsRefusedUnopened()
     {
@@ -371,6 +499,225 @@ private slots:
         QCOMPARE(QFileInfo(chosen).size(), sizeBefore);
         QCOMPARE(shell(database(), QStringLiteral("select count(*) from tbl_Details")), QStringLiteral("1"));
         QVERIFY(QFileInfo::exists(database() + QStringLiteral("-wal")));
+    }
+
+    // Each dialog over the program folder with every file listed: the operator deletes the -wal
+    // from the context menu (Yes to "Are you sure") or with the Delete key, drops it on the
+    // Picture folder's row, renames the database from the context menu or a photograph with F2,
+    // makes a new folder. Every file stays where it was, under its name, the locks are held, and
+    // another program reading the database sees the next test stored.
+    void fileDialogChangesNoFile_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<Act>("act");
+        const std::pair<Way, const char*> ways[] = {{Way::Restore, "restore"}, {Way::Backup, "backup"}, {Way::Export, "month export"}};
+        const std::pair<Act, const char*> acts[] = {{Act::MenuDeleteWal, "context menu's Delete on the -wal"},
+                                                    {Act::KeyDeleteWal, "Delete key on the -wal"},
+                                                    {Act::DropWalOnPicture, "-wal dropped on Picture"},
+                                                    {Act::MenuRenameDatabase, "context menu's Rename of the database"},
+                                                    {Act::KeyRenamePhoto, "F2 on a photograph"},
+                                                    {Act::NewFolder, "New Folder"}};
+        for (const auto& [way, wayName] : ways)
+            for (const auto& [act, actName] : acts)
+                QTest::addRow("%s, %s", wayName, actName) << way << act;
+    }
+    void fileDialogChangesNoFile()
+    {
+        QFETCH(Way, way);
+        QFETCH(Act, act);
+        const QString folder = ProgramFolder::path();
+        qputenv("HOME", QFile::encodeName(folder)); // the dialogs open there
+        saveTest(QStringLiteral("AB017000002")); // with its photograph
+        const QString wal = database() + QStringLiteral("-wal"), shm = database() + QStringLiteral("-shm");
+        const QString pictures = ProgramFolder::picturePath();
+        const QStringList photos = QDir(pictures).entryList(QDir::Files);
+        QCOMPARE(photos.size(), 1);
+        const QString photo = pictures + u'/' + photos.first();
+        const QMap<QString, quint64> before = filesUnder(folder);
+        const QStringList databaseLocks = locksOn(database()), shmLocks = locksOn(shm);
+        QVERIFY(!databaseLocks.isEmpty() && !shmLocks.isEmpty());
+
+        YesToEveryQuestion yes;
+        bool acted = false; // the dialog let the operator do it (a menu entry, an editor, a drop target)
+        QString missing;    // what the act could not find in the dialog
+        AtTheFileDialog operatorAt(folder, [&](QFileDialog* dialog) {
+            dialog->setNameFilter(QStringLiteral("All files (*)"));
+            QTest::qWait(100);
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            QAbstractItemView* view = shownView(dialog);
+            if (!model || !view) {
+                missing = QStringLiteral("the dialog's model or view");
+                return;
+            }
+            const auto entry = [&](const QString& path) {
+                const QModelIndex i = model->index(path);
+                if (!i.isValid())
+                    missing += path + u' ';
+                return i;
+            };
+            switch (act) {
+            case Act::MenuDeleteWal:
+                acted = clickInContextMenu(view, entry(wal), "qt_delete_action");
+                break;
+            case Act::KeyDeleteWal:
+                view->setCurrentIndex(entry(wal));
+                view->setFocus();
+                QTest::keyClick(view, Qt::Key_Delete);
+                QTest::qWait(100);
+                break;
+            case Act::DropWalOnPicture: {
+                // What the view does with a drop: onto a row that takes drops, else into the
+                // folder shown.
+                const QModelIndex from = entry(wal), onto = entry(pictures);
+                const bool takesDrops = model->flags(onto) & Qt::ItemIsDropEnabled;
+                std::unique_ptr<QMimeData> dragged(model->mimeData({from}));
+                acted = takesDrops;
+                acted |= model->dropMimeData(dragged.get(), Qt::MoveAction, -1, -1, takesDrops ? onto : view->rootIndex());
+                break;
+            }
+            case Act::MenuRenameDatabase:
+                clickInContextMenu(view, entry(database()), "qt_rename_action");
+                acted = typeNewName(view, QStringLiteral("renamed.sqlite"));
+                break;
+            case Act::KeyRenamePhoto: {
+                dialog->setDirectory(pictures);
+                if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 10000))
+                    missing += QStringLiteral("the listing of Picture");
+                view->setCurrentIndex(entry(photo));
+                view->setFocus();
+                QTest::keyClick(view, Qt::Key_F2);
+                acted = typeNewName(view, QStringLiteral("renamed.qzp"));
+                break;
+            }
+            case Act::NewFolder:
+                if (auto* b = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton")); b && b->isEnabled()) {
+                    acted = true;
+                    b->click();
+                    QTest::qWait(100);
+                    typeNewName(view, QStringLiteral("made"));
+                } else if (!b) {
+                    missing = QStringLiteral("newFolderButton");
+                }
+                break;
+            }
+        });
+        useFileDialog(way);
+        QVERIFY(operatorAt.listed);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not found in the dialog: ") + missing));
+
+        QCOMPARE(filesUnder(folder), before);
+        QVERIFY2(yes.asked.isEmpty(), qPrintable(yes.asked.join(u'|')));
+        QVERIFY(!acted);
+        QVERIFY_STILL_HELD(databaseLocks, database());
+        QVERIFY_STILL_HELD(shmLocks, shm);
+        QCOMPARE(shell(database(), QStringLiteral("select count(*) from tbl_Details")), QStringLiteral("2"));
+        QVERIFY(QFileInfo::exists(wal) && QFileInfo::exists(shm));
+        saveTest(QStringLiteral("AB017000003"));
+        QCOMPARE(shell(database(), QStringLiteral("select PUCCNo from tbl_Details order by PUCCNo")),
+                 QStringLiteral("AB017000001\nAB017000002\nAB017000003"));
+    }
+
+    // A file the program lives on, typed as the backup's or the export's file in the dialog and
+    // Saved: refused with the reason before any question about replacing it ("Nothing was
+    // written." for the export); the file keeps its bytes and its inode, a second copy of the
+    // program is still kept out, the counters are as they were.
+    void programFileRefusedBeforeTheReplaceQuestion_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        const std::pair<const char*, const char*> files[] = {
+            {"database", "is the working database:"},
+            {"-wal", "(its wal file, which holds saved tests not yet written into it):"},
+            {"-shm", "(its shm file, the index of the saved tests in its wal file):"},
+            {"settings", "is the program's settings file (certificate counters, instrument key, passwords):"},
+            {"lock", "is the file that keeps a second copy of Tovix from starting on this installation:"},
+            {"photograph", "is in the folder of the vehicle photographs"},
+            {"new file among the photographs' work files", "is in the folder of the vehicle photographs"}};
+        for (const auto& [kind, reason] : files) {
+            QTest::addRow("backup to the %s", kind) << Way::Backup << kind << reason;
+            QTest::addRow("export to the %s", kind) << Way::Export << kind << reason;
+        }
+        // Typed without its extension, the name the backup completes is the database's.
+        QTest::addRow("backup to the database's name without its extension") << Way::Backup << "database, no extension"
+                                                                               << "is the working database:";
+    }
+    void programFileRefusedBeforeTheReplaceQuestion()
+    {
+        QFETCH(Way, way);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString folder = ProgramFolder::path();
+        qputenv("HOME", QFile::encodeName(folder));
+        saveTest(QStringLiteral("AB017000002"));
+        InstallationLock running(folder); // this copy of the program, as it runs
+        QVERIFY(running.state() != InstallationLock::State::Failed);
+        QString path;
+        QString typed;
+        if (kind.startsWith("database")) {
+            path = database();
+            if (kind.endsWith("no extension"))
+                typed = database().chopped(QStringLiteral(".sqlite").size());
+        } else if (kind.startsWith(u'-'))
+            path = database() + kind;
+        else if (kind == "settings")
+            path = SettingsStore::filePath();
+        else if (kind == "lock")
+            path = ProgramFolder::filePath(QLatin1String(InstallationLock::FileName));
+        else if (kind == "photograph")
+            path = ProgramFolder::picturePath() + u'/' + QDir(ProgramFolder::picturePath()).entryList(QDir::Files).value(0);
+        else
+            path = PhotoFiles::pendingFolder() + QStringLiteral("/april.txt");
+        QVERIFY(kind.startsWith("new") || QFileInfo(path).isFile());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        const quint64 inode = st.st_ino;
+        // The database's own files are not opened here: that would drop the connection's locks.
+        const bool working = BackupStore::workingFileSuffix(path).has_value();
+        const QByteArray bytes = working ? QByteArray() : bytesOf(path);
+        const QString pass = SettingsStore::get(QStringLiteral("PASSPUCC")), fail = SettingsStore::get(QStringLiteral("FAILPUCC"));
+        const QStringList databaseLocks = locksOn(database());
+        QVERIFY(!databaseLocks.isEmpty());
+
+        YesToEveryQuestion yes;
+        AtTheFileDialog operatorAt(folder, [&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            if (!name || !buttons)
+                return;
+            name->setText(typed.isEmpty() ? path : typed);
+            QTest::qWait(50);
+            if (QPushButton* save = buttons->button(QDialogButtonBox::Save))
+                save->click();
+        });
+        fx.script->answerOk(); // the refusal
+        useFileDialog(way);
+        QVERIFY(operatorAt.listed);
+        QVERIFY2(yes.asked.isEmpty(), qPrintable(yes.asked.join(u'|')));
+        QCOMPARE(fx.script->shown().size(), 1);
+        const QString refusal = fx.script->last().text;
+        QVERIFY2(refusal.startsWith(u'\'' + QDir::toNativeSeparators(path) + QStringLiteral("' ")), qPrintable(refusal));
+        QVERIFY2(refusal.contains(reason), qPrintable(refusal));
+        if (way == Way::Export) {
+            QVERIFY2(refusal.endsWith(QLatin1String(" Nothing was written.")), qPrintable(refusal));
+            QCOMPARE(fx.script->last().title, QStringLiteral("Export"));
+        } else {
+            QCOMPARE(fx.script->last().title, QStringLiteral("File selection"));
+        }
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+
+        if (!working)
+            QCOMPARE(bytesOf(path), bytes);
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after) == 0, !kind.startsWith("new"));
+        QCOMPARE(quint64(after.st_ino), inode);
+        InstallationLock second(folder);
+        QCOMPARE(second.state(), InstallationLock::State::HeldElsewhere);
+        QCOMPARE(SettingsStore::get(QStringLiteral("PASSPUCC")), pass);
+        QCOMPARE(SettingsStore::get(QStringLiteral("FAILPUCC")), fail);
+        QVERIFY_STILL_HELD(databaseLocks, database());
+        QCOMPARE(shell(database(), QStringLiteral("select count(*) from tbl_Details")), QStringLiteral("2"));
     }
 
     // The program as a child process: a file dialog over its folder, the database read by another

@@ -583,6 +583,112 @@ private slots:
         script->clear();
     }
 
+    // A click on another control of the window (the other row's Set, Change Print Name) from a
+    // next box holding a refused number: the leaving check's message comes first and alone, the
+    // focus is back in the box, and the click does nothing else (no counter stored, no printer
+    // list). Boxes and the printer list wait in nested event loops, as they do on screen, so a
+    // check still queued would come round inside them. A slow click (the press handled before the
+    // release) gives the same. Once the number is put right, the same click does what it does.
+    void clickElsewhereFromARefusedNextBox_data()
+    {
+        QTest::addColumn<bool>("pass"); // the box left: the pass row's or the fail row's
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("slow");
+        for (const bool slow : {false, true}) {
+            const char* how = slow ? ", slow click" : "";
+            QTest::addRow("pass box, fail row's Set%s", how) << true << "cmdFailPucc" << slow;
+            QTest::addRow("pass box, Change Print Name%s", how) << true << "Command1" << slow;
+            QTest::addRow("fail box, pass row's Set%s", how) << false << "cmdSetPuccno" << slow;
+            QTest::addRow("fail box, Change Print Name%s", how) << false << "Command1" << slow;
+        }
+    }
+    void clickElsewhereFromARefusedNextBox()
+    {
+        QFETCH(bool, pass);
+        QFETCH(QString, target);
+        QFETCH(bool, slow);
+        world();
+        PrinterChoice::useFakePrinters({"Office Laser", "Counter Inkjet"}, "Office Laser");
+        SettingsStore::set("PASSPUCC", "000042");
+        SettingsStore::set("FAILPUCC", "000045");
+        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?), (?, ?)",
+                {numberOf(true, "000042"), "PASS", numberOf(false, "000045"), "FAIL", numberOf(true, "000900", true),
+                 "PASS"});
+        // The printer list waits as the real one does, after it is recorded.
+        struct NestedChoice : DialogScript
+        {
+            QString choose(const Dialogs::Choice& c) override
+            {
+                const QString chosen = DialogScript::choose(c);
+                QEventLoop loop;
+                QTimer::singleShot(100, &loop, &QEventLoop::quit);
+                loop.exec();
+                return chosen;
+            }
+        };
+        script = std::make_unique<NestedChoice>();
+        frmSettings* w = open(frmSettings::Miscellaneous);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QLineEdit* left = pass ? w->Text16 : w->Text18;
+        QLineEdit* other = pass ? w->Text18 : w->Text16;
+        other->setText("50"); // the other row's next number is fine
+        auto* button = w->findChild<QPushButton*>(target);
+        QVERIFY(button && button->isVisible());
+        left->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), left);
+        left->setText("10");
+        const auto boxUp = [](const DialogScript::Shown&) {
+            QEventLoop loop;
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
+            loop.exec();
+            return Dialogs::Answer::Ok;
+        };
+        // Room for what the click would show after, which must not come.
+        script->answerWith(boxUp).answerWith(boxUp).answerChoice("Counter Inkjet").answerWith(boxUp);
+        const auto click = [&] {
+            if (!slow) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+            QTest::mousePress(button, Qt::LeftButton);
+            QTest::qWait(300);
+            QTest::mouseRelease(button, Qt::LeftButton);
+        };
+        click();
+        QTest::qWait(300);
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(script->last().kind, DialogScript::Kind::Message);
+        QCOMPARE(script->last().text,
+                 QString::fromLatin1(pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value"));
+        QCOMPARE(script->last().title, QStringLiteral("Info"));
+        QTRY_COMPARE(QApplication::focusWidget(), left);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000045"));
+        QCOMPARE(PrinterChoice::currentName(), QStringLiteral("Office Laser"));
+        QVERIFY(!button->isDown());
+
+        // Put right, the box lets the same click through.
+        script->clear();
+        left->setText(pass ? "43" : "46");
+        if (target == "Command1")
+            script->answerChoice("Counter Inkjet");
+        script->answerWith(boxUp);
+        click();
+        QTest::qWait(300);
+        QCOMPARE(script->pending(), 0);
+        if (target == "Command1") {
+            QCOMPARE(script->shown().size(), 2);
+            QCOMPARE(script->last().text, QStringLiteral("Default Print was change successfully"));
+            QCOMPARE(PrinterChoice::currentName(), QStringLiteral("Counter Inkjet"));
+        } else {
+            QCOMPARE(script->shown().size(), 1);
+            QCOMPARE(script->last().text, QStringLiteral("Requested changes are done successfully"));
+            QCOMPARE(SettingsStore::get(pass ? "FAILPUCC" : "PASSPUCC"), QStringLiteral("000049"));
+        }
+        QCOMPARE(SettingsStore::get(pass ? "PASSPUCC" : "FAILPUCC"), QString::fromLatin1(pass ? "000042" : "000045"));
+        script->clear();
+    }
+
     void nextBoxesTakeDigitsOnly_data()
     {
         QTest::addColumn<bool>("pass");
