@@ -225,10 +225,13 @@ bool clickInContextMenu(QAbstractItemView* view, const QModelIndex& index, const
 {
     bool clicked = false;
     view->setCurrentIndex(index);
-    QTimer::singleShot(100, view, [&clicked, action] {
+    // The menu runs its own loop: it is looked for until it is up.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, view, [&clicked, &poll, action] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
+        if (!menu || !menu->isVisible())
             return;
+        poll.stop();
         for (QAction* a : menu->actions())
             if (a->objectName() == QLatin1String(action) && a->isEnabled()) {
                 clicked = true;
@@ -237,6 +240,7 @@ bool clickInContextMenu(QAbstractItemView* view, const QModelIndex& index, const
         if (menu->isVisible())
             menu->close();
     });
+    poll.start(50);
     emit view->customContextMenuRequested(view->visualRect(index).center());
     return clicked;
 }
