@@ -407,20 +407,15 @@ QString workFileFor(const QString& destination)
 
 namespace {
 
-// What a working file of the database is, by its suffix: only the -wal holds saved tests that
-// are not yet in the database file.
-QString companionRole(const QString& suffix)
+// What a companion file of the database holds, by its suffix ("-wal", "-shm", "-journal"): only
+// the -wal holds saved tests that are not yet in the database file.
+QString companionHolds(const QString& suffix)
 {
-    if (suffix.isEmpty())
-        return QStringLiteral("is the working database");
     if (suffix == QLatin1String("-wal"))
-        return QStringLiteral("belongs to the working database (its wal file, which holds saved tests not yet "
-                              "written into it)");
+        return QStringLiteral("which holds saved tests not yet written into it");
     if (suffix == QLatin1String("-shm"))
-        return QStringLiteral("belongs to the working database (its shm file, the index of the saved tests in its "
-                              "wal file)");
-    return QStringLiteral("belongs to the working database (its journal file, which keeps the old pages of a change "
-                          "under way)");
+        return QStringLiteral("the index of the saved tests in its wal file");
+    return QStringLiteral("which keeps the old pages of a change under way");
 }
 
 } // namespace
@@ -439,10 +434,16 @@ QString writeRefusal(const QString& path, Writer writer)
                    .arg(shown, backup ? QStringLiteral("a backup") : QStringLiteral("the export"))
             + (backup ? QString() : QStringLiteral(" Nothing was written."));
     if (const std::optional<QString> suffix = workingFileSuffix(path)) {
-        if (backup && *suffix == QLatin1String("-wal"))
-            return QStringLiteral("'%1' %2: a backup written over it would lose them.").arg(shown, companionRole(*suffix))
+        if (suffix->isEmpty())
+            return QStringLiteral("'%1' is the working database: ").arg(shown) + cannot + choose;
+        if (!backup)
+            return QStringLiteral("'%1' belongs to the working database (its %2 file): ").arg(shown, suffix->mid(1)) + cannot
                 + choose;
-        return QStringLiteral("'%1' %2: ").arg(shown, companionRole(*suffix)) + cannot + choose;
+        const QString what = QStringLiteral("'%1' belongs to the working database (its %2 file, %3): ")
+                                 .arg(shown, suffix->mid(1), companionHolds(*suffix));
+        if (*suffix == QLatin1String("-wal"))
+            return what + QStringLiteral("a backup written over it would lose them.") + choose;
+        return what + cannot + choose;
     }
     if (isTheFile(path, SettingsStore::filePath()))
         return QStringLiteral("'%1' is the program's settings file (certificate counters, instrument key, passwords): ")
@@ -635,9 +636,12 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
             throw Refused(QStringLiteral("'%1' is the working database itself: its tests are already here.").arg(native(path))
                           + restore);
         // Only the -wal holds tests (the database's own, already here); the -shm and a -journal hold none.
-        throw Refused(QStringLiteral("'%1' %2: it is no backup%3.")
-                          .arg(native(path), companionRole(*suffix),
-                               *suffix == QLatin1String("-wal") ? QStringLiteral(", and its tests are already here") : QString())
+        const QString what = *suffix == QLatin1String("-wal")
+            ? QStringLiteral("and its tests are already here")
+            : *suffix == QLatin1String("-shm") ? QStringLiteral("only the index of the saved tests in the database's wal file")
+                                               : QStringLiteral("only the old pages of a change under way");
+        throw Refused(QStringLiteral("'%1' belongs to the working database (its %2 file): it is no backup, %3.")
+                          .arg(native(path), suffix->mid(1), what)
                       + restore);
     }
     const QString journal = path + QStringLiteral("-journal");

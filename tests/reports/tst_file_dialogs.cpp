@@ -465,22 +465,20 @@ private slots:
         QTest::addColumn<Way>("way");
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("message");
-        // Each says what the file is: only the -wal holds saved tests (not yet in the database
-        // file); the -shm is the index of those, a -journal the old pages of a change under way.
-        const QString wal = "belongs to the working database (its wal file, which holds saved tests not yet written into it): ";
-        const QString shm = "belongs to the working database (its shm file, the index of the saved tests in its wal file): ";
+        // Each says truly what the file is: only the -wal holds saved tests (not yet in the
+        // database file); the -shm is the index of those.
         const QString restoreEnd = " Choose a backup file to restore. Nothing has been restored.";
         const QString backupEnd = " Choose another file for the backup.";
         const QString exportEnd = ": the export cannot be written over it. Choose another file for the export. Nothing was written.";
         QTest::newRow("restore from the database") << Way::Restore << "" << "is the working database itself: its tests are already here." + restoreEnd;
-        QTest::newRow("restore from its -wal") << Way::Restore << "-wal" << wal + "it is no backup, and its tests are already here." + restoreEnd;
-        QTest::newRow("restore from its -shm") << Way::Restore << "-shm" << shm + "it is no backup." + restoreEnd;
+        QTest::newRow("restore from its -wal") << Way::Restore << "-wal" << "belongs to the working database (its wal file): it is no backup, and its tests are already here." + restoreEnd;
+        QTest::newRow("restore from its -shm") << Way::Restore << "-shm" << "belongs to the working database (its shm file): it is no backup, only the index of the saved tests in the database's wal file." + restoreEnd;
         QTest::newRow("backup to the database") << Way::Backup << "" << "is the working database: a backup cannot be written over it." + backupEnd;
-        QTest::newRow("backup to its -wal") << Way::Backup << "-wal" << wal + "a backup written over it would lose them." + backupEnd;
-        QTest::newRow("backup to its -shm") << Way::Backup << "-shm" << shm + "a backup cannot be written over it." + backupEnd;
+        QTest::newRow("backup to its -wal") << Way::Backup << "-wal" << "belongs to the working database (its wal file, which holds saved tests not yet written into it): a backup written over it would lose them." + backupEnd;
+        QTest::newRow("backup to its -shm") << Way::Backup << "-shm" << "belongs to the working database (its shm file, the index of the saved tests in its wal file): a backup cannot be written over it." + backupEnd;
         QTest::newRow("export to the database") << Way::Export << "" << "is the working database" + exportEnd;
-        QTest::newRow("export to its -wal") << Way::Export << "-wal" << wal.chopped(2) + exportEnd;
-        QTest::newRow("export to its -shm") << Way::Export << "-shm" << shm.chopped(2) + exportEnd;
+        QTest::newRow("export to its -wal") << Way::Export << "-wal" << "belongs to the working database (its wal file)" + exportEnd;
+        QTest::newRow("export to its -shm") << Way::Export << "-shm" << "belongs to the working database (its shm file)" + exportEnd;
     }
     void workingFileChosenIsRefusedUnopened()
     {
@@ -632,8 +630,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         const std::pair<const char*, const char*> files[] = {
             {"database", "is the working database:"},
-            {"-wal", "(its wal file, which holds saved tests not yet written into it):"},
-            {"-shm", "(its shm file, the index of the saved tests in its wal file):"},
+            {"-wal", "belongs to the working database (its wal file"},
+            {"-shm", "belongs to the working database (its shm file"},
             {"settings", "is the program's settings file (certificate counters, instrument key, passwords):"},
             {"lock", "is the file that keeps a second copy of Tovix from starting on this installation:"},
             {"photograph", "is in the folder of the vehicle photographs"},
