@@ -72,23 +72,16 @@ public:
     {
     }
 
-    QString chosen() const { return m_refusedChoice.isEmpty() ? selectedFiles().value(0) : m_refusedChoice; }
-
 protected:
     void accept() override
     {
         const QString path = selectedFiles().value(0);
-        if (m_refused && acceptMode() == AcceptSave && !path.isEmpty() && !QFileInfo(path).isDir() && m_refused(path)) {
-            m_refusedChoice = path;
-            QDialog::accept();
-            return;
-        }
+        setOption(DontConfirmOverwrite, m_refused && !path.isEmpty() && m_refused(path));
         QFileDialog::accept();
     }
 
 private:
     std::function<bool(const QString&)> m_refused;
-    QString m_refusedChoice;
 };
 
 class StandardHandler : public Handler
@@ -188,7 +181,7 @@ public:
         }
         if (dialog.exec() != QDialog::Accepted)
             return {};
-        return dialog.chosen();
+        return dialog.selectedFiles().value(0);
     }
 };
 

@@ -424,15 +424,16 @@ QString writeRefusal(const QString& path, Writer writer)
 {
     const bool backup = writer == Writer::Backup;
     const QString shown = native(path);
-    const QString cannot = backup ? QStringLiteral("a backup cannot be written over it.")
-                                  : QStringLiteral("the export cannot be written over it.");
-    const QString choose = backup ? QStringLiteral(" Choose another file for the backup.")
-                                  : QStringLiteral(" Choose another file for the export. Nothing was written.");
+    const QString written = backup ? QStringLiteral("a backup") : QStringLiteral("the export");
+    const QString nothing = backup ? QString() : QStringLiteral(" Nothing was written.");
+    const QString cannot = written + QStringLiteral(" cannot be written over it.");
+    const QString choose = QStringLiteral(" Choose another file for %1.")
+                               .arg(backup ? QStringLiteral("the backup") : QStringLiteral("the export"))
+        + nothing;
     const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("'%1' is a folder: %2 is written to a file. Choose a file name in that folder.")
-                   .arg(shown, backup ? QStringLiteral("a backup") : QStringLiteral("the export"))
-            + (backup ? QString() : QStringLiteral(" Nothing was written."));
+        return QStringLiteral("'%1' is a folder: %2 is written to a file. Choose a file name in that folder.").arg(shown, written)
+            + nothing;
     if (const std::optional<QString> suffix = workingFileSuffix(path)) {
         if (suffix->isEmpty())
             return QStringLiteral("'%1' is the working database: ").arg(shown) + cannot + choose;
@@ -458,8 +459,8 @@ QString writeRefusal(const QString& path, Writer writer)
     const QString target = resolvedPath(path);
     if (!pictures.isEmpty() && target.startsWith(pictures + u'/'))
         return QStringLiteral("'%1' is in the folder of the vehicle photographs (%2): %3 cannot be written there.")
-                   .arg(shown, native(ProgramFolder::picturePath()), backup ? QStringLiteral("a backup") : QStringLiteral("the export"))
-            + QStringLiteral(" Choose a file in another folder.") + (backup ? QString() : QStringLiteral(" Nothing was written."));
+                   .arg(shown, native(ProgramFolder::picturePath()), written)
+            + QStringLiteral(" Choose a file in another folder.") + nothing;
     if (info.fileName().endsWith(WorkSuffix))
         return QStringLiteral("'%1' has the name Tovix gives its unfinished backups, which the next backup removes.").arg(shown)
             + choose;

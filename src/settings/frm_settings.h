@@ -268,7 +268,6 @@ private:
     bool m_checkingLeftBox = false;
     void nextBoxLeft(QLineEdit* box);
     bool checkLeftNextBox(QWidget* reachedBy = nullptr);
-    friend class LeftNextBoxGuard;
 
     // Analyser exchanges.
     enum class Exchange { None, AdminRead, AdminReadBack, AdminWrite, SystemRead, HeadingWrite, ComTest };

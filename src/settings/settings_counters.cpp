@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 
+#include <functional>
+#include <utility>
+
 using namespace SettingsParts;
 
 namespace {
@@ -120,10 +123,17 @@ void frmSettings::Text17_Change()
 // focus is back in the box and nothing else happens. Only the row's own Set stands in for the
 // check (it checks the number itself). A box that holds the focus again by the time of its check
 // is not checked.
+namespace {
+
+// Hands every press, double click, key and shortcut meant for a control of window to reached
+// first; one it answers true for is dropped.
 class LeftNextBoxGuard : public QObject
 {
 public:
-    explicit LeftNextBoxGuard(frmSettings* window) : QObject(window), m_window(window) {}
+    LeftNextBoxGuard(QWidget* window, std::function<bool(QWidget*)> reached)
+        : QObject(window), m_window(window), m_reached(std::move(reached))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -140,12 +150,15 @@ protected:
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != m_window)
             return false;
-        return m_window->checkLeftNextBox(widget);
+        return m_reached(widget);
     }
 
 private:
-    frmSettings* m_window;
+    QWidget* m_window;
+    std::function<bool(QWidget*)> m_reached;
 };
+
+} // namespace
 
 void frmSettings::nextBoxLeft(QLineEdit* box)
 {
@@ -154,7 +167,7 @@ void frmSettings::nextBoxLeft(QLineEdit* box)
         return;
     m_leftNextBox = box;
     if (!m_leftBoxGuard)
-        m_leftBoxGuard = new LeftNextBoxGuard(this);
+        m_leftBoxGuard = new LeftNextBoxGuard(this, [this](QWidget* reached) { return checkLeftNextBox(reached); });
     qApp->installEventFilter(m_leftBoxGuard);
     QMetaObject::invokeMethod(this, [this] { checkLeftNextBox(); }, Qt::QueuedConnection);
 }

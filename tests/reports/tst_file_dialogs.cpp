@@ -5,6 +5,7 @@
 // sqlite3 shell) leaves the -wal and -shm in place and sees the next test the program stores; and a
 // test saved after such a dialog survives the program being killed. A working file chosen in a
 // dialog is refused before anything opens it.
+#include "backup_fixture.h"
 #include "main_window_fixture.h"
 #include "stored_tests.h"
 #include "test_env.h"
@@ -274,12 +275,6 @@ QMap<QString, quint64> filesUnder(const QString& folder)
         out.insert(path.mid(folder.size()), quint64(st.st_ino));
     }
     return out;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The dialog script with the program's real file dialogs.
@@ -677,7 +672,7 @@ private slots:
         const quint64 inode = st.st_ino;
         // The database's own files are not opened here: that would drop the connection's locks.
         const bool working = BackupStore::workingFileSuffix(path).has_value();
-        const QByteArray bytes = working ? QByteArray() : bytesOf(path);
+        const QByteArray bytes = working ? QByteArray() : BackupFixture::bytesOf(path);
         const QString pass = SettingsStore::get(QStringLiteral("PASSPUCC")), fail = SettingsStore::get(QStringLiteral("FAILPUCC"));
         const QStringList databaseLocks = locksOn(database());
         QVERIFY(!databaseLocks.isEmpty());
@@ -710,7 +705,7 @@ private slots:
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
 
         if (!working)
-            QCOMPARE(bytesOf(path), bytes);
+            QCOMPARE(BackupFixture::bytesOf(path), bytes);
         struct stat after {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &after) == 0, !kind.startsWith("new"));
         QCOMPARE(quint64(after.st_ino), inode);
