@@ -91,20 +91,43 @@ QString SettingsStore::read(const QString& app, const QString& section, const QS
     return s.value(k).toString();
 }
 
-void SettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
+namespace {
+QString& failureText()
+{
+    static QString t;
+    return t;
+}
+} // namespace
+
+QString SettingsStore::lastFailure()
+{
+    return failureText();
+}
+
+bool SettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    return saveAll(app, section, {{key, value}});
+}
+
+bool SettingsStore::saveAll(const QString& app, const QString& section, const QList<std::pair<QString, QString>>& values)
 {
     const QString path = fileFor(app);
-    // The folder of the file is the owner's alone too: in a folder others may write into, they
-    // could replace the file.
     ProgramFolder::makeFolder(QFileInfo(path).absolutePath(), true, true);
     keepToOwner(path);
     QSettings s(path, QSettings::IniFormat);
     s.beginGroup(storedGroup(s, section));
-    QString k = storedKey(s, key);
-    if (k.isEmpty())
-        k = key;
-    s.setValue(k, value);
+    for (const auto& [key, value] : values) {
+        QString k = storedKey(s, key);
+        if (k.isEmpty())
+            k = key;
+        s.setValue(k, value);
+    }
     s.endGroup();
     s.sync();
     keepToOwner(path);
+    if (s.status() != QSettings::NoError) {
+        failureText() = QStringLiteral("%1 could not be written; nothing was stored.").arg(path);
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // The per-user store of the installation's and operator's choices: named text values under an
 // application name and a section. Backed by one INI file; application, section and key names are
@@ -24,12 +27,27 @@ public:
 
     // Read: the stored text, or empty text when none is stored.
     static QString read(const QString& app, const QString& section, const QString& key);
-    // Save: stores the text at once.
-    static void save(const QString& app, const QString& section, const QString& key, const QString& value);
+    // Save: stores the text at once; true once it is in the file. The file is replaced whole by
+    // a new one, or not at all: on false it is as it was, byte for byte, the change is kept
+    // nowhere (no later save carries it), and lastFailure() says why.
+    [[nodiscard]] static bool save(const QString& app, const QString& section, const QString& key,
+                                   const QString& value);
+    // Several values of one section in one write: all of them stored, or none.
+    [[nodiscard]] static bool saveAll(const QString& app, const QString& section,
+                                      const QList<std::pair<QString, QString>>& values);
 
     // The program's own section ("Tovix", "Non-Delhi").
     static QString get(const QString& key) { return read(App, Section, key); }
-    static void set(const QString& key, const QString& value) { save(App, Section, key, value); }
+    [[nodiscard]] static bool set(const QString& key, const QString& value) { return save(App, Section, key, value); }
+    [[nodiscard]] static bool setAll(const QList<std::pair<QString, QString>>& values)
+    {
+        return saveAll(App, Section, values);
+    }
+
+    // Why the last save of this process failed, as the operator is told it: "The disk holding
+    // <folder> is full; nothing was stored. Free some space and try again." or "<file> could
+    // not be written (<the system's reason>); nothing was stored."
+    static QString lastFailure();
 
     static QString filePath();
     static void setFilePath(const QString& path); // empty: back to the default location

@@ -1,0 +1,190 @@
+#include "platform/whole_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The file a name stands for: a symbolic link (or a chain of them) followed to its target, which
+// need not exist yet.
+QString followedLinks(const QString& path)
+{
+    QString p = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo fi(p);
+        if (!fi.isSymLink())
+            break;
+        p = QDir::cleanPath(fi.symLinkTarget());
+    }
+    return p;
+}
+
+// Flushes a folder's entries (the rename) to the disk; a folder that cannot be opened is left.
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+WholeFile::WholeFile(const QString& path, mode_t mode)
+    : m_target(followedLinks(path))
+    , m_mode(mode)
+{
+}
+
+WholeFile::~WholeFile()
+{
+    cancel();
+}
+
+void WholeFile::fail(int error)
+{
+    if (m_error == 0)
+        m_error = error != 0 ? error : EIO;
+}
+
+bool WholeFile::open()
+{
+    if (m_fd >= 0)
+        return !failed();
+    const QFileInfo fi(m_target);
+    for (int tries = 0; tries < 20; ++tries) {
+        const QString work = fi.absolutePath() + u'/' + fi.fileName() + u'.'
+                             + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
+        const int fd = ::open(encoded(work).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_work = work;
+            // A file replaced keeps its permissions; a new one has the mode asked for, as far as
+            // the umask lets it.
+            struct stat st {};
+            if (::stat(encoded(m_target).constData(), &st) == 0 && S_ISREG(st.st_mode))
+                ::fchmod(fd, st.st_mode & 07777);
+            return true;
+        }
+        if (errno != EEXIST) {
+            fail(errno);
+            return false;
+        }
+    }
+    fail(EEXIST);
+    return false;
+}
+
+bool WholeFile::write(const char* data, qint64 size)
+{
+    if (failed())
+        return false;
+    if (m_fd < 0 && !open())
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+            return false;
+        }
+        if (n == 0) {
+            fail(EIO);
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool WholeFile::write(const QByteArray& bytes)
+{
+    return write(bytes.constData(), bytes.size());
+}
+
+bool WholeFile::commit()
+{
+    if (m_done)
+        return !failed();
+    if (m_fd < 0 && !failed())
+        open();
+    if (!failed() && ::fsync(m_fd) != 0)
+        fail(errno);
+    if (m_fd >= 0) {
+        if (::close(m_fd) != 0)
+            fail(errno);
+        m_fd = -1;
+    }
+    if (!failed() && ::rename(encoded(m_work).constData(), encoded(m_target).constData()) != 0)
+        fail(errno);
+    if (failed()) {
+        cancel();
+        return false;
+    }
+    m_done = true;
+    syncFolder(QFileInfo(m_target).absolutePath());
+    return true;
+}
+
+void WholeFile::cancel()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_done && !m_work.isEmpty()) {
+        ::unlink(encoded(m_work).constData());
+        m_work.clear();
+    }
+    if (!m_done)
+        fail(ECANCELED);
+    m_done = true;
+}
+
+bool WholeFile::writeAll(const QString& path, const QByteArray& bytes, mode_t mode, int* error)
+{
+    WholeFile f(path, mode);
+    const bool ok = f.open() && f.write(bytes) && f.commit();
+    if (!ok && error)
+        *error = f.error();
+    return ok;
+}
+
+namespace WriteFailure {
+
+bool isDiskFull(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+QString diskFullText(const QString& folder, const QString& what)
+{
+    return QStringLiteral("The disk holding %1 is full; nothing was %2. Free some space and try again.")
+        .arg(QDir::toNativeSeparators(folder), what);
+}
+
+QString text(const QString& file, int error, const QString& what)
+{
+    if (isDiskFull(error))
+        return diskFullText(QFileInfo(file).absolutePath(), what);
+    return QStringLiteral("%1 could not be written (%2); nothing was %3.")
+        .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(error)), what);
+}
+
+} // namespace WriteFailure

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+// A file written whole or not at all. The bytes go to a new work file beside the name
+// ("<name>.<random>.part", made exclusively, never a file that was there); every write is checked,
+// the work file is flushed to the disk and closed, and only then renamed over the name (and the
+// folder flushed). Until commit() succeeds the name keeps its earlier file byte for byte, or stays
+// absent; a write that fails, or an object dropped before commit(), removes its work file, so a
+// failure leaves nothing behind. A full disk, a file-size limit and an I/O error all show as a
+// failed write(), commit() or open(); error() is the system's error number of the first failure.
+//
+// The name itself is replaced, not written through: a symbolic link is followed to the file it
+// names, and that file is replaced in its own folder. Callers that must not replace a device, a
+// pipe or a socket refuse those before they come here.
+class WholeFile
+{
+public:
+    explicit WholeFile(const QString& path, mode_t mode = 0644);
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    // Makes the work file; false (and error()) when it cannot be made.
+    bool open();
+    // Appends bytes; false once any write has failed (the first failure is kept).
+    bool write(const QByteArray& bytes);
+    bool write(const char* data, qint64 size);
+    // Flushes, closes and renames the work file over the name; false when any step failed (the
+    // work file is then removed and the name keeps what it had).
+    bool commit();
+    // Gives up: the work file is removed.
+    void cancel();
+
+    bool failed() const { return m_error != 0; }
+    int error() const { return m_error; }
+    // The name the bytes will have (a link followed).
+    QString target() const { return m_target; }
+    QString workPath() const { return m_work; }
+
+    // Writes bytes as the whole file at path; on false, *error (when given) holds the error number.
+    static bool writeAll(const QString& path, const QByteArray& bytes, mode_t mode = 0644, int* error = nullptr);
+
+private:
+    void fail(int error);
+
+    QString m_target;
+    QString m_work;
+    mode_t m_mode;
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_done = false;
+};
+
+namespace WriteFailure {
+
+// The disk was full (or the user's quota used up): no space for what was written.
+bool isDiskFull(int error);
+
+// What the operator is told of a write into folder that failed with error (an errno value):
+//   full disk:  "The disk holding <folder> is full; nothing was <what>. Free some space and try again."
+//   otherwise:  "<file> could not be written (<system's text>); nothing was <what>."
+QString text(const QString& file, int error, const QString& what);
+
+// The full-disk text alone, for a writer that learnt it some other way (a database's message).
+QString diskFullText(const QString& folder, const QString& what);
+
+} // namespace WriteFailure
