@@ -3,6 +3,7 @@
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "platform/tovix_error.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,23 +256,22 @@ void addWorkName(const QString& workPath, const QString& otherWorkPath)
     if (sameFile(from, to))
         return;
     ::unlink(to.constData());
-    if (::link(from.constData(), to.constData()) != 0) {
-        // No second link on this file system: a copy, flushed before it counts.
-        QFile::remove(otherWorkPath);
-        if (!QFile::copy(workPath, otherWorkPath)) {
-            QFile::remove(otherWorkPath);
-            throw accessError(QStringLiteral("cannot copy ") + workPath + QStringLiteral(" to"), otherWorkPath);
-        }
-        const int fd = ::open(to.constData(), O_RDONLY);
-        const bool ok = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        if (!ok) {
-            QFile::remove(otherWorkPath);
-            throw accessError(QStringLiteral("cannot copy ") + workPath + QStringLiteral(" to"), otherWorkPath);
-        }
+    if (::link(from.constData(), to.constData()) == 0) {
+        syncFolder(QFileInfo(otherWorkPath).absolutePath());
+        return;
     }
-    syncFolder(QFileInfo(otherWorkPath).absolutePath());
+    // No second link on this file system: a copy, written whole and flushed before it counts.
+    QFile in(workPath);
+    if (!in.open(QIODevice::ReadOnly))
+        throw accessError(QStringLiteral("cannot copy ") + workPath + QStringLiteral(" to"), otherWorkPath);
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw accessError(QStringLiteral("cannot copy ") + workPath + QStringLiteral(" to"), otherWorkPath);
+    struct stat st {};
+    const mode_t mode = ::fstat(in.handle(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    int error = 0;
+    if (!WholeFile::writeAll(otherWorkPath, bytes, mode, &error))
+        throw TovixError(ErrorNo::PathFileAccess, WriteFailure::text(otherWorkPath, error, QStringLiteral("copied")));
 }
 
 namespace {

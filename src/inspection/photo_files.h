@@ -152,7 +152,8 @@ bool moveIntoPlaceIfFree(const QString& pendingPath, const QString& finalPath);
 
 // The photograph of the work file workPath also under the work name otherWorkPath (a second link
 // to it, or a copy where the file system has none), made durable; a stale file of that name is
-// replaced. Throws TovixError 75.
+// replaced. Throws TovixError 75; a copy that cannot be written whole (a full disk) leaves nothing
+// under the name and says why (WriteFailure::text(otherWorkPath, error, "copied")).
 void addWorkName(const QString& workPath, const QString& otherWorkPath);
 
 // Photographs put back by a restore of a backup wait in their own work folder

@@ -37,11 +37,13 @@ QString printToFolder();
 // the path of the PDF file written when printing to a folder, else empty text. Throws TovixError
 // 482 when there is no printer to print on (noPrinterText()), the queue would hold or refuse the
 // job (heldText()) or the print system refuses it (refusedText()), 76 when the PDF folder cannot be
-// made or written. A job the print system takes is kept under jobOwner, when one is given, until
+// made, 75 when the PDF cannot be written whole (a full disk, a file-size limit: no file is left,
+// see writePdf). A job the print system takes is kept under jobOwner, when one is given, until
 // forgetJobs() or cancelJobs() (see below).
 QString print(const Report::ReportModel& model, const QString& printerName = {}, const QString& jobOwner = {});
 
-// Writes the report as a PDF file at path. Throws TovixError 75 when it cannot be written.
+// Writes the report as a PDF file at path, whole or not at all (an earlier file there stays as it
+// was). Throws TovixError 75 when it cannot be written: WriteFailure::text(path, error, "printed").
 void writePdf(const Report::ReportModel& model, const QString& path);
 
 // Where a certificate's positions count from on the paper (its ReportModel::origin), twips from

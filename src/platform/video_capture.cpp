@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "platform/whole_file.h"
 
 #include <QBuffer>
 #include <QCamera>
@@ -16,8 +17,6 @@
 #include <QVBoxLayout>
 #include <QVideoSink>
 #include <QVideoWidget>
-#include <functional>
-#include <unistd.h>
 
 namespace {
 
@@ -69,21 +68,13 @@ QString presentCameras()
     return names.isEmpty() ? QString() : QStringLiteral(" Cameras found: ") + names.join(QStringLiteral(", ")) + u'.';
 }
 
-// Writes a file through write, flushed to the disk before returning; a partial file is removed.
-void writeSynced(const QString& path, const std::function<bool(QFile&)>& write)
+// Writes bytes as the whole file at path (WholeFile): flushed to the disk before returning; on a
+// failure the name keeps what it had and the error names a full disk as such.
+void writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    const auto failure = [&] {
-        return TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: cannot write ") + path);
-    };
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw failure();
-    const bool ok = write(f) && f.flush() && ::fsync(f.handle()) == 0;
-    f.close();
-    if (!ok) {
-        QFile::remove(path);
-        throw failure();
-    }
+    int error = 0;
+    if (!WholeFile::writeAll(path, bytes, 0644, &error))
+        throw TovixError(ErrorNo::PathFileAccess, WriteFailure::text(path, error, QStringLiteral("saved")));
 }
 
 // Places child in frame, filling it (below what is already there).
@@ -307,16 +298,20 @@ void VideoCapture::saveFrame(const QString& path) const
     if (still.jpeg.isEmpty())
         writeJpeg(still.image, path);
     else
-        writeSynced(path, [&](QFile& f) { return f.write(still.jpeg) == still.jpeg.size(); });
+        writeWhole(path, still.jpeg);
 }
 
 void VideoCapture::writeJpeg(const QImage& image, const QString& path)
 {
     if (image.isNull())
         throw TovixError(ErrorNo::NoImage, QStringLiteral("There is no picture to store."));
-    writeSynced(path, [&](QFile& f) {
-        QImageWriter writer(&f, "jpg");
-        writer.setQuality(90);
-        return writer.write(image);
-    });
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setQuality(90);
+    if (!writer.write(image))
+        throw TovixError(ErrorNo::PathFileAccess,
+                         QStringLiteral("Path/File access error: cannot write %1 (%2)").arg(path, writer.errorString()));
+    writeWhole(path, jpeg);
 }

@@ -78,13 +78,14 @@ public:
     // Why there is no image now (empty when there is one).
     QString noImageReason() const;
 
-    // Writes the current still to path as JPEG, complete on return. Throws TovixError 10 when
-    // there is no image (no camera, camera failed, no fresh frame, stand-in image missing or
-    // unreadable), 75 when the file cannot be written.
+    // Writes the current still to path as JPEG, whole (WholeFile) and on the disk on return. Throws
+    // TovixError 10 when there is no image (no camera, camera failed, no fresh frame, stand-in
+    // image missing or unreadable), 75 when the file cannot be written (WriteFailure::text(path,
+    // error, "saved"); the name keeps what it had, no work file is left).
     void saveFrame(const QString& path) const;
 
-    // Writes image as JPEG to path (any name), flushed to the disk before returning. Throws
-    // TovixError 10 for a null image, 75 when the file cannot be written (a partial file is removed).
+    // Writes image as JPEG to path (any name), whole and flushed to the disk before returning.
+    // Throws TovixError 10 for a null image, 75 when the file cannot be written (as saveFrame).
     static void writeJpeg(const QImage& image, const QString& path);
 
     // Tests. A fake frame without an arrival time is a live camera (a new frame at every look);

@@ -3,6 +3,7 @@
 // and for a saved one, with the row, the counters, the photograph file and the toolbar checked.
 #include "certificate_world.h"
 #include "failing_printer.h"
+#include "failing_write.h"
 
 #include "certificates/common/certificate_layout.h"
 #include "certificates/common/certificate_reports.h"
@@ -13,6 +14,7 @@
 #include "platform/printer_choice.h"
 #include "platform/settings_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -548,6 +550,90 @@ private slots:
             QVERIFY(!test->savedUnprinted());
         // Printed: nothing is kept to be cancelled.
         QVERIFY(Printer::keptJobs(QStringLiteral("AB017000042")).isEmpty());
+    }
+
+    void printToAFullFolderFails_data()
+    {
+        QTest::addColumn<FailingWrite::Way>("way");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("savedTestWindow"); // a reprint from the saved-test window
+        for (const auto& [row, way] : {std::pair{"size limit", FailingWrite::Way::SizeLimit},
+                                      std::pair{"full disk, one page free", FailingWrite::Way::DiskOnePageFree},
+                                      std::pair{"full disk", FailingWrite::Way::DiskFull}}) {
+            QTest::addRow("Karnataka, new test, %s", row) << way << 12 << false;
+            QTest::addRow("Delhi, new test, %s", row) << way << 5 << false;
+            QTest::addRow("Karnataka, reprint, %s", row) << way << 12 << true;
+        }
+    }
+
+    // A print to the PDF folder that cannot be written whole is a failed print, as any other:
+    // the error box in the words of a full disk or of the file, the prompt open with Printed
+    // false, the test not marked printed, no question asked, no PDF (cut or empty) and no work
+    // file left, an earlier print untouched. With space again the next Print prints.
+    void printToAFullFolderFails()
+    {
+        QFETCH(FailingWrite::Way, way);
+        QFETCH(int, state);
+        QFETCH(bool, savedTestWindow);
+        FAILING_WRITE_RERUN(way, 4096);
+        Print_Prom* p = nullptr;
+        if (state == 12 && !savedTestWindow) {
+            p = karnatakaTest();
+        } else {
+            app().StateIndex = state;
+            if (savedTestWindow) {
+                savedTestShown(fx);
+            } else {
+                test = testWindowWith();
+                writePhoto(QStringLiteral("P42.qzp"));
+            }
+            fx.click("btnPrint");
+            p = Print_Prom::loaded();
+        }
+        QVERIFY(p);
+        const bool unprinted = test && test->savedUnprinted();
+        const QString folder = fx.env->printFolder();
+        QVERIFY(QDir().mkpath(folder));
+        const QString earlier = folder + QStringLiteral("/earlier.pdf");
+        {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 an earlier print") > 0);
+        }
+
+        fx.script->answerOk();
+        {
+            FailingWrite::During failing(way);
+            p->OKButton->click();
+        }
+        QCOMPARE(fx.script->shown().size(), 1);
+        const auto& error = fx.script->shown()[0];
+        const QString head = QStringLiteral("Error No : 75\r\n\r\n");
+        if (FailingWrite::onDisk(way)) {
+            QCOMPARE(error.text, head + FailingWrite::expectedText(way, earlier, QStringLiteral("printed")));
+        } else {
+            // The print's own name, which is not there.
+            QVERIFY2(error.text.startsWith(head + folder + u'/')
+                         && error.text.endsWith(FailingWrite::expectedText(way, QString(), QStringLiteral("printed"))),
+                     qPrintable(error.text));
+        }
+        QCOMPARE(error.title, QStringLiteral("Print Info"));
+        QCOMPARE(error.icon, Dialogs::Icon::Critical);
+        QCOMPARE(Print_Prom::loaded(), p);
+        QVERIFY(!p->Printed);
+        if (test)
+            QCOMPARE(test->savedUnprinted(), unprinted);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList(QStringLiteral("earlier.pdf")));
+        QCOMPARE(fileBytes(earlier), QByteArray("%PDF-1.4 an earlier print"));
+
+        const bool asks = state == 12 && !savedTestWindow;
+        if (asks)
+            fx.script->answer(Answer::Yes);
+        p->OKButton->click();
+        QCOMPARE(fx.script->shown().size(), asks ? 2 : 1);
+        QCOMPARE(printedFiles(fx).size(), 2);
+        if (test)
+            QVERIFY(!test->savedUnprinted());
     }
 
     void withdrawalCancelsTheWaitingPrint_data()

@@ -1,3 +1,4 @@
+#include "failing_write.h"
 #include "test_env.h"
 
 #include "platform/program_folder.h"
@@ -8,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -185,6 +188,54 @@ private slots:
         const QList<PhotoFiles::Leftover> left = PhotoFiles::restoreLeftovers();
         QCOMPARE(left.size(), 1);
         QCOMPARE(left[0].fileName, QStringLiteral("P5_2.qzp"));
+    }
+
+    // Where the second name cannot be a link (here: another file system), the photograph is
+    // copied; a copy that cannot be written whole fails in the words of a full disk or of the
+    // file, with nothing under the second name, no work file of the copy, and the first intact.
+    void addWorkNameCopyThatCannotBeWritten_data()
+    {
+        FailingWrite::addRows();
+    }
+    void addWorkNameCopyThatCannotBeWritten()
+    {
+        QFETCH(FailingWrite::Way, way);
+        FAILING_WRITE_RERUN(way, 1024);
+        TestEnv env;
+        QVERIFY(QDir().mkpath(PhotoFiles::restoreFolder()));
+        QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tovix-photo-XXXXXX"));
+        struct stat a {}, b {};
+        if (!elsewhere.isValid() || ::stat(QFile::encodeName(elsewhere.path()).constData(), &a) != 0
+            || ::stat(QFile::encodeName(PhotoFiles::restoreFolder()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+            QSKIP("no second file system at /dev/shm here");
+        QImage noise(300, 200, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+        const QString work = elsewhere.filePath(QStringLiteral("photo.qzp"));
+        VideoCapture::writeJpeg(noise, work);
+        QFile in(work);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        QVERIFY(bytes.size() > 8192);
+        const QString next = PhotoFiles::restoreWorkPathFor("AB017000005", "P5_2.qzp");
+
+        QString description;
+        int number = 0;
+        {
+            FailingWrite::During failing(way);
+            number = thrownNumber([&] { PhotoFiles::addWorkName(work, next); }, &description);
+        }
+        QCOMPARE(number, ErrorNo::PathFileAccess);
+        QCOMPARE(description, FailingWrite::expectedText(way, next, QStringLiteral("copied")));
+        QVERIFY(QDir(PhotoFiles::restoreFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        QCOMPARE(QFileInfo(work).size(), bytes.size());
+
+        // Space again: the copy is whole.
+        PhotoFiles::addWorkName(work, next);
+        QFile copy(next);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), bytes);
     }
 
     // The usual name when free, else the first free numbered one; a name is taken by a file,

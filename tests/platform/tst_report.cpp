@@ -1,5 +1,7 @@
 // The report engine: a design copied afresh per build, controls by position and by name, the
 // renderer's twip geometry on an image, page layout of headers and footers, and printing to PDF.
+#include "failing_write.h"
+
 #include "platform/printer.h"
 #include "platform/printer_choice.h"
 #include "platform/report/page_source.h"
@@ -8,10 +10,12 @@
 #include "platform/report/report.h"
 #include "platform/tovix_error.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace Report;
 
@@ -66,6 +70,28 @@ QString pdfText(const QString& path)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Runs a write that is to fail; its TovixError (number 0: it did not fail).
+TovixError failureOf(const std::function<void()>& write)
+{
+    try {
+        write();
+    } catch (const TovixError& e) {
+        return e;
+    }
+    return TovixError(0, QString());
 }
 
 } // namespace
@@ -379,6 +405,48 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("CERTIFICATE OF TEST")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("DL1CAB1234")));
         QVERIFY(text.contains(QStringLiteral("RED TEXT")));
+    }
+
+    // A print to the PDF folder that cannot be written whole is a failed print: error 75 in the
+    // words of a full disk or of the file, no PDF under the print's name (cut or empty) and no
+    // work file left, the earlier print untouched. A PDF written over an earlier one keeps it.
+    void printThatCannotBeWrittenFails_data()
+    {
+        FailingWrite::addRows();
+    }
+    void printThatCannotBeWrittenFails()
+    {
+        QFETCH(FailingWrite::Way, way);
+        FAILING_WRITE_RERUN(way, 1024);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/prints");
+        qputenv(Printer::PrintToVariable, folder.toLocal8Bit());
+        ReportModel m = ReportModel::fromDesign(Design);
+        m.control(3, 4).caption = QStringLiteral("DL1CAB1234");
+        const QString earlier = Printer::print(m);
+        const QByteArray earlierBytes = fileBytes(earlier);
+        QVERIFY(earlierBytes.startsWith("%PDF") && earlierBytes.size() > 8192);
+
+        FailingWrite::During failing(way);
+        const TovixError printed = failureOf([&] { Printer::print(m); });
+        const TovixError written = failureOf([&] { Printer::writePdf(m, earlier); });
+        failing.end();
+        qunsetenv(Printer::PrintToVariable);
+
+        QCOMPARE(printed.number, ErrorNo::PathFileAccess);
+        if (FailingWrite::onDisk(way)) {
+            QCOMPARE(printed.description, FailingWrite::expectedText(way, earlier, QStringLiteral("printed")));
+        } else {
+            // The print's own name, which is not there.
+            const QString tail = FailingWrite::expectedText(way, QString(), QStringLiteral("printed"));
+            QVERIFY2(printed.description.startsWith(folder + QStringLiteral("/dsrSample-"))
+                         && printed.description.endsWith(tail.mid(tail.indexOf(u' '))),
+                     qPrintable(printed.description));
+        }
+        QCOMPARE(written.number, ErrorNo::PathFileAccess);
+        QCOMPARE(written.description, FailingWrite::expectedText(way, earlier, QStringLiteral("printed")));
+        QCOMPARE(entries(folder), QStringList(QFileInfo(earlier).fileName()));
+        QCOMPARE(fileBytes(earlier), earlierBytes);
     }
 
     // No printer at all, and no PDF folder: the operator is told so plainly.

@@ -1,3 +1,4 @@
+#include "failing_write.h"
 #include "test_env.h"
 
 #include "platform/clock.h"
@@ -118,6 +119,62 @@ private slots:
         VideoCapture::useFakeFrame(colouredFrame(Qt::white, {8, 8}));
         VideoCapture camera;
         QCOMPARE(saveError(camera, env.programFolder() + "/missing-folder/frame.qzp"), ErrorNo::PathFileAccess);
+    }
+
+    // A photograph that cannot be written whole (a full disk, a file-size limit) is a failed
+    // write in the words of a full disk or of the file: the name keeps the photograph it had, no
+    // cut or empty file and no work file is left. So for a camera's frame and for a stand-in
+    // JPEG stored byte for byte.
+    void photographThatCannotBeWrittenFails_data()
+    {
+        QTest::addColumn<FailingWrite::Way>("way");
+        QTest::addColumn<bool>("standIn");
+        for (const bool standIn : {false, true})
+            for (const auto& [row, way] : {std::pair{"size limit", FailingWrite::Way::SizeLimit},
+                                          std::pair{"full disk, one page free", FailingWrite::Way::DiskOnePageFree},
+                                          std::pair{"full disk", FailingWrite::Way::DiskFull}})
+                QTest::addRow("%s, %s", standIn ? "stand-in JPEG" : "camera", row) << way << standIn;
+    }
+    void photographThatCannotBeWrittenFails()
+    {
+        QFETCH(FailingWrite::Way, way);
+        QFETCH(bool, standIn);
+        FAILING_WRITE_RERUN(way, 1024);
+        TestEnv env;
+        // Noise, so that the JPEG is far larger than a page.
+        QImage frame(400, 300, QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+        const QString image = env.programFolder() + "/stand-in.jpg";
+        if (standIn) {
+            QVERIFY(frame.save(image, "jpg"));
+            qputenv("TOVIX_CAMERA_IMAGE", image.toLocal8Bit());
+        } else {
+            VideoCapture::useFakeFrame(frame);
+        }
+        VideoCapture camera;
+        const QString folder = env.programFolder() + "/Picture";
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/P7.qzp";
+        VideoCapture::writeJpeg(colouredFrame(Qt::green, {16, 16}), path);
+        const QByteArray earlier = fileBytes(path);
+        QVERIFY(!earlier.isEmpty());
+
+        QString description;
+        int number = 0;
+        {
+            FailingWrite::During failing(way);
+            number = saveError(camera, path, &description);
+        }
+        QCOMPARE(number, ErrorNo::PathFileAccess);
+        QCOMPARE(description, FailingWrite::expectedText(way, path, QStringLiteral("saved")));
+        QCOMPARE(fileBytes(path), earlier);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList(QStringLiteral("P7.qzp")));
+        // Space again: the same save goes through.
+        QCOMPARE(saveError(camera, path), 0);
+        QVERIFY(fileBytes(path).size() > 8192);
     }
 
     // A camera that stops sending keeps its last frame; that frame is the photograph only when it

@@ -2,6 +2,7 @@
 // pseudo-terminal: a run fills the grid, Save stores a record, the date list loads it, Update
 // rewrites only the record on show; refusals, the port's life and the page's boxes.
 #include "dialog_script.h"
+#include "failing_write.h"
 #include "test_env.h"
 
 #include "analyser_simulator.h"
@@ -651,6 +652,58 @@ private slots:
         const QString text = pdfTextOf(env->printFolder());
         QVERIFY2(text.simplified().contains(address), qPrintable(text));
         QVERIFY2(text.contains(Report::CutMark), qPrintable(text));
+        r->close();
+    }
+
+    // A print of the report that cannot be written whole to the PDF folder is a failed print:
+    // the report's error box in the words of a full disk or of the file, no PDF (cut or empty)
+    // and no work file left, an earlier print untouched; with space again Print prints.
+    void reportPrintToAFullFolderFails_data()
+    {
+        FailingWrite::addRows();
+    }
+    void reportPrintToAFullFolderFails()
+    {
+        QFETCH(FailingWrite::Way, way);
+        FAILING_WRITE_RERUN(way, 4096);
+        openPage(201, 0);
+        typeDetails();
+        w->cmdCalReport->click();
+        w = nullptr;
+        dsrCalReport* r = dsrCalReport::loaded();
+        QVERIFY(r);
+        const QString folder = env->printFolder();
+        QVERIFY(QDir().mkpath(folder));
+        const QString earlier = folder + QStringLiteral("/earlier.pdf");
+        {
+            QFile f(earlier);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 an earlier print") > 0);
+        }
+
+        script->answerOk();
+        {
+            FailingWrite::During failing(way);
+            r->cmdPrint->click();
+        }
+        QCOMPARE(script->shown().size(), 1);
+        const QString head = QStringLiteral("Error Number : 75\r,");
+        if (FailingWrite::onDisk(way)) {
+            QCOMPARE(script->last().text, head + FailingWrite::expectedText(way, earlier, QStringLiteral("printed")));
+        } else {
+            QVERIFY2(script->last().text.startsWith(head + folder + u'/')
+                         && script->last().text.endsWith(FailingWrite::expectedText(way, QString(), QStringLiteral("printed"))),
+                     qPrintable(script->last().text));
+        }
+        QCOMPARE(script->last().title, QStringLiteral("Calibration Report"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList(QStringLiteral("earlier.pdf")));
+        QFile f(earlier);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("%PDF-1.4 an earlier print"));
+
+        r->cmdPrint->click();
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
         r->close();
     }
 

@@ -6,10 +6,12 @@
 #include "platform/report/page_source.h"
 #include "platform/report/renderer.h"
 #include "platform/tovix_error.h"
+#include "platform/whole_file.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -33,6 +35,21 @@ QString freePath(const QString& folder, const QString& name)
         path = stem + u'-' + QString::number(n) + QStringLiteral(".pdf");
     return path;
 }
+
+// The PDF writer's output handed, as it comes, to a file written whole or not at all: the writer
+// sees no failed write, the file remembers it.
+class WholeFileDevice : public QIODevice
+{
+public:
+    explicit WholeFileDevice(WholeFile& file) : m_file(file) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override { return m_file.write(data, size) ? size : -1; }
+
+private:
+    WholeFile& m_file;
+};
 
 } // namespace
 
@@ -62,13 +79,27 @@ bool paintPages(QPagedPaintDevice& device, PageSource& source)
 
 void writePagesPdf(PageSource& source, const QString& path)
 {
-    QPdfWriter pdf(path);
-    pdf.setTitle(source.caption());
-    pdf.setCreator(QStringLiteral("Tovix"));
-    pdf.setResolution(1200);
-    pdf.setPageLayout(layoutOf(source));
-    if (!paintPages(pdf, source))
+    WholeFile file(path);
+    if (!file.open())
+        throw TovixError(ErrorNo::PathFileAccess, WriteFailure::text(path, file.error(), QStringLiteral("printed")));
+    bool painted = false;
+    {
+        WholeFileDevice device(file);
+        QPdfWriter pdf(&device);
+        pdf.setTitle(source.caption());
+        pdf.setCreator(QStringLiteral("Tovix"));
+        pdf.setResolution(1200);
+        pdf.setPageLayout(layoutOf(source));
+        painted = paintPages(pdf, source);
+    }
+    // A page the writer could not finish, or bytes that did not reach the disk: no file under the
+    // name (an earlier one stays as it was).
+    if (!painted && !file.failed()) {
+        file.cancel();
         throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + path);
+    }
+    if (!painted || !file.commit())
+        throw TovixError(ErrorNo::PathFileAccess, WriteFailure::text(path, file.error(), QStringLiteral("printed")));
 }
 
 QString printPages(PageSource& source, const QString& printerName, const QString& jobOwner)

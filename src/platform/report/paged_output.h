@@ -20,7 +20,8 @@ QPageLayout paperLayout(double pageWidth, double pageHeight);
 // Prints every page (on printerName, or the program's printer choice when empty). Returns the
 // path of the PDF file written when printing to a folder, else empty text. Throws TovixError:
 // 482 no printer, a queue that is stopped or not accepting jobs (nothing is sent to it) or the
-// printer refused the job, 76 the PDF folder cannot be made, and the row source's own errors. A
+// printer refused the job, 76 the PDF folder cannot be made, 75 the PDF cannot be written whole
+// (writePagesPdf: no file is left under its name), and the row source's own errors. A
 // job the print system takes is kept under jobOwner when one is given (Printer::keepJob).
 QString printPages(PageSource& source, const QString& printerName = {}, const QString& jobOwner = {});
 
@@ -28,7 +29,9 @@ QString printPages(PageSource& source, const QString& printerName = {}, const QS
 // the painter or a new page.
 bool paintPages(QPagedPaintDevice& device, PageSource& source);
 
-// Writes every page as a PDF file at path. Throws TovixError 75 when it cannot be written.
+// Writes every page as a PDF file at path, whole or not at all (WholeFile): until the last byte
+// is on the disk the name keeps what it had. Throws TovixError 75 when it cannot be written, with
+// WriteFailure's words ("... nothing was printed."), a full disk named as such.
 void writePagesPdf(PageSource& source, const QString& path);
 
 } // namespace Report
