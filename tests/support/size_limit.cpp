@@ -1,16 +1,23 @@
 #include "size_limit.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 SizeLimit::SizeLimit(qint64 bytes)
 {
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    rlimit lowered = m_old;
-    lowered.rlim_cur = rlim_t(bytes);
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    m_soft = r.rlim_cur;
+    r.rlim_cur = rlim_t(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &r);
 }
 
 SizeLimit::~SizeLimit()
 {
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = rlim_t(m_soft);
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, m_handler);
 }

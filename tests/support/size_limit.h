@@ -2,13 +2,10 @@
 
 #include <QtGlobal>
 
-#include <csignal>
-#include <sys/resource.h>
-
-// A file-size limit for the life of this object: no file this process writes grows past bytes
-// (the database and logs included, so keep it around the write under test only). Only the soft
-// limit is lowered and SIGXFSZ is ignored, so a write past it fails with EFBIG instead of ending
-// the process; both are put back when the object goes.
+// While it lives, no file of this process can grow past the given size: a write that would fails
+// with EFBIG (SIGXFSZ is ignored meanwhile, so the process is not stopped by it). Only the soft
+// limit is lowered, so the earlier one comes back at the end. It holds for every file the
+// process writes, the database and logs too: set it just around the write under test.
 class SizeLimit
 {
 public:
@@ -18,6 +15,6 @@ public:
     SizeLimit& operator=(const SizeLimit&) = delete;
 
 private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
+    unsigned long long m_soft = 0;
+    void (*m_handler)(int) = nullptr;
 };
