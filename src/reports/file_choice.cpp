@@ -44,7 +44,7 @@ QString savePath(const QString& title, const QString& proposed, const QString& f
         if (QFileInfo::exists(path)) {
             const Dialogs::Answer a = Dialogs::message(
                 QDir::toNativeSeparators(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                title, Dialogs::Icon::Exclamation, Dialogs::Buttons::YesNo);
+                title, Dialogs::Icon::Exclamation, Dialogs::Buttons::YesNo, Dialogs::Answer::No);
             if (a != Dialogs::Answer::Yes)
                 return {};
         }

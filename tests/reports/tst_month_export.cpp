@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <optional>
+
 using namespace SavedTests;
 
 namespace {
@@ -350,7 +352,7 @@ private slots:
     }
 
     // The dialog asks before replacing the name it gives back; a name completed here with the
-    // extension is asked about here.
+    // extension is asked about here, with No as the default button as the dialog's own question.
     void replacingAsksFirst()
     {
         addFixtureMonth();
@@ -362,6 +364,14 @@ private slots:
         QCOMPARE(script.shown().size(), 2);
         QVERIFY(script.last().text.contains("already exists"));
         QCOMPARE(script.last().buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(script.last().defaultButton, std::optional(Dialogs::Answer::No));
+        QCOMPARE(readAll(existing), QByteArray("old"));
+
+        // Enter, as on the dialog's own question, keeps the file.
+        script.clear();
+        script.answerFile(out + "/march").answerEnter();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.shown().size(), 2);
         QCOMPARE(readAll(existing), QByteArray("old"));
 
         script.clear();
