@@ -1,6 +1,7 @@
 #include "reports/file_choice.h"
 
 #include "platform/dialogs.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,8 +74,7 @@ bool diskFull(const QString& errorText, const QString& folder)
 
 QString diskFullText(const QString& folder, const QString& what)
 {
-    return QStringLiteral("The disk holding %1 is full; nothing was %2. Free some space and try again.")
-        .arg(QDir::toNativeSeparators(folder), what);
+    return WriteFailure::diskFullText(folder, what);
 }
 
 } // namespace FileChoice

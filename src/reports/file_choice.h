@@ -37,6 +37,7 @@ QString openPath(const QString& title, const QString& folder, const QString& fil
 bool diskFull(const QString& errorText, const QString& folder);
 
 // "The disk holding <folder> is full; nothing was <what>. Free some space and try again."
+// (WriteFailure::diskFullText)
 QString diskFullText(const QString& folder, const QString& what);
 
 } // namespace FileChoice
