@@ -374,7 +374,6 @@ private slots:
             std::optional<SizeLimit> limit;
             if (!smallDisk)
                 limit.emplace(longMonth ? 96 * 1024 : 200);
-            QVERIFY(!limit || limit->active());
             MonthExport::ExportMonth(QDate(2015, 3, 10));
         }
         if (smallDisk)

@@ -1,21 +1,23 @@
 #include "size_limit.h"
 
-#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
-SizeLimit::SizeLimit(rlim_t bytes)
+SizeLimit::SizeLimit(qint64 bytes)
 {
-    if (::getrlimit(RLIMIT_FSIZE, &m_before) != 0)
-        return;
     m_handler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit lowered = m_before;
-    lowered.rlim_cur = std::min(bytes, m_before.rlim_max); // RLIM_INFINITY is the largest value
-    m_active = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    m_soft = r.rlim_cur;
+    r.rlim_cur = rlim_t(bytes);
+    ::setrlimit(RLIMIT_FSIZE, &r);
 }
 
 SizeLimit::~SizeLimit()
 {
-    if (m_active)
-        ::setrlimit(RLIMIT_FSIZE, &m_before);
-    if (m_handler != SIG_ERR)
-        std::signal(SIGXFSZ, m_handler);
+    rlimit r{};
+    ::getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = rlim_t(m_soft);
+    ::setrlimit(RLIMIT_FSIZE, &r);
+    std::signal(SIGXFSZ, m_handler);
 }

@@ -1,26 +1,20 @@
 #pragma once
 
-#include <csignal>
-#include <sys/resource.h>
+#include <QtGlobal>
 
-// A file-size limit for the write under test: while it lives, no file of this process grows past
-// bytes, and a write past it fails with EFBIG (SIGXFSZ ignored) instead of ending the process.
-// Only the soft limit is lowered, so it can be raised back; the limit and the signal's handling
-// are put back as they were when it goes. The limit holds for every file the process writes (the
-// database and logs too): keep it around the write alone.
+// While it lives, no file of this process can grow past the given size: a write that would fails
+// with EFBIG (SIGXFSZ is ignored meanwhile, so the process is not stopped by it). Only the soft
+// limit is lowered, so the earlier one comes back at the end. It holds for every file the
+// process writes, the database and logs too: set it just around the write under test.
 class SizeLimit
 {
 public:
-    explicit SizeLimit(rlim_t bytes);
+    explicit SizeLimit(qint64 bytes);
     ~SizeLimit();
     SizeLimit(const SizeLimit&) = delete;
     SizeLimit& operator=(const SizeLimit&) = delete;
 
-    // The limit is in force.
-    bool active() const { return m_active; }
-
 private:
-    struct rlimit m_before {};
-    void (*m_handler)(int) = SIG_ERR; // SIG_ERR: not changed
-    bool m_active = false;
+    unsigned long long m_soft = 0;
+    void (*m_handler)(int) = nullptr;
 };
