@@ -100,7 +100,7 @@ private slots:
         env = std::make_unique<TestEnv>();
         env->openDatabase();
         app().CentreStationCode = QStringLiteral("017");
-        SettingsStore::set(QStringLiteral("Valid"), QStringLiteral("3 Months"));
+        QVERIFY(SettingsStore::set(QStringLiteral("Valid"), QStringLiteral("3 Months")));
         Clock::setFake(QDateTime(QDate(2016, 6, 15), QTime(10, 0)));
         out = env->programFolder() + QStringLiteral("/out");
         QDir().mkpath(out);
