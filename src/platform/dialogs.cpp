@@ -109,6 +109,17 @@ public:
         case Buttons::RetryCancel: b = QMessageBox::Retry | QMessageBox::Cancel; break;
         }
         box.setStandardButtons(b);
+        if (m.defaultButton) {
+            switch (*m.defaultButton) {
+            case Answer::Ok: box.setDefaultButton(QMessageBox::Ok); break;
+            case Answer::Cancel: box.setDefaultButton(QMessageBox::Cancel); break;
+            case Answer::Abort: box.setDefaultButton(QMessageBox::Abort); break;
+            case Answer::Retry: box.setDefaultButton(QMessageBox::Retry); break;
+            case Answer::Ignore: box.setDefaultButton(QMessageBox::Ignore); break;
+            case Answer::Yes: box.setDefaultButton(QMessageBox::Yes); break;
+            case Answer::No: box.setDefaultButton(QMessageBox::No); break;
+            }
+        }
         switch (box.exec()) {
         case QMessageBox::Cancel: return Answer::Cancel;
         case QMessageBox::Abort: return Answer::Abort;
@@ -225,9 +236,10 @@ void setHandler(Handler* h)
     current() = h;
 }
 
-Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons)
+Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons,
+               std::optional<Answer> defaultButton)
 {
-    return handler()->message(Message{text, titleOrDefault(title), icon, buttons});
+    return handler()->message(Message{text, titleOrDefault(title), icon, buttons, defaultButton});
 }
 
 void error(const QString& prefix, int number, const QString& separator, const QString& description,

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -25,6 +26,8 @@ struct Message
     QString title;
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
+    // The button Enter presses; none given: the box's own choice (Yes of Yes and No, OK, Abort, Retry).
+    std::optional<Answer> defaultButton{};
 };
 
 struct Input
@@ -68,9 +71,10 @@ public:
     virtual QString choose(const Choice& c) = 0;
 };
 
-// An empty title gives the program's default title.
+// An empty title gives the program's default title; defaultButton is the button Enter presses
+// (one of buttons; none given: the box's own choice, Yes of Yes and No).
 Answer message(const QString& text, const QString& title = {}, Icon icon = Icon::None,
-               Buttons buttons = Buttons::Ok);
+               Buttons buttons = Buttons::Ok, std::optional<Answer> defaultButton = std::nullopt);
 // The error box of a handler that trapped a failure: prefix + number + separator + description,
 // error icon, OK. Each handler has its own wording ("Error No : ", "Error Number : ", "Error No:")
 // and line breaks; an empty title gives the program's default title.

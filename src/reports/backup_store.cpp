@@ -418,6 +418,23 @@ QString companionHolds(const QString& suffix)
     return QStringLiteral("which keeps the old pages of a change under way");
 }
 
+// What the file at path is when it is there and neither an ordinary file nor a folder (after
+// links): "a named pipe", "a device", "a socket"; empty text otherwise. Only stat() is asked:
+// opening a pipe waits for the other end.
+QString specialFileKind(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return {};
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
+
 } // namespace
 
 QString writeRefusal(const QString& path, Writer writer)
@@ -434,6 +451,12 @@ QString writeRefusal(const QString& path, Writer writer)
     if (info.isDir())
         return QStringLiteral("'%1' is a folder: %2 is written to a file. Choose a file name in that folder.").arg(shown, written)
             + nothing;
+    // Written over, a pipe, a device or a socket would be replaced by an ordinary file.
+    if (const QString kind = specialFileKind(path); !kind.isEmpty()) {
+        const QString what = info.isSymLink() ? QStringLiteral("'%1' leads to %2 ('%3')").arg(shown, kind, native(resolvedPath(path)))
+                                              : QStringLiteral("'%1' is %2").arg(shown, kind);
+        return what + QStringLiteral(", not an ordinary file: ") + cannot + choose;
+    }
     if (const std::optional<QString> suffix = workingFileSuffix(path)) {
         if (suffix->isEmpty())
             return QStringLiteral("'%1' is the working database: ").arg(shown) + cannot + choose;

@@ -29,7 +29,8 @@
 // and so is a temporary file of the earlier naming ".<name>.sqlite.XXXXXX" that holds nothing but
 // a test table. A destination that is the database or one of its companion files (-wal, -shm,
 // -journal), the settings file or a file in the photographs folder is refused, by identity as
-// well as by name (a link, another spelling of the same file).
+// well as by name (a link, another spelling of the same file), and so is one that is not an
+// ordinary file (a named pipe, a device, a socket).
 //
 // A restore appends the tests of a backup file to the working database in one transaction, a
 // batch of the file's rows at a time. The file may also be a whole Tovix database (another
@@ -112,7 +113,8 @@ std::optional<QString> workingFileSuffix(const QString& path);
 enum class Writer { Backup, Export };
 
 // Why writer may not write at path (the path, the reason and what to do), or empty text: a folder;
-// a file the program lives on: the database or one of its companion files (-wal, -shm,
+// a named pipe, a device or a socket (anything there that is not an ordinary file); a file the
+// program lives on: the database or one of its companion files (-wal, -shm,
 // -journal), the settings file, the lock file that keeps a second copy from starting, anything in
 // the photographs folder (its work folders too); a backup's work name. By name after links and by
 // identity; nothing is opened. The export's refusals end with "Nothing was written.".

@@ -1,6 +1,7 @@
 #include "reports/file_choice.h"
 
 #include "platform/dialogs.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +45,7 @@ QString savePath(const QString& title, const QString& proposed, const QString& f
         if (QFileInfo::exists(path)) {
             const Dialogs::Answer a = Dialogs::message(
                 QDir::toNativeSeparators(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                title, Dialogs::Icon::Exclamation, Dialogs::Buttons::YesNo);
+                title, Dialogs::Icon::Exclamation, Dialogs::Buttons::YesNo, Dialogs::Answer::No);
             if (a != Dialogs::Answer::Yes)
                 return {};
         }
@@ -73,8 +74,7 @@ bool diskFull(const QString& errorText, const QString& folder)
 
 QString diskFullText(const QString& folder, const QString& what)
 {
-    return QStringLiteral("The disk holding %1 is full; nothing was %2. Free some space and try again.")
-        .arg(QDir::toNativeSeparators(folder), what);
+    return WriteFailure::diskFullText(folder, what);
 }
 
 } // namespace FileChoice

@@ -23,8 +23,8 @@ QString plainFileName(const QString& name);
 // for is refused: the reason is shown, titled refusalTitle, with the error icon, and nothing is
 // chosen; it comes before any question about replacing the file. The standard dialog asks before
 // replacing any other file it returns; when the extension is added here and a file of the
-// completed name exists, the same question is asked here, titled as the dialog (No: nothing is
-// chosen).
+// completed name exists, the same question is asked here, titled as the dialog, with No as its
+// default button as the dialog's own has (No: nothing is chosen).
 QString savePath(const QString& title, const QString& proposed, const QString& filter, const QString& extension,
                  const std::function<QString(const QString& path)>& refusal, const QString& refusalTitle);
 
@@ -37,6 +37,7 @@ QString openPath(const QString& title, const QString& folder, const QString& fil
 bool diskFull(const QString& errorText, const QString& folder);
 
 // "The disk holding <folder> is full; nothing was <what>. Free some space and try again."
+// (WriteFailure::diskFullText)
 QString diskFullText(const QString& folder, const QString& what);
 
 } // namespace FileChoice

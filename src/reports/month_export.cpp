@@ -7,6 +7,7 @@
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "platform/whole_file.h"
 #include "reports/backup_store.h"
 #include "reports/file_choice.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -294,14 +294,17 @@ bool writeFile(const QString& path, const QDate& first, const QDate& last, const
                               .arg(selectList()),
                           {Dates::toIso(first), Dates::toIso(last)});
 
-    QSaveFile file(path);
-    auto failed = [&file, &path] {
-        return TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ")
-                                                       + QDir::toNativeSeparators(path) + QStringLiteral(" (")
-                                                       + file.errorString() + u')');
+    // Every write is checked, the flush to the disk and the rename too: a full disk or a size
+    // limit met at any point leaves the earlier file of the name as it was and no work file.
+    WholeFile file(path);
+    auto failed = [&file]() {
+        const QString text = WriteFailure::text(file.target(), file.error(), QStringLiteral("written"));
+        if (WriteFailure::isDiskFull(file.error()))
+            throw BackupStore::DiskFull(text);
+        throw TovixError(ErrorNo::PathFileAccess, text);
     };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed();
+    if (!file.open())
+        failed();
     QByteArray buffer;
     buffer.reserve(FlushAt + 4096);
     LineBuilder lines(stationCode, validSetting);
@@ -313,17 +316,17 @@ bool writeFile(const QString& path, const QDate& first, const QDate& last, const
         lines.append(buffer, fields);
         buffer += "\r\n";
         if (buffer.size() >= FlushAt) {
-            if (file.write(buffer) != buffer.size())
-                throw failed();
+            if (!file.write(buffer))
+                failed();
             buffer.resize(0); // keeps its room for the next lines
         }
         if (++done % ProgressEvery == 0 && progress && !progress(done, total)) {
-            file.cancelWriting();
+            file.cancel();
             return false;
         }
     }
-    if (file.write(buffer) != buffer.size() || !file.commit())
-        throw failed();
+    if (!file.write(buffer) || !file.commit())
+        failed();
     if (progress)
         progress(total, total);
     return true;
@@ -342,7 +345,6 @@ void ExportMonth(const QDate& chosenDay, QWidget* window)
     }
     const QDate first = firstDay(chosenDay);
     const QDate last = lastDay(chosenDay);
-    QString folder;
     try {
         if (countTests(first, last) == 0) {
             Dialogs::message(QStringLiteral("No data Found"), QStringLiteral("Info"), Dialogs::Icon::Information);
@@ -358,19 +360,17 @@ void ExportMonth(const QDate& chosenDay, QWidget* window)
             QStringLiteral("Export"));
         if (path.isEmpty())
             return;
-        folder = QFileInfo(path).absolutePath();
         const QString valid = SettingsStore::get(QStringLiteral("Valid"));
         app().ValidityText = valid;
         StepProgress progress(window, QStringLiteral("Exporting"));
         if (!writeFile(path, first, last, station, valid, progress.callback()))
             return;
+    } catch (const BackupStore::Explained& e) {
+        Dialogs::message(e.description, QStringLiteral("Export"), Dialogs::Icon::Critical);
+        return;
     } catch (const TovixError& e) {
-        if (!folder.isEmpty() && FileChoice::diskFull(e.description, folder))
-            Dialogs::message(FileChoice::diskFullText(folder, QStringLiteral("written")), QStringLiteral("Export"),
-                             Dialogs::Icon::Critical);
-        else
-            Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description,
-                           QStringLiteral("Export"));
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description,
+                       QStringLiteral("Export"));
         return;
     }
     Dialogs::message(QStringLiteral("The Export Operation is Successful done."), QStringLiteral("Info"),

@@ -30,8 +30,9 @@ class QWidget;
 //     a test stored without one by the setting Valid)   19 "-----"   20 Name
 // Numbers are read by the leading-number rule and written in their shortest form.
 //
-// The file is written under a temporary name beside the chosen one and put in its place only when
-// every line is written: a failure or a Cancel leaves no file and an existing file as it was.
+// The file is written under a work name beside the chosen one (WholeFile) and put in its place only
+// when every line is written and flushed to the disk: a failure (a full disk, a file-size limit, an
+// I/O error) or a Cancel leaves no work file, and an existing file of the name as it was.
 namespace MonthExport {
 
 // The chosen day's month: its first and its last day.
@@ -63,7 +64,8 @@ QString exportLine(const QVariantList& fields, const QString& stationCode, const
 qint64 countTests(const QDate& first, const QDate& last);
 
 // Writes the tests of first..last to path (see above). Returns false when progress asked to stop
-// (nothing written); throws TovixError on failure (nothing written).
+// (nothing written); on failure (nothing written) throws BackupStore::DiskFull for a full disk,
+// else TovixError, each with WriteFailure::text as its description.
 bool writeFile(const QString& path, const QDate& first, const QDate& last, const QString& stationCode,
                const QString& validSetting, const StepProgressFn& progress = {});
 
@@ -71,8 +73,9 @@ bool writeFile(const QString& path, const QDate& first, const QDate& last, const
 // that is not a date ("Invalid date.") or later than today ("invalid date."), a month without
 // tests ("No data Found"); proposes the file name in the save dialog (extension "txt"); writes
 // the file with a progress dialog over window; says "The Export Operation is Successful done.".
-// Cancel in the dialog or in the progress writes nothing and says nothing; a failure shows
-// "Error No : " with the error, titled "Export".
+// Cancel in the dialog or in the progress writes nothing and says nothing; a full disk is named as
+// such (WriteFailure::diskFullText), any other failure shows "Error No : " with the error, both
+// titled "Export".
 void ExportMonth(const QDate& chosenDay, QWidget* window = nullptr);
 
 } // namespace MonthExport

@@ -962,8 +962,8 @@ private slots:
         sqlExec("delete from tbl_Details");
         app().CentreLabelCode = label;
         app().CentreStationCode = "017";
-        SettingsStore::set(Numbering::PassCounterKey, passBefore);
-        SettingsStore::set(Numbering::FailCounterKey, failBefore);
+        QVERIFY(SettingsStore::set(Numbering::PassCounterKey, passBefore));
+        QVERIFY(SettingsStore::set(Numbering::FailCounterKey, failBefore));
 
         const std::optional<BackupStore::Counts> c =
             BackupStore::restoreFrom(path, [cancel](qint64, qint64) { return !cancel; });

@@ -614,11 +614,12 @@ private slots:
                  QStringLiteral("AB017000001\nAB017000002\nAB017000003"));
     }
 
-    // A file the program lives on, typed as the backup's or the export's file in the dialog and
-    // Saved: refused with the reason before any question about replacing it ("Nothing was
-    // written." for the export); the file keeps its bytes and its inode, a second copy of the
-    // program is still kept out, the counters are as they were.
-    void programFileRefusedBeforeTheReplaceQuestion_data()
+    // A file the program lives on, or a named pipe (itself, or a link to it in another folder),
+    // typed as the backup's or the export's file in the dialog and Saved: refused with the reason
+    // before any question about replacing it ("Nothing was written." for the export); the file
+    // keeps its bytes and its inode (the pipe stays a pipe), a second copy of the program is still
+    // kept out, the counters are as they were.
+    void refusedBeforeTheReplaceQuestion_data()
     {
         QTest::addColumn<Way>("way");
         QTest::addColumn<QString>("kind");
@@ -638,8 +639,16 @@ private slots:
         // Typed without its extension, the name the backup completes is the database's.
         QTest::addRow("backup to the database's name without its extension") << Way::Backup << "database, no extension"
                                                                                << "is the working database:";
+        // Not an ordinary file: replaced, a pipe (or a device, a socket) would become one; opened,
+        // a pipe would wait for a reader.
+        for (const Way way : {Way::Backup, Way::Export}) {
+            const char* writer = way == Way::Backup ? "backup" : "export";
+            QTest::addRow("%s to a named pipe", writer) << way << "pipe" << "is a named pipe, not an ordinary file:";
+            QTest::addRow("%s to a link in another folder to a named pipe", writer)
+                << way << "link to a pipe" << "leads to a named pipe ('";
+        }
     }
-    void programFileRefusedBeforeTheReplaceQuestion()
+    void refusedBeforeTheReplaceQuestion()
     {
         QFETCH(Way, way);
         QFETCH(QString, kind);
@@ -663,16 +672,28 @@ private slots:
             path = ProgramFolder::filePath(QLatin1String(InstallationLock::FileName));
         else if (kind == "photograph")
             path = ProgramFolder::picturePath() + u'/' + QDir(ProgramFolder::picturePath()).entryList(QDir::Files).value(0);
-        else
+        else if (kind.contains("pipe")) {
+            // Named with the writer's extension, so that the name typed is the name written.
+            const QString pipes = QDir::cleanPath(fx.env->programFolder() + QStringLiteral("/../pipes"));
+            QVERIFY(QDir().mkpath(pipes));
+            const QString pipe = pipes + (way == Way::Backup ? QStringLiteral("/april.sqlite") : QStringLiteral("/april.txt"));
+            QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0644) == 0);
+            path = pipe;
+            if (kind.startsWith("link")) {
+                path = folder + u'/' + QFileInfo(pipe).fileName();
+                QVERIFY(QFile::link(pipe, path));
+            }
+        } else
             path = PhotoFiles::pendingFolder() + QStringLiteral("/april.txt");
-        QVERIFY(kind.startsWith("new") || QFileInfo(path).isFile());
+        const bool pipe = kind.contains("pipe");
+        QVERIFY(kind.startsWith("new") || pipe || QFileInfo(path).isFile());
         QDir().mkpath(QFileInfo(path).absolutePath());
         struct stat st {};
         ::stat(QFile::encodeName(path).constData(), &st);
         const quint64 inode = st.st_ino;
         // The database's own files are not opened here: that would drop the connection's locks.
         const bool working = BackupStore::workingFileSuffix(path).has_value();
-        const QByteArray bytes = working ? QByteArray() : BackupFixture::bytesOf(path);
+        const QByteArray bytes = working || pipe ? QByteArray() : BackupFixture::bytesOf(path);
         const QString pass = SettingsStore::get(QStringLiteral("PASSPUCC")), fail = SettingsStore::get(QStringLiteral("FAILPUCC"));
         const QStringList databaseLocks = locksOn(database());
         QVERIFY(!databaseLocks.isEmpty());
@@ -704,11 +725,15 @@ private slots:
         }
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
 
-        if (!working)
+        if (!working && !pipe)
             QCOMPARE(BackupFixture::bytesOf(path), bytes);
         struct stat after {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &after) == 0, !kind.startsWith("new"));
         QCOMPARE(quint64(after.st_ino), inode);
+        if (pipe) {
+            QVERIFY(S_ISFIFO(after.st_mode));
+            QCOMPARE(QFileInfo(path).isSymLink(), kind.startsWith("link"));
+        }
         InstallationLock second(folder);
         QCOMPARE(second.state(), InstallationLock::State::HeldElsewhere);
         QCOMPARE(SettingsStore::get(QStringLiteral("PASSPUCC")), pass);

@@ -1,6 +1,7 @@
 // The month export: the validity date, the proposed name, the lines written for fixture tests, the
 // question before replacing, Cancel at either point, the refusals and a file that cannot be written.
 #include "dialog_script.h"
+#include "size_limit.h"
 #include "small_disk.h"
 #include "stored_tests.h"
 #include "test_env.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <optional>
 
 using namespace SavedTests;
 
@@ -97,7 +100,7 @@ private slots:
         env = std::make_unique<TestEnv>();
         env->openDatabase();
         app().CentreStationCode = QStringLiteral("017");
-        SettingsStore::set(QStringLiteral("Valid"), QStringLiteral("3 Months"));
+        QVERIFY(SettingsStore::set(QStringLiteral("Valid"), QStringLiteral("3 Months")));
         Clock::setFake(QDateTime(QDate(2016, 6, 15), QTime(10, 0)));
         out = env->programFolder() + QStringLiteral("/out");
         QDir().mkpath(out);
@@ -316,41 +319,82 @@ private slots:
         QCOMPARE(QFileInfo(proposed).absolutePath(), QFileInfo(FileChoice::startFolder()).absoluteFilePath());
     }
 
-    // The disk fills up while the file is written (a small disk of its own, where the machine
-    // allows it): the message says so and what to do, and no file is left.
-    void fullDisk()
+    // The file cannot be written whole: a size limit, or a disk that fills up (a small disk of its
+    // own, where the machine allows it), met at the last lines (which wait in a buffer until the
+    // end) or midway through a long month. The operator is told why, never that it was done; an
+    // earlier export of the name is kept byte for byte, and no file (no work file either) is left
+    // beside it.
+    void writeFailureKeepsWhatWasThere_data()
     {
+        QTest::addColumn<bool>("smallDisk");
+        QTest::addColumn<bool>("earlier");
+        QTest::addColumn<bool>("longMonth");
+        for (const bool smallDisk : {false, true})
+            for (const bool earlier : {true, false})
+                for (const bool longMonth : {false, true})
+                    QTest::addRow("%s, %s, %s", smallDisk ? "full disk" : "size limit",
+                                  earlier ? "over an earlier export" : "new name", longMonth ? "long month" : "few lines")
+                        << smallDisk << earlier << longMonth;
+    }
+    void writeFailureKeepsWhatWasThere()
+    {
+        QFETCH(bool, smallDisk);
+        QFETCH(bool, earlier);
+        QFETCH(bool, longMonth);
         const QString disk = SmallDisk::mountPoint();
-        if (disk.isEmpty()) {
+        if (smallDisk && disk.isEmpty()) {
             const SmallDisk::Run run = SmallDisk::rerun(4 * 1024);
             if (run.unavailable)
                 QSKIP("no small disk of its own here (no unprivileged mount namespace)");
             QVERIFY2(run.passed, qPrintable(run.output));
             return;
         }
-        QVERIFY(out.startsWith(disk));
-        QSqlDatabase db = Database::connection();
-        QVERIFY(db.transaction());
-        for (int i = 0; i < 3000; ++i)
-            insertStoredRow(storedTestRow({{Col::PUCCNo, QStringLiteral("AB018%1").arg(i, 6, 10, QLatin1Char('0'))},
-                                           {Col::TestDate, "2015-03-07"}}));
-        QVERIFY(db.commit());
-        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
-        const QString filler = SmallDisk::fill(disk, 32 * 1024);
+        QVERIFY(!smallDisk || out.startsWith(disk));
+        addFixtureMonth();
+        if (longMonth) {
+            QSqlDatabase db = Database::connection();
+            QVERIFY(db.transaction());
+            for (int i = 0; i < 3000; ++i)
+                insertStoredRow(storedTestRow({{Col::PUCCNo, QStringLiteral("AB018%1").arg(i, 6, 10, QLatin1Char('0'))},
+                                               {Col::TestDate, "2015-03-07"}}));
+            QVERIFY(db.commit());
+            sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        const QString file = out + "/march.txt";
+        const QByteArray before = "017;AB017000001;earlier export;\r\n";
+        if (earlier)
+            writeText(file, before);
+        QString filler;
+        if (smallDisk)
+            filler = SmallDisk::fill(disk, longMonth ? 32 * 1024 : 0);
         DialogScript script;
-        script.answerFile(out + "/march.txt").answerOk();
-        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        script.answerFile(file).answerOk();
+        {
+            // Below what either month takes; the long one gets a first part of it written.
+            std::optional<SizeLimit> limit;
+            if (!smallDisk)
+                limit.emplace(longMonth ? 96 * 1024 : 200);
+            MonthExport::ExportMonth(QDate(2015, 3, 10));
+        }
+        if (smallDisk)
+            QVERIFY(QFile::remove(filler));
         QCOMPARE(script.shown().size(), 2);
-        QCOMPARE(script.last().text, QStringLiteral("The disk holding %1 is full; nothing was written. Free some space and try again.")
-                                         .arg(QDir::toNativeSeparators(out)));
+        const QString expected = smallDisk
+            ? QStringLiteral("The disk holding %1 is full; nothing was written. Free some space and try again.")
+                  .arg(QDir::toNativeSeparators(out))
+            : QStringLiteral("Error No : 75\r\n\r\n%1 could not be written (File too large); nothing was written.")
+                  .arg(QDir::toNativeSeparators(file));
+        QCOMPARE(script.last().text, expected);
         QCOMPARE(script.last().title, QStringLiteral("Export"));
         QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
-        QVERIFY(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-        QVERIFY(QFile::remove(filler));
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 earlier ? QStringList{"march.txt"} : QStringList{});
+        if (earlier)
+            QCOMPARE(readAll(file), before);
     }
 
     // The dialog asks before replacing the name it gives back; a name completed here with the
-    // extension is asked about here.
+    // extension is asked about here, with No as the default button as the dialog's own question.
     void replacingAsksFirst()
     {
         addFixtureMonth();
@@ -362,6 +406,14 @@ private slots:
         QCOMPARE(script.shown().size(), 2);
         QVERIFY(script.last().text.contains("already exists"));
         QCOMPARE(script.last().buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(script.last().defaultButton, std::optional(Dialogs::Answer::No));
+        QCOMPARE(readAll(existing), QByteArray("old"));
+
+        // Enter, as on the dialog's own question, keeps the file.
+        script.clear();
+        script.answerFile(out + "/march").answerEnter();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.shown().size(), 2);
         QCOMPARE(readAll(existing), QByteArray("old"));
 
         script.clear();

@@ -31,6 +31,27 @@ DialogScript& DialogScript::answerFile(const QString& path)
     return *this;
 }
 
+namespace {
+
+// The first button of a box: the one a box that names no default gives Enter.
+Dialogs::Answer firstButton(Dialogs::Buttons buttons)
+{
+    switch (buttons) {
+    case Dialogs::Buttons::AbortRetryIgnore: return Dialogs::Answer::Abort;
+    case Dialogs::Buttons::YesNo:
+    case Dialogs::Buttons::YesNoCancel: return Dialogs::Answer::Yes;
+    case Dialogs::Buttons::RetryCancel: return Dialogs::Answer::Retry;
+    default: return Dialogs::Answer::Ok;
+    }
+}
+
+} // namespace
+
+DialogScript& DialogScript::answerEnter()
+{
+    return answerWith([](const Shown& s) { return s.defaultButton.value_or(firstButton(s.buttons)); });
+}
+
 DialogScript& DialogScript::answerWith(std::function<Dialogs::Answer(const Shown&)> f)
 {
     m_queue.enqueue(std::move(f));
@@ -52,16 +73,10 @@ void DialogScript::fail(const QString& what)
 
 Dialogs::Answer DialogScript::message(const Dialogs::Message& m)
 {
-    m_shown.append(Shown{Kind::Message, m.text, m.title, m.icon, m.buttons, {}});
-    const Dialogs::Answer first = [&] {
-        switch (m.buttons) {
-        case Dialogs::Buttons::AbortRetryIgnore: return Dialogs::Answer::Abort;
-        case Dialogs::Buttons::YesNo:
-        case Dialogs::Buttons::YesNoCancel: return Dialogs::Answer::Yes;
-        case Dialogs::Buttons::RetryCancel: return Dialogs::Answer::Retry;
-        default: return Dialogs::Answer::Ok;
-        }
-    }();
+    Shown shown{Kind::Message, m.text, m.title, m.icon, m.buttons, {}};
+    shown.defaultButton = m.defaultButton;
+    m_shown.append(shown);
+    const Dialogs::Answer first = firstButton(m.buttons);
     if (m_queue.isEmpty()) {
         fail(QStringLiteral("message \"%1\" titled \"%2\"").arg(m.text, m.title));
         return first;

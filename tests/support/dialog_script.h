@@ -6,6 +6,7 @@
 #include <QQueue>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <variant>
 
 // Stands in for every message box, input box and file dialog while a test runs: each box shown
@@ -25,6 +26,7 @@ public:
         Dialogs::Buttons buttons = Dialogs::Buttons::Ok;
         QString defaultText;
         QStringList items{}; // a choice's entries
+        std::optional<Dialogs::Answer> defaultButton{}; // a message box's button for Enter, when it names one
     };
 
     DialogScript();
@@ -40,6 +42,8 @@ public:
     // Runs when the next box is shown (after recording it), e.g. to act on the program while a
     // modal box would be up; returns the answer.
     DialogScript& answerWith(std::function<Dialogs::Answer(const Shown&)> f);
+    // Enter on the next message box: its default button, else its first (the box's own choice).
+    DialogScript& answerEnter();
 
     const QList<Shown>& shown() const { return m_shown; }
     const Shown& last() const { return m_shown.constLast(); }
