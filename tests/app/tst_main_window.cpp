@@ -3,6 +3,7 @@
 #include "certificates/dl_kl/kl_certificate.h"
 #include "certificates/wb/wb_certificate.h"
 #include "main_window_fixture.h"
+#include "size_limit.h"
 #include "analyser_simulator.h"
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
@@ -13,6 +14,7 @@
 #include "settings/cal_report.h"
 #include "settings/frm_settings.h"
 #include "session/app_state.h"
+#include "session/security.h"
 #include "app/frm_password.h"
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -30,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +67,12 @@ QString toolbarState()
 
 const QString AtStart = QStringLiteral("New+ Open+ Reports+ Backup+ Settings+ Setup+ Print- Help+ Exit");
 const QString Locked = QStringLiteral("New- Open- Reports- Backup- Settings- Setup- Print- Help+ Close");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 bool isShown(QWidget* w)
 {
@@ -190,6 +199,31 @@ private slots:
             QCOMPARE(mw->geometry(), normal);
     }
 
+    // Exit with the settings file unable to grow (a file-size limit below its size): the program
+    // still ends, silently, and the file keeps every key it had, byte for byte (the place stored
+    // before included).
+    void exitThatCannotStoreThePlaceKeepsTheFile()
+    {
+        const char* keys[] = {"Left", "Top", "Width", "Height", "Maximised"};
+        const char* stored[] = {"20", "30", "600", "400", "0"};
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(SettingsStore::save("Tovix", "Window", QString::fromLatin1(keys[i]), QString::fromLatin1(stored[i])));
+        QVERIFY(Security::SetAdminPassword("MUDOR"));
+        QVERIFY(Security::SetInstallPassword("WQEB"));
+        const QByteArray before = fileBytes(SettingsStore::filePath());
+        QVERIFY(before.size() > 300);
+        mw->showNormal();
+        mw->setGeometry(QRect(40, 50, 700, 500));
+        {
+            const SizeLimit limit(300);
+            click("btnExit");
+        }
+        QCOMPARE(ended, 1);
+        QVERIFY(script->shown().isEmpty());
+        QCOMPARE(fileBytes(SettingsStore::filePath()), before);
+        QCOMPARE(SettingsStore::read("Tovix", "Window", "Left"), QStringLiteral("20"));
+    }
+
     void placementThatFitsNoScreenOpensMaximised_data()
     {
         QTest::addColumn<QStringList>("stored"); // Left, Top, Width, Height, Maximised
@@ -210,7 +244,7 @@ private slots:
         delete mw;
         const char* keys[] = {"Left", "Top", "Width", "Height", "Maximised"};
         for (int i = 0; i < 5; ++i)
-            SettingsStore::save("Tovix", "Window", QString::fromLatin1(keys[i]), stored[i]);
+            QVERIFY(SettingsStore::save("Tovix", "Window", QString::fromLatin1(keys[i]), stored[i]));
         ShowMainWindow();
         mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
         QVERIFY(mw && mw->isVisible());
