@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <csignal>
+
 namespace {
 
 void nameApplication()
@@ -18,6 +20,10 @@ void nameApplication()
 
 int main(int argc, char* argv[])
 {
+    // A write past the file-size limit this process runs under fails like a full disk, and every
+    // writer tells it; the signal would end the program instead, in the middle of its work.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // tovix --set-password <account>: a terminal command, run without a display or any window.
     if (argc > 1 && QLatin1String(argv[1]) == QLatin1String(PasswordCommand::Option)) {
         QCoreApplication command(argc, argv);

@@ -1,14 +1,18 @@
 #include "platform/settings_store.h"
 
+#include "platform/ini_text.h"
 #include "platform/program_folder.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +22,12 @@ QString& overridePath()
 {
     static QString p;
     return p;
+}
+
+QString& failureText()
+{
+    static QString t;
+    return t;
 }
 
 // Each application name has its own file; the name is folded so that "Tovix" and "TOVIX" meet.
@@ -30,39 +40,81 @@ QString fileFor(const QString& app)
     return fi.dir().filePath(app.toLower() + QStringLiteral(".ini"));
 }
 
-// The stored spelling of a key, matched without regard to case, or empty when none.
-QString storedKey(QSettings& s, const QString& key)
+// The file's bytes; an absent file is empty. False (with errno's value) when it is there but
+// cannot be read.
+bool readFile(const QString& path, QByteArray& bytes, int& error)
 {
-    const QStringList keys = s.childKeys();
-    for (const QString& k : keys)
-        if (k.compare(key, Qt::CaseInsensitive) == 0)
-            return k;
-    return {};
+    bytes.clear();
+    QFile f(path);
+    if (!f.exists())
+        return true;
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        error = errno != 0 ? errno : EACCES;
+        return false;
+    }
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        error = EIO;
+        return false;
+    }
+    return true;
 }
 
-QString storedGroup(QSettings& s, const QString& section)
+// The stored spelling of a section and of a key, matched without regard to case: the first in
+// sorted order when several spellings are there.
+QString storedGroup(const IniText& ini, const QString& section)
 {
-    const QStringList groups = s.childGroups();
+    const QStringList groups = ini.childGroups();
     for (const QString& g : groups)
         if (g.compare(section, Qt::CaseInsensitive) == 0)
             return g;
     return section;
 }
 
-// The file holds password hashes: it is readable and writable by its owner alone. A missing file
-// is created so before anything is written into it (the writer replaces the file by one with the
-// same permissions); an existing one with wider permissions is narrowed.
+QString storedKey(const IniText& ini, const QString& group, const QString& key)
+{
+    const QStringList keys = ini.childKeys(group);
+    for (const QString& k : keys)
+        if (k.compare(key, Qt::CaseInsensitive) == 0)
+            return k;
+    return {};
+}
+
+// The file holds password hashes: it is readable and writable by its owner alone. A new file is
+// made so by its writer; an existing one with wider permissions is narrowed here.
 void keepToOwner(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return; // the write that follows reports what is wrong
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) != (S_IRUSR | S_IWUSR))
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-    ::close(fd);
+    if (::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+        ::chmod(name.constData(), S_IRUSR | S_IWUSR);
 }
+
+// Holds the settings folder against another copy of the program writing its file at the same
+// time (a read, a change and the write are one step); needs no space on the disk.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd;
+};
 
 } // namespace
 
@@ -83,21 +135,17 @@ void SettingsStore::setFilePath(const QString& path)
 
 QString SettingsStore::read(const QString& app, const QString& section, const QString& key)
 {
-    QSettings s(fileFor(app), QSettings::IniFormat);
-    s.beginGroup(storedGroup(s, section));
-    const QString k = storedKey(s, key);
+    QByteArray bytes;
+    int error = 0;
+    if (!readFile(fileFor(app), bytes, error))
+        return {};
+    const IniText ini = IniText::parse(bytes);
+    const QString group = storedGroup(ini, section);
+    const QString k = storedKey(ini, group, key);
     if (k.isEmpty())
         return {};
-    return s.value(k).toString();
+    return ini.value(group + u'/' + k);
 }
-
-namespace {
-QString& failureText()
-{
-    static QString t;
-    return t;
-}
-} // namespace
 
 QString SettingsStore::lastFailure()
 {
@@ -112,21 +160,38 @@ bool SettingsStore::save(const QString& app, const QString& section, const QStri
 bool SettingsStore::saveAll(const QString& app, const QString& section, const QList<std::pair<QString, QString>>& values)
 {
     const QString path = fileFor(app);
-    ProgramFolder::makeFolder(QFileInfo(path).absolutePath(), true, true);
+    const QString folder = QFileInfo(path).absolutePath();
+    // The folder of the file is the owner's alone too: in a folder others may write into, they
+    // could replace the file.
+    ProgramFolder::makeFolder(folder, true, true);
     keepToOwner(path);
-    QSettings s(path, QSettings::IniFormat);
-    s.beginGroup(storedGroup(s, section));
+    const FolderLock lock(folder);
+    // Work files of a writer that was stopped part way (every writer holds the lock while its
+    // work file exists, so none of these is being written).
+    const QString name = QFileInfo(path).fileName();
+    for (const QString& left : QDir(folder).entryList({name + QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(QDir(folder).filePath(left));
+
+    QByteArray before;
+    int error = 0;
+    if (!readFile(path, before, error)) {
+        failureText() = QStringLiteral("%1 could not be read (%2); nothing was stored.")
+                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
+        return false;
+    }
+    IniText ini = IniText::parse(before);
+    const QString group = storedGroup(ini, section);
     for (const auto& [key, value] : values) {
-        QString k = storedKey(s, key);
+        QString k = storedKey(ini, group, key);
         if (k.isEmpty())
             k = key;
-        s.setValue(k, value);
+        ini.setValue(group + u'/' + k, value);
     }
-    s.endGroup();
-    s.sync();
-    keepToOwner(path);
-    if (s.status() != QSettings::NoError) {
-        failureText() = QStringLiteral("%1 could not be written; nothing was stored.").arg(path);
+    const QByteArray after = ini.bytes();
+    if (after == before && QFileInfo::exists(path))
+        return true; // already stored as it is
+    if (!WholeFile::writeAll(path, after, S_IRUSR | S_IWUSR, &error)) {
+        failureText() = WriteFailure::text(path, error, QStringLiteral("stored"));
         return false;
     }
     return true;

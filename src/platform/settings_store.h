@@ -8,7 +8,9 @@
 // The per-user store of the installation's and operator's choices: named text values under an
 // application name and a section. Backed by one INI file; application, section and key names are
 // matched without regard to letter case; a value never written reads as empty text; nothing is
-// ever deleted.
+// ever deleted. Every read reads the file as it is (nothing is kept in memory); every save
+// replaces the file by a new one written whole, or leaves it as it was: a disk that fills up
+// never empties or cuts it.
 //
 // File: $XDG_CONFIG_HOME/Tovix/Tovix.ini (tests point it at a temporary folder with setFilePath).
 // Sections used by the program: [Non-Delhi] (the twelve operating keys), [Security] (password

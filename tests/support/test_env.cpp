@@ -58,17 +58,21 @@ QString TestEnv::settingsFile() const
 
 void TestEnv::setSettings(std::initializer_list<std::pair<const char*, const char*>> values)
 {
+    QList<std::pair<QString, QString>> all;
     for (const auto& [k, v] : values)
-        SettingsStore::set(QString::fromLatin1(k), QString::fromLatin1(v));
+        all.append({QString::fromLatin1(k), QString::fromLatin1(v)});
+    if (!SettingsStore::setAll(all))
+        qFatal("The test's settings could not be written: %s", qPrintable(SettingsStore::lastFailure()));
 }
 
 void TestEnv::setCompleteInstallation(const QString& key, const QString& state)
 {
-    SettingsStore::set(QStringLiteral("KEY"), key);
-    SettingsStore::set(QStringLiteral("PORT"), QStringLiteral("0"));
-    SettingsStore::set(QStringLiteral("BAUD"), QStringLiteral("9600"));
-    SettingsStore::set(QStringLiteral("STATE"), state);
-    SettingsStore::set(QStringLiteral("VERSION"), QStringLiteral("0000-0000"));
+    if (!SettingsStore::setAll({{QStringLiteral("KEY"), key},
+                                {QStringLiteral("PORT"), QStringLiteral("0")},
+                                {QStringLiteral("BAUD"), QStringLiteral("9600")},
+                                {QStringLiteral("STATE"), state},
+                                {QStringLiteral("VERSION"), QStringLiteral("0000-0000")}}))
+        qFatal("The test's settings could not be written: %s", qPrintable(SettingsStore::lastFailure()));
     createDatabase();
 }
 
