@@ -199,29 +199,38 @@ private slots:
             QCOMPARE(mw->geometry(), normal);
     }
 
-    // Exit with the settings file unable to grow (a file-size limit below its size): the program
-    // still ends, silently, and the file keeps every key it had, byte for byte (the place stored
-    // before included).
+    void exitThatCannotStoreThePlaceKeepsTheFile_data()
+    {
+        QTest::addColumn<int>("room"); // bytes the file may grow by; -1: a limit below its size
+        QTest::newRow("limit below the file's size") << -1;
+        // Enough for one of the two longer values of the new place, not for both.
+        QTest::newRow("room for part of the new place") << 1;
+    }
+    // Exit with the settings file unable to take the new place (a file-size limit): the program
+    // still ends, silently, and the file keeps every key it had, byte for byte: the place is
+    // written whole or not at all, never Left from this run beside Top from the last.
     void exitThatCannotStoreThePlaceKeepsTheFile()
     {
+        QFETCH(int, room);
         const char* keys[] = {"Left", "Top", "Width", "Height", "Maximised"};
-        const char* stored[] = {"20", "30", "600", "400", "0"};
+        const char* stored[] = {"2", "3", "600", "400", "0"};
         for (int i = 0; i < 5; ++i)
             QVERIFY(SettingsStore::save("Tovix", "Window", QString::fromLatin1(keys[i]), QString::fromLatin1(stored[i])));
         QVERIFY(Security::SetAdminPassword("MUDOR"));
         QVERIFY(Security::SetInstallPassword("WQEB"));
         const QByteArray before = fileBytes(SettingsStore::filePath());
+        const qint64 limit = room < 0 ? 300 : before.size() + room;
         QVERIFY(before.size() > 300);
         mw->showNormal();
         mw->setGeometry(QRect(40, 50, 700, 500));
+        QTRY_COMPARE(mw->geometry(), QRect(40, 50, 700, 500));
         {
-            const SizeLimit limit(300);
+            const SizeLimit limited(limit);
             click("btnExit");
         }
         QCOMPARE(ended, 1);
         QVERIFY(script->shown().isEmpty());
         QCOMPARE(fileBytes(SettingsStore::filePath()), before);
-        QCOMPARE(SettingsStore::read("Tovix", "Window", "Left"), QStringLiteral("20"));
     }
 
     void placementThatFitsNoScreenOpensMaximised_data()
