@@ -1,6 +1,7 @@
 #include "app/frm_password.h"
 
 #include "platform/dialogs.h"
+#include "platform/settings_store.h"
 #include "platform/numbers.h"
 #include "platform/password_box.h"
 #include "settings/frm_settings.h"
@@ -127,9 +128,13 @@ void frmPassword::cmdOk_Click()
     if (failures >= GuestAttemptsBeforeReset) {
         // The default guest password is a secret: it is restored, never shown, and the guest
         // still has to type it.
-        Security::ResetGuestPassword();
         failures = 0;
-        Dialogs::message(QStringLiteral("Guest password has been reset to the default."));
+        if (Security::ResetGuestPassword())
+            Dialogs::message(QStringLiteral("Guest password has been reset to the default."));
+        else
+            Dialogs::message(QStringLiteral("The guest password could not be reset to the default.\n")
+                                 + SettingsStore::lastFailure(),
+                             {}, Dialogs::Icon::Critical);
     }
     retry();
 }

@@ -129,10 +129,14 @@ void frmMainMdi::rememberPlacement(const Placement& p)
 {
     const QString section = QString::fromLatin1(SettingsStore::WindowSection);
     const int v[4] = {p.normal.x(), p.normal.y(), p.normal.width(), p.normal.height()};
+    QList<std::pair<QString, QString>> values;
     for (int i = 0; i < 4; ++i)
-        SettingsStore::save(SettingsStore::App, section, QString::fromLatin1(PlacementKeys[i]), QString::number(v[i]));
-    SettingsStore::save(SettingsStore::App, section, QStringLiteral("Maximised"),
-                        p.maximised ? QStringLiteral("1") : QStringLiteral("0"));
+        values.append({QString::fromLatin1(PlacementKeys[i]), QString::number(v[i])});
+    values.append({QStringLiteral("Maximised"), p.maximised ? QStringLiteral("1") : QStringLiteral("0")});
+    // One write: the place is kept whole or not at all. The program is ending: a place that could
+    // not be kept is only logged, and the next start opens where the last kept place says.
+    if (!SettingsStore::saveAll(SettingsStore::App, section, values))
+        qWarning("Tovix: the main window's place was not kept: %s", qPrintable(SettingsStore::lastFailure()));
 }
 
 bool frmMainMdi::fitsAScreen(const QRect& normal, const QList<QRect>& screenAreas)

@@ -21,7 +21,7 @@ struct Account
 {
     const char* name;  // as typed after the option
     const char* label; // as the messages name it
-    void (*store)(const QString& clear);
+    bool (*store)(const QString& clear);
     bool (*accepts)(const QString& typed);
 };
 
@@ -144,8 +144,12 @@ int run(const QStringList& arguments, QTextStream& in, QTextStream& out, QTextSt
     if (Num::trimBlanks(*second).toUpper() != password)
         return refuse(QStringLiteral("The two entries differ"));
 
-    account->store(password);
-    // The store reports nothing of its own: read the password back as the login will.
+    if (!account->store(password)) {
+        err << SettingsStore::lastFailure() << "\nThe " << label << " password was not changed.\n";
+        err.flush();
+        return Refused;
+    }
+    // Read back as the login will take it.
     if (!account->accepts(password))
         return refuse(QStringLiteral("The settings file %1 could not be written").arg(SettingsStore::filePath()));
     // Named, so that an administrator sees which file holds it: the one the program reads when

@@ -30,9 +30,12 @@ QString setting(const char* key)
     return SettingsStore::get(QString::fromLatin1(key));
 }
 
+// A default written at start-up is the value the empty setting already stands for in this run:
+// one that cannot be written is only logged, and the next start writes it again.
 void saveSetting(const char* key, const QString& value)
 {
-    SettingsStore::set(QString::fromLatin1(key), value);
+    if (!SettingsStore::set(QString::fromLatin1(key), value))
+        qWarning("Tovix: the default of %s was not stored: %s", key, qPrintable(SettingsStore::lastFailure()));
 }
 
 QString latestVersion()

@@ -127,10 +127,10 @@ CounterWrite counterAfterSave(const QString& resultText, const QString& certific
                         Num::trimBlanks(certificateNumber).right(6)};
 }
 
-void saveCounter(const QString& resultText, const QString& certificateNumber)
+bool saveCounter(const QString& resultText, const QString& certificateNumber)
 {
     const CounterWrite w = counterAfterSave(resultText, certificateNumber);
-    SettingsStore::set(w.key, w.value);
+    return SettingsStore::set(w.key, w.value);
 }
 
 } // namespace Numbering

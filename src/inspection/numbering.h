@@ -71,6 +71,7 @@ struct CounterWrite
 CounterWrite counterAfterSave(const QString& resultText, const QString& certificateNumber);
 
 // cmdSave_Click (step 8): writes counterAfterSave(Text1(28), Text1(0)) into the settings store.
-void saveCounter(const QString& resultText, const QString& certificateNumber);
+// False when it could not be written (the counter as it was; SettingsStore::lastFailure()).
+[[nodiscard]] bool saveCounter(const QString& resultText, const QString& certificateNumber);
 
 } // namespace Numbering

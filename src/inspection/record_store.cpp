@@ -59,12 +59,11 @@ QVariant numericValue(const QVariant& v, const char* column)
     return Num::val(text);
 }
 
+// A counter write that fails throws, with the counter as it was (the store keeps nothing of it).
 void writeSetting(const QString& key, const QString& value)
 {
-    SettingsStore::set(key, value);
-    if (SettingsStore::get(key) != value)
-        throw TovixError(ErrorNo::PathFileAccess,
-                         QStringLiteral("The setting %1 could not be written to %2.").arg(key, SettingsStore::filePath()));
+    if (!SettingsStore::set(key, value))
+        throw TovixError(ErrorNo::PathFileAccess, SettingsStore::lastFailure());
 }
 
 TovixError commitFailure(QSqlDatabase& db)
@@ -74,14 +73,14 @@ TovixError commitFailure(QSqlDatabase& db)
 }
 
 // Gives a serial back to its counter (as a plain number, 123 -> "122") if the counter still names
-// it; true when it did.
+// it; true when it did. One that cannot be written keeps naming the serial: that number is
+// skipped, never given twice.
 bool giveBackCounter(const QString& key, const QString& serialText)
 {
     const double serial = Num::val(serialText);
     if (Num::val(SettingsStore::get(key)) != serial)
         return false;
-    SettingsStore::set(key, Num::toText(serial - 1));
-    return true;
+    return SettingsStore::set(key, Num::toText(serial - 1));
 }
 
 constexpr qint64 LastSerial = 999999;
@@ -231,7 +230,11 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
         photo.commit();
         reached(Step::PhotoInPlace);
         const Numbering::CounterWrite counter = Numbering::counterAfterSave(request.result, request.certificateNo);
-        writeSetting(counter.key, counter.value);
+        // The test is stored whatever the counter: the text says so before the store's own words.
+        if (!SettingsStore::set(counter.key, counter.value))
+            throw TovixError(ErrorNo::PathFileAccess,
+                             QStringLiteral("The test is saved, but its number was not written to the counter %1:\n%2")
+                                 .arg(counter.key, SettingsStore::lastFailure()));
         reached(Step::CounterWritten);
     } catch (const TovixError& e) {
         result.afterCommit = e;
@@ -457,32 +460,40 @@ qint64 highestStoredSerial(const QString& prefix)
     return highestStored(prefix, 0);
 }
 
+// Both counters are written in one write: both raised, or (thrown) neither.
 CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode)
 {
     CountersBefore before;
-    const auto raise = [](const char* key, const QString& prefix, std::optional<QString>& was, QString& to) {
+    QList<std::pair<QString, QString>> raised;
+    const auto raise = [&raised](const char* key, const QString& prefix, std::optional<QString>& was, QString& to) {
         const QString counter = SettingsStore::get(QLatin1String(key));
         const qint64 top = highestStored(prefix, 0);
         if (top < 0 || Num::val(counter) >= double(top))
             return;
         to = Num::zeroPad(top, 6);
-        writeSetting(QLatin1String(key), to);
+        raised.append({QLatin1String(key), to});
         was = counter;
     };
     const QString prefix = labelCode + stationCode;
     raise(Numbering::PassCounterKey, prefix, before.pass, before.passRaisedTo);
     raise(Numbering::FailCounterKey, QStringLiteral("F") + prefix, before.fail, before.failRaisedTo);
+    if (!raised.isEmpty() && !SettingsStore::setAll(raised))
+        throw TovixError(ErrorNo::PathFileAccess, SettingsStore::lastFailure());
     return before;
 }
 
+// A counter that cannot be put back stays raised: numbers skipped, never given twice.
 void lowerCountersBack(const CountersBefore& before)
 {
-    const auto back = [](const char* key, const std::optional<QString>& was, const QString& raisedTo) {
+    QList<std::pair<QString, QString>> back;
+    const auto add = [&back](const char* key, const std::optional<QString>& was, const QString& raisedTo) {
         if (was && SettingsStore::get(QLatin1String(key)) == raisedTo)
-            SettingsStore::set(QLatin1String(key), *was);
+            back.append({QLatin1String(key), *was});
     };
-    back(Numbering::PassCounterKey, before.pass, before.passRaisedTo);
-    back(Numbering::FailCounterKey, before.fail, before.failRaisedTo);
+    add(Numbering::PassCounterKey, before.pass, before.passRaisedTo);
+    add(Numbering::FailCounterKey, before.fail, before.failRaisedTo);
+    if (!back.isEmpty() && !SettingsStore::setAll(back))
+        qWarning("Tovix: the certificate counters stay raised: %s", qPrintable(SettingsStore::lastFailure()));
 }
 
 RecoveryResult recover(const QString& labelCode, const QString& stationCode)

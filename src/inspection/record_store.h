@@ -93,7 +93,8 @@ inline constexpr const char* NoImageTitle = "Saving Data";
 struct RollbackResult
 {
     bool rowDeleted = false;       // false: there was no row of that number
-    bool counterGivenBack = false; // false: the counter had moved on (or another serial)
+    bool counterGivenBack = false; // false: the counter had moved on (or another serial), or could
+                                   // not be written (the number is skipped)
     bool photoDeleted = false;     // false: the file was already gone
     std::optional<TovixError> photoError; // the file could not be deleted (the test is withdrawn)
     // Print jobs of the test that the print system could not cancel (the test is withdrawn all the
@@ -134,7 +135,8 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode);
 // means every lower one was given: each counter (PASSPUCC for labelCode + stationCode + serial,
 // FAILPUCC for "F" in front) is brought up to the highest serial stored under the centre's codes
 // when it stands below it, and never lowered. Gives the counters' texts before, for
-// lowerCountersBack(). One indexed read per counter.
+// lowerCountersBack(). One indexed read per counter; both counters in one write: a write that
+// fails throws TovixError (the store's own words) with neither raised.
 struct CountersBefore
 {
     std::optional<QString> pass; // set when PASSPUCC was raised: its text before
@@ -148,7 +150,8 @@ CountersBefore raiseCountersToStored(const QString& labelCode, const QString& st
 // read from the top.
 qint64 highestStoredSerial(const QString& prefix);
 // Puts back what raiseCountersToStored changed, where the counter still holds what it wrote (the
-// restore that raised them failed before its tests were stored).
+// restore that raised them failed before its tests were stored). One that cannot be written
+// stays raised (numbers skipped, never given twice).
 void lowerCountersBack(const CountersBefore& before);
 
 struct RestoredPhotosResult

@@ -39,11 +39,6 @@ constexpr CentreField Fields[9] = {
     {"License Validity :", "enter Licence validity."},
 };
 
-void saveSetting(const char* key, const QString& value)
-{
-    SettingsStore::set(QString::fromLatin1(key), value);
-}
-
 } // namespace
 
 frmCentreDetails::frmCentreDetails() : WizardPage("frmCentreDetails", "Installation Settings (5 of 5)")
@@ -113,15 +108,24 @@ void frmCentreDetails::cmdFinish_Click()
         return;
     }
 
-    // 3. The settings gathered on all pages, in this order.
+    // 3. The settings gathered on all pages, in one write: all of them or none. Without them the
+    // program is not installed (the next start opens the wizard again), so a failure keeps the
+    // page open and the main window closed (the centre row stays; the next Finish writes it again).
     const App& a = app();
-    saveSetting("PORT", QString::number(a.PortIndex));
-    saveSetting("BAUD", a.BaudText);
-    saveSetting("STATE", QString::number(a.StateIndex));
-    saveSetting("KEY", a.InstrumentKey.toUpper());
-    saveSetting("VERSION", a.InstrumentVersion.toUpper());
-    saveSetting("DUEDATE", a.DueDateText);
-    saveSetting("CHECK", QStringLiteral("0"));
+    const bool stored = SettingsStore::setAll({
+        {QStringLiteral("PORT"), QString::number(a.PortIndex)},
+        {QStringLiteral("BAUD"), a.BaudText},
+        {QStringLiteral("STATE"), QString::number(a.StateIndex)},
+        {QStringLiteral("KEY"), a.InstrumentKey.toUpper()},
+        {QStringLiteral("VERSION"), a.InstrumentVersion.toUpper()},
+        {QStringLiteral("DUEDATE"), a.DueDateText},
+        {QStringLiteral("CHECK"), QStringLiteral("0")},
+    });
+    if (!stored) {
+        Dialogs::message(QStringLiteral("The installation could not be stored.\n") + SettingsStore::lastFailure(),
+                         QString::fromLatin1(InstallWizard::MessageTitle), Dialogs::Icon::Critical);
+        return;
+    }
 
     // 4. The wizard is over: close the page, then start the program proper. The event loop must
     // not end in the moment between the page closing and the main window showing.

@@ -68,9 +68,9 @@ QString configuredName()
     return SettingsStore::read(QString::fromLatin1(SettingsStore::App), Section, Key);
 }
 
-void setConfiguredName(const QString& name)
+bool setConfiguredName(const QString& name)
 {
-    SettingsStore::save(QString::fromLatin1(SettingsStore::App), Section, Key, name);
+    return SettingsStore::save(QString::fromLatin1(SettingsStore::App), Section, Key, name);
 }
 
 QString currentName()
@@ -92,7 +92,10 @@ QString ask()
         Dialogs::choose(QStringLiteral("Printer Name"), QStringLiteral("Printer Selection"), printers, currentName());
     if (chosen.isEmpty() || !printers.contains(chosen))
         return {};
-    setConfiguredName(chosen);
+    if (!setConfiguredName(chosen)) {
+        Dialogs::message(SettingsStore::lastFailure(), QStringLiteral("Printer Selection"), Dialogs::Icon::Critical);
+        return {};
+    }
     return chosen;
 }
 

@@ -24,7 +24,8 @@ QString systemDefault();
 
 // The name stored in the settings (empty: none chosen).
 QString configuredName();
-void setConfiguredName(const QString& name);
+// False when the settings file could not be written (nothing stored; SettingsStore::lastFailure()).
+bool setConfiguredName(const QString& name);
 
 // The printer prints go to now: the configured one when it is installed, else the system default;
 // empty when there is neither (see Printer::noPrinterText()).
@@ -33,7 +34,8 @@ QString currentName();
 // The operator's choice among the installed printers: the list "Printer Name", titled "Printer
 // Selection", the current printer first. The printer chosen is stored as the configured one (the
 // settings window's "Change Print Name" and a print that failed for want of a printer ask the
-// same). Returns its name; empty text when cancelled or no printer is installed (nothing stored).
+// same). Returns its name; empty text when cancelled or no printer is installed (nothing stored),
+// or when the choice could not be stored (the failure is told, titled "Printer Selection").
 QString ask();
 
 // A print that failed, shown through `show` (each window words its own error box). One that failed

@@ -32,11 +32,11 @@ bool matches(const Secret& s, const QString& typed)
     return Passwords::verify(typed, h);
 }
 
-void store(const Secret& s, const QString& clear)
+bool store(const Secret& s, const QString& clear)
 {
-    SettingsStore::save(QString::fromLatin1(SettingsStore::App),
-                        QString::fromLatin1(SettingsStore::SecuritySection), QString::fromLatin1(s.key),
-                        Passwords::hash(clear));
+    return SettingsStore::save(QString::fromLatin1(SettingsStore::App),
+                               QString::fromLatin1(SettingsStore::SecuritySection), QString::fromLatin1(s.key),
+                               Passwords::hash(clear));
 }
 
 } // namespace
@@ -70,10 +70,18 @@ void LoadGuestPassword()
     const QString key = QStringLiteral("GUESTPASSWORD");
     const QString guest = SettingsStore::get(key);
     if (guest.isEmpty() || (Passwords::isHash(guest) && Passwords::verify(QString(), guest))) {
-        ResetGuestPassword();
+        // No password stands for the default: taken for this run even when it cannot be stored.
+        if (!ResetGuestPassword()) {
+            qWarning("Tovix: the default guest password was not stored: %s", qPrintable(SettingsStore::lastFailure()));
+            app().GuestPassword = DefaultGuestPasswordHash();
+        }
     } else if (!Passwords::isHash(guest)) {
-        SettingsStore::set(key, Passwords::hash(guest));
-        app().GuestPassword = SettingsStore::get(key);
+        // The hash is taken whether or not it could be stored: a clear text that stays in the file
+        // is hashed again next time.
+        const QString h = Passwords::hash(guest);
+        if (!SettingsStore::set(key, h))
+            qWarning("Tovix: the guest password was not stored hashed: %s", qPrintable(SettingsStore::lastFailure()));
+        app().GuestPassword = h;
     } else {
         app().GuestPassword = guest;
     }
@@ -87,32 +95,37 @@ QString DefaultGuestPasswordHash()
     return Passwords::hash(h.isEmpty() ? QString::fromLatin1(DefaultGuest.factory) : h);
 }
 
-void ResetGuestPassword()
+bool ResetGuestPassword()
 {
     const QString h = DefaultGuestPasswordHash();
-    SettingsStore::set(QStringLiteral("GUESTPASSWORD"), h);
+    if (!SettingsStore::set(QStringLiteral("GUESTPASSWORD"), h))
+        return false;
     app().GuestPassword = h;
+    return true;
 }
 
-void SetGuestPassword(const QString& clear)
+bool SetGuestPassword(const QString& clear)
 {
-    SettingsStore::set(QStringLiteral("GUESTPASSWORD"), Passwords::hash(clear));
-    app().GuestPassword = SettingsStore::get(QStringLiteral("GUESTPASSWORD"));
+    const QString h = Passwords::hash(clear);
+    if (!SettingsStore::set(QStringLiteral("GUESTPASSWORD"), h))
+        return false;
+    app().GuestPassword = h;
+    return true;
 }
 
-void SetAdminPassword(const QString& clear)
+bool SetAdminPassword(const QString& clear)
 {
-    store(Admin, clear);
+    return store(Admin, clear);
 }
 
-void SetInstallPassword(const QString& clear)
+bool SetInstallPassword(const QString& clear)
 {
-    store(Install, clear);
+    return store(Install, clear);
 }
 
-void SetDefaultGuestPassword(const QString& clear)
+bool SetDefaultGuestPassword(const QString& clear)
 {
-    store(DefaultGuest, clear);
+    return store(DefaultGuest, clear);
 }
 
 } // namespace Security

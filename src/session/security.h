@@ -23,14 +23,17 @@ bool IsGuestPassword(const QString& typed);
 void LoadGuestPassword();
 // The hash GUESTPASSWORD receives when it is empty or reset.
 QString DefaultGuestPasswordHash();
+// The setters below return false when the settings file could not be written: nothing is
+// stored, the password in force is the one before, and SettingsStore::lastFailure() says why.
+
 // GUESTPASSWORD and app().GuestPassword back to the default.
-void ResetGuestPassword();
-// Stores a new guest password (hashed) and reloads app().GuestPassword.
-void SetGuestPassword(const QString& clear);
+[[nodiscard]] bool ResetGuestPassword();
+// Stores a new guest password (hashed) and takes it into app().GuestPassword.
+[[nodiscard]] bool SetGuestPassword(const QString& clear);
 
 // Changes one of the [Security] passwords (stored hashed).
-void SetAdminPassword(const QString& clear);
-void SetInstallPassword(const QString& clear);
-void SetDefaultGuestPassword(const QString& clear);
+[[nodiscard]] bool SetAdminPassword(const QString& clear);
+[[nodiscard]] bool SetInstallPassword(const QString& clear);
+[[nodiscard]] bool SetDefaultGuestPassword(const QString& clear);
 
 } // namespace Security

@@ -94,5 +94,8 @@ void SetStatePassword()
     }
     a.StateAdminCode = StateCode(DefaultStateIndex);
     a.StateIndex = DefaultStateIndex;
-    SettingsStore::set(QStringLiteral("STATE"), QStringLiteral("12"));
+    // The stored state is out of range, so every start comes here and takes the default again:
+    // one that cannot be stored now is only logged.
+    if (!SettingsStore::set(QStringLiteral("STATE"), QStringLiteral("12")))
+        qWarning("Tovix: the default state was not stored: %s", qPrintable(SettingsStore::lastFailure()));
 }

@@ -177,14 +177,19 @@ void frmSettings::putKeyInUse(const QString& key)
 
 // The key is stored as typed, as the analyser holds it, and is the key in use from now on. Save
 // also switches the CO corrector on, and its box shows it at once: tests are judged on what is
-// stored.
+// stored. The four values are written at once: all of them, or (told) none, and then the key in
+// use and the box stay as they were.
 void frmSettings::cmdAdminSave_Click()
 {
-    SettingsStore::set(QStringLiteral("KEY"), MaskEdBox1->text());
-    SettingsStore::set(QStringLiteral("VERSION"), MaskEdBox2->text());
-    SettingsStore::set(QStringLiteral("DUEDATE"), dueDateText(DTPicker1->date()));
+    const QString title = QStringLiteral("Saving configuration details");
+    if (!SettingsStore::setAll({{QStringLiteral("KEY"), MaskEdBox1->text()},
+                                {QStringLiteral("VERSION"), MaskEdBox2->text()},
+                                {QStringLiteral("DUEDATE"), dueDateText(DTPicker1->date())},
+                                {QStringLiteral("CHECK"), QStringLiteral("1")}})) {
+        Dialogs::message(SettingsStore::lastFailure(), title, Dialogs::Icon::Critical);
+        return;
+    }
     putKeyInUse(SettingsStore::get(QStringLiteral("KEY")));
-    SettingsStore::set(QStringLiteral("CHECK"), QStringLiteral("1"));
     showStoredCoCorrector();
-    Dialogs::message(QStringLiteral("data has been saved."), QStringLiteral("Saving configuration details"));
+    Dialogs::message(QStringLiteral("data has been saved."), title);
 }

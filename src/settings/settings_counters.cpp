@@ -56,7 +56,8 @@ bool refuseNextNotAbove(QLineEdit* next, Row row, const QString& message)
 
 // Sets a counter from its "Next no" box. Blank, zero or anything but digits is refused, and so
 // is a number not above the row's current one: a counter below the stored tests would give their
-// numbers again. A refusal stores nothing.
+// numbers again. A refusal stores nothing. A counter that cannot be written is told, and the box
+// shows the next number the stored counter gives again.
 void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* key)
 {
     const qint64 value = nextValue(next);
@@ -66,7 +67,11 @@ void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* k
     }
     if (refuseNextNotAbove(next, row, notAbove))
         return;
-    SettingsStore::set(QString::fromLatin1(key), counterForNext(value));
+    if (!SettingsStore::set(QString::fromLatin1(key), counterForNext(value))) {
+        Dialogs::message(SettingsStore::lastFailure(), {}, Dialogs::Icon::Critical);
+        next->setText(nextSerialText(SettingsStore::get(QString::fromLatin1(key))));
+        return;
+    }
     Dialogs::message(QStringLiteral("Requested changes are done successfully"), {}, Dialogs::Icon::Information);
 }
 

@@ -5,6 +5,7 @@
 #include "session/security.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
+#include "platform/settings_store.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,9 @@ void frmSettings::cmdGuestPassword_Click()
         Text4->setFocus();
         return;
     }
-    Security::SetGuestPassword(typed(Text4));
+    if (!Security::SetGuestPassword(typed(Text4))) {
+        Dialogs::message(SettingsStore::lastFailure(), QStringLiteral("Alert message"), Dialogs::Icon::Critical);
+        return;
+    }
     Dialogs::message(QStringLiteral("Password modification successfully done."));
 }

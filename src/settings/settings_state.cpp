@@ -4,19 +4,43 @@
 
 #include "session/app_state.h"
 #include "session/state_table.h"
+#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSignalBlocker>
+
+namespace {
+
+void showStoreFailure()
+{
+    Dialogs::message(SettingsStore::lastFailure(), QStringLiteral("Alert message"), Dialogs::Icon::Critical);
+}
+
+// A choice that cannot be stored is told, and the list shows the stored one again; the program
+// goes on with what is stored.
+void showStoreFailure(QComboBox* list, int storedIndex)
+{
+    showStoreFailure();
+    const QSignalBlocker block(list);
+    list->setCurrentIndex(storedIndex);
+}
+
+} // namespace
 
 void frmSettings::cboState_Click()
 {
     const int index = cboState->currentIndex();
     if (index < 0)
         return;
+    if (!SettingsStore::set(QStringLiteral("STATE"), QString::number(index))) {
+        const int inUse = app().StateIndex;
+        showStoreFailure(cboState, inUse >= 0 && inUse < cboState->count() ? inUse : -1);
+        return;
+    }
     app().StateIndex = index;
-    SettingsStore::set(QStringLiteral("STATE"), QString::number(index));
     showStoredCoCorrector();
     SetStatePassword();
 }
@@ -33,12 +57,23 @@ void frmSettings::cbovalid_Click()
 {
     if (cbovalid->currentIndex() < 0)
         return;
-    SettingsStore::set(QStringLiteral("Valid"), cbovalid->currentText());
+    if (!SettingsStore::set(QStringLiteral("Valid"), cbovalid->currentText())) {
+        const QString stored = SettingsStore::get(QStringLiteral("Valid"));
+        showStoreFailure(cbovalid, cbovalid->findText(stored.isEmpty() ? QStringLiteral("6 months") : stored,
+                                                      Qt::MatchFixedString));
+        return;
+    }
     app().ValidityText = SettingsStore::get(QStringLiteral("Valid"));
 }
 
-// CoCorrector is not written here: its readers take CHECK when they use it.
+// CoCorrector is not written here: its readers take CHECK when they use it. A value that cannot
+// be stored is told, and the box shows CHECK as stored.
 void frmSettings::Check1_Click()
 {
-    SettingsStore::set(QStringLiteral("CHECK"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString value = Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (SettingsStore::get(QStringLiteral("CHECK")) == value || SettingsStore::set(QStringLiteral("CHECK"), value))
+        return;
+    showStoreFailure();
+    const QSignalBlocker block(Check1);
+    showStoredCoCorrector();
 }

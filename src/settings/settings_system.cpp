@@ -452,7 +452,13 @@ void frmSettings::cboBaud_Click()
 {
     if (cboBaud->currentIndex() < 0)
         return;
-    SettingsStore::set(QStringLiteral("BAUD"), cboBaud->currentText());
+    // A rate that cannot be stored is told, and the list shows the rate in use again.
+    if (!SettingsStore::set(QStringLiteral("BAUD"), cboBaud->currentText())) {
+        Dialogs::message(SettingsStore::lastFailure(), QStringLiteral("Alert message"), Dialogs::Icon::Critical);
+        const QSignalBlocker block(cboBaud);
+        cboBaud->setCurrentIndex(cboBaud->findText(Num::trimBlanks(SettingsStore::get(QStringLiteral("BAUD")))));
+        return;
+    }
     app().BaudText = SettingsStore::get(QStringLiteral("BAUD"));
 }
 
@@ -495,8 +501,16 @@ void frmSettings::testOpenPort(bool lostFocus)
             Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description, title);
         return;
     }
-    SettingsStore::set(QStringLiteral("PORT"), QString::number(a.PortIndex));
+    // A port that cannot be stored is told; the program and the list go back to the stored one.
+    // Leaving the list writes nothing when PORT already holds the port.
+    const QString value = QString::number(a.PortIndex);
+    const bool stored = SettingsStore::get(QStringLiteral("PORT")) == value || SettingsStore::set(QStringLiteral("PORT"), value);
     a.PortIndex = Num::toInt32(SettingsStore::get(QStringLiteral("PORT")));
+    if (!stored) {
+        Dialogs::message(SettingsStore::lastFailure(), QStringLiteral("Commport selection"), Dialogs::Icon::Critical);
+        const QSignalBlocker block(cboPort);
+        cboPort->setCurrentIndex(a.PortIndex >= 0 && a.PortIndex < cboPort->count() ? a.PortIndex : -1);
+    }
 }
 
 QColor frmSettings::comTestColour() const

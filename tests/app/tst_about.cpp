@@ -87,7 +87,7 @@ private slots:
 
         const char* keys[] = {"KEY", "VERSION", "DUEDATE", "PORT", "BAUD", "STATE", "WITHLABEL", "CHECK"};
         for (int i = 0; i < 8; ++i)
-            SettingsStore::set(QString::fromLatin1(keys[i]), settings[i]);
+            QVERIFY(SettingsStore::set(QString::fromLatin1(keys[i]), settings[i]));
         App& a = app();
         a.AnalyserModel = model;
         a.CoCorrector = !coCorrector;

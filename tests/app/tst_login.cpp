@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "size_limit.h"
 #include "platform/passwords.h"
 #include "platform/settings_store.h"
 #include "settings/frm_settings.h"
@@ -12,10 +13,21 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 class LoginTest : public QObject
 {
@@ -66,7 +78,7 @@ private slots:
         QVERIFY(fx.start());
         app().StateIndex = 12;
         SetStatePassword();
-        Security::ResetGuestPassword();
+        QVERIFY(Security::ResetGuestPassword());
     }
 
     void cleanup() { QVERIFY(fx.finish()); }
@@ -123,7 +135,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, admin);
         if (!guestPassword.isEmpty())
-            Security::SetGuestPassword(guestPassword);
+            QVERIFY(Security::SetGuestPassword(guestPassword));
 
         frmPassword* w = openLogin();
         login(w, user, typed);
@@ -193,7 +205,7 @@ private slots:
         QFETCH(int, icon);
         QFETCH(int, counted);
         if (!guestPassword.isEmpty())
-            Security::SetGuestPassword(guestPassword);
+            QVERIFY(Security::SetGuestPassword(guestPassword));
 
         frmPassword* w = openLogin();
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -239,7 +251,7 @@ private slots:
     // default guest password back (hashed, never shown) without letting the guest in.
     void tenthGuestFailureResetsPassword()
     {
-        Security::SetGuestPassword(QStringLiteral("ENTRY7"));
+        QVERIFY(Security::SetGuestPassword(QStringLiteral("ENTRY7")));
 
         frmPassword* w = openLogin();
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -281,6 +293,37 @@ private slots:
         login(w, QStringLiteral("Guest"), QStringLiteral("tobyn"));
         QVERIFY(frmSettings::loaded());
         QVERIFY(!frmSettings::loaded()->SSTab1->isTabEnabled(0));
+    }
+
+    // The tenth rejection with the settings file unable to grow (a file-size limit below its
+    // size): the reset is not claimed; the store's reason is told once, the file keeps every byte
+    // and the guest password is still the one stored.
+    void tenthGuestFailureThatCannotResetSaysSo()
+    {
+        QVERIFY(Security::SetGuestPassword(QStringLiteral("ENTRY7")));
+        app().FailedGuestLogins = 9;
+        QVERIFY(Security::SetAdminPassword(QStringLiteral("MUDOR"))); // an installed centre's file
+        const QByteArray before = fileBytes(SettingsStore::filePath());
+        constexpr qint64 Limit = 300;
+        QVERIFY(before.size() > Limit);
+        frmPassword* w = openLogin();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        script->answerOk().answerOk().answerOk(); // room for a third box, which must not come
+        {
+            const SizeLimit limit(Limit);
+            login(w, QStringLiteral("Guest"), QStringLiteral("WRONG"));
+        }
+        QCOMPARE(script->shown().size(), 2);
+        const QString program = QString::fromLatin1(Dialogs::ProgramTitle);
+        expectBox(0, QStringLiteral("Invalid Guest Password..."), program, Dialogs::Icon::None);
+        QVERIFY(!SettingsStore::lastFailure().isEmpty());
+        expectBox(1, QStringLiteral("The guest password could not be reset to the default.\n") + SettingsStore::lastFailure(),
+                  program, Dialogs::Icon::Critical);
+        expectRetry(w);
+        QCOMPARE(fileBytes(SettingsStore::filePath()), before);
+        QVERIFY(Security::IsGuestPassword(QStringLiteral("ENTRY7")));
+        QVERIFY(!Security::IsGuestPassword(QStringLiteral("TOBYN")));
+        script->clear();
     }
 
     // A guest's login does not leave the administrator's pages closed for the next login.

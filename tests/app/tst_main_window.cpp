@@ -3,6 +3,7 @@
 #include "certificates/dl_kl/kl_certificate.h"
 #include "certificates/wb/wb_certificate.h"
 #include "main_window_fixture.h"
+#include "size_limit.h"
 #include "analyser_simulator.h"
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
@@ -13,6 +14,7 @@
 #include "settings/cal_report.h"
 #include "settings/frm_settings.h"
 #include "session/app_state.h"
+#include "session/security.h"
 #include "app/frm_password.h"
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -30,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +67,12 @@ QString toolbarState()
 
 const QString AtStart = QStringLiteral("New+ Open+ Reports+ Backup+ Settings+ Setup+ Print- Help+ Exit");
 const QString Locked = QStringLiteral("New- Open- Reports- Backup- Settings- Setup- Print- Help+ Close");
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 bool isShown(QWidget* w)
 {
@@ -190,6 +199,40 @@ private slots:
             QCOMPARE(mw->geometry(), normal);
     }
 
+    void exitThatCannotStoreThePlaceKeepsTheFile_data()
+    {
+        QTest::addColumn<int>("room"); // bytes the file may grow by; -1: a limit below its size
+        QTest::newRow("limit below the file's size") << -1;
+        // Enough for one of the two longer values of the new place, not for both.
+        QTest::newRow("room for part of the new place") << 1;
+    }
+    // Exit with the settings file unable to take the new place (a file-size limit): the program
+    // still ends, silently, and the file keeps every key it had, byte for byte: the place is
+    // written whole or not at all, never Left from this run beside Top from the last.
+    void exitThatCannotStoreThePlaceKeepsTheFile()
+    {
+        QFETCH(int, room);
+        const char* keys[] = {"Left", "Top", "Width", "Height", "Maximised"};
+        const char* stored[] = {"2", "3", "600", "400", "0"};
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(SettingsStore::save("Tovix", "Window", QString::fromLatin1(keys[i]), QString::fromLatin1(stored[i])));
+        QVERIFY(Security::SetAdminPassword("MUDOR"));
+        QVERIFY(Security::SetInstallPassword("WQEB"));
+        const QByteArray before = fileBytes(SettingsStore::filePath());
+        const qint64 limit = room < 0 ? 300 : before.size() + room;
+        QVERIFY(before.size() > 300);
+        mw->showNormal();
+        mw->setGeometry(QRect(40, 50, 700, 500));
+        QTRY_COMPARE(mw->geometry(), QRect(40, 50, 700, 500));
+        {
+            const SizeLimit limited(limit);
+            click("btnExit");
+        }
+        QCOMPARE(ended, 1);
+        QVERIFY(script->shown().isEmpty());
+        QCOMPARE(fileBytes(SettingsStore::filePath()), before);
+    }
+
     void placementThatFitsNoScreenOpensMaximised_data()
     {
         QTest::addColumn<QStringList>("stored"); // Left, Top, Width, Height, Maximised
@@ -210,7 +253,7 @@ private slots:
         delete mw;
         const char* keys[] = {"Left", "Top", "Width", "Height", "Maximised"};
         for (int i = 0; i < 5; ++i)
-            SettingsStore::save("Tovix", "Window", QString::fromLatin1(keys[i]), stored[i]);
+            QVERIFY(SettingsStore::save("Tovix", "Window", QString::fromLatin1(keys[i]), stored[i]));
         ShowMainWindow();
         mw = qobject_cast<frmMainMdi*>(app().MainWindow.data());
         QVERIFY(mw && mw->isVisible());

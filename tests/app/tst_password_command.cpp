@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 struct Outcome
@@ -83,7 +86,7 @@ private slots:
         QVERIFY(fx.start());
         app().StateIndex = 12; // state administrator password: installation password + "KA"
         SetStatePassword();
-        Security::ResetGuestPassword();
+        QVERIFY(Security::ResetGuestPassword());
     }
 
     void cleanup() { QVERIFY(fx.finish()); }
@@ -142,7 +145,7 @@ private slots:
                                      QStringLiteral("counter\ncounter\n"));
         QCOMPARE(o.code, int(PasswordCommand::Stored));
         QVERIFY(logsIn(QStringLiteral("Guest"), QStringLiteral("TOBYN"))); // the guest password itself is untouched
-        Security::ResetGuestPassword();
+        QVERIFY(Security::ResetGuestPassword());
         QVERIFY(logsIn(QStringLiteral("Guest"), QStringLiteral("counter")));
         QVERIFY(!logsIn(QStringLiteral("Guest"), QStringLiteral("TOBYN")));
     }
@@ -248,6 +251,64 @@ private slots:
 
         QVERIFY(logsIn(user, typedNew));
         QVERIFY(!logsIn(user, typedOld));
+    }
+
+    void settingsFileThatCannotGrow_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("typedOld");
+        QTest::newRow("admin") << "admin" << "Admin" << "MUDOR";
+        QTest::newRow("guest") << "guest" << "Guest" << "TOBYN";
+    }
+
+    // The command run with a file-size limit below the settings file's size: it exits non-zero
+    // with the store's reason on its error output, never says the password changed, and the file
+    // keeps every byte (the old password still logs in).
+    void settingsFileThatCannotGrow()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, user);
+        QFETCH(QString, typedOld);
+        const QString program = qEnvironmentVariable("TOVIX_PROGRAM");
+        if (program.isEmpty())
+            QSKIP("TOVIX_PROGRAM not set (run under CTest)");
+        const QString configHome = fx.env->programFolder() + QStringLiteral("/config-home");
+        const QString file = configHome + QStringLiteral("/Tovix/Tovix.ini");
+        QVERIFY(Security::SetAdminPassword(QStringLiteral("MUDOR"))); // an installed centre's file
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QVERIFY(QFile::copy(SettingsStore::filePath(), file));
+        SettingsStore::setFilePath(file);
+        const QByteArray before = fileBytes(file);
+        constexpr qint64 Limit = 300;
+        QVERIFY(before.size() > Limit);
+
+        QProcess command;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        command.setProcessEnvironment(e);
+        command.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit r{};
+            ::getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = Limit;
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+        command.start(program, {QStringLiteral("--set-password"), account});
+        QVERIFY(command.waitForStarted(60000));
+        command.write("new desk\nnew desk\n");
+        command.closeWriteChannel();
+        QVERIFY(command.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(command.readAllStandardError());
+        const QString out = QString::fromLocal8Bit(command.readAllStandardOutput());
+        QCOMPARE(command.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(command.exitCode(), int(PasswordCommand::Refused));
+        QVERIFY2(err.contains(QStringLiteral("nothing was stored")) && err.contains(QStringLiteral("password was not changed")),
+                 qPrintable(err));
+        QVERIFY2(!out.contains(QLatin1String("has been changed")), qPrintable(out));
+        QCOMPARE(fileBytes(file), before);
+        QVERIFY(logsIn(user, typedOld));
+        QVERIFY(!logsIn(user, QStringLiteral("NEW DESK")));
     }
 
     // A settings file that cannot be written is reported, not taken for a change.

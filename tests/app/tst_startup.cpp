@@ -197,7 +197,7 @@ private slots:
             {"KEY", key}, {"PORT", port}, {"BAUD", baud}, {"STATE", state}, {"VERSION", version}};
         for (const auto& [k, v] : values)
             if (!v.isEmpty())
-                SettingsStore::set(k, v);
+                QVERIFY(SettingsStore::set(k, v));
         if (!wizard)
             env.createDatabase();
         DialogScript script;
@@ -248,7 +248,7 @@ private slots:
         env.setCompleteInstallation();
         env.setSettings({{"PASSPUCC", "41"}, {"FAILPUCC", "000007"}, {"WITHLABEL", "True"}, {"CHECK", "1"},
                          {"PORT", "2"}, {"BAUD", "19200"}, {"Valid", "3 Months"}});
-        Security::SetGuestPassword("DESK");
+        QVERIFY(Security::SetGuestPassword("DESK"));
         const auto before = allSettings(env.settingsFile());
         DialogScript script;
         QVERIFY(StartUp());
@@ -278,7 +278,7 @@ private slots:
         QFETCH(bool, coCorrector);
         TestEnv env;
         env.setCompleteInstallation();
-        SettingsStore::set("CHECK", check);
+        QVERIFY(SettingsStore::set("CHECK", check));
         DialogScript script;
         QVERIFY(StartUp());
         QCOMPARE(SettingsStore::get("CHECK"), check == "1abc" ? check : stored);
@@ -318,7 +318,7 @@ private slots:
         QFETCH(QString, savedState);
         TestEnv env;
         env.setCompleteInstallation(key, state);
-        SettingsStore::set("VERSION", "0001-0007");
+        QVERIFY(SettingsStore::set("VERSION", "0001-0007"));
         DialogScript script;
         QVERIFY(StartUp());
         QCOMPARE(app().AnalyserModel, model);
@@ -573,7 +573,7 @@ private slots:
     {
         TestEnv env;
         env.setCompleteInstallation();
-        SettingsStore::set("GUESTPASSWORD", "COUNTER1");
+        QVERIFY(SettingsStore::set("GUESTPASSWORD", "COUNTER1"));
         DialogScript script;
         QVERIFY(StartUp());
         const QString stored = SettingsStore::get("GUESTPASSWORD");
@@ -588,7 +588,7 @@ private slots:
     {
         TestEnv env;
         env.setCompleteInstallation();
-        SettingsStore::set("GUESTPASSWORD", Passwords::hash(QString()));
+        QVERIFY(SettingsStore::set("GUESTPASSWORD", Passwords::hash(QString())));
         DialogScript script;
         QVERIFY(StartUp());
         QVERIFY(Passwords::verify("TOBYN", SettingsStore::get("GUESTPASSWORD")));
@@ -600,7 +600,7 @@ private slots:
     {
         TestEnv env;
         env.setCompleteInstallation();
-        SettingsStore::set("WITHLABEL", "Yes please");
+        QVERIFY(SettingsStore::set("WITHLABEL", "Yes please"));
         DialogScript script;
         QVERIFY(StartUp());
         QVERIFY(!app().WithLabel);
@@ -790,7 +790,7 @@ private slots:
         resetApp();
         QVERIFY(::chmod(QFile::encodeName(config).constData(), 0777) == 0);
         QVERIFY(::chmod(QFile::encodeName(ProgramFolder::picturePath()).constData(), 0777) == 0);
-        SettingsStore::set("WITHLABEL", "False");
+        QVERIFY(SettingsStore::set("WITHLABEL", "False"));
         {
             DialogScript script;
             QVERIFY(StartUp());

@@ -267,7 +267,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(bool, withLabelBefore);
         QFETCH(int, shown);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), stored);
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), stored));
         app().WithLabel = withLabelBefore;
         PageSetupDialog* d = open(windowNamed(window));
         QVERIFY(d->Option1[shown]->isChecked());
@@ -527,7 +527,7 @@ private slots:
         if (damage == u"no row")
             sqlExec(QStringLiteral("delete from ") + table);
         else if (damage == u"setting")
-            SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("maybe"));
+            QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("maybe")));
         else
             sqlExec(QStringLiteral("update %1 set \"%2\" = ?").arg(table, Database::connection().record(table).fieldName(3)),
                     {damage == u"text" ? QVariant(QStringLiteral("abc")) : QVariant()});
@@ -772,7 +772,7 @@ private slots:
         QFETCH(QString, edge);
         const Window& w = windowNamed(window);
         writeShipped(w);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel));
         PageSetupDialog* d = open(w, state);
         OffPaper::saveRefused(*fx.script, d, typed, item, edge, [&w] { return storedRow(w); });
     }
@@ -813,7 +813,7 @@ private slots:
         QFETCH(bool, tenMm);
         const Window& w = windowNamed(window);
         writeShipped(w);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel));
         const QString folder = qEnvironmentVariable(Printer::PrintToVariable);
         if (tenMm) {
             qunsetenv(Printer::PrintToVariable);
@@ -849,7 +849,7 @@ private slots:
     void defaultTopLimitFromWhatPrints()
     {
         writeShipped(DL);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False")));
         PageSetupDialog* d = open(DL);
         OffPaper::typeInto(d, {QStringLiteral("49=-3500")});
         fx.script->answerOk();
@@ -868,7 +868,7 @@ private slots:
     void offPaperHowFar()
     {
         writeShipped(WB);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False")));
         PageSetupDialog* d = open(WB);
         OffPaper::typeInto(d, {QStringLiteral("0=8000"), QStringLiteral("20=2000")});
         fx.script->answerOk();
@@ -900,7 +900,7 @@ private slots:
         QFETCH(QString, height);
         QFETCH(bool, saves);
         writeShipped(WB);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False")));
         QCOMPARE(Printer::LeastOrigin + 1181 + 15316 <= WBPrintDesign().pageHeight, true);
         PageSetupDialog* d = open(WB);
         d->Text1[WBAlign::ImageHeight]->setText(height);
@@ -946,7 +946,7 @@ private slots:
         writeShipped(w);
         const QVariantList row = storedRow(w);
         for (const QString& withLabel : {QStringLiteral("False"), QStringLiteral("True")}) {
-            SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
+            QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel));
             PageSetupDialog* d = open(w, state);
             clickSpinner(d, 0, 1); // Save enabled, nothing changed
             clickSpinner(d, 0, -1);
@@ -979,7 +979,7 @@ private slots:
     {
         const QVariantList row = shipped.value(QString::fromLatin1(DL.name));
         writeRow(DL, [&row](int c) { return row[c].toDouble(); });
-        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False")));
         testWindowWith();
         writePhoto(QStringLiteral("P42.qzp"));
 

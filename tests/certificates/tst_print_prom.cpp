@@ -223,7 +223,7 @@ private slots:
         QFETCH(QString, picture);
         QFETCH(QString, counterAfter);
         const char* key = passed ? "PASSPUCC" : "FAILPUCC";
-        SettingsStore::set(QString::fromLatin1(key), counterValue);
+        QVERIFY(SettingsStore::set(QString::fromLatin1(key), counterValue));
         QByteArray otherBytes;
         const QString otherPicture = QStringLiteral("%1%2.qzp").arg(passed ? u'P' : u'F').arg(Num::val(otherTest.right(6)));
         if (!otherTest.isEmpty()) {
@@ -289,7 +289,7 @@ private slots:
     void karnatakaSpoiledPrintThatCannotRenumber()
     {
         QFETCH(QString, error);
-        SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050"));
+        QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050")));
         Print_Prom* p = karnatakaTest();
         sqlExec(QStringLiteral("create trigger keep_numbers before update on tbl_Details "
                                "begin select raise(abort, 'kept'); end"));
@@ -491,7 +491,7 @@ private slots:
         qunsetenv(Printer::PrintToVariable);
         const QStringList printers{QStringLiteral("Office Inkjet"), QStringLiteral("Counter Laser")};
         PrinterChoice::useFakePrinters(printers, QString());
-        PrinterChoice::setConfiguredName(goneChoice);
+        QVERIFY(PrinterChoice::setConfiguredName(goneChoice));
         QStringList handed;
         Printer::useSpooler([&](const QString& printer, Report::PageSource&, const QPageLayout&) {
             handed << printer;
@@ -658,7 +658,7 @@ private slots:
         QFETCH(QString, counterValue);
         useTakingQueue([outcome] { return Printer::CancelAnswer::Outcome(outcome); });
         Print_Prom* p = karnatakaTest();
-        SettingsStore::set(QStringLiteral("PASSPUCC"), counterValue);
+        QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), counterValue));
         const bool failed = outcome == Printer::CancelAnswer::Failed;
         fx.script->answer(Answer::No); // "Do you get printout properly ?"
         if (failed)

@@ -92,16 +92,16 @@ private slots:
         // A counter written without leading zeros: next is 000042, and Save writes it back padded.
         const QString passed = Numbering::nextPassedNumber();
         QCOMPARE(passed, QStringLiteral("AB017000042"));
-        Numbering::saveCounter(QStringLiteral("PASS"), passed);
+        QVERIFY(Numbering::saveCounter(QStringLiteral("PASS"), passed));
         QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
 
         // Two failed tests one after the other; the passed counter is untouched.
         const QString first = Numbering::assignFailedNumber();
         QCOMPARE(first, QStringLiteral("FAB017000008"));
-        Numbering::saveCounter(QStringLiteral("FAIL"), first);
+        QVERIFY(Numbering::saveCounter(QStringLiteral("FAIL"), first));
         const QString second = Numbering::assignFailedNumber();
         QCOMPARE(second, QStringLiteral("FAB017000009"));
-        Numbering::saveCounter(QStringLiteral("FAIL"), second);
+        QVERIFY(Numbering::saveCounter(QStringLiteral("FAIL"), second));
         QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000009"));
         QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
         QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000043"));

@@ -1,8 +1,10 @@
 #include "dialog_script.h"
+#include "size_limit.h"
 #include "test_env.h"
 
 #include "platform/database.h"
 #include "platform/numbers.h"
+#include "platform/passwords.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/video_capture.h"
@@ -20,6 +22,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <optional>
 #include <unistd.h>
 
 using RecordStore::Step;
@@ -113,6 +116,17 @@ QString pictureOf(const QString& pucc)
 {
     QSqlQuery q = sqlExec("select Picture from tbl_Details where PUCCNo = ?", {pucc});
     return q.next() ? q.value(0).toString() : QString();
+}
+
+// A file-size limit below the size of the settings file growSettingsFile() leaves.
+constexpr qint64 SettingsLimit = 300;
+
+// A settings file larger than SettingsLimit, as an installed centre's is (password hashes).
+void growSettingsFile()
+{
+    QVERIFY(SettingsStore::save("Tovix", "Security", "ADMINPASSWORD", Passwords::hash("MUDOR")));
+    QVERIFY(SettingsStore::save("Tovix", "Security", "INSTALLPASSWORD", Passwords::hash("WQEB")));
+    QVERIFY(SettingsStore::set("GUESTPASSWORD", Passwords::hash("TOBYN")));
 }
 
 // Stores bare rows prefix + serial for serials from..to (only the number is written).
@@ -257,8 +271,8 @@ private slots:
         TestEnv env;
         env.openDatabase();
         VideoCapture::useFakeFrame(frame());
-        SettingsStore::set("PASSPUCC", "000041");
-        SettingsStore::set("FAILPUCC", "000006");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000006"));
 
         const QVariantList row = makeRow(pucc, result);
         const RecordStore::SaveResult r = save(pucc, result, row);
@@ -306,7 +320,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray photo = f.readAll();
         f.close();
-        SettingsStore::set("PASSPUCC", "000041");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
 
         int captures = 0;
         try {
@@ -344,7 +358,7 @@ private slots:
         TestEnv env;
         env.openDatabase();
         VideoCapture::useFakeFrame(fault == "no image" ? QImage() : frame());
-        SettingsStore::set("PASSPUCC", "000041");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
         QVariantList row = makeRow("KA01000042", "PASS");
         RecordStore::Capture capture = [](const QString& p) { VideoCapture().saveFrame(p); };
         if (fault == "empty file")
@@ -387,7 +401,7 @@ private slots:
         TestEnv env;
         env.openDatabase();
         VideoCapture::useFakeFrame(frame());
-        SettingsStore::set("PASSPUCC", "000041");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
         RecordStore::setStepHook([step](Step s) {
             if (s == step)
                 throw TovixError(99, "aborted");
@@ -409,6 +423,126 @@ private slots:
         const RecordStore::RecoveryResult again = RecordStore::recover(Label, Station);
         QCOMPARE(again.photosMoved + again.photosDiscarded, 0);
         QVERIFY(!again.passCounterAdvanced && !again.failCounterAdvanced);
+    }
+
+    // The counter write after the commit fails (the settings file cannot grow): the save says the
+    // test is saved and why its counter is not, the file keeps every byte, and the number stays
+    // taken: Save refuses it again, a recovery that cannot write says so, and the first that can
+    // moves the counter past it.
+    void counterThatCannotBeWrittenAfterTheCommit()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        growSettingsFile();
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
+        const QByteArray before = bytesOf(env.settingsFile());
+        QVERIFY(before.size() > SettingsLimit);
+        std::optional<SizeLimit> limit;
+        RecordStore::setStepHook([&limit](Step s) {
+            if (s == Step::PhotoInPlace)
+                limit.emplace(SettingsLimit);
+        });
+        const RecordStore::SaveResult r = save(number(true, 42), "PASS");
+        limit.reset();
+        RecordStore::setStepHook({});
+        QVERIFY(r.afterCommit);
+        QCOMPARE(r.afterCommit->number, int(ErrorNo::PathFileAccess));
+        QVERIFY(!SettingsStore::lastFailure().isEmpty());
+        QCOMPARE(r.afterCommit->description,
+                 QStringLiteral("The test is saved, but its number was not written to the counter PASSPUCC:\n")
+                     + SettingsStore::lastFailure());
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(bytesOf(env.settingsFile()), before);
+        QCOMPARE(Numbering::passedNumber(Label, Station, SettingsStore::get("PASSPUCC")), number(true, 42));
+
+        // The counter still names the number before it: the number itself is refused again.
+        try {
+            save(number(true, 42), "PASS");
+            QFAIL("a stored number was saved again");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, int(ErrorNo::DuplicateKey));
+        }
+        QCOMPARE(rowCount(), 1);
+
+        {
+            const SizeLimit stillFull(SettingsLimit);
+            try {
+                RecordStore::recover(Label, Station);
+                QFAIL("a counter that could not be written was taken for written");
+            } catch (const TovixError& e) {
+                QCOMPARE(e.description, SettingsStore::lastFailure());
+            }
+        }
+        QCOMPARE(bytesOf(env.settingsFile()), before);
+
+        QVERIFY(RecordStore::recover(Label, Station).passCounterAdvanced);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
+    }
+
+    // A restore's counters that cannot be raised: neither is (one write for both), the file keeps
+    // every byte, and the failure is thrown for the restore to report.
+    void countersRaisedTogetherOrNotAtAll()
+    {
+        TestEnv env;
+        env.openDatabase();
+        growSettingsFile();
+        QVERIFY(SettingsStore::set("PASSPUCC", "000005"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000005"));
+        storeSerials(Label + Station, 1, 20);
+        storeSerials("F" + Label + Station, 1, 9);
+        const QByteArray before = bytesOf(env.settingsFile());
+        QVERIFY(before.size() > SettingsLimit);
+        {
+            const SizeLimit limit(SettingsLimit);
+            try {
+                RecordStore::raiseCountersToStored(Label, Station);
+                QFAIL("counters that could not be written were taken for raised");
+            } catch (const TovixError& e) {
+                QCOMPARE(e.description, SettingsStore::lastFailure());
+            }
+        }
+        QCOMPARE(bytesOf(env.settingsFile()), before);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000005"));
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000005"));
+
+        const RecordStore::CountersBefore raised = RecordStore::raiseCountersToStored(Label, Station);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000020"));
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000009"));
+        RecordStore::lowerCountersBack(raised);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000005"));
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000005"));
+    }
+
+    // A spoiled print's number issued again while the settings cannot be written (their folder is
+    // a file): the counter would have to be raised to the test's serial, so nothing is changed
+    // (the row keeps its number and form serial) and the store's reason is thrown for the prompt
+    // to show.
+    void reissueWhoseCounterCannotBeWrittenChangesNothing()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        const QString pucc = number(true, 3);
+        QVERIFY(!save(pucc, "PASS").afterCommit);
+        const QString blocker = env.programFolder() + QStringLiteral("/not-a-folder");
+        {
+            QFile f(blocker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        SettingsStore::setFilePath(blocker + QStringLiteral("/Tovix.ini"));
+        try {
+            ReissueCertificateNumber(pucc, "PASS", Label, Station);
+            QFAIL("a number was issued again with a counter that could not be written");
+        } catch (const TovixError& e) {
+            QVERIFY(!SettingsStore::lastFailure().isEmpty());
+            QCOMPARE(e.description, SettingsStore::lastFailure());
+        }
+        QSqlQuery q = sqlExec("select PUCCNo, CerNo from tbl_Details");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), pucc);
+        QCOMPARE(q.value(1).toDouble(), 4711.0);
+        QVERIFY(!q.next());
     }
 
     void numericColumns_data()
@@ -499,7 +633,7 @@ private slots:
         save(pucc, result);
         const QString key = result == "PASS" ? "PASSPUCC" : "FAILPUCC";
         if (!counterBefore.isEmpty())
-            SettingsStore::set(key, counterBefore);
+            QVERIFY(SettingsStore::set(key, counterBefore));
         const QString photo = PhotoFiles::pathFor(pucc, result == "PASS");
         if (!photoThere)
             QFile::remove(photo);
@@ -616,7 +750,7 @@ private slots:
             // Saved as serial 3; the counter has moved on to 7 meanwhile: the test keeps its number.
             pucc = Label + Station + QStringLiteral("000003");
             QCOMPARE(save(pucc, "PASS").pictureName, QStringLiteral("P3.qzp"));
-            SettingsStore::set("PASSPUCC", "000007");
+            QVERIFY(SettingsStore::set("PASSPUCC", "000007"));
             QCOMPARE(ReissueCertificateNumber(pucc, "PASS", Label, Station), pucc);
             QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000007"));
         }
@@ -635,13 +769,13 @@ private slots:
         TestEnv env;
         env.openDatabase();
         VideoCapture::useFakeFrame(frame());
-        SettingsStore::set("PASSPUCC", "000010");
-        SettingsStore::set("FAILPUCC", "000003");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000010"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000003"));
         for (int s : {11, 12, 13, 15})
             save(number(true, s), "PASS");
         save(number(false, 4), "FAIL");
-        SettingsStore::set("PASSPUCC", "10"); // as if three saves had not got to their counter
-        SettingsStore::set("FAILPUCC", "000003");
+        QVERIFY(SettingsStore::set("PASSPUCC", "10")); // as if three saves had not got to their counter
+        QVERIFY(SettingsStore::set("FAILPUCC", "000003"));
 
         // Pending files: one of a stored test, one of a test never stored, one of a stored
         // number whose row names another photograph.
@@ -755,13 +889,13 @@ private slots:
         TestEnv env;
         env.openDatabase();
         VideoCapture::useFakeFrame(frame());
-        SettingsStore::set("PASSPUCC", "000040");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000040"));
         save(number(true, 41), "PASS");
         save(number(true, 42), "PASS");
         PhotoFiles::setAside(number(true, 42), "P42.qzp");
         if (rowGone)
             sqlExec("delete from tbl_Details where PUCCNo = ?", {number(true, 42)});
-        SettingsStore::set("PASSPUCC", counterBefore);
+        QVERIFY(SettingsStore::set("PASSPUCC", counterBefore));
 
         const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
         QCOMPARE(r.photosMoved, rowGone ? 0 : 1);
@@ -824,8 +958,8 @@ private slots:
         storeSerials("KA0", 0, 999);
         storeSerials("F" + Label + Station, 0, 999);
         sqlExec("insert into tbl_Details (PUCCNo) values ('KA0100001X'), ('KA01000020A')");
-        SettingsStore::set("PASSPUCC", counter);
-        SettingsStore::set("FAILPUCC", "000999");
+        QVERIFY(SettingsStore::set("PASSPUCC", counter));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000999"));
 
         const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
         QCOMPARE(r.passCounterAdvanced, !expected.isEmpty());
@@ -856,8 +990,8 @@ private slots:
         TestEnv env;
         env.openDatabase();
         QDir().mkpath(ProgramFolder::picturePath());
-        SettingsStore::set("PASSPUCC", "000001");
-        SettingsStore::set("FAILPUCC", "000001");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000001"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000001"));
         runChildProcess(env, "exit:" + QString::number(int(step)), -1);
         const bool secondStays = step >= Step::Committed && step <= Step::PhotoSetAside;
         QCOMPARE(rowCount(), secondStays ? 2 : 1);
@@ -874,8 +1008,8 @@ private slots:
         TestEnv env;
         env.openDatabase();
         QDir().mkpath(ProgramFolder::picturePath());
-        SettingsStore::set("PASSPUCC", "000001");
-        SettingsStore::set("FAILPUCC", "000001");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000001"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000001"));
         QRandomGenerator rng(42);
         // TOVIX_KILL_ROUNDS adds rounds, for a longer run by hand.
         for (int round = 0; round < 12 + qEnvironmentVariableIntValue("TOVIX_KILL_ROUNDS"); ++round) {

@@ -685,7 +685,7 @@ private slots:
         QCOMPARE(script->shown().size(), 1);
 
         // A centre's own installation password replaces the factory one.
-        Security::SetInstallPassword(QStringLiteral("NEWPASS"));
+        QVERIFY(Security::SetInstallPassword(QStringLiteral("NEWPASS")));
         QVERIFY(!SettingsStore::read(QStringLiteral("Tovix"), QStringLiteral("Security"), QStringLiteral("INSTALLPASSWORD"))
                      .contains(QStringLiteral("NEWPASS")));
         click(page->cmdWrite);

@@ -193,6 +193,7 @@ private slots:
     void centrePageLimitsOnlyWhatIsTyped();
     void backFromCentrePageShowsInstrumentPage();
     void finishWithoutACentreRowStoresNothing();
+    void finishThatCannotStoreTheSettingsKeepsTheWizardOpen();
 
     void wholeWizardKeralaModel201();
     void wholeWizardThroughInstrumentPage_data();
@@ -782,6 +783,34 @@ void TestInstallWizard::finishWithoutACentreRowStoresNothing()
     QVERIFY(!QFileInfo::exists(env->settingsFile()));
     QCOMPARE(visiblePages(), QStringList{QStringLiteral("frmCentreDetails")});
     QCOMPARE(quits, 0);
+}
+
+// Settings that cannot be written (their folder is a file): Finish says the installation is not
+// stored and why, the page stays open, and the program proper does not start: no main window, no
+// key in the file (the next start would run the wizard again).
+void TestInstallWizard::finishThatCannotStoreTheSettingsKeepsTheWizardOpen()
+{
+    const QString blocker = env->programFolder() + QStringLiteral("/not-a-folder");
+    {
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    SettingsStore::setFilePath(blocker + QStringLiteral("/Tovix.ini"));
+    app().InstrumentKey = QStringLiteral("00CD-0102");
+    ShowCentreDetails();
+    auto* page = visiblePage<frmCentreDetails>("frmCentreDetails");
+    fillCentre(page, SampleCentre);
+    script->answerOk();
+    click(page, "cmdFinish");
+    QApplication::processEvents();
+    QCOMPARE(script->shown().size(), 1);
+    QVERIFY(!SettingsStore::lastFailure().isEmpty());
+    checkErrorBox(*script, QStringLiteral("The installation could not be stored.\n") + SettingsStore::lastFailure(),
+                  WizardTitle);
+    QCOMPARE(visiblePages(), QStringList{QStringLiteral("frmCentreDetails")});
+    QCOMPARE(quits, 0);
+    QVERIFY(!app().MainWindow);
+    QVERIFY(SettingsStore::get(QStringLiteral("KEY")).isEmpty());
 }
 
 // ---- the whole wizard ---------------------------------------------------------------------

@@ -34,7 +34,7 @@ private slots:
         QVERIFY(Security::IsAdminPassword("MUDOR"));
         QVERIFY(!Security::IsAdminPassword("mudor"));
         QVERIFY(Security::IsInstallPassword("WQEB"));
-        Security::SetAdminPassword("SECRET1");
+        QVERIFY(Security::SetAdminPassword("SECRET1"));
         QVERIFY(Security::IsAdminPassword("SECRET1"));
         QVERIFY(!Security::IsAdminPassword("MUDOR"));
         QVERIFY(Passwords::isHash(SettingsStore::read("Tovix", "Security", "ADMINPASSWORD")));
@@ -43,16 +43,16 @@ private slots:
     void guestPasswordResetUsesConfiguredDefault()
     {
         TestEnv env;
-        Security::ResetGuestPassword();
+        QVERIFY(Security::ResetGuestPassword());
         QVERIFY(Passwords::isHash(SettingsStore::get("GUESTPASSWORD")));
         QCOMPARE(app().GuestPassword, SettingsStore::get("GUESTPASSWORD"));
         QVERIFY(Security::IsGuestPassword("TOBYN"));
 
-        Security::SetDefaultGuestPassword("FRONTDESK");
-        Security::SetGuestPassword("OPERATOR");
+        QVERIFY(Security::SetDefaultGuestPassword("FRONTDESK"));
+        QVERIFY(Security::SetGuestPassword("OPERATOR"));
         QVERIFY(Security::IsGuestPassword("OPERATOR"));
         QVERIFY(!Security::IsGuestPassword("FRONTDESK"));
-        Security::ResetGuestPassword();
+        QVERIFY(Security::ResetGuestPassword());
         QVERIFY(Security::IsGuestPassword("FRONTDESK"));
         QVERIFY(!Security::IsGuestPassword("TOBYN"));
     }

@@ -71,7 +71,7 @@ private slots:
     void statePasswordFollowsInstallationPasswordSetting()
     {
         TestEnv env;
-        Security::SetInstallPassword("NEWPW");
+        QVERIFY(Security::SetInstallPassword("NEWPW"));
         app().StateIndex = 23;
         SetStatePassword();
         QVERIFY(Security::IsStateAdminPassword("NEWPWTN"));

@@ -1,4 +1,5 @@
 #include "dialog_script.h"
+#include "size_limit.h"
 #include "test_env.h"
 
 #include "session/app_state.h"
@@ -155,9 +156,9 @@ private slots:
         QFETCH(QString, check);
         QFETCH(bool, checked);
         world();
-        SettingsStore::set("CHECK", check);
-        SettingsStore::set("PORT", "2");
-        SettingsStore::set("BAUD", "19200");
+        QVERIFY(SettingsStore::set("CHECK", check));
+        QVERIFY(SettingsStore::set("PORT", "2"));
+        QVERIFY(SettingsStore::set("BAUD", "19200"));
         sqlExec("update tbl_Centre set Name = ?, LabelCode = ?", {"Sri Ganesh PUC", "KA0"});
         const QByteArray before = fileBytes(env->settingsFile());
 
@@ -197,16 +198,16 @@ private slots:
     void adminPageReadsTheSettingsAfresh()
     {
         world();
-        SettingsStore::set("KEY", "00CD-0102");
-        SettingsStore::set("VERSION", "");
-        SettingsStore::set("DUEDATE", "15-Jun-27");
+        QVERIFY(SettingsStore::set("KEY", "00CD-0102"));
+        QVERIFY(SettingsStore::set("VERSION", ""));
+        QVERIFY(SettingsStore::set("DUEDATE", "15-Jun-27"));
         frmSettings* w = open(frmSettings::AdminSettings);
         QCOMPARE(w->MaskEdBox1->text(), QStringLiteral("00CD-0102"));
         QCOMPARE(w->MaskEdBox2->text(), QStringLiteral("0000-0000"));
         QCOMPARE(w->DTPicker1->date(), QDate(2027, 6, 15));
 
         // A due date that is not a date: the page's box, the page stays current.
-        SettingsStore::set("DUEDATE", "someday");
+        QVERIFY(SettingsStore::set("DUEDATE", "someday"));
         w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
         script->answerOk();
         w->SSTab1->setCurrentIndex(frmSettings::AdminSettings);
@@ -397,11 +398,11 @@ private slots:
     void stateValidityAndCoCorrector()
     {
         world();
-        SettingsStore::set("CHECK", "1");
+        QVERIFY(SettingsStore::set("CHECK", "1"));
         frmSettings* w = open(frmSettings::AdminSettings);
         QVERIFY(w->Check1->isChecked());
 
-        SettingsStore::set("CHECK", "0");
+        QVERIFY(SettingsStore::set("CHECK", "0"));
         w->cboState->setCurrentText("Sikkim");
         QCOMPARE(SettingsStore::get("STATE"), QStringLiteral("28"));
         QCOMPARE(app().StateIndex, 28);
@@ -436,8 +437,8 @@ private slots:
         QFETCH(QString, counter);
         QFETCH(QString, next);
         world();
-        SettingsStore::set("PASSPUCC", counter);
-        SettingsStore::set("FAILPUCC", counter);
+        QVERIFY(SettingsStore::set("PASSPUCC", counter));
+        QVERIFY(SettingsStore::set("FAILPUCC", counter));
         sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?)",
                 {numberOf(true, "000123"), "PASS", numberOf(false, "000045"), "FAIL"});
         frmSettings* w = open(frmSettings::Miscellaneous);
@@ -492,8 +493,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         world();
-        SettingsStore::set("PASSPUCC", "000010");
-        SettingsStore::set("FAILPUCC", "000010");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000010"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000010"));
         if (!current.isEmpty())
             sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {numberOf(pass, current), pass ? "PASS" : "FAIL"});
         if (!other.isEmpty())
@@ -554,8 +555,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, stored);
         world();
-        SettingsStore::set("PASSPUCC", "002648");
-        SettingsStore::set("FAILPUCC", "000045");
+        QVERIFY(SettingsStore::set("PASSPUCC", "002648"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000045"));
         sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?), (?, ?), (?, ?)",
                 {numberOf(true, "002648"), "PASS", numberOf(false, "000045"), "FAIL", numberOf(true, "003000", true),
                  "PASS", numberOf(false, "003000", true), "FAIL"});
@@ -609,8 +610,8 @@ private slots:
         QFETCH(bool, slow);
         world();
         PrinterChoice::useFakePrinters({"Office Laser", "Counter Inkjet"}, "Office Laser");
-        SettingsStore::set("PASSPUCC", "000042");
-        SettingsStore::set("FAILPUCC", "000045");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000042"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000045"));
         sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?), (?, ?)",
                 {numberOf(true, "000042"), "PASS", numberOf(false, "000045"), "FAIL", numberOf(true, "000900", true),
                  "PASS"});
@@ -769,7 +770,7 @@ private slots:
     void baudChosenByTheOperator()
     {
         world();
-        SettingsStore::set("BAUD", "19200");
+        QVERIFY(SettingsStore::set("BAUD", "19200"));
         app().BaudText = QStringLiteral("19200");
         frmSettings* w = open(frmSettings::SystemSettings);
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -784,7 +785,7 @@ private slots:
         QCOMPARE(app().BaudText, QStringLiteral("9600"));
 
         // The stored rate changed behind the list's back: taking the entry shown stores it again.
-        SettingsStore::set("BAUD", "4800");
+        QVERIFY(SettingsStore::set("BAUD", "4800"));
         app().BaudText = QStringLiteral("4800");
         pickFromOpenedList(w->cboBaud, QStringLiteral("9600"));
         QCOMPARE(SettingsStore::get("BAUD"), QStringLiteral("9600"));
@@ -797,7 +798,7 @@ private slots:
     void guestPasswordChange()
     {
         world();
-        Security::SetGuestPassword("TOBYN");
+        QVERIFY(Security::SetGuestPassword("TOBYN"));
         frmSettings* w = open(frmSettings::SystemSettings);
         QVERIFY(!w->cmdGuestPassword->isEnabled());
         // Each box shows "*" for every character typed, as the login does, whatever the style.
@@ -849,7 +850,7 @@ private slots:
     {
         QFETCH(QString, typed);
         world();
-        Security::SetGuestPassword("TOBYN");
+        QVERIFY(Security::SetGuestPassword("TOBYN"));
         const QString before = SettingsStore::get("GUESTPASSWORD");
         frmSettings* w = open(frmSettings::SystemSettings);
         w->Text3->setText("tobyn");
@@ -922,6 +923,104 @@ private slots:
         w->Command1->click();
         QCOMPARE(w->Text22->text(), QStringLiteral("Counter Inkjet"));
         QCOMPARE(PrinterChoice::currentName(), QStringLiteral("Counter Inkjet"));
+    }
+
+    // --- A settings file that cannot be written --------------------------------------------
+
+    void aWriteThatFailsIsToldAndStoresNothing_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("title"); // of the failure's box
+        const QString program = QString::fromLatin1(Dialogs::ProgramTitle), alert = QStringLiteral("Alert message");
+        QTest::newRow("pass counter's Set") << "pass Set" << int(frmSettings::Miscellaneous) << program;
+        QTest::newRow("fail counter's Set") << "fail Set" << int(frmSettings::Miscellaneous) << program;
+        QTest::newRow("Change Print Name") << "printer" << int(frmSettings::Miscellaneous) << "Printer Selection";
+        QTest::newRow("Admin Save") << "admin" << int(frmSettings::AdminSettings) << "Saving configuration details";
+        QTest::newRow("state") << "state" << int(frmSettings::AdminSettings) << alert;
+        QTest::newRow("validity") << "validity" << int(frmSettings::AdminSettings) << alert;
+        QTest::newRow("CO corrector") << "check" << int(frmSettings::AdminSettings) << alert;
+        QTest::newRow("baud rate") << "baud" << int(frmSettings::SystemSettings) << alert;
+        QTest::newRow("guest password") << "guest" << int(frmSettings::SystemSettings) << alert;
+    }
+    // Each writer of the window with the settings file unable to grow (a file-size limit below its
+    // size): the store's reason is told with the error icon and nothing is reported done; the file
+    // keeps every byte, and neither the window nor the program claims the value not stored.
+    void aWriteThatFailsIsToldAndStoresNothing()
+    {
+        QFETCH(QString, writer);
+        QFETCH(int, page);
+        QFETCH(QString, title);
+        world();
+        PrinterChoice::useFakePrinters({"Office Laser", "Counter Inkjet"}, "Office Laser");
+        QVERIFY(SettingsStore::set("PASSPUCC", "000010"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000010"));
+        QVERIFY(SettingsStore::set("CHECK", "1"));
+        QVERIFY(SettingsStore::set("Valid", "6 Months"));
+        app().BaudText = QStringLiteral("9600");
+        QVERIFY(Security::SetGuestPassword("TOBYN"));
+        QVERIFY(Security::SetAdminPassword("MUDOR"));
+        frmSettings* w = open(page);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // What the window and the program show of the stored settings.
+        const auto shown = [&] {
+            return QStringList{w->Text16->text(),
+                               w->Text18->text(),
+                               w->Text22->text(),
+                               app().InstrumentKey,
+                               QString::number(w->cboState->currentIndex()),
+                               QString::number(app().StateIndex),
+                               w->cbovalid->currentText(),
+                               w->Check1->isChecked() ? "checked" : "unchecked",
+                               w->cboBaud->currentText(),
+                               app().BaudText,
+                               Security::IsGuestPassword("TOBYN") ? "TOBYN" : "changed"};
+        };
+        const QStringList shownBefore = shown();
+        const QByteArray before = fileBytes(env->settingsFile());
+        constexpr qint64 Limit = 300;
+        QVERIFY(before.size() > Limit);
+
+        if (writer == "printer")
+            script->answerChoice("Counter Inkjet");
+        script->answerOk().answerOk(); // room for a second box, which must not come
+        {
+            const SizeLimit limit(Limit);
+            if (writer == "pass Set" || writer == "fail Set") {
+                const bool pass = writer == "pass Set";
+                (pass ? w->Text16 : w->Text18)->setText("50");
+                (pass ? w->cmdSetPuccno : w->cmdFailPucc)->click();
+            } else if (writer == "printer") {
+                w->Command1->click();
+            } else if (writer == "admin") {
+                w->MaskEdBox1->setMaskedText(QStringLiteral("00CA-0A0B"));
+                w->MaskEdBox2->setMaskedText(QStringLiteral("0001-0002"));
+                w->cmdAdminSave_Click();
+            } else if (writer == "state") {
+                w->cboState->setCurrentText("Sikkim");
+            } else if (writer == "validity") {
+                w->cbovalid->setCurrentText("3 Months");
+            } else if (writer == "check") {
+                w->Check1->setChecked(false);
+            } else if (writer == "baud") {
+                w->cboBaud->setFocus();
+                QTest::keyClick(w->cboBaud, Qt::Key_Up);
+            } else if (writer == "guest") {
+                w->Text3->setText("TOBYN");
+                w->Text4->setText("GATE 7");
+                w->Text5->setText("GATE 7");
+                w->cmdGuestPassword->click();
+            }
+        }
+        QCOMPARE(script->pending(), 1);
+        const DialogScript::Shown& told = script->shown().last();
+        QVERIFY(!SettingsStore::lastFailure().isEmpty());
+        QCOMPARE(told.text, SettingsStore::lastFailure());
+        QCOMPARE(told.title, title);
+        QCOMPARE(told.icon, Dialogs::Icon::Critical);
+        QCOMPARE(fileBytes(env->settingsFile()), before);
+        QCOMPARE(shown(), shownBefore);
+        script->clear();
     }
 
     // --- Makes and models ----------------------------------------------------------------

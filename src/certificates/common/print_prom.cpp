@@ -215,15 +215,19 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
     const double cerNo = passed ? Num::val(serial) : q.value(0).toDouble();
     q.finish();
 
+    // The counter names the serial again, or is raised to it; one that stands past it stays. It is
+    // written before the row, so that a counter that cannot be written changes nothing (the
+    // number stays the test's); a row that then fails leaves the counter on the test's own serial.
+    if ((counterNamesTest || Num::val(stored) < Num::val(serial)) && stored != serial
+        && !SettingsStore::set(counter, serial))
+        throw TovixError(ErrorNo::PathFileAccess, SettingsStore::lastFailure());
+
     // The serial is the test's own, so its photograph keeps the name its row holds.
     QSqlQuery u = passed ? sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ? where PUCCNo = ?"),
                                    {newNumber, cerNo, oldNumber})
                          : sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ? where PUCCNo = ?"), {newNumber, oldNumber});
     if (u.numRowsAffected() != 1)
         throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
-    // The counter names the serial again, or is raised to it; one that stands past it stays.
-    if (counterNamesTest || Num::val(stored) < Num::val(serial))
-        SettingsStore::set(counter, serial);
     Printer::moveJobs(oldNumber, newNumber);
     if (storedSerial)
         *storedSerial = cerNo;

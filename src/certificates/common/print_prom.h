@@ -91,10 +91,12 @@ private:
 // past the test since its save, as a restore of the centre's later tests does, or the counter is
 // empty), the test keeps its whole number: the counter's number may be another test's. The row
 // gets that number and, for a passed test, CerNo the serial's value (a failed test has no form
-// serial: its CerNo stays as stored, 0); Picture and the photograph file stay as they are. Then
-// the counter is saved as the serial (six digits) when it named it or stood below it, and left as
-// it is when it stands past it; the print jobs kept under the old number go with the number.
-// Returns the number; storedSerial, when given, receives the CerNo the row holds afterwards.
-// Throws TovixError with nothing changed: no row of the old number, an update that fails.
+// serial: its CerNo stays as stored, 0); Picture and the photograph file stay as they are. Before
+// the row, the counter is saved as the serial (six digits) when it named it or stood below it
+// (unless it holds that text already), and left as it is when it stands past it; the print jobs
+// kept under the old number go with the number. Returns the number; storedSerial, when given,
+// receives the CerNo the row holds afterwards. Throws TovixError with nothing changed: no row of
+// the old number, a counter that cannot be written (the store's words); an update that fails
+// throws too, the counter then standing on the test's serial (a number skipped, never reused).
 QString ReissueCertificateNumber(const QString& oldNumber, const QString& result, const QString& labelCode,
                                  const QString& stationCode, double* storedSerial = nullptr);
