@@ -444,7 +444,7 @@ private slots:
         QFETCH(bool, before);
         QFETCH(bool, after);
         TestEnv env;
-        SettingsStore::set(QStringLiteral("CHECK"), check);
+        QVERIFY(SettingsStore::set(QStringLiteral("CHECK"), check));
         app().CoCorrector = before;
         QCOMPARE(refreshCoCorrector(), after);
         QCOMPARE(app().CoCorrector, after);

@@ -297,7 +297,7 @@ private slots:
         QFETCH(int, form);
         QFETCH(bool, passed);
         QFETCH(bool, withLabel);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False")));
         const QString number = showTest(fx, form, passed);
         QCOMPARE(app().ActiveRecordForm, form);
         QVERIFY(MainToolbar::isEnabled(TbButton::Print));
@@ -400,7 +400,7 @@ private slots:
     // closes that one and builds afresh (no stamp written twice).
     void printingAgainStartsFromTheDesign()
     {
-        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("False")));
         sqlExec(QStringLiteral("update tbl_DLAlignments set MoveAllLeft = 100, MoveAllTop = -50"));
         savedTestShown(fx);
         QPointer<dsrDLPrint> first = printNow();

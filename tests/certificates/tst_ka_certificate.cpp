@@ -295,7 +295,7 @@ private slots:
     // month rule and the model typed under "Others"; a two-digit year is 20yy.
     void identityBlock()
     {
-        SettingsStore::set(QStringLiteral("Valid"), QStringLiteral("3 Months"));
+        QVERIFY(SettingsStore::set(QStringLiteral("Valid"), QStringLiteral("3 Months")));
         TestValues tv;
         tv.month = QStringLiteral("Select");
         ActiveSource a = testWindowSource(tv);
@@ -378,7 +378,7 @@ private slots:
     // keeps its own.
     void spoiledPrintReprintedEndToEnd()
     {
-        SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050"));
+        QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050")));
         using namespace SavedTests;
         insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000050"}, {Col::Picture, "P50.qzp"}, {Col::CerNo, 50.0}}));
         writePhoto(QStringLiteral("P50.qzp"), QSize(200, 300));

@@ -340,7 +340,7 @@ private slots:
         app().StateIndex = state;
         app().WithLabel = withLabel;
         // Kerala follows WithLabel as it stands; the setting is not read again.
-        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("False") : QStringLiteral("True"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("False") : QStringLiteral("True")));
         showTest(fx, form, passed);
 
         dsrKLPrint* r = printNow();

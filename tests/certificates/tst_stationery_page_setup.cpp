@@ -426,7 +426,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, edge);
         const Window& w = windowNamed(window);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel));
         PageSetupDialog* d = open(w);
         OffPaper::saveRefused(*fx.script, d, typed, item, edge, [&w] { return storedRow(w); });
         d->cmdClose->click();
@@ -444,7 +444,7 @@ private slots:
         const QVariantList row = shippedRow(w);
         const int moveLeftColumn = columnsOf(w, w.moveAllBox).first;
         for (const QString& withLabel : {QStringLiteral("False"), QStringLiteral("True")}) {
-            SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel);
+            QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel));
             PageSetupDialog* d = open(w);
             d->cmdDefault->click(); // the shipped defaults are the shipped values
             fx.script->answerOk();

@@ -46,7 +46,7 @@ private slots:
         QFETCH(QString, valid);
         QFETCH(QString, testDate);
         QFETCH(QString, expected);
-        SettingsStore::set(QStringLiteral("Valid"), valid);
+        QVERIFY(SettingsStore::set(QStringLiteral("Valid"), valid));
         const QDate d = CalcValidUpto(testDate);
         QCOMPARE(CertificateDateText(d), expected);
         QCOMPARE(ValidUptoDate(), d);

@@ -204,7 +204,7 @@ private slots:
         QFETCH(double, bottomLeft);
         QFETCH(double, bottomTop);
         QFETCH(QPoint, move);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False")));
         setAlignmentRow("tbl_WBAlignments", fixtureRow(bottomLeft, bottomTop, moveLeft, moveTop));
         const Section& s = buildWithoutTest();
         const Report::ReportModel d = design();
@@ -274,7 +274,7 @@ private slots:
         QFETCH(QString, phone);
         app().StateIndex = state;
         app().ActiveRecordForm = 0;
-        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False")));
         CertificateLayout(state).builder();
         const Section& s = dsrWBPrint::loaded()->Section1();
         QCOMPARE(caption(s, 13), prefix);
@@ -325,7 +325,7 @@ private slots:
         QFETCH(bool, passed);
         QFETCH(bool, withLabel);
         app().StateIndex = state;
-        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False")));
         const QString number = showTest(fx, form, passed);
 
         dsrWBPrint* r = printNow();
@@ -565,7 +565,7 @@ private slots:
         QFETCH(bool, storedFlag);
         QFETCH(QString, expected);
         writePhoto(QStringLiteral("P42.qzp"));
-        SettingsStore::set(QStringLiteral("CHECK"), check);
+        QVERIFY(SettingsStore::set(QStringLiteral("CHECK"), check));
         const bool actual = expected == u"CO Actual (%)";
         const bool before = form == 1 ? !actual : true;
         app().CoCorrector = before;
@@ -584,7 +584,7 @@ private slots:
     void missingCheckStopsThePrint()
     {
         showTest(fx, 1, true);
-        SettingsStore::set(QStringLiteral("CHECK"), QString());
+        QVERIFY(SettingsStore::set(QStringLiteral("CHECK"), QString()));
         fx.script->answerOk();
         dsrWBPrint* r = printNow();
         QCOMPARE(fx.script->shown().size(), 1);
@@ -652,7 +652,7 @@ private slots:
         QFETCH(int, column);
         QFETCH(QVariant, value);
         QFETCH(int, error);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), withLabel ? QStringLiteral("True") : QStringLiteral("False")));
         QVariantList row = fixtureRow(0, 300, 0, 0);
         if (column >= 0)
             row[column] = value;

@@ -487,7 +487,7 @@ private slots:
         QFETCH(QString, comparedCo);
         QFETCH(bool, pass);
         QFETCH(Measured, measured);
-        SettingsStore::set(QStringLiteral("CHECK"), check);
+        QVERIFY(SettingsStore::set(QStringLiteral("CHECK"), check));
 
         openWindow(simModel, analyserModel, state);
         QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
@@ -996,7 +996,7 @@ private slots:
     void everyLayoutNamesTheGasOfTheTest()
     {
         QFETCH(QString, fuel);
-        SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("True"));
+        QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("True")));
         const bool biFuel = fuel.size() == 9;
         const auto listed = [](const QString& code) { return code == u"PET" ? QStringLiteral("Petrol") : code; };
         const QString first = biFuel ? listed(fuel.left(3)) : fuel;
@@ -1270,7 +1270,7 @@ private slots:
     void unreadableCounterEndsStopWithItsError()
     {
         measuring();
-        SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("abc"));
+        QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("abc")));
         script().answerInput(QStringLiteral("42")).answerOk();
         w->cmdStop->click();
         QCOMPARE(script().last().title, QStringLiteral("Stopping Communication"));
@@ -1415,7 +1415,7 @@ private slots:
         if (fromEnvironment)
             qputenv("TOVIX_CAMERA_IMAGE", image.toLocal8Bit());
         else
-            SettingsStore::save(QStringLiteral("Tovix"), QStringLiteral("Camera"), QStringLiteral("IMAGE"), image);
+            QVERIFY(SettingsStore::save(QStringLiteral("Tovix"), QStringLiteral("Camera"), QStringLiteral("IMAGE"), image));
 
         measuring();
         const auto* shown = w->ezVidCap1->findChild<QLabel*>(QStringLiteral("lblStandInImage"));
@@ -1685,7 +1685,7 @@ private slots:
         red.setColor(QPalette::Base, Qt::red);
         box(28)->setPalette(red);
         app().ActiveRecordForm = 2;
-        SettingsStore::set(QStringLiteral("CHECK"), QStringLiteral("1"));
+        QVERIFY(SettingsStore::set(QStringLiteral("CHECK"), QStringLiteral("1")));
 
         w->cmdReset->click();
         QCOMPARE(script().shown().size(), 1);
@@ -1771,7 +1771,7 @@ private slots:
         QFETCH(QString, counterMeanwhile);
         savedPassedTest(12);
         if (!counterMeanwhile.isEmpty())
-            SettingsStore::set(QStringLiteral("PASSPUCC"), counterMeanwhile);
+            QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), counterMeanwhile));
         const QString counter = setting("PASSPUCC");
         const QString fee = box(29)->text();
 
@@ -2406,7 +2406,7 @@ private slots:
         QVERIFY(Print_Prom::loaded());
         QString number = QStringLiteral("AB017000042");
         if (!reissued.isEmpty()) {
-            SettingsStore::set(QStringLiteral("PASSPUCC"), counter);
+            QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), counter));
             script().answer(Answer::No);
             Print_Prom::loaded()->OKButton->click();
             QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
@@ -2462,7 +2462,7 @@ private slots:
         w->cmdReset->click();
         QVERIFY(w->requestClose());
 
-        SettingsStore::set(QStringLiteral("Valid"), QStringLiteral("3 Months"));
+        QVERIFY(SettingsStore::set(QStringLiteral("Valid"), QStringLiteral("3 Months")));
         fx.click("btnOpen");
         frmOpen* open = frmOpen::loaded();
         QVERIFY(open);

@@ -63,8 +63,8 @@ private slots:
         // The best of three rounds is held to the budget: a settings write can wait on a busy disk.
         double best = 1e9;
         for (int round = 0; round < 3; ++round) {
-            SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000001"));
-            SettingsStore::set(QStringLiteral("FAILPUCC"), QStringLiteral("000001"));
+            QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000001")));
+            QVERIFY(SettingsStore::set(QStringLiteral("FAILPUCC"), QStringLiteral("000001")));
             QElapsedTimer t;
             t.start();
             const RecordStore::RecoveryResult r = RecordStore::recover(opts.labelCode, opts.stationCode);

@@ -161,7 +161,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, result);
         TestEnv env;
-        SettingsStore::set("CHECK", value);
+        QVERIFY(SettingsStore::set("CHECK", value));
         try {
             QCOMPARE(int(SaveChecks::readCheckSetting()), result);
         } catch (const TovixError& e) {

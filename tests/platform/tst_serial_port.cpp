@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(SerialPort::deviceForCom(1), QStringLiteral("/dev/ttyS0"));
         QCOMPARE(SerialPort::deviceForCom(15), QStringLiteral("/dev/ttyS14"));
 
-        SettingsStore::save("Tovix", "Ports", "COM4", "/dev/ttyUSB0");
+        QVERIFY(SettingsStore::save("Tovix", "Ports", "COM4", "/dev/ttyUSB0"));
         QCOMPARE(SerialPort::deviceForCom(4), QStringLiteral("/dev/ttyUSB0"));
 
         // The environment wins over the settings file.

@@ -27,8 +27,8 @@ QImage colouredFrame(QColor colour, QSize size = {320, 240})
 
 void setCamera(const char* key, const QString& value)
 {
-    SettingsStore::save(QString::fromLatin1(SettingsStore::App), QString::fromLatin1(SettingsStore::CameraSection),
-                        QString::fromLatin1(key), value);
+    QVERIFY(SettingsStore::save(QString::fromLatin1(SettingsStore::App), QString::fromLatin1(SettingsStore::CameraSection),
+                        QString::fromLatin1(key), value));
 }
 
 QByteArray fileBytes(const QString& path)

@@ -364,7 +364,7 @@ private slots:
         QFETCH(int, silence);
         QFETCH(QString, key);
         QFETCH(QString, version);
-        SettingsStore::set("KEY", "");
+        QVERIFY(SettingsStore::set("KEY", ""));
         silenceAfter(framesAnswered, Silence(silence));
         frmSettings* w = open(frmSettings::AdminSettings);
         script->answer(Answer::Yes).answerOk();
@@ -632,7 +632,7 @@ private slots:
     // letters is stored as typed, and held in capitals in memory.
     void clearAndSave()
     {
-        SettingsStore::set("CHECK", "0");
+        QVERIFY(SettingsStore::set("CHECK", "0"));
         frmSettings* w = open(frmSettings::AdminSettings);
         click(w->cmdAdminClear);
         QCOMPARE(w->MaskEdBox1->text(), QStringLiteral("0000-0000"));
@@ -955,7 +955,7 @@ private slots:
     void baudChosenToMatchTheAnalyser()
     {
         sim->setLineSpeed(9600);
-        SettingsStore::set("BAUD", "19200");
+        QVERIFY(SettingsStore::set("BAUD", "19200"));
         app().BaudText = QStringLiteral("19200");
         frmSettings* w = open(frmSettings::SystemSettings);
         QCOMPARE(w->cboBaud->currentText(), QStringLiteral("19200"));
@@ -1026,7 +1026,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, title);
         QFETCH(int, icon);
-        SettingsStore::set("PORT", "1");
+        QVERIFY(SettingsStore::set("PORT", "1"));
         qputenv("TOVIX_COM2", sim->devicePath().toLocal8Bit());
         SerialPort other;
         std::unique_ptr<DeniedDevice> device;
@@ -1235,7 +1235,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, model);
         app().AnalyserModel = 2;
-        SettingsStore::set("CHECK", "0");
+        QVERIFY(SettingsStore::set("CHECK", "0"));
         frmSettings* w = open(frmSettings::AdminSettings);
         QVERIFY(!w->Check1->isChecked());
         switch (SaveWay(way)) {
