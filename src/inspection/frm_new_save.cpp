@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <optional>
+
 using namespace FrmNewParts;
 using VehicleValidation::Box;
 
@@ -248,7 +250,14 @@ void frmNew::resetWindow()
     showMakeModelLists();
     m_receiver.resetSyncErrors();
 
-    RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+    // A recovery that cannot finish (a counter that cannot be written) is told once the window is
+    // reset all the same: the number shown is then one Save refuses as stored.
+    std::optional<TovixError> recoveryFailure;
+    try {
+        RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+    } catch (const TovixError& e) {
+        recoveryFailure = e;
+    }
     Text1[Box::PuccNo]->setText(Numbering::nextPassedNumber());
     Text1[Box::Date]->setText(testDateText(Clock::today()));
     for (QLineEdit* limit : {txtRegCO[0], txtRegHC[0], txtRegRHC[0], txtRegCO2[0], txtRegO2[0], txtRegNOx[0]})
@@ -271,6 +280,8 @@ void frmNew::resetWindow()
     const bool check = SaveChecks::readCheckSetting();
     app().CoCorrector = check;
     captionCoRows(check);
+    if (recoveryFailure)
+        throw *recoveryFailure;
 }
 
 // --- The test as shown -----------------------------------------------------------------------

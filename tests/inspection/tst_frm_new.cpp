@@ -1,4 +1,6 @@
 #include "dialog_script.h"
+#include "size_limit.h"
+#include "stored_tests.h"
 #include "test_env.h"
 #include "window_driver.h"
 
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -1044,6 +1047,41 @@ private slots:
         QVERIFY(script->shown().isEmpty());
         QCOMPARE(box(w, index)->text(), afterReset);
         QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
+    }
+
+    // A counter that cannot be caught up with the stored tests (the settings cannot be written) is
+    // told, once Reset has cleared the window all the same; the number shown is the stored one,
+    // which Save refuses, never a number given twice.
+    void resetWhoseCounterCannotBeWrittenStillResets()
+    {
+        open();
+        insertStoredRow(storedTestRow()); // AB017000042: stored, the counter still at 000041
+        box(w, 1)->setText("RINA DAS");
+        QFile settings(env->settingsFile());
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray before = settings.readAll();
+        settings.close();
+        script->answerOk();
+        {
+            SizeLimit limit(before.size() / 2);
+            control<QPushButton>(w, "cmdReset")->click();
+        }
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(script->last().title, QStringLiteral("Info"));
+        QVERIFY2(script->last().text.endsWith("could not be written (File too large); nothing was stored."),
+                 qPrintable(script->last().text));
+        QCOMPARE(box(w, 1)->text(), QString());
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
+        QVERIFY(control<QPushButton>(w, "cmdStart")->isEnabled());
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), before);
+        settings.close();
+
+        // With room again, the next Reset catches the counter up.
+        script->clear();
+        control<QPushButton>(w, "cmdReset")->click();
+        QVERIFY(script->shown().isEmpty());
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000043"));
     }
 
     void closingClearsTheFlags_data()
