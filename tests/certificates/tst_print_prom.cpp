@@ -88,6 +88,23 @@ class TestPrintProm : public QObject
         return Print_Prom::loaded();
     }
 
+    // The print prompt of a test of that state: a new test in the test window (Karnataka's stored
+    // with its photograph), or a stored test shown in the saved-test window; Print pressed.
+    Print_Prom* promptFor(int state, bool savedTestWindow)
+    {
+        if (state == 12 && !savedTestWindow)
+            return karnatakaTest();
+        app().StateIndex = state;
+        if (savedTestWindow) {
+            savedTestShown(fx);
+        } else {
+            test = testWindowWith();
+            writePhoto(QStringLiteral("P42.qzp"));
+        }
+        fx.click("btnPrint");
+        return Print_Prom::loaded();
+    }
+
     QStringList cancelled; // the jobs the program cancelled, "printer#job"
     int nextJob = 31;
 
@@ -497,20 +514,7 @@ private slots:
             handed << printer;
             return Printer::JobAnswer{21, {}};
         });
-        Print_Prom* p = nullptr;
-        if (state == 12 && !savedTestWindow) {
-            p = karnatakaTest();
-        } else {
-            app().StateIndex = state;
-            if (savedTestWindow) {
-                savedTestShown(fx);
-            } else {
-                test = testWindowWith();
-                writePhoto(QStringLiteral("P42.qzp"));
-            }
-            fx.click("btnPrint");
-            p = Print_Prom::loaded();
-        }
+        Print_Prom* p = promptFor(state, savedTestWindow);
         QVERIFY(p);
 
         const QString reason = goneChoice.isEmpty()
@@ -576,20 +580,7 @@ private slots:
         QFETCH(int, state);
         QFETCH(bool, savedTestWindow);
         FAILING_WRITE_RERUN(way, 4096);
-        Print_Prom* p = nullptr;
-        if (state == 12 && !savedTestWindow) {
-            p = karnatakaTest();
-        } else {
-            app().StateIndex = state;
-            if (savedTestWindow) {
-                savedTestShown(fx);
-            } else {
-                test = testWindowWith();
-                writePhoto(QStringLiteral("P42.qzp"));
-            }
-            fx.click("btnPrint");
-            p = Print_Prom::loaded();
-        }
+        Print_Prom* p = promptFor(state, savedTestWindow);
         QVERIFY(p);
         const bool unprinted = test && test->savedUnprinted();
         const QString folder = fx.env->printFolder();
