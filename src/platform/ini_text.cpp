@@ -182,9 +182,7 @@ bool isClosed(const QByteArray& raw)
     return !inQuotes;
 }
 
-} // namespace
-
-QString IniText::unescapedName(const QByteArray& raw)
+QString unescapedName(const QByteArray& raw)
 {
     const QString s = QString::fromUtf8(raw);
     QString out;
@@ -207,7 +205,7 @@ QString IniText::unescapedName(const QByteArray& raw)
     return out;
 }
 
-QByteArray IniText::escapedValue(const QString& value)
+QByteArray escapedValue(const QString& value)
 {
     // Text holding a NUL is written as a kind of its own; other text starting with "@" has it
     // doubled, so that it never reads as a value of another kind.
@@ -250,6 +248,8 @@ QByteArray IniText::escapedValue(const QString& value)
         out = '"' + out + '"';
     return out;
 }
+
+} // namespace
 
 IniText IniText::parse(const QByteArray& in)
 {
@@ -386,15 +386,6 @@ QStringList IniText::childKeys(const QString& group) const
         }
     keys.sort(Qt::CaseSensitive);
     return keys;
-}
-
-bool IniText::contains(const QString& fullKey) const
-{
-    for (const Section& s : m_sections)
-        for (const Entry& e : s.entries)
-            if (e.fullKey == fullKey)
-                return true;
-    return false;
 }
 
 QString IniText::value(const QString& fullKey) const

@@ -27,14 +27,9 @@ public:
     QStringList childGroups() const;
     // The keys directly in group, without the group's name, sorted likewise.
     QStringList childKeys(const QString& group) const;
-    bool contains(const QString& fullKey) const;
     // The value as text: a list of values ("a, b") and values of other kinds read as empty text.
     QString value(const QString& fullKey) const;
     void setValue(const QString& fullKey, const QString& value);
-
-    // The written forms, exposed for the checks of the format.
-    static QByteArray escapedValue(const QString& value);
-    static QString unescapedName(const QByteArray& raw);
 
 private:
     struct Entry
