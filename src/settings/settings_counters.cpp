@@ -68,7 +68,7 @@ void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* k
     if (refuseNextNotAbove(next, row, notAbove))
         return;
     if (!SettingsStore::set(QString::fromLatin1(key), counterForNext(value))) {
-        Dialogs::message(SettingsStore::lastFailure(), {}, Dialogs::Icon::Critical);
+        tellNotStored({});
         next->setText(nextSerialText(SettingsStore::get(QString::fromLatin1(key))));
         return;
     }

@@ -2,10 +2,10 @@
 // current one. It is stored hashed, as start-up and the login keep it; an empty one is refused.
 #include "settings/frm_settings.h"
 
+#include "settings/settings_parts.h"
 #include "session/security.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
-#include "platform/settings_store.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,7 +38,7 @@ void frmSettings::cmdGuestPassword_Click()
         return;
     }
     if (!Security::SetGuestPassword(typed(Text4))) {
-        Dialogs::message(SettingsStore::lastFailure(), QStringLiteral("Alert message"), Dialogs::Icon::Critical);
+        SettingsParts::tellNotStored(QStringLiteral("Alert message"));
         return;
     }
     Dialogs::message(QStringLiteral("Password modification successfully done."));

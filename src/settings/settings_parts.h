@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -24,6 +25,11 @@ void setBackground(QLineEdit* box, const QColor& colour);
 QString nextSerialText(const QString& counter);
 // The counter stored for a typed next number: the last six characters of "000000" and v - 1.
 QString counterForNext(qint64 next);
+
+// A choice the settings could not store: the store's reason (SettingsStore::lastFailure()) with
+// the error icon, titled title; a list given shows its entry storedIndex again (-1: none), its
+// handler not run.
+void tellNotStored(const QString& title, QComboBox* list = nullptr, int storedIndex = -1);
 
 // The vehicle classes of the Make and Model page, in list order, and the code tbl_Models holds
 // for each ("2W", "3W", "4W", "Bus", "Other"); empty for a position out of range.

@@ -2,9 +2,10 @@
 // each stored the moment it is chosen.
 #include "settings/frm_settings.h"
 
+#include "settings/settings_parts.h"
+
 #include "session/app_state.h"
 #include "session/state_table.h"
-#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 
@@ -12,21 +13,11 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
+using namespace SettingsParts;
+
 namespace {
 
-void showStoreFailure()
-{
-    Dialogs::message(SettingsStore::lastFailure(), QStringLiteral("Alert message"), Dialogs::Icon::Critical);
-}
-
-// A choice that cannot be stored is told, and the list shows the stored one again; the program
-// goes on with what is stored.
-void showStoreFailure(QComboBox* list, int storedIndex)
-{
-    showStoreFailure();
-    const QSignalBlocker block(list);
-    list->setCurrentIndex(storedIndex);
-}
+constexpr const char* AlertTitle = "Alert message";
 
 } // namespace
 
@@ -37,7 +28,7 @@ void frmSettings::cboState_Click()
         return;
     if (!SettingsStore::set(QStringLiteral("STATE"), QString::number(index))) {
         const int inUse = app().StateIndex;
-        showStoreFailure(cboState, inUse >= 0 && inUse < cboState->count() ? inUse : -1);
+        tellNotStored(QString::fromLatin1(AlertTitle), cboState, inUse >= 0 && inUse < cboState->count() ? inUse : -1);
         return;
     }
     app().StateIndex = index;
@@ -59,7 +50,7 @@ void frmSettings::cbovalid_Click()
         return;
     if (!SettingsStore::set(QStringLiteral("Valid"), cbovalid->currentText())) {
         const QString stored = SettingsStore::get(QStringLiteral("Valid"));
-        showStoreFailure(cbovalid, cbovalid->findText(stored.isEmpty() ? QStringLiteral("6 months") : stored,
+        tellNotStored(QString::fromLatin1(AlertTitle), cbovalid, cbovalid->findText(stored.isEmpty() ? QStringLiteral("6 months") : stored,
                                                       Qt::MatchFixedString));
         return;
     }
@@ -70,10 +61,9 @@ void frmSettings::cbovalid_Click()
 // be stored is told, and the box shows CHECK as stored.
 void frmSettings::Check1_Click()
 {
-    const QString value = Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (SettingsStore::get(QStringLiteral("CHECK")) == value || SettingsStore::set(QStringLiteral("CHECK"), value))
+    if (SettingsStore::set(QStringLiteral("CHECK"), Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0")))
         return;
-    showStoreFailure();
+    tellNotStored(QString::fromLatin1(AlertTitle));
     const QSignalBlocker block(Check1);
     showStoredCoCorrector();
 }

@@ -454,9 +454,8 @@ void frmSettings::cboBaud_Click()
         return;
     // A rate that cannot be stored is told, and the list shows the rate in use again.
     if (!SettingsStore::set(QStringLiteral("BAUD"), cboBaud->currentText())) {
-        Dialogs::message(SettingsStore::lastFailure(), QStringLiteral("Alert message"), Dialogs::Icon::Critical);
-        const QSignalBlocker block(cboBaud);
-        cboBaud->setCurrentIndex(cboBaud->findText(Num::trimBlanks(SettingsStore::get(QStringLiteral("BAUD")))));
+        SettingsParts::tellNotStored(QStringLiteral("Alert message"), cboBaud,
+                      cboBaud->findText(Num::trimBlanks(SettingsStore::get(QStringLiteral("BAUD")))));
         return;
     }
     app().BaudText = SettingsStore::get(QStringLiteral("BAUD"));
@@ -502,15 +501,11 @@ void frmSettings::testOpenPort(bool lostFocus)
         return;
     }
     // A port that cannot be stored is told; the program and the list go back to the stored one.
-    // Leaving the list writes nothing when PORT already holds the port.
-    const QString value = QString::number(a.PortIndex);
-    const bool stored = SettingsStore::get(QStringLiteral("PORT")) == value || SettingsStore::set(QStringLiteral("PORT"), value);
+    const bool stored = SettingsStore::set(QStringLiteral("PORT"), QString::number(a.PortIndex));
     a.PortIndex = Num::toInt32(SettingsStore::get(QStringLiteral("PORT")));
-    if (!stored) {
-        Dialogs::message(SettingsStore::lastFailure(), QStringLiteral("Commport selection"), Dialogs::Icon::Critical);
-        const QSignalBlocker block(cboPort);
-        cboPort->setCurrentIndex(a.PortIndex >= 0 && a.PortIndex < cboPort->count() ? a.PortIndex : -1);
-    }
+    if (!stored)
+        SettingsParts::tellNotStored(QStringLiteral("Commport selection"), cboPort,
+                      a.PortIndex >= 0 && a.PortIndex < cboPort->count() ? a.PortIndex : -1);
 }
 
 QColor frmSettings::comTestColour() const

@@ -296,12 +296,10 @@ void PageSetupDialog::Form_Load()
 }
 
 // A print type that cannot be stored is told, and the print type in use and its option stay as
-// they were. The same text stored already is not written again.
+// they were.
 void PageSetupDialog::Option1_Click(int index)
 {
-    const QString value = index == 0 ? QStringLiteral("True") : QStringLiteral("False");
-    const QString key = QStringLiteral("WITHLABEL");
-    if (SettingsStore::get(key) != value && !SettingsStore::set(key, value)) {
+    if (!SettingsStore::set(QStringLiteral("WITHLABEL"), index == 0 ? QStringLiteral("True") : QStringLiteral("False"))) {
         Dialogs::message(SettingsStore::lastFailure(), text(ErrorTitle), Dialogs::Icon::Critical);
         Option1[app().WithLabel ? 0 : 1]->setChecked(true);
         return;
