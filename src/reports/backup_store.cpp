@@ -7,6 +7,7 @@
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "platform/whole_file.h"
 #include "reports/file_choice.h"
 #include "session/app_state.h"
 
@@ -137,7 +138,7 @@ bool isTheFile(const QString& destination, const QString& file)
 [[noreturn]] void rethrowFailure(const TovixError& e, const QString& folder, const QString& what)
 {
     if (dynamic_cast<const Refused*>(&e) == nullptr && FileChoice::diskFull(e.description, folder))
-        throw DiskFull(FileChoice::diskFullText(folder, what));
+        throw DiskFull(WriteFailure::diskFullText(folder, what));
     throw;
 }
 

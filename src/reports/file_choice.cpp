@@ -1,7 +1,6 @@
 #include "reports/file_choice.h"
 
 #include "platform/dialogs.h"
-#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,11 +69,6 @@ bool diskFull(const QString& errorText, const QString& folder)
     constexpr qint64 NextToNothing = 256 * 1024;
     const QStorageInfo disk(folder);
     return disk.isValid() && disk.isReady() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < NextToNothing;
-}
-
-QString diskFullText(const QString& folder, const QString& what)
-{
-    return WriteFailure::diskFullText(folder, what);
 }
 
 } // namespace FileChoice

@@ -36,8 +36,4 @@ QString openPath(const QString& title, const QString& folder, const QString& fil
 // left (a full disk also shows as an I/O error at a commit).
 bool diskFull(const QString& errorText, const QString& folder);
 
-// "The disk holding <folder> is full; nothing was <what>. Free some space and try again."
-// (WriteFailure::diskFullText)
-QString diskFullText(const QString& folder, const QString& what);
-
 } // namespace FileChoice
