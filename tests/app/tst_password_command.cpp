@@ -218,6 +218,35 @@ private slots:
         QTest::newRow("install") << "install" << "Admin" << "NEW DESKKA" << "WQEBKA";
     }
 
+    // The command's user's configuration folder, in this test's program folder.
+    QString configHome() const { return fx.env->programFolder() + QStringLiteral("/config-home"); }
+
+    // The settings file of the command's configuration folder, a copy of this test's, which this
+    // copy of the program reads from now on too; empty when it could not be made.
+    QString shareSettings() const
+    {
+        const QString file = configHome() + QStringLiteral("/Tovix/Tovix.ini");
+        if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !QFile::copy(SettingsStore::filePath(), file))
+            return {};
+        SettingsStore::setFilePath(file);
+        return file;
+    }
+
+    // Runs `--set-password account` on the command's configuration folder, "new desk" typed
+    // twice, to its end; false when it did not start or end in time.
+    bool runProgram(QProcess& command, const QString& program, const QString& account) const
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+        command.setProcessEnvironment(e);
+        command.start(program, {QStringLiteral("--set-password"), account});
+        if (!command.waitForStarted(60000))
+            return false;
+        command.write("new desk\nnew desk\n");
+        command.closeWriteChannel();
+        return command.waitForFinished(60000);
+    }
+
     // The command run in a terminal while this copy of the program runs on the same settings
     // file: the running copy's login takes the new password at once and refuses the old one.
     void changedWhileTheProgramRuns()
@@ -230,22 +259,12 @@ private slots:
         if (program.isEmpty())
             QSKIP("TOVIX_PROGRAM not set (run under CTest)");
         // The command writes the file of its user's configuration folder: this copy reads it too.
-        const QString configHome = fx.env->programFolder() + QStringLiteral("/config-home");
-        const QString file = configHome + QStringLiteral("/Tovix/Tovix.ini");
-        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-        QVERIFY(QFile::copy(SettingsStore::filePath(), file));
-        SettingsStore::setFilePath(file);
+        const QString file = shareSettings();
+        QVERIFY(!file.isEmpty());
         QVERIFY(logsIn(user, typedOld));
 
         QProcess command;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-        command.setProcessEnvironment(e);
-        command.start(program, {QStringLiteral("--set-password"), account});
-        QVERIFY(command.waitForStarted(60000));
-        command.write("new desk\nnew desk\n");
-        command.closeWriteChannel();
-        QVERIFY(command.waitForFinished(60000));
+        QVERIFY(runProgram(command, program, account));
         QCOMPARE(command.exitCode(), int(PasswordCommand::Stored));
         QVERIFY(command.readAllStandardOutput().contains(QFile::encodeName(file)));
 
@@ -273,20 +292,14 @@ private slots:
         const QString program = qEnvironmentVariable("TOVIX_PROGRAM");
         if (program.isEmpty())
             QSKIP("TOVIX_PROGRAM not set (run under CTest)");
-        const QString configHome = fx.env->programFolder() + QStringLiteral("/config-home");
-        const QString file = configHome + QStringLiteral("/Tovix/Tovix.ini");
         QVERIFY(Security::SetAdminPassword(QStringLiteral("MUDOR"))); // an installed centre's file
-        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-        QVERIFY(QFile::copy(SettingsStore::filePath(), file));
-        SettingsStore::setFilePath(file);
+        const QString file = shareSettings();
+        QVERIFY(!file.isEmpty());
         const QByteArray before = fileBytes(file);
         constexpr qint64 Limit = 300;
         QVERIFY(before.size() > Limit);
 
         QProcess command;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-        command.setProcessEnvironment(e);
         command.setChildProcessModifier([] {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit r{};
@@ -294,11 +307,7 @@ private slots:
             r.rlim_cur = Limit;
             ::setrlimit(RLIMIT_FSIZE, &r);
         });
-        command.start(program, {QStringLiteral("--set-password"), account});
-        QVERIFY(command.waitForStarted(60000));
-        command.write("new desk\nnew desk\n");
-        command.closeWriteChannel();
-        QVERIFY(command.waitForFinished(60000));
+        QVERIFY(runProgram(command, program, account));
         const QString err = QString::fromLocal8Bit(command.readAllStandardError());
         const QString out = QString::fromLocal8Bit(command.readAllStandardOutput());
         QCOMPARE(command.exitStatus(), QProcess::NormalExit);
