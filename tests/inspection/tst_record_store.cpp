@@ -221,20 +221,13 @@ void runChildProcess(const TestEnv& env, const QString& mode, int killAfterMs)
     child.start(QCoreApplication::applicationFilePath(), {});
     QVERIFY(child.waitForStarted());
     if (killAfterMs >= 0) {
-        // Once the child has stored something, let it run on a little, then kill it. (A child killed
-        // while the settings file's lock file was empty makes the next wait for the lock to go
-        // stale, 30 s; on a busy machine the child's start comes on top of that.)
+        // Once the child has stored something, let it run on a little, then kill it (on a busy
+        // machine the child's start takes a while).
         const int before = rowCount();
         QTRY_VERIFY_WITH_TIMEOUT(rowCount() > before, 90000);
         QTest::qWait(killAfterMs);
         child.kill();
         QVERIFY(child.waitForFinished(10000));
-        // A child killed while it had just created the settings file's lock, before writing its
-        // process id into it, leaves an empty lock that the next writer waits 30 s for, as stale.
-        // The child is gone, so nobody holds it: take it away rather than wait.
-        QFile lock(env.settingsFile() + QStringLiteral(".lock"));
-        if (lock.exists() && lock.size() == 0)
-            lock.remove();
     } else {
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
