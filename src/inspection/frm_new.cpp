@@ -437,7 +437,9 @@ void frmNew::connectControls()
 
 void frmNew::Form_Load()
 {
-    trapped(QStringLiteral("Error message"), [this] {
+    // A recovery that cannot finish is told as Reset tells it, once the window is ready.
+    std::optional<TovixError> numberProblem;
+    trapped(QStringLiteral("Error message"), [this, &numberProblem] {
         SetInputsLocked(false);
         Label2[13]->setText(app().TemperatureUnit);
         Label2[14]->setText(app().TemperatureUnit);
@@ -456,15 +458,15 @@ void frmNew::Form_Load()
 
         Text1[Box::Date]->setText(testDateText(Clock::today()));
         Timer1->start();
-        // A save cut short last time is completed or undone before a number is shown.
-        RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
-        Text1[Box::PuccNo]->setText(Numbering::nextPassedNumber());
+        numberProblem = showNextNumber();
 
         const bool check = SaveChecks::readCheckSetting();
         app().CoCorrector = check;
         captionCoRows(check);
     });
     camera->startPreview(ezVidCap1);
+    if (numberProblem)
+        Dialogs::message(numberProblem->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
 }
 
 void frmNew::captionCoRows(bool coCorrector)

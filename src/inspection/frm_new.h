@@ -4,6 +4,7 @@
 #include "inspection/certificate_source.h"
 #include "analyser/measurement_stream.h"
 #include "inspection/vehicle_validation.h"
+#include "platform/tovix_error.h"
 
 #include <QColor>
 #include <QPointer>
@@ -216,6 +217,8 @@ private:
     void cmdSave_Click();
     void cmdReset_Click();
     void resetWindow();
+    // Recovery, then the next passed number in Text1(0); what to tell (a counter not written).
+    std::optional<TovixError> showNextNumber();
     // StateIndex 12 with a saved test not yet printed.
     bool rollbackCondition() const;
     // "Are you sure you want cancel test result ?": true for Yes.

@@ -173,11 +173,18 @@ bool frmNew::RollbackUnprintedTest()
             RecordStore::rollbackUnprintedTest(Text1[Box::PuccNo]->text(), Text1[Box::Result]->text());
         m_savedUnprinted = false;
         MainToolbar::setEnabled(TbButton::Print, false);
+        if (!r.numberSkipped.isEmpty())
+            Dialogs::message(QStringLiteral("The test %1 is withdrawn, but its number is skipped: it will not be "
+                                            "given again, and its certificate form is not used.\n%2")
+                                 .arg(Num::trimBlanks(Text1[Box::PuccNo]->text()), r.numberSkipped),
+                             QStringLiteral("Info"), Dialogs::Icon::Exclamation);
         if (r.photoError)
             Dialogs::message(r.photoError->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
         for (const Printer::CancelFailure& f : r.jobsNotCancelled)
-            Dialogs::message(Printer::notCancelledText(Text1[Box::PuccNo]->text(), f), QStringLiteral("Info"),
-                             Dialogs::Icon::Critical);
+            Dialogs::message(Printer::notCancelledText(Text1[Box::PuccNo]->text(), f,
+                                                       r.numberSkipped.isEmpty() ? Printer::Superseded::Withdrawn
+                                                                                 : Printer::Superseded::WithdrawnSkipped),
+                             QStringLiteral("Info"), Dialogs::Icon::Critical);
         return true;
     } catch (const TovixError& e) {
         Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
@@ -197,6 +204,22 @@ void frmNew::cmdReset_Click()
     } catch (const TovixError& e) {
         Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
     }
+}
+
+std::optional<TovixError> frmNew::showNextNumber()
+{
+    // A save or a withdrawal cut short is completed or undone before a number is shown; the number
+    // is shown whatever that reports: never a stored one, also while a counter cannot be written.
+    std::optional<TovixError> problem;
+    try {
+        const RecordStore::RecoveryResult r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+        if (!r.counterFailure.isEmpty())
+            problem = TovixError(ErrorNo::PathFileAccess, r.counterFailure);
+    } catch (const TovixError& e) {
+        problem = e;
+    }
+    Text1[Box::PuccNo]->setText(Numbering::nextPassedNumber());
+    return problem;
 }
 
 void frmNew::resetWindow()
@@ -251,14 +274,8 @@ void frmNew::resetWindow()
     m_receiver.resetSyncErrors();
 
     // A recovery that cannot finish (a counter that cannot be written) is told once the window is
-    // reset all the same: the number shown is then one Save refuses as stored.
-    std::optional<TovixError> recoveryFailure;
-    try {
-        RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
-    } catch (const TovixError& e) {
-        recoveryFailure = e;
-    }
-    Text1[Box::PuccNo]->setText(Numbering::nextPassedNumber());
+    // reset all the same.
+    const std::optional<TovixError> recoveryFailure = showNextNumber();
     Text1[Box::Date]->setText(testDateText(Clock::today()));
     for (QLineEdit* limit : {txtRegCO[0], txtRegHC[0], txtRegRHC[0], txtRegCO2[0], txtRegO2[0], txtRegNOx[0]})
         limit->clear();

@@ -1,5 +1,7 @@
 #include "inspection/numbering.h"
 
+#include "inspection/record_store.h"
+
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
@@ -60,16 +62,25 @@ QString failedNumber(const QString& labelCode, const QString& stationCode, const
     return QStringLiteral("F") + labelCode + stationCode + nextSerial(failCounter);
 }
 
+QString passCounter()
+{
+    return RecordStore::counterPastStored(QLatin1String(PassCounterKey), app().CentreLabelCode + app().CentreStationCode);
+}
+
+QString failCounter()
+{
+    return RecordStore::counterPastStored(QLatin1String(FailCounterKey),
+                                          QStringLiteral("F") + app().CentreLabelCode + app().CentreStationCode);
+}
+
 QString nextPassedNumber()
 {
-    return passedNumber(app().CentreLabelCode, app().CentreStationCode,
-                        SettingsStore::get(QLatin1String(PassCounterKey)));
+    return passedNumber(app().CentreLabelCode, app().CentreStationCode, passCounter());
 }
 
 QString nextFailedNumber()
 {
-    return failedNumber(app().CentreLabelCode, app().CentreStationCode,
-                        SettingsStore::get(QLatin1String(FailCounterKey)));
+    return failedNumber(app().CentreLabelCode, app().CentreStationCode, failCounter());
 }
 
 QString assignFailedNumber()
@@ -116,8 +127,7 @@ SerialPrompt askCertificateSerial(int stateIndex, const QString& passCounter, do
 
 SerialPrompt askCertificateSerial()
 {
-    return askCertificateSerial(app().StateIndex, SettingsStore::get(QLatin1String(PassCounterKey)),
-                                app().CertificateSerial);
+    return askCertificateSerial(app().StateIndex, passCounter(), app().CertificateSerial);
 }
 
 CounterWrite counterAfterSave(const QString& resultText, const QString& certificateNumber)

@@ -6,8 +6,10 @@
 // and a six-digit serial ("AB017000042"); a failed test has "F" in front of the whole number
 // ("FAB017000007"). The serial is always the last six characters. Two settings hold the serial of
 // the last number used: PASSPUCC for passed tests, FAILPUCC for failed ones; Save writes them with
-// leading zeros, a Karnataka rollback without ("41"), and every reader takes them as numbers.
-// Nothing here reserves a number: it is a proposal until Save stores the test.
+// leading zeros, and every reader takes them as numbers (an older Karnataka rollback wrote "41").
+// Nothing here reserves a number: it is a proposal until Save stores the test. The numbers shown
+// are never stored ones: while a counter is behind the tests stored after it (it could not be
+// written), they go on from the last of those (RecordStore::counterPastStored).
 namespace Numbering {
 
 inline constexpr const char* PassCounterKey = "PASSPUCC";
@@ -25,12 +27,16 @@ QString passedNumber(const QString& labelCode, const QString& stationCode, const
 QString failedNumber(const QString& labelCode, const QString& stationCode, const QString& failCounter);
 
 // Form_Load (step 10) and Reset: the text for Text1(0), from app()'s centre codes and the
-// setting PASSPUCC. Only shown, nothing is stored.
+// setting PASSPUCC past the stored tests. Only shown, nothing is stored.
 QString nextPassedNumber();
 
 // The failed-test number the next failing Stop gives, from app()'s centre codes and the setting
-// FAILPUCC. Only shown, nothing is stored.
+// FAILPUCC past the stored tests. Only shown, nothing is stored.
 QString nextFailedNumber();
+
+// The counters' texts those numbers are taken from (RecordStore::counterPastStored).
+QString passCounter();
+QString failCounter();
 
 // Stop, when the verdict is not exactly "PASS": sets app().CertificateSerial to 0 and returns the
 // text that replaces Text1(0) (nextFailedNumber()).
@@ -59,7 +65,8 @@ struct SerialPrompt
 // its failure message.
 SerialPrompt askCertificateSerial(int stateIndex, const QString& passCounter, double& certificateSerial);
 
-// askCertificateSerial with app().StateIndex, the setting PASSPUCC and app().CertificateSerial.
+// askCertificateSerial with app().StateIndex, passCounter() (the number shown is the one after it)
+// and app().CertificateSerial.
 SerialPrompt askCertificateSerial();
 
 // The counter Save writes after the test row is stored.

@@ -59,31 +59,30 @@ QVariant numericValue(const QVariant& v, const char* column)
     return Num::val(text);
 }
 
-// A counter write that fails throws, with the counter as it was (the store keeps nothing of it).
-void writeSetting(const QString& key, const QString& value)
-{
-    if (!SettingsStore::set(key, value))
-        throw TovixError(ErrorNo::PathFileAccess, SettingsStore::lastFailure());
-}
-
 TovixError commitFailure(QSqlDatabase& db)
 {
     const QString text = db.lastError().text().trimmed();
     return TovixError(ErrorNo::DatabaseFailure, text.isEmpty() ? QStringLiteral("The test could not be stored.") : text);
 }
 
-// Gives a serial back to its counter (as a plain number, 123 -> "122") if the counter still names
-// it; true when it did. One that cannot be written keeps naming the serial: that number is
+constexpr qint64 LastSerial = 999999;
+
+// Gives a serial back to its counter (written as every counter is, 000123 -> "000122") if the
+// counter still names it; true when it did. One that cannot be written keeps naming the serial
+// (why in SettingsStore::lastFailure(); `failure`, when given, is set to it): that number is
 // skipped, never given twice.
-bool giveBackCounter(const QString& key, const QString& serialText)
+bool giveBackCounter(const QString& key, const QString& serialText, QString* failure = nullptr)
 {
     const double serial = Num::val(serialText);
     if (Num::val(SettingsStore::get(key)) != serial)
         return false;
-    return SettingsStore::set(key, Num::toText(serial - 1));
+    const qint64 before = (qint64(serial) + LastSerial) % (LastSerial + 1);
+    if (SettingsStore::set(key, Num::zeroPad(before, 6)))
+        return true;
+    if (failure)
+        *failure = SettingsStore::lastFailure();
+    return false;
 }
-
-constexpr qint64 LastSerial = 999999;
 // Runs of stored serials up to this length are walked row by row, longer ones are not.
 constexpr int ShortRun = 64;
 
@@ -169,7 +168,31 @@ qint64 lastOfStoredRun(const QString& prefix, qint64 next)
     return run.last;
 }
 
+// The serial a counter must stand at so that its next number is not stored: the last of the run
+// of stored serials that follows the counter, -1 when the counter's next number is free (or every
+// serial is stored, the run going all the way round).
+qint64 storedRunPast(const QString& counter, const QString& prefix)
+{
+    const qint64 next = qint64(Num::val(Numbering::nextSerial(counter)));
+    const qint64 last = lastOfStoredRun(prefix, next);
+    if (last < 0 || last == (next + LastSerial) % (LastSerial + 1))
+        return -1;
+    return last;
+}
+
+QString counterKey(bool passed)
+{
+    return QLatin1String(passed ? Numbering::PassCounterKey : Numbering::FailCounterKey);
+}
+
 } // namespace
+
+QString counterPastStored(const QString& key, const QString& prefix)
+{
+    const QString counter = SettingsStore::get(key);
+    const qint64 last = storedRunPast(counter, prefix);
+    return last < 0 ? counter : Num::zeroPad(last, 6);
+}
 
 void setStepHook(std::function<void(Step)> hook)
 {
@@ -191,6 +214,11 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
     for (size_t i = 0; i < std::size(NumericColumns); ++i)
         row[NumericColumns[i]] = numericValue(row[NumericColumns[i]], NumericNames[i]);
 
+    // A test is never stored without its number: it could not be printed, found or reprinted.
+    if (Num::trimBlanks(request.certificateNo).isEmpty())
+        throw TovixError(ErrorNo::EmptyRequired,
+                         QStringLiteral("The test has no certificate number; nothing was stored. "
+                                        "Press Reset to take the next number."));
     // Checked before the camera is used, so an earlier test's photograph is never overwritten.
     if (certificateStored(request.certificateNo))
         throw TovixError(ErrorNo::DuplicateKey,
@@ -248,7 +276,7 @@ void showSaveError(const TovixError& e)
         Dialogs::message(QString::fromLatin1(NoImageText), QString::fromLatin1(NoImageTitle), Dialogs::Icon::Critical);
         return;
     }
-    if (e.number == ErrorNo::DuplicateKey) {
+    if (e.number == ErrorNo::DuplicateKey || e.number == ErrorNo::EmptyRequired) {
         Dialogs::message(e.description, QString::fromLatin1(SaveErrorTitle), Dialogs::Icon::Critical);
         return;
     }
@@ -312,8 +340,21 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
     reached(Step::RowDeleted);
 
     const Numbering::CounterWrite used = Numbering::counterAfterSave(result, certificateNo);
-    r.counterGivenBack = giveBackCounter(used.key, used.value);
+    QString notWritten;
+    r.counterGivenBack = giveBackCounter(used.key, used.value, &notWritten);
     reached(Step::CounterGivenBack);
+    // Not given back, the number still comes while the counter stands below it (a counter behind
+    // its stored tests goes on from the last of them, which may now be the one before it); one
+    // that stands at it or past it skips it for good.
+    if (!r.counterGivenBack) {
+        const QString number = Num::trimBlanks(certificateNo);
+        const QString prefix = number.left(number.size() - 6);
+        if (Num::val(counterPastStored(used.key, prefix)) >= Num::val(used.value))
+            r.numberSkipped = notWritten.isEmpty()
+                                  ? QStringLiteral("The counter %1 has moved on past it.").arg(used.key)
+                                  : QStringLiteral("It could not be given back to the counter %1:\n%2")
+                                        .arg(used.key, notWritten);
+    }
 
     // The set-aside photograph goes last: while it is there, recover() can finish the withdrawal.
     try {
@@ -519,28 +560,39 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode)
         // cut short after deleting the row, whose serial goes back as the withdrawal would have
         // given it. Either way the number is not stored, so giving it back never reuses one.
         if (!rowThere && !l.fileName.isEmpty()) {
-            const bool passed = l.fileName.startsWith(u'P');
-            if (giveBackCounter(QLatin1String(passed ? Numbering::PassCounterKey : Numbering::FailCounterKey),
-                                Num::trimBlanks(l.certificateNo).right(6)))
+            if (giveBackCounter(counterKey(l.fileName.startsWith(u'P')), Num::trimBlanks(l.certificateNo).right(6)))
                 ++r.countersGivenBack;
         }
         PhotoFiles::remove(l.pendingPath);
         ++r.photosDiscarded;
     }
 
-    // A counter behind its rows: the next number would already be stored.
-    const auto catchUp = [&](const char* key, const QString& prefix) {
-        const QString counter = SettingsStore::get(QLatin1String(key));
-        const qint64 next = qint64(Num::val(Numbering::nextSerial(counter)));
-        const qint64 last = lastOfStoredRun(prefix, next);
-        if (last < 0 || last == (next + LastSerial) % (LastSerial + 1))
-            return false;
-        writeSetting(QLatin1String(key), Num::zeroPad(last, 6));
-        return true;
-    };
+    // A counter behind its rows: the next number would already be stored. Both are brought up in
+    // one write; one that cannot be written is told, and the numbers go on from the stored tests
+    // all the same (counterPastStored), for both kinds of test.
+    QList<std::pair<QString, QString>> behind;
+    QStringList keys;
     const QString prefix = labelCode + stationCode;
-    r.passCounterAdvanced = catchUp(Numbering::PassCounterKey, prefix);
-    r.failCounterAdvanced = catchUp(Numbering::FailCounterKey, QStringLiteral("F") + prefix);
+    for (const bool passed : {true, false}) {
+        const QString key = counterKey(passed);
+        const qint64 last = storedRunPast(SettingsStore::get(key), passed ? prefix : QStringLiteral("F") + prefix);
+        if (last >= 0) {
+            behind.append({key, Num::zeroPad(last, 6)});
+            keys.append(key);
+        }
+    }
+    if (behind.isEmpty())
+        return r;
+    if (!SettingsStore::setAll(behind)) {
+        r.counterFailure = QStringLiteral("The certificate %1 %2 could not be brought up to the tests "
+                                          "already stored:\n%3\nThe next numbers go on after the stored tests "
+                                          "all the same; no number is given twice.")
+                               .arg(keys.size() > 1 ? QStringLiteral("counters") : QStringLiteral("counter"),
+                                    keys.join(QStringLiteral(" and ")), SettingsStore::lastFailure());
+        return r;
+    }
+    r.passCounterAdvanced = keys.contains(counterKey(true));
+    r.failCounterAdvanced = keys.contains(counterKey(false));
     return r;
 }
 

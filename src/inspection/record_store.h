@@ -37,7 +37,9 @@
 //
 // Wiring in frmNew:
 //   - window opening and cmdReset_Click, before the next number is shown:
-//       RecordStore::recover(app().CentreLabelCode, app().CentreStationCode)
+//       RecordStore::recover(app().CentreLabelCode, app().CentreStationCode); the number is shown
+//       whatever it throws or reports (Numbering::nextPassedNumber goes on from the stored tests
+//       while a counter cannot be brought up to them), then counterFailure or the error is told
 //   - cmdSave_Click, after its checks and after building the 91 column values:
 //       try { auto r = RecordStore::saveTest({row, Text1[0]->text(), Text1[28]->text()},
 //                                          [&](const QString& p) { camera->saveFrame(p); });
@@ -73,8 +75,8 @@ struct SaveResult
     std::optional<TovixError> afterCommit;
 };
 
-// Throws TovixError with nothing stored and no file left behind: 3022 when the certificate number
-// already has a row (checked before the camera is used), 10 when there is no image, 13 when a
+// Throws TovixError with nothing stored and no file left behind: 3315 when the certificate number
+// is empty, 3022 when it already has a row (both checked before the camera is used), 10 when there is no image, 13 when a
 // numeric column holds text that is not a number, database errors as they come.
 SaveResult saveTest(const SaveRequest& request, const Capture& capture);
 
@@ -83,7 +85,7 @@ bool certificateStored(const QString& certificateNo);
 
 // The boxes of Save's failure path (critical icon, OK):
 //   10: "without image of the vehicle not possible to save data." titled "Saving Data";
-//   3022: the refusal's own text, titled "Saving Data" + 15 blanks;
+//   3022, 3315: the refusal's own text, titled "Saving Data" + 15 blanks;
 //   others: "Error No : " n "\r\r\r\n" description, titled "Saving Data" + 15 blanks.
 void showSaveError(const TovixError& e);
 inline constexpr const char* SaveErrorTitle = "Saving Data               ";
@@ -94,7 +96,11 @@ struct RollbackResult
 {
     bool rowDeleted = false;       // false: there was no row of that number
     bool counterGivenBack = false; // false: the counter had moved on (or another serial), or could
-                                   // not be written (the number is skipped)
+                                   // not be written
+    // Not empty: the number will not be given again (its form is skipped), and why: the counter
+    // could not be written, or had moved on. Empty when it was given back, or when the counter
+    // (past the stored tests, see counterPastStored) stands below it, so that it comes again.
+    QString numberSkipped;
     bool photoDeleted = false;     // false: the file was already gone
     std::optional<TovixError> photoError; // the file could not be deleted (the test is withdrawn)
     // Print jobs of the test that the print system could not cancel (the test is withdrawn all the
@@ -105,7 +111,7 @@ struct RollbackResult
 // Withdraws a saved, unprinted test: cancels the print jobs kept under its number that still wait
 // in a queue (Printer::cancelJobs: a queue started again never prints the certificate of a number
 // issued again), deletes its row (bound, at most one row, in a transaction),
-// gives its serial back to PASSPUCC / FAILPUCC (as a plain number, serial 123 -> "122") only if
+// gives its serial back to PASSPUCC / FAILPUCC (serial 000123 -> "000122") only if
 // the counter still names this serial, and deletes the photograph its row names (without a row:
 // the usual name, unless another stored test names it). Throws TovixError when the row cannot be
 // deleted; nothing else is changed then.
@@ -118,18 +124,27 @@ struct RecoveryResult
     int restoredPhotosMoved = 0; // photographs of an interrupted restore moved into place
     int restoredPhotosLeft = 0;  // ... that could not be moved now (they wait for the next time)
     int countersGivenBack = 0; // serials of withdrawals cut short, given back
-    bool passCounterAdvanced = false;
+    bool passCounterAdvanced = false; // written up to its stored tests
     bool failCounterAdvanced = false;
+    // Not empty: a counter behind its stored tests could not be written (both are written in one
+    // write), in the words to tell the operator. The numbers shown go on from the stored tests all
+    // the same (counterPastStored).
+    QString counterFailure;
 };
 
 // Completes or undoes a save or a withdrawal that was interrupted (see above), then brings each
 // counter whose next number is already stored (label code + station code + serial, "F" in front
-// for FAILPUCC) up to the last serial of the run of stored serials that follows it; when that run
-// is long (a counter far behind, as after a reinstall) up to the highest serial stored under the
-// code. The counter's next serial is read as the test window reads it (Numbering::nextSerial).
-// Cheap: one listing of a (normally empty) work folder and one indexed range read per counter,
-// two when the counter is far behind.
+// for FAILPUCC) up to counterPastStored, both in one write; one that cannot be written is
+// reported in counterFailure, not thrown. Cheap: one listing of a (normally empty) work folder and
+// one indexed range read per counter, two when the counter is far behind.
 RecoveryResult recover(const QString& labelCode, const QString& stationCode);
+
+// The text a counter's next number is taken from (Numbering::nextSerial): the counter (key) as
+// stored, or, when its next number is already stored under prefix (label code + station code, "F"
+// in front for FAILPUCC), the last serial of the run of stored serials that follows it; when that
+// run is long (a counter far behind, as after a reinstall) the highest serial stored under the
+// prefix. So the next number is never a stored one, whether or not the counter could be written.
+QString counterPastStored(const QString& key, const QString& prefix);
 
 // The counters after a restore. A centre gives its numbers in order, so a stored number of its own
 // means every lower one was given: each counter (PASSPUCC for labelCode + stationCode + serial,

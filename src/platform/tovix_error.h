@@ -29,6 +29,7 @@ constexpr int InvalidPicture = 481;
 constexpr int PrinterError = 482;   // no printer, or the print system refused the job
 constexpr int NoCurrentRecord = 3021;
 constexpr int DuplicateKey = 3022; // a second row with the same unique value
+constexpr int EmptyRequired = 3315; // a value a row cannot be stored without is empty (its number)
 constexpr int DatabaseFailure = -2147467259;
 constexpr int InvalidPortNumber = 8002;
 constexpr int PortAlreadyOpen = 8005;

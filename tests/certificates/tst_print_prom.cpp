@@ -325,8 +325,13 @@ private slots:
         fx.script->answer(Answer::No);
         p->CancelButton->click();
         QCOMPARE(Print_Prom::loaded(), p);
-        fx.script->answer(Answer::Yes);
+        // Withdrawn with the counter past it: its number is skipped, and said to be.
+        fx.script->answer(Answer::Yes).answerOk();
         p->CancelButton->click();
+        QVERIFY2(fx.script->last().text.startsWith(QStringLiteral("The test AB017000042 is withdrawn, but its number is "
+                                                                  "skipped")),
+                 qPrintable(fx.script->last().text));
+        QCOMPARE(counter("PASSPUCC"), QStringLiteral("000050"));
     }
 
     void karnatakaCancelledAndKept()
@@ -660,19 +665,24 @@ private slots:
         QCOMPARE(test->Text1[0]->text(), number);
         QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#31")));
 
+        const bool skipped = counterValue != u"000042";
         fx.script->answer(Answer::Yes); // "Are you sure you want cancel test result ?"
+        if (skipped)
+            fx.script->answerOk();
         if (failed)
             fx.script->answerOk();
         p->CancelButton->click();
         QVERIFY(!Print_Prom::loaded());
         QCOMPARE(cancelled.size(), failed ? 2 : 1);
-        QCOMPARE(fx.script->shown().size(), failed ? 4 : 2);
+        QCOMPARE(fx.script->shown().size(), (failed ? 4 : 2) + (skipped ? 1 : 0));
         if (failed) {
+            // A skipped number goes to no other vehicle: a late print is only that of a withdrawn test.
             QCOMPARE(fx.script->last().text,
-                     QStringLiteral("The print of %1 sent to the printer \"Counter Laser\" (job 31) could not be "
-                                    "cancelled: Unable to connect to the print server. Cancel it in the system's printer "
-                                    "settings before that printer prints again, or destroy the certificate it prints: "
-                                    "the number %1 will be issued again.").arg(number));
+                     (QStringLiteral("The print of %1 sent to the printer \"Counter Laser\" (job 31) could not be "
+                                     "cancelled: Unable to connect to the print server. Cancel it in the system's printer "
+                                     "settings before that printer prints again, or destroy the certificate it prints: ")
+                      + (skipped ? QStringLiteral("the test %1 is withdrawn.") : QStringLiteral("the number %1 will be issued again.")))
+                         .arg(number));
             QCOMPARE(fx.script->last().title, QStringLiteral("Info"));
             QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         }

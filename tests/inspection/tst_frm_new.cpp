@@ -1050,8 +1050,8 @@ private slots:
     }
 
     // A counter that cannot be caught up with the stored tests (the settings cannot be written) is
-    // told, once Reset has cleared the window all the same; the number shown is the stored one,
-    // which Save refuses, never a number given twice.
+    // told, once Reset has cleared the window all the same; the number shown goes on after the
+    // stored one, never empty and never a number given twice.
     void resetWhoseCounterCannotBeWrittenStillResets()
     {
         open();
@@ -1068,10 +1068,12 @@ private slots:
         }
         QCOMPARE(script->shown().size(), 1);
         QCOMPARE(script->last().title, QStringLiteral("Info"));
-        QVERIFY2(script->last().text.endsWith("could not be written (File too large); nothing was stored."),
+        QVERIFY2(script->last().text.startsWith("The certificate counter PASSPUCC could not be brought up to the "
+                                                "tests already stored:\n")
+                     && script->last().text.contains("could not be written (File too large); nothing was stored.\n"),
                  qPrintable(script->last().text));
         QCOMPARE(box(w, 1)->text(), QString());
-        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000043"));
         QVERIFY(control<QPushButton>(w, "cmdStart")->isEnabled());
         QVERIFY(settings.open(QIODevice::ReadOnly));
         QCOMPARE(settings.readAll(), before);

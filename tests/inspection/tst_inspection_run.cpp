@@ -6,6 +6,7 @@
 
 #include "denied_device.h"
 #include "failing_printer.h"
+#include "size_limit.h"
 
 #include "analyser_simulator.h"
 #include "platform/clock.h"
@@ -64,6 +65,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 
 using Answer = Dialogs::Answer;
@@ -407,6 +409,25 @@ class TestInspectionRun : public QObject
         QVERIFY(!w->savedUnprinted());
     }
 
+    // The settings cannot be written: the file grows larger than the database and its journal
+    // become in a test, under a file-size limit between the two (every save fails, File too
+    // large; the database and the photographs are written as ever). Gives the file's bytes.
+    std::optional<SizeLimit> settingsLimit;
+    QByteArray lockSettings()
+    {
+        constexpr qint64 Limit = 4 * 1024 * 1024;
+        [&] { QVERIFY(SettingsStore::save("Tovix", "Padding", "FILL", QString(Limit + 4096, u'x'))); }();
+        QFile f(SettingsStore::filePath());
+        const QByteArray before = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        settingsLimit.emplace(Limit);
+        return before;
+    }
+    QByteArray settingsBytes() const
+    {
+        QFile f(SettingsStore::filePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
 private slots:
     void init()
     {
@@ -426,6 +447,7 @@ private slots:
 
     void cleanup()
     {
+        settingsLimit.reset();
         FailingPrinter::restore(fx.env->printFolder());
         if (w)
             w->RefuseClose = false;
@@ -1776,11 +1798,22 @@ private slots:
         const QString fee = box(29)->text();
 
         script().answer(yes ? Answer::Yes : Answer::No);
+        const bool skips = yes && !counterMeanwhile.isEmpty();
+        if (skips)
+            script().answerOk();
         const bool closed = viaClose ? w->requestClose() : (w->cmdReset->click(), false);
-        QCOMPARE(script().last().text, QStringLiteral("Are you sure you want cancel test result ?"));
-        QCOMPARE(script().last().title, QStringLiteral("Information"));
-        QCOMPARE(script().last().icon, Dialogs::Icon::None);
-        QCOMPARE(script().last().buttons, Dialogs::Buttons::YesNo);
+        const auto& question = script().shown().at(script().shown().size() - (skips ? 2 : 1));
+        QCOMPARE(question.text, QStringLiteral("Are you sure you want cancel test result ?"));
+        QCOMPARE(question.title, QStringLiteral("Information"));
+        QCOMPARE(question.icon, Dialogs::Icon::None);
+        QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
+        // A counter that moved on past the number cannot take it back: the number is skipped, and
+        // the operator is told so.
+        if (skips)
+            QCOMPARE(script().last().text,
+                     QStringLiteral("The test AB017000042 is withdrawn, but its number is skipped: it will not be "
+                                    "given again, and its certificate form is not used.\nThe counter PASSPUCC has "
+                                    "moved on past it."));
 
         if (!yes) {
             // Nothing changes; asking again asks again.
@@ -1803,7 +1836,7 @@ private slots:
         QCOMPARE(pictureFiles(), QStringList{});
         QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
         // The serial goes back only while the counter still names it.
-        QCOMPARE(setting("PASSPUCC"), counterMeanwhile.isEmpty() ? QStringLiteral("41") : counterMeanwhile);
+        QCOMPARE(setting("PASSPUCC"), counterMeanwhile.isEmpty() ? QStringLiteral("000041") : counterMeanwhile);
         if (viaClose) {
             QVERIFY(closed);
             QVERIFY(!app().Flags.OpenFlagNew);
@@ -1826,10 +1859,188 @@ private slots:
         w->cmdReset->click();
         QCOMPARE(rowCount(), 0);
         QCOMPARE(pictureFiles(), QStringList{});
-        QCOMPARE(setting("FAILPUCC"), QStringLiteral("7"));
+        QCOMPARE(setting("FAILPUCC"), QStringLiteral("000007"));
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
         QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
         QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+    }
+
+    // While the settings cannot be written, a counter behind a test stored after it (its save could
+    // not write it) is told once at each opening and Reset, and the number shown goes on after the
+    // stored test: never empty, never a stored one, for passed and failed tests alike, the other
+    // counter's number unharmed. A test then saved is stored under the number shown.
+    void numbersWhileTheCountersCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("passBehind"); // else the fail counter alone is behind
+        QTest::addColumn<int>("state");
+        QTest::newRow("pass counter behind") << true << 5;
+        QTest::newRow("pass counter behind, Karnataka") << true << 12;
+        QTest::newRow("fail counter behind alone") << false << 5;
+        QTest::newRow("fail counter behind alone, Karnataka") << false << 12;
+    }
+    void numbersWhileTheCountersCannotBeWritten()
+    {
+        QFETCH(bool, passBehind);
+        QFETCH(int, state);
+        const QString storedNo = passBehind ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000008");
+        insertStoredRow(storedTestRow({{0, storedNo}, {7, passBehind ? 42.0 : 0.0}, {19, passBehind ? "P42.qzp" : "F8.qzp"},
+                                       {37, passBehind ? "PASS" : "FAIL"}}));
+        const QByteArray before = lockSettings();
+        const QString counter = passBehind ? QStringLiteral("PASSPUCC") : QStringLiteral("FAILPUCC");
+        const auto toldOnce = [&](qsizetype from) {
+            QCOMPARE(script().shown().size(), from + 1);
+            QVERIFY2(script().last().text.startsWith("The certificate counter " + counter
+                                                     + " could not be brought up to the tests already stored:\n")
+                         && script().last().text.contains("(File too large); nothing was stored."),
+                     qPrintable(script().last().text));
+        };
+        const QString passNo = passBehind ? QStringLiteral("AB017000043") : QStringLiteral("AB017000042");
+
+        script().answerOk();
+        openWindow(205, 2, state);
+        toldOnce(0);
+        QCOMPARE(script().last().title, QStringLiteral("Info"));
+        QCOMPARE(box(0)->text(), passNo);
+
+        box(1)->setText(QStringLiteral("RINA DAS"));
+        script().answerOk();
+        w->cmdReset->click();
+        toldOnce(1);
+        QCOMPARE(script().last().title, QStringLiteral("Info"));
+        QCOMPARE(box(1)->text(), QString());
+        QCOMPARE(box(0)->text(), passNo);
+        QTRY_VERIFY(!box(6)->text().isEmpty()); // the clock has ticked
+
+        enterDetails();
+        start();
+        if (passBehind) {
+            receive(Readings{}, QStringLiteral(" 0.05"));
+            if (state == 12) {
+                // The form serial is that of the number shown.
+                script().answerInput(QStringLiteral("42")).answerOk();
+                stopWithSerial(QStringLiteral("43"));
+                QCOMPARE(script().shown().at(script().shown().size() - 2).text,
+                         QStringLiteral("Please check Certificate no and PUC No."));
+            } else {
+                stop(true);
+            }
+        } else {
+            Readings highCo;
+            highCo.co = QStringLiteral(" 0.80");
+            receive(highCo, QStringLiteral(" 0.80"));
+            stop(false);
+            QCOMPARE(box(0)->text(), QStringLiteral("FAB017000009"));
+        }
+        const QString number = box(0)->text();
+        QVERIFY(!RecordStore::certificateStored(number));
+
+        // Saved under that number; its counter cannot be written, and the save says so.
+        script().answerOk();
+        w->cmdSave->click();
+        QVERIFY2(script().last().text.contains("The test is saved, but its number was not written to the counter "
+                                               + QString(passBehind ? "PASSPUCC" : "FAILPUCC") + ":\n"),
+                 qPrintable(script().last().text));
+        QCOMPARE(rowCount(), 2);
+        const QStringList row = storedRow(number);
+        QCOMPARE(row.value(0), number);
+        QCOMPARE(row.value(19), passBehind ? QStringLiteral("P43.qzp") : QStringLiteral("F9.qzp"));
+        QVERIFY(QFileInfo::exists(PhotoFiles::path(row.value(19))));
+        QCOMPARE(settingsBytes(), before);
+
+        if (state != 12) {
+            // The next vehicle: past both stored tests.
+            script().answerOk();
+            w->cmdReset->click();
+            toldOnce(script().shown().size() - 1);
+            QCOMPARE(box(0)->text(), passBehind ? QStringLiteral("AB017000044") : QStringLiteral("AB017000042"));
+        }
+
+        // Once the file can be written again, the counter catches up without a word. In Karnataka
+        // the unprinted test is withdrawn first: its counter never named it, so its number is not
+        // skipped but comes again.
+        settingsLimit.reset();
+        if (state == 12)
+            script().answer(Answer::Yes);
+        const qsizetype boxes = script().shown().size();
+        w->cmdReset->click();
+        QCOMPARE(script().shown().size(), boxes + (state == 12 ? 1 : 0));
+        if (state == 12) {
+            QCOMPARE(rowCount(), 1);
+            QCOMPARE(setting(passBehind ? "PASSPUCC" : "FAILPUCC"),
+                     passBehind ? QStringLiteral("000042") : QStringLiteral("000008"));
+            QCOMPARE(box(0)->text(), passBehind ? QStringLiteral("AB017000043") : QStringLiteral("AB017000042"));
+        } else {
+            QCOMPARE(setting(passBehind ? "PASSPUCC" : "FAILPUCC"),
+                     passBehind ? QStringLiteral("000043") : QStringLiteral("000009"));
+        }
+    }
+
+    // Save with the number box emptied stores nothing: no test without its number.
+    void saveWithoutANumberStoresNothing()
+    {
+        measuring();
+        stop(true);
+        box(0)->clear();
+        script().answerOk();
+        w->cmdSave->click();
+        QCOMPARE(script().last().text, QStringLiteral("The test has no certificate number; nothing was stored. "
+                                                      "Press Reset to take the next number."));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(rowCount(), 0);
+        QVERIFY(pictureFiles().isEmpty());
+        QVERIFY(w->cmdSave->isEnabled());
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
+    }
+
+    // Karnataka: a saved, unprinted test withdrawn while the settings cannot be written. Its row
+    // and photograph go, but its counter cannot take the number back: the operator is told the
+    // number is skipped and why, by every way in to the withdrawal.
+    void withdrawalThatCannotGiveTheNumberBack_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Reset") << "reset";
+        QTest::newRow("closing the test window") << "close";
+        QTest::newRow("the print prompt's Cancel") << "print";
+        QTest::newRow("the toolbar's Open") << "open";
+        QTest::newRow("the main window's close button") << "main";
+    }
+    void withdrawalThatCannotGiveTheNumberBack()
+    {
+        QFETCH(QString, way);
+        savedPassedTest(12);
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
+        const QByteArray before = lockSettings();
+
+        if (way == u"print") {
+            fx.click("btnPrint");
+            QVERIFY(Print_Prom::loaded());
+        }
+        script().answer(Answer::Yes).answerOk();
+        if (way == u"reset")
+            w->cmdReset->click();
+        else if (way == u"close")
+            QVERIFY(w->requestClose());
+        else if (way == u"print")
+            Print_Prom::loaded()->CancelButton->click();
+        else if (way == u"open")
+            fx.click("btnOpen");
+        else
+            fx.mw->close();
+        const qsizetype n = script().shown().size();
+        QVERIFY(n >= 2);
+        QCOMPARE(script().shown().at(n - 2).text, QStringLiteral("Are you sure you want cancel test result ?"));
+        QCOMPARE(script().last().text,
+                 QStringLiteral("The test AB017000042 is withdrawn, but its number is skipped: it will not be given "
+                                "again, and its certificate form is not used.\nIt could not be given back to the "
+                                "counter PASSPUCC:\n")
+                     + SettingsStore::lastFailure());
+        QCOMPARE(script().last().title, QStringLiteral("Info"));
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(pictureFiles(), QStringList{});
+        QCOMPARE(settingsBytes(), before);
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
+        if (way == u"reset")
+            QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
     }
 
     void karnatakaRowThatCannotBeDeleted()
@@ -1998,7 +2209,7 @@ private slots:
             w->cmdReset->click();
         QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#57")));
         QCOMPARE(rowCount(), 0);
-        QCOMPARE(setting("PASSPUCC"), QStringLiteral("41"));
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
         if (!byClosing)
             QCOMPARE(box(0)->text(), QStringLiteral("AB017000042")); // the next vehicle's number
     }

@@ -1,6 +1,8 @@
 #include "dialog_script.h"
 #include "test_env.h"
 
+#include "platform/database.h"
+#include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
 #include "session/app_state.h"
@@ -43,6 +45,7 @@ private slots:
     void numbersShownAndAssigned()
     {
         TestEnv env;
+        env.openDatabase();
         app().CentreLabelCode = QStringLiteral("AB");
         app().CentreStationCode = QStringLiteral("017");
         env.setSettings({{"PASSPUCC", "000001"}, {"FAILPUCC", "000001"}});
@@ -85,6 +88,7 @@ private slots:
     void countersMoveOnByOnePerSave()
     {
         TestEnv env;
+        env.openDatabase();
         app().CentreLabelCode = QStringLiteral("AB");
         app().CentreStationCode = QStringLiteral("017");
         env.setSettings({{"PASSPUCC", "41"}, {"FAILPUCC", "000007"}});
@@ -228,17 +232,37 @@ private slots:
         QCOMPARE(script.shown().size(), 1);
     }
 
+    // Karnataka's form serial is that of the number shown: the one after the counter, or, while
+    // the counter is behind tests stored after it (it could not be written), after the last of them.
+    void serialPromptReadsAppState_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("counter up to date") << QStringList{} << "AB017000042";
+        QTest::newRow("counter behind two stored tests")
+            << QStringList{"AB017000042", "AB017000043"} << "AB017000044";
+    }
     void serialPromptReadsAppState()
     {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, shown);
         TestEnv env;
+        env.openDatabase();
         env.setSettings({{"PASSPUCC", "000041"}});
+        for (const QString& n : stored)
+            sqlExec("insert into tbl_Details (PUCCNo) values (?)", {n});
         app().StateIndex = 12;
+        app().CentreLabelCode = QStringLiteral("AB");
+        app().CentreStationCode = QStringLiteral("017");
+        QCOMPARE(Numbering::nextPassedNumber(), shown);
+        const QString serial = QString::number(shown.right(6).toInt());
         DialogScript script;
-        script.answerInput("41").answerOk().answerInput("42");
+        script.answerInput("41").answerOk().answerInput(serial);
         const Numbering::SerialPrompt r = Numbering::askCertificateSerial();
         QVERIFY(r.accepted);
-        QCOMPARE(app().CertificateSerial, 42.0);
+        QCOMPARE(app().CertificateSerial, Num::val(serial));
         QCOMPARE(script.shown()[1].text, QStringLiteral("Please check Certificate no and PUC No."));
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
     }
 };
 

@@ -460,17 +460,153 @@ private slots:
 
         {
             const SizeLimit stillFull(SettingsLimit);
-            try {
-                RecordStore::recover(Label, Station);
-                QFAIL("a counter that could not be written was taken for written");
-            } catch (const TovixError& e) {
-                QCOMPARE(e.description, SettingsStore::lastFailure());
-            }
+            const RecordStore::RecoveryResult rec = RecordStore::recover(Label, Station);
+            QVERIFY2(!rec.passCounterAdvanced, "a counter that could not be written was taken for written");
+            QCOMPARE(rec.counterFailure, QStringLiteral("The certificate counter PASSPUCC could not be brought up to "
+                                                        "the tests already stored:\n%1\nThe next numbers go on after "
+                                                        "the stored tests all the same; no number is given twice.")
+                                             .arg(SettingsStore::lastFailure()));
+            // The next number goes on from the stored test all the same.
+            QCOMPARE(RecordStore::counterPastStored("PASSPUCC", Label + Station), QStringLiteral("000042"));
         }
         QCOMPARE(bytesOf(env.settingsFile()), before);
 
         QVERIFY(RecordStore::recover(Label, Station).passCounterAdvanced);
         QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
+    }
+
+    // Counters behind their stored tests that cannot be written: the catch-up of one never costs
+    // the other its number. Recovery reports both in one failure (one write for both) and throws
+    // nothing; the number each counter gives next is past its stored tests, never one of them.
+    void countersBehindThatCannotBeWritten_data()
+    {
+        QTest::addColumn<int>("passStored"); // serials 42..passStored stored (41: none), PASSPUCC 000041
+        QTest::addColumn<int>("failStored"); // serials 8..failStored stored (7: none), FAILPUCC 000007
+        QTest::addColumn<QString>("counters");
+        QTest::newRow("pass counter behind") << 44 << 7 << "counter PASSPUCC";
+        QTest::newRow("fail counter behind alone") << 41 << 8 << "counter FAILPUCC";
+        QTest::newRow("both behind") << 42 << 10 << "counters PASSPUCC and FAILPUCC";
+    }
+    void countersBehindThatCannotBeWritten()
+    {
+        QFETCH(int, passStored);
+        QFETCH(int, failStored);
+        QFETCH(QString, counters);
+        TestEnv env;
+        env.openDatabase();
+        growSettingsFile();
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000007"));
+        if (passStored >= 42)
+            storeSerials(Label + Station, 42, passStored);
+        if (failStored >= 8)
+            storeSerials("F" + Label + Station, 8, failStored);
+        const QByteArray before = bytesOf(env.settingsFile());
+        {
+            const SizeLimit limit(SettingsLimit);
+            const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
+            QVERIFY(!r.passCounterAdvanced && !r.failCounterAdvanced);
+            QVERIFY2(r.counterFailure.startsWith("The certificate " + counters + " could not be brought up"),
+                     qPrintable(r.counterFailure));
+            QVERIFY(r.counterFailure.contains(SettingsStore::lastFailure()));
+        }
+        QCOMPARE(bytesOf(env.settingsFile()), before);
+        const QString pass = RecordStore::counterPastStored("PASSPUCC", Label + Station);
+        const QString fail = RecordStore::counterPastStored("FAILPUCC", "F" + Label + Station);
+        QCOMPARE(Num::val(pass), double(passStored));
+        QCOMPARE(Num::val(fail), double(failStored));
+        QVERIFY(!RecordStore::certificateStored(Numbering::passedNumber(Label, Station, pass)));
+        QVERIFY(!RecordStore::certificateStored(Numbering::failedNumber(Label, Station, fail)));
+        // A counter up to date is read as it stands.
+        if (passStored == 41)
+            QCOMPARE(pass, QStringLiteral("000041"));
+    }
+
+    // A test is never stored without its number.
+    void emptyNumberIsRefused_data()
+    {
+        QTest::addColumn<QString>("pucc");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+    }
+    void emptyNumberIsRefused()
+    {
+        QFETCH(QString, pucc);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
+        try {
+            save(pucc, "PASS", makeRow(number(true, 42), "PASS"));
+            QFAIL("a test without a number was stored");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, int(ErrorNo::EmptyRequired));
+            QCOMPARE(e.description, QStringLiteral("The test has no certificate number; nothing was stored. "
+                                                   "Press Reset to take the next number."));
+        }
+        QCOMPARE(rowCount(), 0);
+        QVERIFY(files(ProgramFolder::picturePath()).isEmpty());
+        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
+    }
+
+    // A withdrawal while the settings cannot be written: the row and photograph go; the counter
+    // still names the number and cannot take it back, so it is skipped and the result says why.
+    // One whose counter never got the number (it could not be written at the save) skips nothing:
+    // the number is the next again.
+    void withdrawalWhoseCounterCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("counterWrittenAtSave");
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("pass, counter names it: skipped") << true << true;
+        QTest::newRow("fail, counter names it: skipped") << true << false;
+        QTest::newRow("pass, counter behind: comes again") << false << true;
+        QTest::newRow("fail, counter behind: comes again") << false << false;
+    }
+    void withdrawalWhoseCounterCannotBeWritten()
+    {
+        QFETCH(bool, counterWrittenAtSave);
+        QFETCH(bool, passed);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        growSettingsFile();
+        const QString key = passed ? "PASSPUCC" : "FAILPUCC";
+        QVERIFY(SettingsStore::set(key, "000041"));
+        const QString pucc = number(passed, 42);
+        // The limit holds for the database too: it comes once the row and photograph are in place.
+        std::optional<SizeLimit> limit;
+        RecordStore::setStepHook([&limit, counterWrittenAtSave](Step s) {
+            if (s == Step::PhotoInPlace && !counterWrittenAtSave)
+                limit.emplace(SettingsLimit);
+        });
+        const RecordStore::SaveResult saved = save(pucc, passed ? "PASS" : "FAIL");
+        RecordStore::setStepHook({});
+        QCOMPARE(bool(saved.afterCommit), !counterWrittenAtSave);
+        limit.reset();
+        RecordStore::setStepHook([&limit](Step s) {
+            if (s == Step::RowDeleted)
+                limit.emplace(SettingsLimit);
+            if (s == Step::CounterGivenBack)
+                limit.reset();
+        });
+        const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest(pucc, passed ? "PASS" : "FAIL");
+        RecordStore::setStepHook({});
+        limit.reset();
+        QVERIFY(r.rowDeleted);
+        QVERIFY(r.photoDeleted);
+        QVERIFY(!r.counterGivenBack);
+        QCOMPARE(SettingsStore::get(key), counterWrittenAtSave ? QStringLiteral("000042") : QStringLiteral("000041"));
+        const QString prefix = (passed ? QString() : QStringLiteral("F")) + Label + Station;
+        const QString next = prefix + Numbering::nextSerial(RecordStore::counterPastStored(key, prefix));
+        if (counterWrittenAtSave) {
+            QCOMPARE(r.numberSkipped, QStringLiteral("It could not be given back to the counter %1:\n%2")
+                                          .arg(key, SettingsStore::lastFailure()));
+            QCOMPARE(next, number(passed, 43));
+        } else {
+            QCOMPARE(r.numberSkipped, QString());
+            QCOMPARE(next, pucc);
+        }
     }
 
     // A restore's counters that cannot be raised: neither is (one write for both), the file keeps
@@ -604,13 +740,17 @@ private slots:
         QTest::addColumn<QString>("counterBefore"); // empty: as the save left it
         QTest::addColumn<bool>("photoThere");
         QTest::addColumn<QString>("counterAfter");
-        QTest::newRow("passed test") << "KA01000123" << "PASS" << "" << true << "122";
-        QTest::newRow("failed test") << "FKA01000045" << "FAIL" << "" << true << "44";
-        QTest::newRow("serial 1 gives 0") << "KA01000001" << "PASS" << "" << true << "0";
-        QTest::newRow("photograph already gone") << "KA01000123" << "PASS" << "" << false << "122";
+        // Given back as every counter is written, with leading zeros.
+        QTest::newRow("passed test") << "KA01000123" << "PASS" << "" << true << "000122";
+        QTest::newRow("failed test") << "FKA01000045" << "FAIL" << "" << true << "000044";
+        QTest::newRow("serial 1 gives 0") << "KA01000001" << "PASS" << "" << true << "000000";
+        QTest::newRow("serial 0 gives the one before the wrap") << "KA01000000" << "PASS" << "" << true << "999999";
+        QTest::newRow("photograph already gone") << "KA01000123" << "PASS" << "" << false << "000122";
         QTest::newRow("counter moved on: kept") << "KA01000123" << "PASS" << "000124" << true << "000124";
-        QTest::newRow("counter without zeros still names it") << "KA01000123" << "PASS" << "123" << true << "122";
-        QTest::newRow("quote in the number") << "K'A01000123" << "PASS" << "" << true << "122";
+        QTest::newRow("counter below it: kept, the number comes again") << "KA01000123" << "PASS" << "000100" << true
+                                                                       << "000100";
+        QTest::newRow("counter without zeros still names it") << "KA01000123" << "PASS" << "123" << true << "000122";
+        QTest::newRow("quote in the number") << "K'A01000123" << "PASS" << "" << true << "000122";
     }
     void rollback()
     {
@@ -636,6 +776,11 @@ private slots:
         QCOMPARE(r.photoDeleted, photoThere);
         QVERIFY(!r.photoError);
         QCOMPARE(r.counterGivenBack, counterAfter != counterBefore);
+        // Only a counter that moved on past the number skips it.
+        if (!r.counterGivenBack && Num::val(counterAfter) > Num::val(pucc.right(6)))
+            QCOMPARE(r.numberSkipped, QStringLiteral("The counter %1 has moved on past it.").arg(key));
+        else
+            QCOMPARE(r.numberSkipped, QString());
         QVERIFY(!RecordStore::certificateStored(pucc));
         QVERIFY(RecordStore::certificateStored("KA01000999"));
         QVERIFY(!QFileInfo::exists(photo));
@@ -870,7 +1015,7 @@ private slots:
         QTest::addColumn<QString>("counterBefore");
         QTest::addColumn<QString>("counterAfter");
         QTest::newRow("before the row was deleted") << false << "000042" << "000042";
-        QTest::newRow("after the row was deleted") << true << "000042" << "41";
+        QTest::newRow("after the row was deleted") << true << "000042" << "000041";
         QTest::newRow("after the counter was given back") << true << "41" << "41";
         QTest::newRow("counter moved on meanwhile") << true << "000050" << "000050";
     }
