@@ -181,16 +181,21 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
     }
     IniText ini = IniText::parse(before);
     const QString group = storedGroup(ini, section);
+    // Only values the file does not hold are written: a key that already reads as the value
+    // needs no room on the disk, whatever the file's layout.
+    bool changed = false;
     for (const auto& [key, value] : values) {
         QString k = storedKey(ini, group, key);
+        if (!k.isEmpty() && ini.value(group + u'/' + k) == value)
+            continue;
         if (k.isEmpty())
             k = key;
         ini.setValue(group + u'/' + k, value);
+        changed = true;
     }
-    const QByteArray after = ini.bytes();
-    if (after == before && QFileInfo::exists(path))
-        return true; // already stored as it is
-    if (!WholeFile::writeAll(path, after, S_IRUSR | S_IWUSR, &error)) {
+    if (!changed)
+        return true;
+    if (!WholeFile::writeAll(path, ini.bytes(), S_IRUSR | S_IWUSR, &error)) {
         failureText() = WriteFailure::text(path, error, QStringLiteral("stored"));
         return false;
     }

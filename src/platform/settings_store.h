@@ -31,8 +31,10 @@ public:
     static QString read(const QString& app, const QString& section, const QString& key);
     // Save: stores the text at once; true once it is in the file. The file is replaced whole by
     // a new one, or not at all: on false it is as it was, byte for byte, the change is kept
-    // nowhere (no later save carries it), and lastFailure() says why. A save of what the file
-    // already holds writes nothing (and so succeeds on a full disk).
+    // nowhere (no later save carries it), and lastFailure() says why. A save of values the file
+    // already holds (keys there, reading as the values) writes nothing, and so succeeds on a full
+    // disk, however the file is laid out. Every value the save does not change reads the same
+    // after it.
     [[nodiscard]] static bool save(const QString& app, const QString& section, const QString& key,
                                    const QString& value);
     // Several values of one section in one write: all of them stored, or none.

@@ -486,6 +486,38 @@ private slots:
         QVERIFY2(ratio < 10, qPrintable(QStringLiteral("four times the file took %1 times as long").arg(ratio)));
     }
 
+    // A save of values the file already holds writes nothing, however the file is laid out by
+    // hand: it succeeds where nothing can be written, and the file keeps every byte.
+    void savingStoredValuesWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("comment") << QByteArray("; the centre's settings\n[Non-Delhi]\nSTATE=12\nCHECK=0\nValid=6 Months\n");
+        QTest::newRow("blanks around =") << QByteArray("[Non-Delhi]\nSTATE = 12\n  CHECK\t=0  \nValid= 6 Months\n");
+        QTest::newRow("CRLF") << QByteArray("[Non-Delhi]\r\nSTATE=12\r\nCHECK=0\r\nValid=6 Months\r\n");
+        QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBF[Non-Delhi]\nSTATE=12\nCHECK=0\nValid=6 Months\n");
+        QTest::newRow("trailing blank line") << QByteArray("[Non-Delhi]\nSTATE=12\nCHECK=0\nValid=6 Months\n\n");
+        QTest::newRow("quoted, other section first")
+            << QByteArray("[Ports]\nCOM1=/dev/ttyS0\n[Non-Delhi]\nSTATE=\"12\"\nCHECK=0\nValid=\"6 Months\"\n");
+        QTest::newRow("duplicate sections") << QByteArray("[Non-Delhi]\nSTATE=3\nCHECK=0\n[Non-Delhi]\nSTATE=12\nValid=6 Months\n");
+    }
+    void savingStoredValuesWritesNothing()
+    {
+        QFETCH(QByteArray, text);
+        TestEnv env;
+        QVERIFY(QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath()));
+        writeFile(env.settingsFile(), text);
+        {
+            SizeLimit limit(4);
+            QVERIFY(SettingsStore::set("STATE", "12"));
+            QVERIFY(SettingsStore::set("state", "12"));
+            QVERIFY(SettingsStore::setAll({{"CHECK", "0"}, {"Valid", "6 Months"}, {"STATE", "12"}}));
+            QVERIFY(SettingsStore::save("Tovix", "NON-DELHI", "valid", "6 Months"));
+            // A value that differs is written, and cannot be here.
+            QVERIFY(!SettingsStore::setAll({{"CHECK", "0"}, {"STATE", "13"}}));
+        }
+        QCOMPARE(fileBytes(env.settingsFile()), text);
+    }
+
     // A write that fails part way (here: no file may grow past a few hundred bytes) leaves the
     // file as it was, byte for byte, says so, leaves no work file, and keeps nothing of the
     // change for a later save to carry.
