@@ -10,7 +10,8 @@
 // matched without regard to letter case; a value never written reads as empty text; nothing is
 // ever deleted. Every read reads the file as it is (nothing is kept in memory); every save
 // replaces the file by a new one written whole, or leaves it as it was: a disk that fills up
-// never empties or cuts it.
+// never empties or cuts it. A file that is a symbolic link is replaced where the link leads, and
+// the writers of it are kept apart there.
 //
 // File: $XDG_CONFIG_HOME/Tovix/Tovix.ini (tests point it at a temporary folder with setFilePath).
 // Sections used by the program: [Non-Delhi] (the twelve operating keys), [Security] (password
@@ -51,7 +52,8 @@ public:
 
     // Why the last save of this process failed, as the operator is told it: "The disk holding
     // <folder> is full; nothing was stored. Free some space and try again." or "<file> could
-    // not be written (<the system's reason>); nothing was stored."
+    // not be written (<the system's reason>); nothing was stored." or "<file> is a folder, not a
+    // file; nothing was stored."
     static QString lastFailure();
 
     static QString filePath();

@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -516,6 +518,101 @@ private slots:
             QVERIFY(!SettingsStore::setAll({{"CHECK", "0"}, {"STATE", "13"}}));
         }
         QCOMPARE(fileBytes(env.settingsFile()), text);
+    }
+
+    // A settings file that is a symbolic link into another folder, under another name: a work
+    // file a killed writer left beside the file it leads to is removed by the next save, and the
+    // link stays a link.
+    void aLinkedFileIsTidiedWhereItIsWritten()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("settings")) && QDir().mkpath(dir.filePath("shared")));
+        const QString link = dir.filePath("settings/Tovix.ini");
+        const QString target = dir.filePath("shared/centre.ini");
+        writeFile(target, "[Non-Delhi]\nSTATE=12\n");
+        QVERIFY(QFile::link("../shared/centre.ini", link));
+        const QString leftOver = dir.filePath("shared/centre.ini.k1x9z.part");
+        writeFile(leftOver, "[Non-Delhi]\nSTATE=12\n[Security]\nADMINPASSWORD=hash\n");
+        SettingsStore::setFilePath(link);
+        const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
+
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
+        QVERIFY(!QFile::exists(leftOver));
+        QCOMPARE(QDir(dir.filePath("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"centre.ini"});
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QSettings(target, QSettings::IniFormat).value("Non-Delhi/PASSPUCC").toString(), QStringLiteral("000041"));
+    }
+
+    // Two settings folders whose files link one file: two copies of the program saving at the
+    // same time each keep every change, as two saving through one name do.
+    void twoWritersThroughTwoLinksKeepEveryChange()
+    {
+        QTemporaryDir dir;
+        for (const char* folder : {"a", "b", "shared"})
+            QVERIFY(QDir().mkpath(dir.filePath(folder)));
+        writeFile(dir.filePath("shared/Tovix.ini"), "[Non-Delhi]\nSTATE=12\n");
+        QVERIFY(QFile::link(dir.filePath("shared/Tovix.ini"), dir.filePath("a/Tovix.ini")));
+        QVERIFY(QFile::link(dir.filePath("shared/Tovix.ini"), dir.filePath("b/Tovix.ini")));
+        constexpr int Saves = 60;
+        int start[2];
+        QVERIFY(::pipe(start) == 0);
+        QList<pid_t> children;
+        for (const char* writer : {"a", "b"}) {
+            const pid_t pid = ::fork();
+            QVERIFY(pid >= 0);
+            if (pid == 0) {
+                ::close(start[1]);
+                char go;
+                if (::read(start[0], &go, 1) < 0) // both start together
+                    ::_exit(3);
+                SettingsStore::setFilePath(dir.filePath(QStringLiteral("%1/Tovix.ini").arg(writer)));
+                for (int i = 0; i < Saves; ++i)
+                    if (!SettingsStore::set(QStringLiteral("%1%2").arg(writer).arg(i), QString::number(i)))
+                        ::_exit(1);
+                ::_exit(0);
+            }
+            children.append(pid);
+        }
+        ::close(start[0]);
+        ::close(start[1]); // go
+        for (const pid_t pid : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const QHash<QString, QString> stored = theirValues(dir.filePath("shared/Tovix.ini"));
+        QStringList lost;
+        for (const char* writer : {"a", "b"})
+            for (int i = 0; i < Saves; ++i)
+                if (stored.value(QStringLiteral("Non-Delhi/%1%2").arg(writer).arg(i)) != QString::number(i))
+                    lost.append(QStringLiteral("%1%2").arg(writer).arg(i));
+        QVERIFY2(lost.isEmpty(), qPrintable("lost: " + lost.join(u' ')));
+        QCOMPARE(stored.value("Non-Delhi/STATE"), QStringLiteral("12"));
+        QVERIFY(QFileInfo(dir.filePath("a/Tovix.ini")).isSymLink() && QFileInfo(dir.filePath("b/Tovix.ini")).isSymLink());
+    }
+
+    // A folder where the file should be, named as one or reached by a link: the save says so.
+    void aFolderInThePlaceOfTheFileIsNamed_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("folder") << false;
+        QTest::newRow("link to a folder") << true;
+    }
+    void aFolderInThePlaceOfTheFileIsNamed()
+    {
+        QFETCH(bool, linked);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config/Tovix.ini");
+        QVERIFY(QDir().mkpath(linked ? dir.filePath("elsewhere") : path));
+        if (linked) {
+            QVERIFY(QDir().mkpath(dir.filePath("config")));
+            QVERIFY(QFile::link(dir.filePath("elsewhere"), path));
+        }
+        SettingsStore::setFilePath(path);
+        const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
+        QVERIFY(!SettingsStore::set("PASSPUCC", "000041"));
+        QCOMPARE(SettingsStore::lastFailure(), QDir::toNativeSeparators(path) + " is a folder, not a file; nothing was stored.");
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QString());
     }
 
     // A write that fails part way (here: no file may grow past a few hundred bytes) leaves the
