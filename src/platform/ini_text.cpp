@@ -1,26 +1,120 @@
 #include "platform/ini_text.h"
 
+#include <QByteArrayView>
+#include <QDataStream>
+#include <QIODevice>
+#include <QMap>
+#include <QSet>
+#include <QStringDecoder>
 #include <QStringEncoder>
+#include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
-bool isBlank(char c)
+// Blanks and line ends: what a line's start skips.
+bool isSpace(char c)
 {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool isHexDigit(char16_t c)
+bool isLineEnd(char c)
 {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return c == '\n' || c == '\r';
 }
 
-int hexValue(char16_t c)
+int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
-    return c - 'A' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int octValue(char c)
+{
+    return c >= '0' && c <= '7' ? c - '0' : -1;
+}
+
+bool isHexDigit(char16_t c)
+{
+    return c < 0x80 && hexValue(char(c)) >= 0;
+}
+
+// One line from pos on: its start and length (blank lines and comment lines before it skipped),
+// and where its first "=" outside quotes is (-1: none). pos is left where the line ends: at the
+// line end, at the ";" of a comment after it, or at the end of the text. False when nothing but
+// blanks and comments was left.
+bool readLine(QByteArrayView d, qsizetype& pos, qsizetype& start, qsizetype& length, qsizetype& equals)
+{
+    const qsizetype n = d.size();
+    bool inQuotes = false;
+    equals = -1;
+    start = pos;
+    while (start < n && isSpace(d.at(start)))
+        ++start;
+    qsizetype i = start;
+    while (i < n) {
+        const char c = d.at(i++);
+        if (c == '=') {
+            if (!inQuotes && equals < 0)
+                equals = i - 1;
+        } else if (isLineEnd(c)) {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            // The next character is taken as it is; a line end there carries the line on ("\r\n"
+            // and "\n\r" being one line end).
+            if (i < n) {
+                const char e = d.at(i++);
+                if (i < n) {
+                    const char e2 = d.at(i);
+                    if ((e == '\n' && e2 == '\r') || (e == '\r' && e2 == '\n'))
+                        ++i;
+                }
+            }
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                while (i < n && !isLineEnd(d.at(i)))
+                    ++i;
+                while (i < n && isSpace(d.at(i)))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    pos = i;
+    length = i - start;
+    return length > 0;
+}
+
+// Where the next line may go after a line that ends at pos: past a comment after it and its line
+// end (a "\r\n" whole).
+qsizetype afterLine(const QByteArray& b, qsizetype pos)
+{
+    const qsizetype n = b.size();
+    if (pos < n && b.at(pos) == ';')
+        while (pos < n && !isLineEnd(b.at(pos)))
+            ++pos;
+    if (pos < n) {
+        const char c = b.at(pos++);
+        if (c == '\r' && pos < n && b.at(pos) == '\n')
+            ++pos;
+    }
+    return pos;
 }
 
 // A section or key name in its written form: letters, digits, "-", "_" and "." as they are, "/"
@@ -43,68 +137,130 @@ QByteArray escapedName(const QString& name)
     return out;
 }
 
-// The raw value's text decoded: blanks before it skipped, escapes and quotes resolved, blanks at
-// its end dropped unless quoted or escaped; "a, b" is a list of values (isList).
-QString decodedText(const QString& s, bool& isList)
+// A name as written back into the text it stands for, appended to out: "\" is "/", "%XX" and
+// "%UXXXX" the character of that hexadecimal number (as far as it reads as one).
+void appendUnescapedName(QByteArrayView raw, QString& out)
 {
-    isList = false;
+    const QString s = QString::fromUtf8(raw);
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s.at(i);
+        if (c == u'\\') {
+            out += u'/';
+            ++i;
+            continue;
+        }
+        if (c != u'%' || i == n - 1) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const qsizetype first = s.at(i + 1) == u'U' ? i + 2 : i + 1;
+        const qsizetype digits = s.at(i + 1) == u'U' ? 4 : 2;
+        bool ok = false;
+        const ushort v = first + digits <= n ? QStringView(s).sliced(first, digits).toUShort(&ok, 16) : 0;
+        if (!ok) {
+            out += u'%';
+            ++i;
+            continue;
+        }
+        out += QChar(v);
+        i = first + digits;
+    }
+}
+
+// The group a section's header names ("" for [General]), with "/" after it when it is one.
+QString sectionName(QByteArrayView header)
+{
+    if (header.compare("general", Qt::CaseInsensitive) == 0)
+        return {};
+    QString name;
+    if (header.compare("%general", Qt::CaseInsensitive) == 0)
+        name = QString::fromLatin1(header.sliced(1));
+    else
+        appendUnescapedName(header, name);
+    return name + u'/';
+}
+
+// The header's text for a section name as sectionName() gives it.
+QByteArray sectionHeader(const QString& name)
+{
+    if (name.isEmpty())
+        return QByteArrayLiteral("[General]");
+    QByteArray written = escapedName(name.chopped(1));
+    if (written.compare("general", Qt::CaseInsensitive) == 0)
+        written.prepend('%');
+    return '[' + written + ']';
+}
+
+void chopTrailingBlanks(QString& s, qsizetype limit)
+{
+    qsizetype end = s.size();
+    while (end > limit && (s.at(end - 1) == u' ' || s.at(end - 1) == u'\t'))
+        --end;
+    s.truncate(end);
+}
+
+char simpleEscape(char e)
+{
+    switch (e) {
+    case 'a': return '\a';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case 'v': return '\v';
+    case '"': case '?': case '\'': case '\\': return e;
+    default: return 0;
+    }
+}
+
+// A value's raw text decoded: blanks before it skipped, escapes and quotes resolved, blanks at
+// its end dropped unless some part of it was quoted or they end at an escape, or the text ends
+// in the middle of one. An unquoted "," makes it a list of values, which reads as empty text.
+QString decodedText(QByteArrayView s)
+{
     QString result;
+    QStringDecoder fromUtf8(QStringDecoder::Utf8); // a character may be cut by an escape
     bool inQuotes = false;
     bool quoted = false;
-    qsizetype keep = 0; // blanks at the end are chopped down to here, no further
-    qsizetype i = 0;
     const qsizetype n = s.size();
+    qsizetype i = 0;
     const auto skipBlanks = [&] {
-        while (i < n && (s.at(i) == u' ' || s.at(i) == u'\t'))
+        while (i < n && (s.at(i) == ' ' || s.at(i) == '\t'))
             ++i;
-    };
-    const auto chop = [&] {
-        qsizetype end = result.size();
-        while (end > keep && (result.at(end - 1) == u' ' || result.at(end - 1) == u'\t'))
-            --end;
-        result.truncate(end);
     };
     skipBlanks();
+    qsizetype keep = 0; // blanks at the end are chopped down to here, no further
     while (i < n) {
-        const char16_t c = s.at(i).unicode();
+        const char c = s.at(i);
         if (c == '\\') {
-            ++i;
-            if (i >= n)
-                break;
-            const char16_t e = s.at(i++).unicode();
-            switch (e) {
-            case 'a': result += u'\a'; break;
-            case 'b': result += u'\b'; break;
-            case 'f': result += u'\f'; break;
-            case 'n': result += u'\n'; break;
-            case 'r': result += u'\r'; break;
-            case 't': result += u'\t'; break;
-            case 'v': result += u'\v'; break;
-            case '"': case '?': case '\'': case '\\': result += QChar(e); break;
-            case 'x': {
-                if (i < n && isHexDigit(s.at(i).unicode())) {
-                    char16_t v = 0;
-                    while (i < n && isHexDigit(s.at(i).unicode()))
-                        v = char16_t(v * 16 + hexValue(s.at(i++).unicode()));
+            if (++i >= n)
+                return result;
+            const char e = s.at(i++);
+            if (const char plain = simpleEscape(e)) {
+                result += QLatin1Char(plain);
+            } else if (e == 'x' || octValue(e) >= 0) {
+                const bool hex = e == 'x';
+                if (hex && i >= n)
+                    return result;
+                if (!hex || hexValue(s.at(i)) >= 0) {
+                    char16_t v = hex ? 0 : char16_t(octValue(e));
+                    const int shift = hex ? 4 : 3;
+                    while (i < n && (hex ? hexValue(s.at(i)) : octValue(s.at(i))) >= 0)
+                        v = char16_t((v << shift) + (hex ? hexValue(s.at(i++)) : octValue(s.at(i++))));
                     result += QChar(v);
+                    if (i >= n)
+                        return result;
                 }
-                break;
-            }
-            case '\n': case '\r':
+            } else if (isLineEnd(e)) {
                 // A line carried on: "\r\n" and "\n\r" end one line.
-                if (i < n && (s.at(i) == u'\n' || s.at(i) == u'\r') && s.at(i) != QChar(e))
+                if (i < n && isLineEnd(s.at(i)) && s.at(i) != e)
                     ++i;
-                break;
-            default:
-                if (e >= '0' && e <= '7') {
-                    char16_t v = char16_t(e - '0');
-                    while (i < n && s.at(i) >= u'0' && s.at(i) <= u'7')
-                        v = char16_t(v * 8 + (s.at(i++).unicode() - '0'));
-                    result += QChar(v);
-                }
-                // any other escaped character is dropped
-                break;
             }
+            // any other escaped character is dropped
             keep = result.size();
             continue;
         }
@@ -112,97 +268,59 @@ QString decodedText(const QString& s, bool& isList)
             ++i;
             quoted = true;
             inQuotes = !inQuotes;
-            if (!inQuotes)
+            if (!inQuotes) {
                 skipBlanks();
+                keep = result.size();
+            }
             continue;
         }
-        if (c == ',' && !inQuotes) {
-            // A list of values: what follows is read and dropped as a whole by value().
-            isList = true;
-            return {};
-        }
-        result += QChar(c);
-        ++i;
+        if (c == ',' && !inQuotes)
+            return {}; // a list of values
+        qsizetype j = i + 1;
+        while (j < n && s.at(j) != '\\' && s.at(j) != '"' && s.at(j) != ',')
+            ++j;
+        result += fromUtf8(s.sliced(i, j - i));
+        i = j;
     }
     if (!quoted)
-        chop();
+        chopTrailingBlanks(result, keep);
     return result;
 }
 
-// A value of another kind than text, as text: a byte array its bytes, every other kind empty.
+// The number of arguments of "@Rect(1 2 3 4)" and its kind, as that kind is read.
+qsizetype argumentCount(const QString& s, qsizetype open)
+{
+    return s.sliced(open + 1).count(u' ') + s.sliced(open + 1).count(u')');
+}
+
+// A value of another kind than text, as text: a byte array its bytes, a value in a data stream
+// as that value reads as text, geometry and "@Invalid()" empty; "@@" starts text starting "@".
 QString asText(const QString& s)
 {
     if (!s.startsWith(u'@'))
         return s;
-    if (s.startsWith(QLatin1String("@@")))
-        return s.mid(1);
-    if (!s.endsWith(u')'))
-        return s;
-    if (s.startsWith(QLatin1String("@String(")))
-        return s.mid(8, s.size() - 9);
-    if (s.startsWith(QLatin1String("@ByteArray(")))
-        return QString::fromUtf8(s.toLatin1().mid(11, s.size() - 12));
-    for (const char* kind : {"@Invalid(", "@Variant(", "@Rect(", "@Size(", "@Point(", "@DateTime("})
-        if (s.startsWith(QLatin1String(kind)))
+    if (s.endsWith(u')')) {
+        if (s.startsWith(QLatin1String("@ByteArray(")))
+            return QString::fromUtf8(QStringView(s).sliced(11).chopped(1).toLatin1());
+        if (s.startsWith(QLatin1String("@String(")))
+            return s.sliced(8).chopped(1);
+        if (s.startsWith(QLatin1String("@Variant(")) || s.startsWith(QLatin1String("@DateTime("))) {
+            const bool dateTime = s.at(1) == u'D';
+            QByteArray data = QStringView(s).sliced(dateTime ? 10 : 9).toLatin1();
+            QDataStream stream(&data, QIODevice::ReadOnly);
+            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            QVariant v;
+            stream >> v;
+            return v.toString();
+        }
+        if ((s.startsWith(QLatin1String("@Rect(")) && argumentCount(s, 5) == 4)
+            || (s.startsWith(QLatin1String("@Size(")) && argumentCount(s, 5) == 2)
+            || (s.startsWith(QLatin1String("@Point(")) && argumentCount(s, 6) == 2) || s == QLatin1String("@Invalid()"))
             return {};
+    }
+    if (s.startsWith(QLatin1String("@@")))
+        return s.sliced(1);
     return s;
-}
-
-QByteArray withoutBlanksAround(const QByteArray& raw)
-{
-    qsizetype from = 0, to = raw.size();
-    while (from < to && isBlank(raw.at(from)))
-        ++from;
-    // Blanks at the end are dropped unless an escape or an open quote holds them.
-    qsizetype end = to;
-    while (end > from && isBlank(raw.at(end - 1)))
-        --end;
-    if (end < to) {
-        const bool escaped = end > from && raw.at(end - 1) == '\\';
-        const bool openQuote = raw.mid(from, end - from).count('"') % 2 == 1;
-        if (!escaped && !openQuote)
-            to = end;
-    }
-    return raw.mid(from, to - from);
-}
-
-// A value's text that ends where it seems to: no quote left open, no escape cut off. Only such a
-// text is written again as it was read; another would carry the next lines into the value.
-bool isClosed(const QByteArray& raw)
-{
-    bool inQuotes = false;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw.at(i) == '\\') {
-            if (++i >= raw.size())
-                return false;
-        } else if (raw.at(i) == '"') {
-            inQuotes = !inQuotes;
-        }
-    }
-    return !inQuotes;
-}
-
-QString unescapedName(const QByteArray& raw)
-{
-    const QString s = QString::fromUtf8(raw);
-    QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c == u'\\') {
-            out += u'/';
-        } else if (c == u'%' && i + 5 < s.size() && s.at(i + 1) == u'U' && isHexDigit(s.at(i + 2).unicode())
-                   && isHexDigit(s.at(i + 3).unicode()) && isHexDigit(s.at(i + 4).unicode())
-                   && isHexDigit(s.at(i + 5).unicode())) {
-            out += QChar(char16_t(s.mid(i + 2, 4).toUInt(nullptr, 16)));
-            i += 5;
-        } else if (c == u'%' && i + 2 < s.size() && isHexDigit(s.at(i + 1).unicode()) && isHexDigit(s.at(i + 2).unicode())) {
-            out += QChar(char16_t(s.mid(i + 1, 2).toUInt(nullptr, 16)));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 QByteArray escapedValue(const QString& value)
@@ -216,7 +334,8 @@ QByteArray escapedValue(const QString& value)
     QStringEncoder toUtf8(QStringEncoder::Utf8);
     bool needsQuotes = false;
     bool escapeHexDigit = false; // after \0 or \xN a hex digit must be escaped too
-    for (const QChar qc : s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar qc = s.at(i);
         const char16_t c = qc.unicode();
         if (c == ';' || c == ',' || c == '=')
             needsQuotes = true;
@@ -225,6 +344,9 @@ QByteArray escapedValue(const QString& value)
             continue;
         }
         escapeHexDigit = false;
+        // Half of a surrogate pair standing alone has no UTF-8 form: its number keeps it.
+        const bool pairStart = qc.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate();
+        const bool pairEnd = qc.isLowSurrogate() && i > 0 && s.at(i - 1).isHighSurrogate();
         switch (c) {
         case 0: out += "\\0"; escapeHexDigit = true; break;
         case '\a': out += "\\a"; break;
@@ -236,7 +358,7 @@ QByteArray escapedValue(const QString& value)
         case '\v': out += "\\v"; break;
         case '"': case '\\': out += '\\'; out += char(c); break;
         default:
-            if (c <= 0x1F) {
+            if (c <= 0x1F || (qc.isSurrogate() && !pairStart && !pairEnd)) {
                 out += "\\x" + QByteArray::number(c, 16);
                 escapeHexDigit = true;
             } else {
@@ -249,184 +371,215 @@ QByteArray escapedValue(const QString& value)
     return out;
 }
 
+// How the file's lines end (its first line end), "\n" when none does.
+QByteArray lineEndOf(const QByteArray& b)
+{
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (b.at(i) == '\n')
+            return QByteArrayLiteral("\n");
+        if (b.at(i) == '\r')
+            return i + 1 < b.size() && b.at(i + 1) == '\n' ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\r");
+    }
+    return QByteArrayLiteral("\n");
+}
+
+// The section name a key goes into and the key's name within it.
+std::pair<QString, QString> splitKey(const QString& fullKey)
+{
+    const qsizetype slash = fullKey.indexOf(u'/');
+    if (slash < 0)
+        return {QString(), fullKey};
+    return {fullKey.left(slash + 1), fullKey.sliced(slash + 1)};
+}
+
+// Names once each, sorted as they compare (letter case counting).
+QStringList sortedNames(const QSet<QString>& names)
+{
+    QStringList sorted(names.cbegin(), names.cend());
+    sorted.sort(Qt::CaseSensitive);
+    return sorted;
+}
+
 } // namespace
 
-IniText IniText::parse(const QByteArray& in)
+IniText IniText::parse(const QByteArray& bytes)
 {
     IniText t;
-    const QByteArray b = in.startsWith("\xEF\xBB\xBF") ? in.mid(3) : in;
-    const qsizetype n = b.size();
-    qsizetype i = 0;
-    const auto endOfLine = [&](qsizetype from) {
-        while (from < n && b.at(from) != '\n' && b.at(from) != '\r')
-            ++from;
-        return from;
-    };
-    while (i < n) {
-        while (i < n && (isBlank(b.at(i)) || b.at(i) == '\n' || b.at(i) == '\r'))
-            ++i;
-        if (i >= n)
-            break;
-        if (b.at(i) == ';') {
-            i = endOfLine(i);
+    t.m_bytes = bytes;
+    t.m_textStart = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArrayView d(bytes);
+    t.m_sections.append(Section{QString(), -1});
+    qsizetype pos = t.m_textStart, start = 0, length = 0, equals = -1;
+    while (readLine(d, pos, start, length, equals)) {
+        t.m_endsInALine = pos == bytes.size();
+        const QByteArrayView line = d.sliced(start, length);
+        if (line.startsWith('[')) {
+            qsizetype close = line.indexOf(']');
+            if (close < 0)
+                close = length;
+            t.m_sections.append(Section{sectionName(line.sliced(1, close - 1).trimmed()), pos});
             continue;
         }
-        if (b.at(i) == '[') {
-            const qsizetype eol = endOfLine(i);
-            qsizetype close = b.indexOf(']', i + 1);
-            if (close < 0 || close > eol)
-                close = eol;
-            Section s;
-            s.rawName = b.mid(i + 1, close - i - 1);
-            // [General] holds the keys of no group; [%General] is the group of that name.
-            if (s.rawName.compare("general", Qt::CaseInsensitive) == 0)
-                s.group = QString();
-            else if (s.rawName.mid(1).compare("general", Qt::CaseInsensitive) == 0 && s.rawName.startsWith('%'))
-                s.group = QString::fromLatin1(s.rawName.mid(1));
-            else
-                s.group = unescapedName(s.rawName);
-            t.m_sections.append(s);
-            i = eol;
-            continue;
-        }
-        // An entry: up to the end of its line, which an escaped line end or an open quote carries
-        // on; a ";" outside quotes starts a comment to the end of the line.
-        const qsizetype start = i;
-        qsizetype equals = -1, contentEnd = -1;
-        bool inQuotes = false;
-        while (i < n) {
-            const char c = b.at(i);
-            if (c == '\\') {
-                i += 2;
-                if (i <= n && (b.at(i - 1) == '\n' || b.at(i - 1) == '\r') && i < n
-                    && (b.at(i) == '\n' || b.at(i) == '\r') && b.at(i) != b.at(i - 1))
-                    ++i;
-                continue;
-            }
-            if (c == '"') {
-                inQuotes = !inQuotes;
-            } else if (!inQuotes && (c == '\n' || c == '\r')) {
-                break;
-            } else if (!inQuotes && c == ';') {
-                contentEnd = i;
-                i = endOfLine(i);
-                break;
-            } else if (!inQuotes && c == '=' && equals < 0) {
-                equals = i;
-            }
-            ++i;
-        }
-        i = qMin(i, n);
-        if (contentEnd < 0)
-            contentEnd = i;
-        if (equals < 0 || equals >= contentEnd)
-            continue;
-        Entry e;
-        e.rawKey = b.mid(start, equals - start).trimmed();
-        e.rawValue = withoutBlanksAround(b.mid(equals + 1, contentEnd - equals - 1));
-        const QString key = unescapedName(e.rawKey);
-        if (key.isEmpty())
-            continue;
-        if (t.m_sections.isEmpty())
-            t.m_sections.append(Section{QByteArrayLiteral("General"), QString(), {}});
         Section& s = t.m_sections.last();
-        e.fullKey = s.group.isEmpty() ? key : s.group + u'/' + key;
-        s.entries.append(e);
+        s.lastLine = pos;
+        if (equals < 0)
+            continue;
+        QString fullKey = s.name;
+        appendUnescapedName(line.first(equals - start).trimmed(), fullKey);
+        t.m_entries.append(Entry{equals + 1, pos, fullKey, t.m_sections.size() - 1});
     }
+    // The sections by name (one name, one section), their entries in file order: the last
+    // entry of a key so taken gives its value.
+    QMap<QString, QList<qsizetype>> byName;
+    for (qsizetype i = 0; i < t.m_entries.size(); ++i)
+        byName[t.m_sections.at(t.m_entries.at(i).section).name].append(i);
+    t.m_stored.reserve(t.m_entries.size());
+    for (const QList<qsizetype>& entries : std::as_const(byName))
+        for (const qsizetype i : entries)
+            t.m_stored.insert(t.m_entries.at(i).fullKey, i);
     return t;
 }
 
-QByteArray IniText::bytes() const
+QStringList IniText::keys() const
 {
-    QByteArray out;
-    bool first = true;
-    for (const Section& s : m_sections) {
-        if (s.entries.isEmpty())
-            continue;
-        if (!first)
-            out += '\n';
-        first = false;
-        out += '[' + s.rawName + "]\n";
-        for (const Entry& e : s.entries) {
-            QByteArray value = e.rawValue;
-            if (!isClosed(value)) {
-                bool isList = false;
-                value = escapedValue(decodedText(QString::fromUtf8(value), isList));
-            }
-            out += e.rawKey + '=' + value + '\n';
-        }
-    }
-    return out;
+    QStringList all = m_stored.keys();
+    all += m_added;
+    return all;
 }
 
 QStringList IniText::childGroups() const
 {
-    QStringList groups;
-    for (const Section& s : m_sections)
-        for (const Entry& e : s.entries) {
-            const qsizetype slash = e.fullKey.indexOf(u'/');
-            if (slash > 0 && !groups.contains(e.fullKey.left(slash)))
-                groups.append(e.fullKey.left(slash));
-        }
-    groups.sort(Qt::CaseSensitive);
-    return groups;
+    QSet<QString> groups;
+    for (const QString& key : keys())
+        if (const qsizetype slash = key.indexOf(u'/'); slash >= 0)
+            groups.insert(key.left(slash));
+    return sortedNames(groups);
 }
 
 QStringList IniText::childKeys(const QString& group) const
 {
     const QString prefix = group.isEmpty() ? QString() : group + u'/';
-    QStringList keys;
-    for (const Section& s : m_sections)
-        for (const Entry& e : s.entries) {
-            if (!e.fullKey.startsWith(prefix))
-                continue;
-            const QString key = e.fullKey.mid(prefix.size());
-            if (!key.isEmpty() && !key.contains(u'/') && !keys.contains(key))
-                keys.append(key);
-        }
-    keys.sort(Qt::CaseSensitive);
-    return keys;
+    QSet<QString> names;
+    for (const QString& key : keys())
+        if (key.startsWith(prefix) && key.indexOf(u'/', prefix.size()) < 0)
+            names.insert(key.sliced(prefix.size()));
+    return sortedNames(names);
 }
 
 QString IniText::value(const QString& fullKey) const
 {
-    const Entry* last = nullptr;
-    for (const Section& s : m_sections)
-        for (const Entry& e : s.entries)
-            if (e.fullKey == fullKey)
-                last = &e;
-    if (!last)
+    if (const auto changed = m_changed.constFind(fullKey); changed != m_changed.cend())
+        return *changed;
+    const auto stored = m_stored.constFind(fullKey);
+    if (stored == m_stored.cend())
         return {};
-    bool isList = false;
-    const QString text = decodedText(QString::fromUtf8(last->rawValue), isList);
-    return isList ? QString() : asText(text);
+    const Entry& e = m_entries.at(*stored);
+    return asText(decodedText(QByteArrayView(m_bytes).sliced(e.valueStart, e.lineEnd - e.valueStart)));
 }
 
 void IniText::setValue(const QString& fullKey, const QString& value)
 {
-    const QByteArray written = escapedValue(value);
-    bool found = false;
-    for (Section& s : m_sections)
-        for (Entry& e : s.entries)
-            if (e.fullKey == fullKey) {
-                e.rawValue = written;
-                found = true;
-            }
-    if (found)
-        return;
-    const qsizetype slash = fullKey.indexOf(u'/');
-    const QString group = slash < 0 ? QString() : fullKey.left(slash);
-    const QString key = slash < 0 ? fullKey : fullKey.mid(slash + 1);
-    Section* into = nullptr;
-    for (Section& s : m_sections)
-        if (s.group == group)
-            into = &s;
-    if (!into) {
-        QByteArray rawName = group.isEmpty() ? QByteArrayLiteral("General") : escapedName(group);
-        if (group.compare(QLatin1String("general"), Qt::CaseInsensitive) == 0)
-            rawName.prepend('%');
-        m_sections.append(Section{rawName, group, {}});
-        into = &m_sections.last();
+    if (!m_stored.contains(fullKey) && !m_changed.contains(fullKey))
+        m_added.append(fullKey);
+    m_changed.insert(fullKey, value);
+}
+
+QHash<QString, QString> IniText::values() const
+{
+    QHash<QString, QString> all;
+    for (const QString& key : keys())
+        all.insert(key, value(key));
+    return all;
+}
+
+QByteArray IniText::bytes() const
+{
+    if (m_changed.isEmpty())
+        return m_bytes;
+    const QByteArray eol = lineEndOf(m_bytes);
+    struct Splice
+    {
+        qsizetype at;
+        qsizetype removed;
+        QByteArray text;
+    };
+    QList<Splice> splices;
+    for (const Entry& e : m_entries)
+        if (const auto changed = m_changed.constFind(e.fullKey); changed != m_changed.cend())
+            splices.append(Splice{e.valueStart, e.lineEnd - e.valueStart, escapedValue(*changed)});
+
+    // New keys: after the last line of the last section of their name, else in a new section.
+    QHash<QString, qsizetype> lastOfName;
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        lastOfName.insert(m_sections.at(i).name, i);
+    // A line put at the end of the text goes on a line of its own: after the line end of a last
+    // line that has none of its own (its last character may have been taken by an escape or a
+    // quote), or of a comment.
+    const bool lineEndFirst = m_bytes.size() > m_textStart && (m_endsInALine || !isLineEnd(m_bytes.back()));
+    QStringList newSections;
+    QHash<QString, QByteArray> newSectionLines;
+    for (const QString& fullKey : m_added) {
+        const auto [name, key] = splitKey(fullKey);
+        const QByteArray line = escapedName(key) + '=' + escapedValue(m_changed.value(fullKey)) + eol;
+        const auto section = lastOfName.constFind(name);
+        if (section == lastOfName.cend()) {
+            if (!newSectionLines.contains(name))
+                newSections.append(name);
+            newSectionLines[name] += line;
+            continue;
+        }
+        const qsizetype last = m_sections.at(*section).lastLine;
+        const qsizetype at = last < 0 ? m_textStart : afterLine(m_bytes, last);
+        splices.append(Splice{at, 0, at == m_bytes.size() && lineEndFirst ? eol + line : line});
     }
-    into->entries.append(Entry{escapedName(key), written, fullKey});
+    std::stable_sort(splices.begin(), splices.end(), [](const Splice& a, const Splice& b) { return a.at < b.at; });
+    QByteArray out;
+    out.reserve(m_bytes.size() + 64 * splices.size());
+    qsizetype from = 0;
+    for (const Splice& s : std::as_const(splices)) {
+        out += QByteArrayView(m_bytes).sliced(from, s.at - from);
+        out += s.text;
+        from = s.at + s.removed;
+    }
+    out += QByteArrayView(m_bytes).sliced(from);
+    // New sections after a blank line, on lines of their own.
+    bool openEnd = lineEndFirst;
+    if (!splices.isEmpty() && from == m_bytes.size())
+        openEnd = !isLineEnd(out.back()); // a last value written anew, or a key put after it
+    for (const QString& name : std::as_const(newSections)) {
+        if (out.size() > m_textStart) {
+            if (openEnd)
+                out += eol;
+            out += eol;
+        }
+        openEnd = false;
+        out += sectionHeader(name) + eol + newSectionLines.value(name);
+    }
+    if (parse(out).values() == values())
+        return out;
+    return writtenAfresh(eol);
+}
+
+QByteArray IniText::writtenAfresh(const QByteArray& eol) const
+{
+    QStringList order;
+    QHash<QString, QByteArray> lines;
+    const auto add = [&](const QString& fullKey) {
+        const auto [name, key] = splitKey(fullKey);
+        if (!lines.contains(name))
+            order.append(name);
+        lines[name] += escapedName(key) + '=' + escapedValue(value(fullKey)) + eol;
+    };
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (m_stored.value(m_entries.at(i).fullKey) == i)
+            add(m_entries.at(i).fullKey);
+    for (const QString& key : m_added)
+        add(key);
+    QByteArray out = m_bytes.left(m_textStart);
+    for (const QString& name : std::as_const(order)) {
+        if (out.size() > m_textStart)
+            out += eol;
+        out += sectionHeader(name) + eol + lines.value(name);
+    }
+    return out;
 }

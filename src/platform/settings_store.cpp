@@ -160,18 +160,24 @@ bool SettingsStore::save(const QString& app, const QString& section, const QStri
 bool SettingsStore::saveAll(const QString& app, const QString& section, const QList<std::pair<QString, QString>>& values)
 {
     const QString path = fileFor(app);
-    const QString folder = QFileInfo(path).absolutePath();
     // The folder of the file is the owner's alone too: in a folder others may write into, they
     // could replace the file.
-    ProgramFolder::makeFolder(folder, true, true);
+    ProgramFolder::makeFolder(QFileInfo(path).absolutePath(), true, true);
     keepToOwner(path);
+    // The file is replaced where a symbolic link leads: there it is locked and tidied.
+    const QFileInfo target(WholeFile::targetOf(path));
+    const QString folder = target.absolutePath();
     const FolderLock lock(folder);
     // Work files of a writer that was stopped part way (every writer holds the lock while its
     // work file exists, so none of these is being written).
-    const QString name = QFileInfo(path).fileName();
-    for (const QString& left : QDir(folder).entryList({name + QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden | QDir::System))
+    for (const QString& left : QDir(folder).entryList({target.fileName() + QStringLiteral(".*.part")},
+                                                      QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(QDir(folder).filePath(left));
 
+    if (target.isDir()) {
+        failureText() = WriteFailure::folderText(path, QStringLiteral("stored"));
+        return false;
+    }
     QByteArray before;
     int error = 0;
     if (!readFile(path, before, error)) {
@@ -181,16 +187,21 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
     }
     IniText ini = IniText::parse(before);
     const QString group = storedGroup(ini, section);
+    // Only values the file does not hold are written: a key that already reads as the value
+    // needs no room on the disk, whatever the file's layout.
+    bool changed = false;
     for (const auto& [key, value] : values) {
         QString k = storedKey(ini, group, key);
+        if (!k.isEmpty() && ini.value(group + u'/' + k) == value)
+            continue;
         if (k.isEmpty())
             k = key;
         ini.setValue(group + u'/' + k, value);
+        changed = true;
     }
-    const QByteArray after = ini.bytes();
-    if (after == before && QFileInfo::exists(path))
-        return true; // already stored as it is
-    if (!WholeFile::writeAll(path, after, S_IRUSR | S_IWUSR, &error)) {
+    if (!changed)
+        return true;
+    if (!WholeFile::writeAll(path, ini.bytes(), S_IRUSR | S_IWUSR, &error)) {
         failureText() = WriteFailure::text(path, error, QStringLiteral("stored"));
         return false;
     }

@@ -10,7 +10,8 @@
 // matched without regard to letter case; a value never written reads as empty text; nothing is
 // ever deleted. Every read reads the file as it is (nothing is kept in memory); every save
 // replaces the file by a new one written whole, or leaves it as it was: a disk that fills up
-// never empties or cuts it.
+// never empties or cuts it. A file that is a symbolic link is replaced where the link leads, and
+// the writers of it are kept apart there.
 //
 // File: $XDG_CONFIG_HOME/Tovix/Tovix.ini (tests point it at a temporary folder with setFilePath).
 // Sections used by the program: [Non-Delhi] (the twelve operating keys), [Security] (password
@@ -31,8 +32,10 @@ public:
     static QString read(const QString& app, const QString& section, const QString& key);
     // Save: stores the text at once; true once it is in the file. The file is replaced whole by
     // a new one, or not at all: on false it is as it was, byte for byte, the change is kept
-    // nowhere (no later save carries it), and lastFailure() says why. A save of what the file
-    // already holds writes nothing (and so succeeds on a full disk).
+    // nowhere (no later save carries it), and lastFailure() says why. A save of values the file
+    // already holds (keys there, reading as the values) writes nothing, and so succeeds on a full
+    // disk, however the file is laid out. Every value the save does not change reads the same
+    // after it.
     [[nodiscard]] static bool save(const QString& app, const QString& section, const QString& key,
                                    const QString& value);
     // Several values of one section in one write: all of them stored, or none.
@@ -49,7 +52,8 @@ public:
 
     // Why the last save of this process failed, as the operator is told it: "The disk holding
     // <folder> is full; nothing was stored. Free some space and try again." or "<file> could
-    // not be written (<the system's reason>); nothing was stored."
+    // not be written (<the system's reason>); nothing was stored." or "<file> is a folder, not a
+    // file; nothing was stored."
     static QString lastFailure();
 
     static QString filePath();

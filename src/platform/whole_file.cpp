@@ -157,6 +157,11 @@ void WholeFile::cancel()
     m_done = true;
 }
 
+QString WholeFile::targetOf(const QString& path)
+{
+    return followedLinks(path);
+}
+
 bool WholeFile::writeAll(const QString& path, const QByteArray& bytes, mode_t mode, int* error)
 {
     WholeFile f(path, mode);
@@ -177,6 +182,11 @@ QString diskFullText(const QString& folder, const QString& what)
 {
     return QStringLiteral("The disk holding %1 is full; nothing was %2. Free some space and try again.")
         .arg(QDir::toNativeSeparators(folder), what);
+}
+
+QString folderText(const QString& file, const QString& what)
+{
+    return QStringLiteral("%1 is a folder, not a file; nothing was %2.").arg(QDir::toNativeSeparators(file), what);
 }
 
 QString text(const QString& file, int error, const QString& what)

@@ -41,6 +41,9 @@ public:
     QString target() const { return m_target; }
     QString workPath() const { return m_work; }
 
+    // The name the bytes for path go to: path with its symbolic links followed.
+    static QString targetOf(const QString& path);
+
     // Writes bytes as the whole file at path; on false, *error (when given) holds the error number.
     static bool writeAll(const QString& path, const QByteArray& bytes, mode_t mode = 0644, int* error = nullptr);
 
@@ -67,5 +70,9 @@ QString text(const QString& file, int error, const QString& what);
 
 // The full-disk text alone, for a writer that learnt it some other way (a database's message).
 QString diskFullText(const QString& folder, const QString& what);
+
+// What the operator is told when the name of the file to write is taken by a folder:
+//   "<file> is a folder, not a file; nothing was <what>."
+QString folderText(const QString& file, const QString& what);
 
 } // namespace WriteFailure

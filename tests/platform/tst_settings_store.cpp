@@ -4,24 +4,123 @@
 #include "test_env.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("%s could not be written", qPrintable(path));
+}
+
+// Every key of a file as QSettings reads it, all sections read. (QSettings keeps what it read of
+// a file by its name: every file given here is one it has not read before.)
+QHash<QString, QString> theirValues(const QString& path)
+{
+    QSettings s(path, QSettings::IniFormat);
+    QHash<QString, QString> all;
+    for (const QString& key : s.allKeys())
+        if (!key.isEmpty()) // "=value" under [General]: no name to ask it by
+            all.insert(key, s.value(key).toString());
+    return all;
+}
+
+// The keys of a section the store can name ("<section>/<key>", neither empty), each section and
+// key told apart from the others without regard to case.
+QStringList keysTheStoreNames(const QHash<QString, QString>& all)
+{
+    QHash<QString, QSet<QString>> spellings; // a name without case -> its spellings
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const QStringList parts = it.key().split(u'/');
+        spellings[it.key().toLower()].insert(it.key());
+        spellings[parts.first().toLower() + u'/'].insert(parts.first());
+    }
+    QStringList keys;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        const QStringList parts = it.key().split(u'/');
+        if (parts.size() == 2 && !parts.at(0).isEmpty() && !parts.at(1).isEmpty()
+            && spellings.value(it.key().toLower()).size() == 1 && spellings.value(parts.first().toLower() + u'/').size() == 1)
+            keys.append(it.key());
+    }
+    return keys;
+}
+
+// Where the store's reading of the file at path parts from the values given ("" when nowhere).
+QString storeDiffers(const QString& path, const QHash<QString, QString>& expected)
+{
+    SettingsStore::setFilePath(path);
+    QString diff;
+    for (const QString& key : keysTheStoreNames(expected)) {
+        const QString ours = SettingsStore::read("Tovix", key.section(u'/', 0, 0), key.section(u'/', 1));
+        if (ours != expected.value(key))
+            diff += QStringLiteral("%1: the store reads \"%2\", QSettings \"%3\"\n").arg(key, ours, expected.value(key));
+    }
+    SettingsStore::setFilePath({});
+    return diff;
+}
+
+// Where two readings of files part ("" when nowhere).
+QString differences(const QHash<QString, QString>& before, const QHash<QString, QString>& after)
+{
+    QString diff;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (!after.contains(it.key()) || after.value(it.key()) != it.value())
+            diff += QStringLiteral("%1: \"%2\" became %3\n")
+                        .arg(it.key(), it.value(), after.contains(it.key()) ? '"' + after.value(it.key()) + '"' : "absent");
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        if (!before.contains(it.key()))
+            diff += QStringLiteral("%1: \"%2\" came\n").arg(it.key(), it.value());
+    return diff;
+}
+
+// Reads a file edited by hand as QSettings and as the store, then saves one key of [Non-Delhi]
+// through the store: every key must read as QSettings read it before, the saved one as saved,
+// by QSettings and by the store.
+void checkReadAndSave(const QByteArray& text, const QString& key, const QString& value)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("theirs.ini"), text);
+    writeFile(dir.filePath("ours.ini"), text);
+    const QHash<QString, QString> before = theirValues(dir.filePath("theirs.ini"));
+    const QString read = storeDiffers(dir.filePath("ours.ini"), before);
+    QVERIFY2(read.isEmpty(), qPrintable("Read of " + QString::fromLatin1(text.toPercentEncoding(" =[]\"\\;")) + ":\n" + read));
+
+    SettingsStore::setFilePath(dir.filePath("ours.ini"));
+    QVERIFY2(SettingsStore::save("Tovix", "Non-Delhi", key, value), qPrintable(SettingsStore::lastFailure()));
+    SettingsStore::setFilePath({});
+    QHash<QString, QString> expected = before;
+    expected.insert("Non-Delhi/" + key, value);
+    const QHash<QString, QString> after = theirValues(dir.filePath("ours.ini"));
+    const QString saved = differences(expected, after) + storeDiffers(dir.filePath("ours.ini"), expected);
+    QVERIFY2(saved.isEmpty(), qPrintable("Save of " + key + " in " + QString::fromLatin1(text.toPercentEncoding(" =[]\"\\;"))
+                                         + ", giving " + QString::fromLatin1(fileBytes(dir.filePath("ours.ini")).toPercentEncoding(" =[]\"\\;"))
+                                         + ":\n" + saved));
+}
+
+} // namespace
 
 class TestSettingsStore : public QObject
 {
     Q_OBJECT
-
-    static QByteArray fileBytes(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
 private slots:
     void missingKeyReadsEmpty()
@@ -261,6 +360,259 @@ private slots:
         QCOMPARE(again.value(group + '/' + key).toString(), expected);
         QCOMPARE(SettingsStore::read("Tovix", "Window", "Left"), QStringLiteral("12"));
         SettingsStore::setFilePath({});
+    }
+
+    // Files as people edit them, on this system and others: each reads as QSettings reads it, and
+    // a save of a key of [Non-Delhi] (one the file holds, one it does not) keeps every other key
+    // as it read.
+    void handEditedFileReadsAndSavesAsQSettingsReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("blanks and tabs in brackets")
+            << QByteArray("[ Security ]\nADMINPASSWORD=own\n[Non-Delhi ]\nSTATE=12\nValid=6 Months\n[Ports\t]\nCOM1=/dev/ttyUSB0\n");
+        QTest::newRow("semicolon in brackets") << QByteArray("[Non-Delhi ; the centre]\nSTATE=12\n[Ports]\nCOM1=/dev/ttyS1\n");
+        QTest::newRow("quote in a header") << QByteArray("[Printer\"]\nNAME=HP\n[Non-Delhi]\nSTATE=12\n");
+        QTest::newRow("quote in a header, closed further on")
+            << QByteArray("[Printer\"]\nNAME=\"HP\"\n[Non-Delhi]\nSTATE=12\n[Ports]\nCOM1=/dev/ttyS1\n");
+        QTest::newRow("CR line ends, a value ending in a backslash")
+            << QByteArray("[Camera]\rIMAGE=C:\\Images\\\rDEVICE=/dev/video0\r[Non-Delhi]\rSTATE=12\rValid=3 M\\\r");
+        QTest::newRow("CR CR LF line ends, a value ending in a backslash")
+            << QByteArray("[Non-Delhi]\r\r\nSTATE=12\r\r\nValid=3 M\\\r\r\n[Camera]\r\r\nIMAGE=C:\\Images\\\r\r\nDEVICE=/dev/video0\r\r\n");
+        QTest::newRow("CRLF line ends") << QByteArray("[Non-Delhi]\r\nSTATE = 12\r\nValid=6 Months\r\n\r\n[Ports]\r\nCOM1=/dev/ttyS1\r\n");
+        QTest::newRow("BOM and comments")
+            << QByteArray("\xEF\xBB\xBF; settings of the centre\n[Non-Delhi] ; its own\nKEY = 00CD-0102 ; the key\n; STATE=3\nSTATE=12\n\n");
+        QTest::newRow("blanks around =") << QByteArray("[Non-Delhi]\n  STATE   =   12  \n\tValid\t=\t6 Months\t\n");
+        QTest::newRow("duplicate sections")
+            << QByteArray("[Non-Delhi]\nSTATE=12\nPASSPUCC=000001\n[Ports]\nCOM1=/dev/ttyS0\n[Non-Delhi]\nPASSPUCC=000009\nValid=3 Months\n");
+        QTest::newRow("[General] with keys of sections")
+            << QByteArray("[Security]\nADMINPASSWORD=own\n[General]\nSecurity\\ADMINPASSWORD=general\nNon-Delhi\\STATE=3\n"
+                          "Ports\\COM2=/dev/ttyS2\n[Non-Delhi]\nSTATE=12\n");
+        QTest::newRow("keys of a section before it in [General]")
+            << QByteArray("Non-Delhi\\FAILPUCC=000007\nSecurity\\ADMINPASSWORD=general\n[Security]\nADMINPASSWORD=own\n");
+        QTest::newRow("blanks after a quote") << QByteArray("[Printer]\nNAME=HP \"LaserJet\" 2nd floor  \n[Non-Delhi]\nSTATE=12\n");
+        QTest::newRow("escapes in names, no name")
+            << QByteArray("[Non-Delhi]\nK%+4Y=1\n%U0041BC=2\nD%4=3\n=no name\nSTATE=12\n[odd%20name]\nk%20y=6\n");
+        QTest::newRow("last line cut in an escape") << QByteArray("[Non-Delhi]\nSTATE=12\nValid=3 M\\");
+        QTest::newRow("quote open at the end") << QByteArray("[Non-Delhi]\nSTATE=12\nNAME=\"a  ");
+        QTest::newRow("no line end at the end") << QByteArray("[Non-Delhi]\nSTATE=12");
+        QTest::newRow("value carried on") << QByteArray("[Non-Delhi]\nCARRIED=x\\\n  y\nSTATE=12\nSPAN=\"a\nb\"\n");
+        QTest::newRow("lists, kinds and escapes")
+            << QByteArray("[Non-Delhi]\nLIST=a, b\nATS=@@x\nBYTES=@ByteArray(hi)\nRECT=@Rect(1 2 3 4)\nNOTRECT=@Rect(1 2)\n"
+                          "ESC=\\x41\\101\\q\\t|  \nQUOTED=\"a;b\" tail\nSTATE=12\n");
+        QTest::newRow("section of no keys at the end") << QByteArray("[Security]\nADMINPASSWORD=own\n[Non-Delhi]");
+        QTest::newRow("empty file") << QByteArray();
+    }
+    void handEditedFileReadsAndSavesAsQSettingsReadsIt()
+    {
+        QFETCH(QByteArray, text);
+        checkReadAndSave(text, "STATE", "7");
+        checkReadAndSave(text, "FAILPUCC", "000778");
+    }
+
+    // The same over many files made of the pieces people type, line ends of every system among
+    // them (a fixed sequence: each run tries the same files).
+    void randomHandEditedFilesReadAndSaveAsQSettingsReadsThem()
+    {
+        const QList<QByteArray> headers = {"[Non-Delhi]", "[ Non-Delhi ]", "[Non-Delhi\t]", "[Security]", "[ Security ]",
+                                           "[Non-Delhi ; x]", "[Ports]", "[General]", "[%General]", "[Printer\"]",
+                                           "[Camera] junk", "[]", "[Non-Delhi", "[odd%20name]"};
+        const QList<QByteArray> keys = {"STATE", "Valid", " FAILPUCC ", "Security\\ADMINPASSWORD", "Non-Delhi\\PASSPUCC",
+                                        "K%+4", "%U0041", "", "\"q\"", "IMAGE", "COM1", "k%20y", "a\\b"};
+        const QList<QByteArray> values = {"12", "3 M\\", "C:\\Images\\", "HP \"LaserJet\" 2nd  ", "a, b", "x;y", "\"a;b\" tail",
+                                          "@@x", "@ByteArray(hi)", "\\x41\\101", "  sp  ", "\"open", "\xC3\xA9", "@Rect(1 2 3 4)",
+                                          "", "=", "\\", "\\\"", "\"\"", "a\\\nb", "/dev/ttyS0"};
+        const QList<QByteArray> lineEnds = {"\n", "\r\n", "\r", "\r\r\n", "\n\n", " \n", ""};
+        quint32 seed = 67;
+        const auto next = [&seed](int below) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 16) % quint32(below));
+        };
+        for (int round = 0; round < 400; ++round) {
+            QByteArray text = next(8) == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+            const QByteArray lineEnd = lineEnds.at(next(4)); // mostly one kind of line end a file
+            const int lines = 1 + next(9);
+            for (int l = 0; l < lines; ++l) {
+                const int kind = next(10);
+                if (kind < 3)
+                    text += headers.at(next(headers.size()));
+                else if (kind == 3)
+                    text += "; a comment \"";
+                else
+                    text += keys.at(next(keys.size())) + (next(3) == 0 ? " = " : "=") + values.at(next(values.size()));
+                text += next(5) == 0 ? lineEnds.at(next(lineEnds.size())) : lineEnd;
+            }
+            checkReadAndSave(text, next(2) == 0 ? "STATE" : "FAILPUCC", next(2) == 0 ? "000778" : " a;b\\");
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // Reading takes time in proportion to the file: a file four times as long (more keys in a
+    // section, or more sections) takes about four times as long to read a key from, never the
+    // square of it. Each time is the best of a few; the bound leaves room for a busy machine.
+    void readTimeGrowsWithTheFile_data()
+    {
+        QTest::addColumn<bool>("sections"); // many sections, else many keys in one
+        QTest::newRow("many keys") << false;
+        QTest::newRow("many sections") << true;
+    }
+    void readTimeGrowsWithTheFile()
+    {
+        QFETCH(bool, sections);
+        QTemporaryDir dir;
+        const auto timeToRead = [&](int count) {
+            QByteArray text = "[Non-Delhi]\nSTATE=12\n";
+            for (int i = 0; i < count; ++i)
+                text += sections ? "[Section" + QByteArray::number(i) + "]\nKEY=" + QByteArray::number(i) + '\n'
+                                 : "KEY" + QByteArray::number(i) + '=' + QByteArray::number(i) + '\n';
+            const QString path = dir.filePath(QStringLiteral("keys%1.ini").arg(count));
+            writeFile(path, text);
+            SettingsStore::setFilePath(path);
+            qint64 best = std::numeric_limits<qint64>::max();
+            for (int run = 0; run < 5; ++run) {
+                QElapsedTimer t;
+                t.start();
+                if (SettingsStore::get("STATE") != "12")
+                    return qint64(-1);
+                best = std::min(best, t.nsecsElapsed());
+            }
+            SettingsStore::setFilePath({});
+            return best;
+        };
+        constexpr int Count = 3000;
+        const qint64 floor = timeToRead(Count);
+        const qint64 fourTimes = timeToRead(4 * Count);
+        QVERIFY(floor > 0 && fourTimes > 0);
+        const double ratio = double(fourTimes) / double(floor);
+        qInfo("%d entries: %.2f ms, %d: %.2f ms (%.1f times)", Count, floor / 1e6, 4 * Count, fourTimes / 1e6, ratio);
+        QVERIFY2(ratio < 10, qPrintable(QStringLiteral("four times the file took %1 times as long").arg(ratio)));
+    }
+
+    // A save of values the file already holds writes nothing, however the file is laid out by
+    // hand: it succeeds where nothing can be written, and the file keeps every byte.
+    void savingStoredValuesWritesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("comment") << QByteArray("; the centre's settings\n[Non-Delhi]\nSTATE=12\nCHECK=0\nValid=6 Months\n");
+        QTest::newRow("blanks around =") << QByteArray("[Non-Delhi]\nSTATE = 12\n  CHECK\t=0  \nValid= 6 Months\n");
+        QTest::newRow("CRLF") << QByteArray("[Non-Delhi]\r\nSTATE=12\r\nCHECK=0\r\nValid=6 Months\r\n");
+        QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBF[Non-Delhi]\nSTATE=12\nCHECK=0\nValid=6 Months\n");
+        QTest::newRow("trailing blank line") << QByteArray("[Non-Delhi]\nSTATE=12\nCHECK=0\nValid=6 Months\n\n");
+        QTest::newRow("quoted, other section first")
+            << QByteArray("[Ports]\nCOM1=/dev/ttyS0\n[Non-Delhi]\nSTATE=\"12\"\nCHECK=0\nValid=\"6 Months\"\n");
+        QTest::newRow("duplicate sections") << QByteArray("[Non-Delhi]\nSTATE=3\nCHECK=0\n[Non-Delhi]\nSTATE=12\nValid=6 Months\n");
+    }
+    void savingStoredValuesWritesNothing()
+    {
+        QFETCH(QByteArray, text);
+        TestEnv env;
+        QVERIFY(QDir().mkpath(QFileInfo(env.settingsFile()).absolutePath()));
+        writeFile(env.settingsFile(), text);
+        {
+            SizeLimit limit(4);
+            QVERIFY(SettingsStore::set("STATE", "12"));
+            QVERIFY(SettingsStore::set("state", "12"));
+            QVERIFY(SettingsStore::setAll({{"CHECK", "0"}, {"Valid", "6 Months"}, {"STATE", "12"}}));
+            QVERIFY(SettingsStore::save("Tovix", "NON-DELHI", "valid", "6 Months"));
+            // A value that differs is written, and cannot be here.
+            QVERIFY(!SettingsStore::setAll({{"CHECK", "0"}, {"STATE", "13"}}));
+        }
+        QCOMPARE(fileBytes(env.settingsFile()), text);
+    }
+
+    // A settings file that is a symbolic link into another folder, under another name: a work
+    // file a killed writer left beside the file it leads to is removed by the next save, and the
+    // link stays a link.
+    void aLinkedFileIsTidiedWhereItIsWritten()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("settings")) && QDir().mkpath(dir.filePath("shared")));
+        const QString link = dir.filePath("settings/Tovix.ini");
+        const QString target = dir.filePath("shared/centre.ini");
+        writeFile(target, "[Non-Delhi]\nSTATE=12\n");
+        QVERIFY(QFile::link("../shared/centre.ini", link));
+        const QString leftOver = dir.filePath("shared/centre.ini.k1x9z.part");
+        writeFile(leftOver, "[Non-Delhi]\nSTATE=12\n[Security]\nADMINPASSWORD=hash\n");
+        SettingsStore::setFilePath(link);
+        const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
+
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
+        QVERIFY(!QFile::exists(leftOver));
+        QCOMPARE(QDir(dir.filePath("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"centre.ini"});
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QSettings(target, QSettings::IniFormat).value("Non-Delhi/PASSPUCC").toString(), QStringLiteral("000041"));
+    }
+
+    // Two settings folders whose files link one file: two copies of the program saving at the
+    // same time each keep every change, as two saving through one name do.
+    void twoWritersThroughTwoLinksKeepEveryChange()
+    {
+        QTemporaryDir dir;
+        for (const char* folder : {"a", "b", "shared"})
+            QVERIFY(QDir().mkpath(dir.filePath(folder)));
+        writeFile(dir.filePath("shared/Tovix.ini"), "[Non-Delhi]\nSTATE=12\n");
+        QVERIFY(QFile::link(dir.filePath("shared/Tovix.ini"), dir.filePath("a/Tovix.ini")));
+        QVERIFY(QFile::link(dir.filePath("shared/Tovix.ini"), dir.filePath("b/Tovix.ini")));
+        constexpr int Saves = 60;
+        int start[2];
+        QVERIFY(::pipe(start) == 0);
+        QList<pid_t> children;
+        for (const char* writer : {"a", "b"}) {
+            const pid_t pid = ::fork();
+            QVERIFY(pid >= 0);
+            if (pid == 0) {
+                ::close(start[1]);
+                char go;
+                if (::read(start[0], &go, 1) < 0) // both start together
+                    ::_exit(3);
+                SettingsStore::setFilePath(dir.filePath(QStringLiteral("%1/Tovix.ini").arg(writer)));
+                for (int i = 0; i < Saves; ++i)
+                    if (!SettingsStore::set(QStringLiteral("%1%2").arg(writer).arg(i), QString::number(i)))
+                        ::_exit(1);
+                ::_exit(0);
+            }
+            children.append(pid);
+        }
+        ::close(start[0]);
+        ::close(start[1]); // go
+        for (const pid_t pid : children) {
+            int status = 0;
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const QHash<QString, QString> stored = theirValues(dir.filePath("shared/Tovix.ini"));
+        QStringList lost;
+        for (const char* writer : {"a", "b"})
+            for (int i = 0; i < Saves; ++i)
+                if (stored.value(QStringLiteral("Non-Delhi/%1%2").arg(writer).arg(i)) != QString::number(i))
+                    lost.append(QStringLiteral("%1%2").arg(writer).arg(i));
+        QVERIFY2(lost.isEmpty(), qPrintable("lost: " + lost.join(u' ')));
+        QCOMPARE(stored.value("Non-Delhi/STATE"), QStringLiteral("12"));
+        QVERIFY(QFileInfo(dir.filePath("a/Tovix.ini")).isSymLink() && QFileInfo(dir.filePath("b/Tovix.ini")).isSymLink());
+    }
+
+    // A folder where the file should be, named as one or reached by a link: the save says so.
+    void aFolderInThePlaceOfTheFileIsNamed_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("folder") << false;
+        QTest::newRow("link to a folder") << true;
+    }
+    void aFolderInThePlaceOfTheFileIsNamed()
+    {
+        QFETCH(bool, linked);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config/Tovix.ini");
+        QVERIFY(QDir().mkpath(linked ? dir.filePath("elsewhere") : path));
+        if (linked) {
+            QVERIFY(QDir().mkpath(dir.filePath("config")));
+            QVERIFY(QFile::link(dir.filePath("elsewhere"), path));
+        }
+        SettingsStore::setFilePath(path);
+        const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
+        QVERIFY(!SettingsStore::set("PASSPUCC", "000041"));
+        QCOMPARE(SettingsStore::lastFailure(), QDir::toNativeSeparators(path) + " is a folder, not a file; nothing was stored.");
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QString());
     }
 
     // A write that fails part way (here: no file may grow past a few hundred bytes) leaves the

@@ -1023,6 +1023,36 @@ private slots:
         script->clear();
     }
 
+    // The settings file laid out by hand (a BOM, a comment, blanks around "=", CRLF line ends, a
+    // blank line at the end), on a disk that takes nothing more: opening the window, whose CO
+    // corrector stores the "0" the file already holds, says nothing and leaves every byte.
+    void openingWithAHandEditedFileWritesNothing()
+    {
+        world();
+        QVERIFY(SettingsStore::set("CHECK", "0"));
+        QVERIFY(SettingsStore::set("Valid", "6 Months"));
+        // (A first opening leaves the database's own files as large as an opening needs them.)
+        open()->reject();
+        QByteArray text = "\xEF\xBB\xBF; edited by hand\r\n";
+        for (QByteArray line : fileBytes(env->settingsFile()).split('\n')) {
+            if (const qsizetype equals = line.indexOf('='); equals > 0 && !line.startsWith('['))
+                line.replace(equals, 1, " = ");
+            text += line + "\r\n";
+        }
+        QFile f(env->settingsFile());
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+        f.close();
+        {
+            const SizeLimit limit(16);
+            frmSettings* w = open();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QVERIFY(!w->Check1->isChecked());
+            QCOMPARE(w->cbovalid->currentText(), QStringLiteral("6 Months"));
+        }
+        QVERIFY(script->shown().isEmpty());
+        QCOMPARE(fileBytes(env->settingsFile()), text);
+    }
+
     // --- Makes and models ----------------------------------------------------------------
 
     void makesAndModelsStoredLiterally_data()
