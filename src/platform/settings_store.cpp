@@ -40,6 +40,15 @@ QString fileFor(const QString& app)
     return fi.dir().filePath(app.toLower() + QStringLiteral(".ini"));
 }
 
+// What stands at path, links followed, is an ordinary file or a folder (or nothing).
+bool isOrdinaryOrFolder(const QString& path)
+{
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return true;
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
 // The file's bytes; an absent file is empty. False (with errno's value) when it is there but
 // cannot be read.
 bool readFile(const QString& path, QByteArray& bytes, int& error)
@@ -48,6 +57,12 @@ bool readFile(const QString& path, QByteArray& bytes, int& error)
     QFile f(path);
     if (!f.exists())
         return true;
+    // Only an ordinary file is opened: a named pipe would hold every read until something writes
+    // into it, and a device gives what it gives.
+    if (!isOrdinaryOrFolder(path)) {
+        error = ENOTSUP;
+        return false;
+    }
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) {
         error = errno != 0 ? errno : EACCES;
@@ -176,6 +191,12 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
 
     if (target.isDir()) {
         failureText() = WriteFailure::folderText(path, QStringLiteral("stored"));
+        return false;
+    }
+    if (!isOrdinaryOrFolder(path)) {
+        failureText() = QStringLiteral("%1 is not an ordinary file (a named pipe, a device or a socket); nothing was "
+                                       "stored.")
+                            .arg(QDir::toNativeSeparators(path));
         return false;
     }
     QByteArray before;

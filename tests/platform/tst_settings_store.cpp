@@ -615,6 +615,25 @@ private slots:
         QCOMPARE(SettingsStore::get("PASSPUCC"), QString());
     }
 
+    // A named pipe in the place of the file is never opened (a read would wait for a writer for
+    // ever): it reads as empty, a save is refused with the reason, and the pipe stays a pipe.
+    void aPipeInThePlaceOfTheFileIsNeverOpened()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("config")));
+        const QString path = dir.filePath("config/Tovix.ini");
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        SettingsStore::setFilePath(path);
+        const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QString());
+        QVERIFY(!SettingsStore::set("PASSPUCC", "000041"));
+        QCOMPARE(SettingsStore::lastFailure(), QDir::toNativeSeparators(path)
+                                                   + " is not an ordinary file (a named pipe, a device or a socket); "
+                                                     "nothing was stored.");
+        struct stat st{};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+    }
+
     // A write that fails part way (here: no file may grow past a few hundred bytes) leaves the
     // file as it was, byte for byte, says so, leaves no work file, and keeps nothing of the
     // change for a later save to carry.
