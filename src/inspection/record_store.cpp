@@ -66,10 +66,9 @@ void writeSetting(const QString& key, const QString& value)
         throw TovixError(ErrorNo::PathFileAccess, SettingsStore::lastFailure());
 }
 
-TovixError commitFailure(QSqlDatabase& db)
+SqlFailure commitFailure(QSqlDatabase& db)
 {
-    const QString text = db.lastError().text().trimmed();
-    return TovixError(ErrorNo::DatabaseFailure, text.isEmpty() ? QStringLiteral("The test could not be stored.") : text);
+    return sqlFailure(db, db.lastError(), QStringLiteral("The test could not be stored."));
 }
 
 // Gives a serial back to its counter (as a plain number, 123 -> "122") if the counter still names

@@ -173,10 +173,14 @@ bool isDiskFull(int error)
     return error == ENOSPC || error == EDQUOT;
 }
 
+QString diskFullLead(const QString& folder)
+{
+    return QStringLiteral("The disk holding %1 is full").arg(QDir::toNativeSeparators(folder));
+}
+
 QString diskFullText(const QString& folder, const QString& what)
 {
-    return QStringLiteral("The disk holding %1 is full; nothing was %2. Free some space and try again.")
-        .arg(QDir::toNativeSeparators(folder), what);
+    return diskFullLead(folder) + QStringLiteral("; nothing was %1. Free some space and try again.").arg(what);
 }
 
 QString text(const QString& file, int error, const QString& what)

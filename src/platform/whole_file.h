@@ -68,4 +68,8 @@ QString text(const QString& file, int error, const QString& what);
 // The full-disk text alone, for a writer that learnt it some other way (a database's message).
 QString diskFullText(const QString& folder, const QString& what);
 
+// Its first words, "The disk holding <folder> is full", for a failure that goes on in its own
+// words (a database that could not be opened).
+QString diskFullLead(const QString& folder);
+
 } // namespace WriteFailure
