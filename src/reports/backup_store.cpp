@@ -447,6 +447,22 @@ QString specialFileKind(const QString& path)
 
 } // namespace
 
+namespace {
+
+// "'<path>' is a named pipe" (or "leads to a named pipe ('<target>')" through a link) when path is
+// there and neither an ordinary file nor a folder; empty text otherwise.
+QString specialFileIs(const QString& path)
+{
+    const QString kind = specialFileKind(path);
+    if (kind.isEmpty())
+        return {};
+    if (QFileInfo(path).isSymLink())
+        return QStringLiteral("'%1' leads to %2 ('%3')").arg(native(path), kind, native(resolvedPath(path)));
+    return QStringLiteral("'%1' is %2").arg(native(path), kind);
+}
+
+} // namespace
+
 QString writeRefusal(const QString& path, Writer writer)
 {
     const bool backup = writer == Writer::Backup;
@@ -462,11 +478,8 @@ QString writeRefusal(const QString& path, Writer writer)
         return QStringLiteral("'%1' is a folder: %2 is written to a file. Choose a file name in that folder.").arg(shown, written)
             + nothing;
     // Written over, a pipe, a device or a socket would be replaced by an ordinary file.
-    if (const QString kind = specialFileKind(path); !kind.isEmpty()) {
-        const QString what = info.isSymLink() ? QStringLiteral("'%1' leads to %2 ('%3')").arg(shown, kind, native(resolvedPath(path)))
-                                              : QStringLiteral("'%1' is %2").arg(shown, kind);
+    if (const QString what = specialFileIs(path); !what.isEmpty())
         return what + QStringLiteral(", not an ordinary file: ") + cannot + choose;
-    }
     if (const std::optional<QString> suffix = workingFileSuffix(path)) {
         if (suffix->isEmpty())
             return QStringLiteral("'%1' is the working database: ").arg(shown) + cannot + choose;
@@ -661,6 +674,11 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
         throw Refused(QStringLiteral("'%1' is a folder, not a backup file. Choose the backup file itself "
                                      "(a file ending in .%2). Nothing has been restored.")
                           .arg(native(path), QLatin1String(Extension)));
+    // Only stat() is asked: opening a pipe waits for the other end.
+    if (const QString what = specialFileIs(path); !what.isEmpty())
+        throw Refused(what + QStringLiteral(", not an ordinary file: it is no backup. Choose the backup file itself "
+                                            "(a file ending in .%1). Nothing has been restored.")
+                                 .arg(QLatin1String(Extension)));
     if (!info.exists() || !info.isFile())
         throw Refused(QStringLiteral("'%1' was not found. Nothing has been restored.").arg(native(path)));
     // Nothing below may open the working files: their locks would go with the descriptor.

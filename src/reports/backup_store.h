@@ -68,7 +68,8 @@
 // before the commit; a commit that fails puts them back. (The process ending between the two
 // leaves numbers skipped, never one given twice.)
 // Before anything is read the file is checked; it is refused, with the reason, when it is
-// missing, is a folder, has a journal file beside it, is the working database itself, is not an
+// missing, is a folder, is not an ordinary file (a named pipe, a device, a socket: named for what
+// it is, never opened), has a journal file beside it, is the working database itself, is not an
 // SQLite file, is cut short or damaged, holds tables that are not Tovix's or no test table, has
 // test columns Tovix does not know, or was made by a newer schema version. Only SQLite's own
 // answers name it as no backup: a first read that fails otherwise (the program folder's disk full

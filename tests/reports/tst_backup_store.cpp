@@ -1373,6 +1373,8 @@ private slots:
         QTest::newRow("working database by another name") << "link" << "is the working database itself";
         QTest::newRow("missing") << "missing" << "was not found";
         QTest::newRow("a folder") << "folder" << "is a folder, not a backup file. Choose the backup file itself";
+        QTest::newRow("a named pipe") << "pipe" << "is a named pipe, not an ordinary file: it is no backup. Choose the backup file itself";
+        QTest::newRow("a link to a device") << "device" << "leads to a device ('/dev/null'), not an ordinary file: it is no backup";
         QTest::newRow("a journal beside it") << "journal" << "-journal', a journal left by a program or a copy that did not finish";
         QTest::newRow("not SQLite") << "text" << "it is not an SQLite database file";
         QTest::newRow("empty file") << "empty" << "it is not an SQLite database file";
@@ -1402,6 +1404,10 @@ private slots:
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(path));
             QVERIFY(QFile::copy(march, path + "/march.sqlite"));
+        } else if (kind == "pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == "device") {
+            QVERIFY(QFile::link("/dev/null", path));
         } else if (kind == "journal") {
             QVERIFY(QFile::copy(march, path));
             writeFile(path + "-journal", QByteArray(4096, 'j'));
