@@ -20,6 +20,7 @@
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 #include "reports/backup_store.h"
+#include "reports/month_export.h"
 #include "inspection/numbering.h"
 #include "platform/numbers.h"
 #include "session/app_state.h"
@@ -699,6 +700,37 @@ private slots:
         // Once it has gone, its work file is stale and the backup takes the name.
         QVERIFY(!backupOfMarch("running.sqlite").isEmpty());
         QVERIFY(!QFileInfo::exists(running));
+    }
+
+    // A symbolic link chosen as the file: the backup replaces the link itself, and the file it led
+    // to stays as it was; the export replaces the file the link leads to, and the link stays.
+    void linkChosenAsTheFile_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("export") << "export";
+    }
+    void linkChosenAsTheFile()
+    {
+        QFETCH(QString, writer);
+        addTests(MarchAndAround);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.path() + "/kept";
+        writeFile(target, "an earlier file");
+        const QString link = out + "/march";
+        QVERIFY(QFile::link(target, link));
+        if (writer == "backup") {
+            QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), link).value_or(-1), 4);
+            QVERIFY(!QFileInfo(link).isSymLink());
+            QVERIFY(readAll(link).startsWith("SQLite format 3"));
+            QCOMPARE(readAll(target), QByteArray("an earlier file"));
+        } else {
+            QVERIFY(MonthExport::writeFile(link, QDate(2016, 3, 1), QDate(2016, 3, 31), "017", "6 Months"));
+            QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+            QCOMPARE(readAll(target).count("\r\n"), 4);
+        }
+        QCOMPARE(filesIn(out), QStringList{"march"});
+        QCOMPARE(filesIn(elsewhere.path()), QStringList{"kept"});
     }
 
     void emptyRangeGivesAnEmptyBackup()
