@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev
-  libqt6sql6-sqlite libqt6opengl6-dev libgl-dev libcups2-dev
+  libqt6sql6-sqlite libsqlite3-dev libqt6opengl6-dev libgl-dev libcups2-dev
   qt6-qpa-plugins
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   poppler-utils sqlite3 xvfb xauth

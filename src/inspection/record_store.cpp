@@ -59,10 +59,9 @@ QVariant numericValue(const QVariant& v, const char* column)
     return Num::val(text);
 }
 
-TovixError commitFailure(QSqlDatabase& db)
+SqlFailure commitFailure(QSqlDatabase& db)
 {
-    const QString text = db.lastError().text().trimmed();
-    return TovixError(ErrorNo::DatabaseFailure, text.isEmpty() ? QStringLiteral("The test could not be stored.") : text);
+    return sqlFailure(db, db.lastError(), QStringLiteral("The test could not be stored."));
 }
 
 constexpr qint64 LastSerial = 999999;

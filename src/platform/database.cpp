@@ -3,14 +3,21 @@
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
 
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,12 +33,25 @@ QString readResource(const QString& name)
     return QString::fromUtf8(f.readAll());
 }
 
-TovixError sqlFailure(const QSqlError& e, const QString& what)
+// The connection's SQLite handle (null for a connection of another driver, or closed).
+sqlite3* handleOf(const QSqlDatabase& db)
 {
-    QString text = e.text().trimmed();
-    if (text.isEmpty())
-        text = what;
-    return TovixError(ErrorNo::DatabaseFailure, text);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// The file a connection opened: its name, or the path of a "file:" URI.
+QString fileOf(const QSqlDatabase& db)
+{
+    QString name = db.databaseName();
+    if (!name.startsWith(QLatin1String("file:")))
+        return name;
+    name = name.mid(5);
+    if (const qsizetype query = name.indexOf(u'?'); query >= 0)
+        name.truncate(query);
+    return QUrl::fromPercentEncoding(name.toUtf8());
 }
 
 void applyPragmas(QSqlDatabase db)
@@ -86,7 +106,7 @@ void migrate(QSqlDatabase db, int from)
     if (pending.isEmpty())
         return;
     if (!db.transaction())
-        throw sqlFailure(db.lastError(), QStringLiteral("begin"));
+        throw sqlFailure(db, db.lastError(), QStringLiteral("begin"));
     const Database::Migration* current = nullptr;
     try {
         for (const Database::Migration& m : pending) {
@@ -98,7 +118,7 @@ void migrate(QSqlDatabase db, int from)
         }
         current = nullptr;
         if (!db.commit())
-            throw sqlFailure(db.lastError(), QStringLiteral("commit"));
+            throw sqlFailure(db, db.lastError(), QStringLiteral("commit"));
     } catch (const TovixError& e) {
         db.rollback();
         const QString step = current ? QStringLiteral(" (step %1, %2)").arg(current->version).arg(current->name) : QString();
@@ -152,18 +172,34 @@ TovixError notOurs(const QString& path, const QString& why)
                           + why + QStringLiteral(")."));
 }
 
+// The opening of the database at path failed on failure: SQLite's own answer that the file is
+// no database names it as not ours; a full disk and any other failure say what happened, and that
+// the file was neither opened nor changed.
+TovixError notOpened(const QString& path, const SqlFailure& failure)
+{
+    if (failure.notADatabase())
+        return notOurs(path, QStringLiteral("it is not an SQLite database file"));
+    const QString file = QDir::toNativeSeparators(path);
+    if (WriteFailure::isDiskFull(failure.systemError))
+        return TovixError(ErrorNo::PathFileAccess,
+                          WriteFailure::diskFullLead(QFileInfo(path).absolutePath())
+                              + QStringLiteral("; the database '%1' was not opened and is unchanged. Free some space "
+                                               "and start Tovix again.")
+                                    .arg(file));
+    return TovixError(ErrorNo::DatabaseFailure, QStringLiteral("The database '%1' could not be opened (%2); it was left as it was.")
+                                                    .arg(file, failure.reason()));
+}
+
 // Checks, reading only, that the open file is a Tovix database of a version this program knows;
-// returns its version (a file made before versions were kept counts as 1).
+// returns its version (a file made before versions were kept counts as 1). Throws SqlFailure when
+// it cannot be read.
 int checkOurs(QSqlDatabase db, const QString& path)
 {
+    // The first read: a failure other than SQLite's "not a database" goes to the caller.
     QStringList tables;
-    try {
-        QSqlQuery q = sqlExec(db, QStringLiteral("select name from sqlite_master where type = 'table'"));
-        while (q.next())
-            tables << q.value(0).toString();
-    } catch (const TovixError&) {
-        throw notOurs(path, QStringLiteral("it is not an SQLite database file"));
-    }
+    QSqlQuery q = sqlExec(db, QStringLiteral("select name from sqlite_master where type = 'table'"));
+    while (q.next())
+        tables << q.value(0).toString();
     QStringList missing;
     for (const QString& t : Database::requiredTables())
         if (!tables.contains(t, Qt::CaseInsensitive))
@@ -197,16 +233,64 @@ void dropConnection(QSqlDatabase& db, const QString& name)
 
 } // namespace
 
+bool SqlFailure::notADatabase() const
+{
+    return code == SQLITE_NOTADB;
+}
+
+bool SqlFailure::damaged() const
+{
+    return code == SQLITE_CORRUPT;
+}
+
+bool SqlFailure::writeFailed() const
+{
+    return WriteFailure::isDiskFull(systemError) || systemError == EFBIG;
+}
+
+QString SqlFailure::reason() const
+{
+    return systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : sqliteText;
+}
+
+SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString& fallback)
+{
+    const QString text = e.text().trimmed();
+    SqlFailure failure(ErrorNo::DatabaseFailure, text.isEmpty() ? fallback : text);
+    sqlite3* const handle = handleOf(db);
+    // A failed begin, commit or rollback carries no code of its own: the connection's last one is
+    // its own.
+    bool known = false;
+    int code = e.nativeErrorCode().toInt(&known);
+    if (!known && handle) {
+        code = sqlite3_extended_errcode(handle);
+        known = code != SQLITE_OK;
+    }
+    // The driver asks for SQLite's extended codes: the primary one is the low byte.
+    failure.code = known ? code & 0xff : 0;
+    if (failure.code == SQLITE_FULL)
+        failure.systemError = ENOSPC;
+    else if (handle && (failure.code == SQLITE_IOERR || failure.code == SQLITE_CANTOPEN))
+        failure.systemError = sqlite3_system_errno(handle);
+    failure.file = fileOf(db);
+    failure.sqliteText = e.databaseText().isEmpty() ? text : e.databaseText();
+    if (failure.writeFailed()) {
+        failure.number = ErrorNo::PathFileAccess;
+        failure.description = WriteFailure::text(failure.file, failure.systemError, QStringLiteral("stored"));
+    }
+    return failure;
+}
+
 QSqlQuery sqlExec(QSqlDatabase db, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw sqlFailure(q.lastError(), sql);
+        throw sqlFailure(db, q.lastError(), sql);
     for (const QVariant& v : binds)
         q.addBindValue(v);
     if (!q.exec())
-        throw sqlFailure(q.lastError(), sql);
+        throw sqlFailure(db, q.lastError(), sql);
     return q;
 }
 
@@ -329,7 +413,7 @@ void Database::createFromShipped(const QString& path)
                 sqlExec(db, QStringLiteral("PRAGMA synchronous=FULL"));
                 createStep(CreateStep::TemporaryOpened);
                 if (!db.transaction())
-                    throw sqlFailure(db.lastError(), QStringLiteral("begin"));
+                    throw sqlFailure(db, db.lastError(), QStringLiteral("begin"));
                 for (const QString& stmt : splitSqlScript(readResource(QStringLiteral("schema.sql"))))
                     sqlExec(db, stmt);
                 createStep(CreateStep::SchemaWritten);
@@ -337,7 +421,7 @@ void Database::createFromShipped(const QString& path)
                     sqlExec(db, stmt);
                 sqlExec(db, QStringLiteral("PRAGMA user_version = 1"));
                 if (!db.commit())
-                    throw sqlFailure(db.lastError(), QStringLiteral("commit"));
+                    throw sqlFailure(db, db.lastError(), QStringLiteral("commit"));
                 createStep(CreateStep::RowsWritten);
                 migrate(db, 1);
                 createStep(CreateStep::Migrated);
@@ -389,6 +473,10 @@ void Database::open()
         const int version = checkOurs(db, path);
         applyPragmas(db);
         migrate(db, version);
+    } catch (const SqlFailure& e) {
+        const TovixError told = notOpened(path, e);
+        dropConnection(db, name);
+        throw told;
     } catch (const TovixError&) {
         dropConnection(db, name);
         throw;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/tovix_error.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -35,8 +37,12 @@ public:
     // Opens the existing database, migrating it to the current version. Throws TovixError when
     // the file is missing (FileNotFound, the message names the file and the way back from a
     // backup), is a backup file (the test table without the centre's tables: named as a backup,
-    // with the way back from there), is not a Tovix database,
-    // is of a newer version, or a migration fails (the file is then unchanged).
+    // with the way back from there), is not a Tovix database (SQLite's own answer that it is no
+    // database, or a database without Tovix's tables), is of a newer version, or a migration fails
+    // (the file is then unchanged). A file that cannot be read is never called "not a Tovix
+    // database": a full disk (SQLite makes its shared-memory file beside the database at the first
+    // read) is named as such, any other failure with the system's reason, each saying that the
+    // database was not opened and is left as it was.
     static void open();
     // First installation: creates the database when the file is missing, then opens it.
     static void openOrCreate();
@@ -71,7 +77,40 @@ public:
     static void setCreateStepHook(std::function<void(CreateStep)> hook);
 };
 
-// Runs one statement on the connection with bound values ("?"); throws TovixError on failure.
+// A statement or commit that SQLite failed, with what SQLite and the system said of it. Its
+// description is what the operator is told:
+//  - a write that found the disk full (SQLITE_FULL, or an I/O error whose system error is a full
+//    disk or quota): WriteFailure's full-disk text for the disk holding the connection's file,
+//    "nothing was stored"; number PathFileAccess;
+//  - a write the system refused for a file too large (EFBIG, a file-size limit): WriteFailure::text
+//    of that file, the same;
+//  - anything else: SQLite's own text; number DatabaseFailure.
+// A caller that wrote something other than a store (a backup, a restore) words a failed write again
+// from file and systemError; one that only read (the database's opening) from code and reason().
+struct SqlFailure : TovixError
+{
+    SqlFailure(int number, QString description) : TovixError(number, std::move(description)) {}
+
+    int code = 0;        // SQLite's primary result code (SQLITE_FULL, SQLITE_IOERR, ...; 0: not known)
+    int systemError = 0; // the errno behind an I/O failure (ENOSPC for SQLITE_FULL; 0: not known)
+    QString file;        // the connection's database file
+    QString sqliteText;  // SQLite's own words ("disk I/O error")
+
+    // SQLite's own answer that the file is no database (SQLITE_NOTADB): nothing else says so.
+    bool notADatabase() const;
+    // SQLite's answer that the file is damaged (SQLITE_CORRUPT).
+    bool damaged() const;
+    // A write that failed for want of room (a full disk, a quota used up) or for a file too large.
+    bool writeFailed() const;
+    // The system's reason when there is one, else SQLite's words.
+    QString reason() const;
+};
+
+// The failure e of the last statement on db (taken at once: the system error is the connection's
+// last one); fallback stands for SQLite's text when it gives none.
+SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString& fallback = {});
+
+// Runs one statement on the connection with bound values ("?"); throws SqlFailure on failure.
 // The query is positioned before its first row.
 QSqlQuery sqlExec(const QString& sql, const QVariantList& binds = {});
 QSqlQuery sqlExec(QSqlDatabase db, const QString& sql, const QVariantList& binds = {});

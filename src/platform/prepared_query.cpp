@@ -6,16 +6,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
-namespace {
-
-TovixError failure(const QSqlQuery& q, const QString& sql)
-{
-    const QString text = q.lastError().text().trimmed();
-    return TovixError(ErrorNo::DatabaseFailure, text.isEmpty() ? sql : text);
-}
-
-} // namespace
-
 PreparedQuery::PreparedQuery(QString sql) : m_sql(std::move(sql)) {}
 
 bool PreparedQuery::prepareOn(const QSqlDatabase& db)
@@ -38,7 +28,7 @@ QSqlQuery& PreparedQuery::exec(const QVariantList& binds)
     // The driver of a closed and removed connection is gone, and the query's pointer to it with it.
     const bool kept = m_query && m_query->driver() && m_query->driver() == db.driver();
     if (!kept && !prepareOn(db)) {
-        const TovixError e = failure(*m_query, m_sql);
+        const SqlFailure e = sqlFailure(db, m_query->lastError(), m_sql);
         m_query.reset();
         throw e;
     }
@@ -48,7 +38,7 @@ QSqlQuery& PreparedQuery::exec(const QVariantList& binds)
     // again): prepare it once more before calling the failure the database's.
     if (kept && prepareOn(db) && bindAndRun(binds))
         return *m_query;
-    const TovixError e = failure(*m_query, m_sql);
+    const SqlFailure e = sqlFailure(db, m_query->lastError(), m_sql);
     m_query.reset();
     throw e;
 }

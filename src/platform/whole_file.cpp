@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +75,9 @@ bool WholeFile::open()
         if (fd >= 0) {
             m_fd = fd;
             m_work = work;
+            // Held until the descriptor is closed: the file is being written (a new file: never
+            // held by anyone else).
+            ::flock(fd, LOCK_EX | LOCK_NB);
             // A file replaced keeps its permissions; a new one has the mode asked for, as far as
             // the umask lets it.
             struct stat st {};
@@ -171,6 +176,28 @@ bool WholeFile::writeAll(const QString& path, const QByteArray& bytes, mode_t mo
     return ok;
 }
 
+void WholeFile::removeLeftovers(const QString& folder, const std::function<bool(const QString& name)>& forName)
+{
+    static const QRegularExpression workName(QStringLiteral("^(.+)\\.[0-9a-z]{1,7}\\.part$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch m = workName.match(name);
+        if (!m.hasMatch() || !forName(m.captured(1)))
+            continue;
+        const QByteArray path = encoded(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // An ordinary file, still under that name, that no writer holds.
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
 namespace WriteFailure {
 
 bool isDiskFull(int error)
@@ -178,10 +205,14 @@ bool isDiskFull(int error)
     return error == ENOSPC || error == EDQUOT;
 }
 
+QString diskFullLead(const QString& folder)
+{
+    return QStringLiteral("The disk holding %1 is full").arg(QDir::toNativeSeparators(folder));
+}
+
 QString diskFullText(const QString& folder, const QString& what)
 {
-    return QStringLiteral("The disk holding %1 is full; nothing was %2. Free some space and try again.")
-        .arg(QDir::toNativeSeparators(folder), what);
+    return diskFullLead(folder) + QStringLiteral("; nothing was %1. Free some space and try again.").arg(what);
 }
 
 QString folderText(const QString& file, const QString& what)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <sys/types.h>
 
 // A file written whole or not at all. The bytes go to a new work file beside the name
@@ -16,6 +18,10 @@
 // The name itself is replaced, not written through: a symbolic link is followed to the file it
 // names, and that file is replaced in its own folder. Callers that must not replace a device, a
 // pipe or a socket refuse those before they come here.
+//
+// A writer holds a lock (flock) on its work file until the file is renamed or removed, so a work
+// file left by a writer that was killed (or by the power going) can be told from one being
+// written: removeLeftovers() removes only the first kind.
 class WholeFile
 {
 public:
@@ -47,6 +53,11 @@ public:
     // Writes bytes as the whole file at path; on false, *error (when given) holds the error number.
     static bool writeAll(const QString& path, const QByteArray& bytes, mode_t mode = 0644, int* error = nullptr);
 
+    // Removes from folder the work files of writers that ended part way: ordinary files named
+    // "<name>.<random>.part" (random as open() makes it) whose <name> forName accepts and that no
+    // running writer holds. Nothing else is touched (no link, no other name, no file in use).
+    static void removeLeftovers(const QString& folder, const std::function<bool(const QString& name)>& forName);
+
 private:
     void fail(int error);
 
@@ -74,5 +85,9 @@ QString diskFullText(const QString& folder, const QString& what);
 // What the operator is told when the name of the file to write is taken by a folder:
 //   "<file> is a folder, not a file; nothing was <what>."
 QString folderText(const QString& file, const QString& what);
+
+// Its first words, "The disk holding <folder> is full", for a failure that goes on in its own
+// words (a database that could not be opened).
+QString diskFullLead(const QString& folder);
 
 } // namespace WriteFailure

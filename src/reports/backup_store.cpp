@@ -133,10 +133,19 @@ bool isTheFile(const QString& destination, const QString& file)
     return resolvedPath(destination) == resolvedPath(file) || sameFileAs(destination, file);
 }
 
-// Called in the handler of a failed write: the disk that was to take it is full, or the failure
-// goes on as it came.
-[[noreturn]] void rethrowFailure(const TovixError& e, const QString& folder, const QString& what)
+// Called in the handler of a failed write of file (the backup the operator chose, the database a
+// restore writes into): a write that found the disk full or the file too large is told for file,
+// nothing having been `what`, as every writer tells it; so is a disk the failure's text or its
+// free space tells full; any other failure goes on as it came.
+[[noreturn]] void rethrowFailure(const TovixError& e, const QString& file, const QString& what)
 {
+    if (const auto* sql = dynamic_cast<const SqlFailure*>(&e); sql && sql->writeFailed()) {
+        const QString text = WriteFailure::text(file, sql->systemError, what);
+        if (WriteFailure::isDiskFull(sql->systemError))
+            throw DiskFull(text);
+        throw TovixError(ErrorNo::PathFileAccess, text);
+    }
+    const QString folder = QFileInfo(file).absolutePath();
     if (dynamic_cast<const Refused*>(&e) == nullptr && FileChoice::diskFull(e.description, folder))
         throw DiskFull(WriteFailure::diskFullText(folder, what));
     throw;
@@ -438,6 +447,22 @@ QString specialFileKind(const QString& path)
 
 } // namespace
 
+namespace {
+
+// "'<path>' is a named pipe" (or "leads to a named pipe ('<target>')" through a link) when path is
+// there and neither an ordinary file nor a folder; empty text otherwise.
+QString specialFileIs(const QString& path)
+{
+    const QString kind = specialFileKind(path);
+    if (kind.isEmpty())
+        return {};
+    if (QFileInfo(path).isSymLink())
+        return QStringLiteral("'%1' leads to %2 ('%3')").arg(native(path), kind, native(resolvedPath(path)));
+    return QStringLiteral("'%1' is %2").arg(native(path), kind);
+}
+
+} // namespace
+
 QString writeRefusal(const QString& path, Writer writer)
 {
     const bool backup = writer == Writer::Backup;
@@ -453,11 +478,8 @@ QString writeRefusal(const QString& path, Writer writer)
         return QStringLiteral("'%1' is a folder: %2 is written to a file. Choose a file name in that folder.").arg(shown, written)
             + nothing;
     // Written over, a pipe, a device or a socket would be replaced by an ordinary file.
-    if (const QString kind = specialFileKind(path); !kind.isEmpty()) {
-        const QString what = info.isSymLink() ? QStringLiteral("'%1' leads to %2 ('%3')").arg(shown, kind, native(resolvedPath(path)))
-                                              : QStringLiteral("'%1' is %2").arg(shown, kind);
+    if (const QString what = specialFileIs(path); !what.isEmpty())
         return what + QStringLiteral(", not an ordinary file: ") + cannot + choose;
-    }
     if (const std::optional<QString> suffix = workingFileSuffix(path)) {
         if (suffix->isEmpty())
             return QStringLiteral("'%1' is the working database: ").arg(shown) + cannot + choose;
@@ -551,7 +573,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
             sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS working"), {workingPath()});
             bool cancelled = false;
             if (!db.transaction())
-                throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
+                throw sqlFailure(db, db.lastError());
             try {
                 // One day at a time; the last day's bound is inclusive, the others exclusive,
                 // so the days together are exactly "between from and to".
@@ -566,7 +588,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                     q.addBindValue(Dates::toIso(d));
                     q.addBindValue(Dates::toIso(d == to ? to : d.addDays(1)));
                     if (!q.exec())
-                        throw TovixError(ErrorNo::DatabaseFailure, q.lastError().text());
+                        throw sqlFailure(db, q.lastError());
                     written += q.numRowsAffected();
                     q.finish();
                     if (progress && !progress(written, total))
@@ -599,7 +621,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                         insert.addBindValue(picture);
                         insert.addBindValue(bytes);
                         if (!insert.exec())
-                            throw TovixError(ErrorNo::DatabaseFailure, insert.lastError().text());
+                            throw sqlFailure(db, insert.lastError());
                         ++counts.photos;
                         if (progress && counts.photos % 50 == 0 && !progress(written, total))
                             cancelled = true;
@@ -609,7 +631,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                     for (const QString& sql : indexSql)
                         sqlExec(db, sql);
                     if (!db.commit())
-                        throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
+                        throw sqlFailure(db, db.lastError());
                 }
             } catch (const TovixError&) {
                 db.rollback();
@@ -638,7 +660,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
         return written;
     } catch (const TovixError& e) {
         removeWithJournal(temporary);
-        rethrowFailure(e, folder, QStringLiteral("written"));
+        rethrowFailure(e, dest.absoluteFilePath(), QStringLiteral("written"));
     }
 }
 
@@ -652,6 +674,11 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
         throw Refused(QStringLiteral("'%1' is a folder, not a backup file. Choose the backup file itself "
                                      "(a file ending in .%2). Nothing has been restored.")
                           .arg(native(path), QLatin1String(Extension)));
+    // Only stat() is asked: opening a pipe waits for the other end.
+    if (const QString what = specialFileIs(path); !what.isEmpty())
+        throw Refused(what + QStringLiteral(", not an ordinary file: it is no backup. Choose the backup file itself "
+                                            "(a file ending in .%1). Nothing has been restored.")
+                                 .arg(QLatin1String(Extension)));
     if (!info.exists() || !info.isFile())
         throw Refused(QStringLiteral("'%1' was not found. Nothing has been restored.").arg(native(path)));
     // Nothing below may open the working files: their locks would go with the descriptor.
@@ -691,8 +718,18 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
             tables << t.value(0).toString();
     } catch (const Refused&) {
         throw;
-    } catch (const TovixError& e) {
-        throw notABackup(path, QStringLiteral("it cannot be read: ") + e.description);
+    } catch (const SqlFailure& e) {
+        // Only SQLite's own answers name the file as no backup (or a damaged one); SQLite makes
+        // the -shm of a copy in the program's folder at the first read, and that disk may be full.
+        if (e.notADatabase())
+            throw notABackup(path, QStringLiteral("it is not an SQLite database file"));
+        if (e.damaged())
+            throw notABackup(path, QStringLiteral("it is damaged: ") + e.sqliteText);
+        if (WriteFailure::isDiskFull(e.systemError))
+            throw DiskFull(WriteFailure::diskFullText(ProgramFolder::path(), QStringLiteral("restored")));
+        if (e.writeFailed())
+            throw TovixError(ErrorNo::PathFileAccess, WriteFailure::text(e.file, e.systemError, QStringLiteral("restored")));
+        throw Refused(QStringLiteral("'%1' could not be read (%2). Nothing has been restored.").arg(native(path), e.reason()));
     }
     // Tovix's tables are those of the working database's schema (a backup, or a whole database
     // of another installation, may hold any of them) and the photographs of a backup.
@@ -792,7 +829,7 @@ struct RestoredNames
         }
         lookup.addBindValue(list + u']');
         if (!lookup.exec())
-            throw TovixError(ErrorNo::DatabaseFailure, lookup.lastError().text());
+            throw sqlFailure(Database::connection(), lookup.lastError());
         // Picture compares without regard to case (its collation), and so does its index.
         while (lookup.next())
             readAhead.insert(lookup.value(0).toString().toLower(), true);
@@ -1062,7 +1099,7 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
         }
         storedPhoto.addBindValue(t.number);
         if (!storedPhoto.exec())
-            throw TovixError(ErrorNo::DatabaseFailure, storedPhoto.lastError().text());
+            throw sqlFailure(db, storedPhoto.lastError());
         while (storedPhoto.next()) {
             const QByteArray bytes = storedPhoto.value(1).toByteArray();
             const bool namedAsTest = !t.picture.isEmpty() && storedPhoto.value(0).toString() == t.picture;
@@ -1083,7 +1120,7 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
         batch.clear();
         rows.addBindValue(last);
         if (!rows.exec())
-            throw TovixError(ErrorNo::DatabaseFailure, rows.lastError().text());
+            throw sqlFailure(db, rows.lastError());
         while (rows.next()) {
             const qint64 rowid = rows.value(0).toLongLong();
             if (batch.isEmpty() || batch.constLast().rowid != rowid) {
@@ -1175,7 +1212,7 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
         if (!toAppend.isEmpty()) {
             insert.addBindValue(given + u'}');
             if (!insert.exec())
-                throw TovixError(ErrorNo::DatabaseFailure, insert.lastError().text());
+                throw sqlFailure(db, insert.lastError());
             const qint64 rowsAppended = insert.numRowsAffected();
             insert.finish();
             if (rowsAppended != toAppend.size())
@@ -1200,7 +1237,7 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
             rename.addBindValue(name);
             rename.addBindValue(t.storedRowid);
             if (!rename.exec())
-                throw TovixError(ErrorNo::DatabaseFailure, rename.lastError().text());
+                throw sqlFailure(db, rename.lastError());
             rename.finish();
         }
         if (g_chunkHook)
@@ -1216,7 +1253,13 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
 
 std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress, const std::function<void()>& committing)
 {
-    const std::unique_ptr<SourceFile> source = checkedSource(path);
+    std::unique_ptr<SourceFile> source;
+    try {
+        source = checkedSource(path);
+    } catch (const TovixError& e) {
+        // A copy of the source in the program's folder that found its disk full.
+        rethrowFailure(e, workingPath(), QStringLiteral("restored"));
+    }
     // The photographs of an earlier restore that was cut short go into place (or away) first.
     RecordStore::finishRestoredPhotos();
     QSqlDatabase db = Database::connection();
@@ -1259,7 +1302,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 photos.folder = counts.photoFolder;
         }
         if (!db.transaction())
-            throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
+            throw sqlFailure(db, db.lastError());
         try {
             {
                 QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.tbl_Details").arg(SourceSchema));
@@ -1287,7 +1330,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 if (counts.restored > 0)
                     counters = RecordStore::raiseCountersToStored(app().CentreLabelCode, app().CentreStationCode);
                 if (!db.commit())
-                    throw TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
+                    throw sqlFailure(db, db.lastError());
                 counts.passCounterRaisedTo = counters.passRaisedTo;
                 counts.failCounterRaisedTo = counters.failRaisedTo;
             }
@@ -1299,7 +1342,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
         }
     } catch (const TovixError& e) {
         detachSource(db);
-        rethrowFailure(e, ProgramFolder::path(), QStringLiteral("restored"));
+        rethrowFailure(e, workingPath(), QStringLiteral("restored"));
     }
     // From here on the rows are committed: nothing fails the restore any more, what is left is
     // counted.

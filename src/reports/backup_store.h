@@ -68,9 +68,16 @@
 // before the commit; a commit that fails puts them back. (The process ending between the two
 // leaves numbers skipped, never one given twice.)
 // Before anything is read the file is checked; it is refused, with the reason, when it is
-// missing, is a folder, has a journal file beside it, is the working database itself, is not an
+// missing, is a folder, is not an ordinary file (a named pipe, a device, a socket: named for what
+// it is, never opened), has a journal file beside it, is the working database itself, is not an
 // SQLite file, is cut short or damaged, holds tables that are not Tovix's or no test table, has
-// test columns Tovix does not know, or was made by a newer schema version. The file is only ever
+// test columns Tovix does not know, or was made by a newer schema version. Only SQLite's own
+// answers name it as no backup: a first read that fails otherwise (the program folder's disk full
+// under the -shm of a copy read there, another system error) says so, with the reason.
+//
+// A write that fails for a full disk is DiskFull, in WriteFailure's words for the disk that was to
+// take it; one that fails for a file too large (a file-size limit) names the file (the backup, or
+// the working database a restore writes into) and the system's reason. The file is only ever
 // read: neither it nor its -wal or -shm changes, and nothing is made beside it (a database with
 // a -wal but no -shm is read from a copy in the program's folder); the tests in its -wal are
 // restored too.

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -297,6 +298,13 @@ bool writeFile(const QString& path, const QDate& first, const QDate& last, const
     // Every write is checked, the flush to the disk and the rename too: a full disk or a size
     // limit met at any point leaves the earlier file of the name as it was and no work file.
     WholeFile file(path);
+    // Work files an export that was killed left in that folder: of this name, or of the name the
+    // export proposes.
+    const QFileInfo target(file.target());
+    WholeFile::removeLeftovers(target.absolutePath(), [&target](const QString& name) {
+        static const QRegularExpression proposed(QStringLiteral("-G-\\d{8}-\\d{8}\\.txt$"));
+        return name == target.fileName() || proposed.match(name).hasMatch();
+    });
     auto failed = [&file]() {
         const QString text = WriteFailure::text(file.target(), file.error(), QStringLiteral("written"));
         if (WriteFailure::isDiskFull(file.error()))

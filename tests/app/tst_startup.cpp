@@ -1,5 +1,6 @@
 #include "../reports/backup_fixture.h"
 #include "dialog_script.h"
+#include "failing_write.h"
 #include "platform/database.h"
 #include "platform/passwords.h"
 #include "platform/program_folder.h"
@@ -430,6 +431,55 @@ private slots:
         QVERIFY(!app().MainWindow);
         // A missing database is never replaced by an empty one.
         QCOMPARE(QFile::exists(Database::filePath()), damage != "missing");
+    }
+
+    // An intact database in a program folder whose writes fail (SQLite makes its shared-memory
+    // file beside the database at its first read): the start says what happened and that the
+    // database was left as it was, never that it is not a Tovix database; with room again the
+    // program starts on it.
+    void intactDatabaseOnAFailingDisk_data()
+    {
+        FailingWrite::addRows();
+    }
+    void intactDatabaseOnAFailingDisk()
+    {
+        QFETCH(FailingWrite::Way, way);
+        FAILING_WRITE_RERUN(way, 4096);
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.openDatabase();
+        Database::close(); // in WAL mode, as an installed centre's database is between runs
+        const QString path = Database::filePath();
+        QVERIFY(!QFileInfo::exists(path + "-shm"));
+        const QByteArray before = BackupFixture::bytesOf(path);
+        DialogScript script;
+        script.answerOk();
+        {
+            FailingWrite::During failing(way);
+            QVERIFY(!StartUp());
+        }
+        QCOMPARE(script.shown().size(), 1);
+        const QString text = script.last().text;
+        QVERIFY2(!text.contains(QLatin1String("not a Tovix database")), qPrintable(text));
+        const QString file = QDir::toNativeSeparators(path);
+        if (FailingWrite::onDisk(way))
+            QCOMPARE(text, QStringLiteral("Error No : 75\nThe disk holding %1 is full; the database '%2' was not opened and is "
+                                          "unchanged. Free some space and start Tovix again.")
+                               .arg(QDir::toNativeSeparators(env.programFolder()), file));
+        else
+            QCOMPARE(text, QStringLiteral("Error No : -2147467259\nThe database '%1' could not be opened (File too large); it "
+                                          "was left as it was.")
+                               .arg(file));
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        QVERIFY(!Database::isOpen());
+        QVERIFY(!app().MainWindow);
+        QCOMPARE(BackupFixture::bytesOf(path), before);
+
+        QVERIFY(StartUp());
+        QCOMPARE(script.shown().size(), 1);
+        QSqlQuery check = sqlExec("PRAGMA integrity_check");
+        QVERIFY(check.next());
+        QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
     }
 
     // An installed centre without its database is told what works: a backup file is no database

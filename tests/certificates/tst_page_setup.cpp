@@ -3,6 +3,7 @@
 // Default and Save with their messages, database failures, and the next certificate printed at
 // the saved positions.
 #include "certificate_world.h"
+#include "failing_write.h"
 #include "off_paper.h"
 
 #include "certificates/common/page_setup.h"
@@ -594,6 +595,34 @@ private slots:
             QCOMPARE(after[i].toDouble(), d->Text1[i]->text().toDouble());
         QVERIFY(after[1].toDouble() > before[1].toDouble());
         QVERIFY(!d->cmdSave->isEnabled());
+    }
+
+    // Save with the program folder's writes failing: the program's words for a full disk, or the
+    // database file and the system's reason; nothing stored, Save stays usable.
+    void saveOnAFailingProgramFolder_data()
+    {
+        FailingWrite::addRows();
+    }
+    void saveOnAFailingProgramFolder()
+    {
+        QFETCH(FailingWrite::Way, way);
+        FAILING_WRITE_RERUN(way, 4096);
+        PageSetupDialog* d = open(WB);
+        const QVariantList before = storedRow(WB);
+        clickSpinner(d, 1, 1);
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)"); // no room left in the -wal either
+        fx.script->answerOk();
+        {
+            FailingWrite::During failing(way);
+            d->cmdSave->click();
+        }
+        QCOMPARE(fx.script->shown().size(), 1);
+        expectMessage(QStringLiteral("Error No:75\r\n\r\n")
+                          + FailingWrite::expectedText(way, Database::filePath(), QStringLiteral("stored")),
+                      QStringLiteral("Error message"), Dialogs::Icon::Critical);
+        QCOMPARE(storedRow(WB), before);
+        QVERIFY(d->cmdSave->isEnabled());
+        d->reject();
     }
 
     // A text that is not a number never reaches the table: Save reports it and stores nothing.

@@ -8,6 +8,7 @@
 #include "test_env.h"
 #include "small_disk.h"
 #include "denied_device.h"
+#include "failing_write.h"
 #include "tests_db_generator.h"
 
 #include "platform/database.h"
@@ -15,9 +16,11 @@
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "platform/whole_file.h"
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 #include "reports/backup_store.h"
+#include "reports/month_export.h"
 #include "inspection/numbering.h"
 #include "platform/numbers.h"
 #include "session/app_state.h"
@@ -699,6 +702,37 @@ private slots:
         QVERIFY(!QFileInfo::exists(running));
     }
 
+    // A symbolic link chosen as the file: the backup replaces the link itself, and the file it led
+    // to stays as it was; the export replaces the file the link leads to, and the link stays.
+    void linkChosenAsTheFile_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("export") << "export";
+    }
+    void linkChosenAsTheFile()
+    {
+        QFETCH(QString, writer);
+        addTests(MarchAndAround);
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.path() + "/kept";
+        writeFile(target, "an earlier file");
+        const QString link = out + "/march";
+        QVERIFY(QFile::link(target, link));
+        if (writer == "backup") {
+            QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), link).value_or(-1), 4);
+            QVERIFY(!QFileInfo(link).isSymLink());
+            QVERIFY(readAll(link).startsWith("SQLite format 3"));
+            QCOMPARE(readAll(target), QByteArray("an earlier file"));
+        } else {
+            QVERIFY(MonthExport::writeFile(link, QDate(2016, 3, 1), QDate(2016, 3, 31), "017", "6 Months"));
+            QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+            QCOMPARE(readAll(target).count("\r\n"), 4);
+        }
+        QCOMPARE(filesIn(out), QStringList{"march"});
+        QCOMPARE(filesIn(elsewhere.path()), QStringList{"kept"});
+    }
+
     void emptyRangeGivesAnEmptyBackup()
     {
         addTests(MarchAndAround);
@@ -1371,6 +1405,8 @@ private slots:
         QTest::newRow("working database by another name") << "link" << "is the working database itself";
         QTest::newRow("missing") << "missing" << "was not found";
         QTest::newRow("a folder") << "folder" << "is a folder, not a backup file. Choose the backup file itself";
+        QTest::newRow("a named pipe") << "pipe" << "is a named pipe, not an ordinary file: it is no backup. Choose the backup file itself";
+        QTest::newRow("a link to a device") << "device" << "leads to a device ('/dev/null'), not an ordinary file: it is no backup";
         QTest::newRow("a journal beside it") << "journal" << "-journal', a journal left by a program or a copy that did not finish";
         QTest::newRow("not SQLite") << "text" << "it is not an SQLite database file";
         QTest::newRow("empty file") << "empty" << "it is not an SQLite database file";
@@ -1400,6 +1436,10 @@ private slots:
         } else if (kind == "folder") {
             QVERIFY(QDir().mkpath(path));
             QVERIFY(QFile::copy(march, path + "/march.sqlite"));
+        } else if (kind == "pipe") {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        } else if (kind == "device") {
+            QVERIFY(QFile::link("/dev/null", path));
         } else if (kind == "journal") {
             QVERIFY(QFile::copy(march, path));
             writeFile(path + "-journal", QByteArray(4096, 'j'));
@@ -1585,6 +1625,134 @@ private slots:
             QCOMPARE(BackupStore::restoreFrom(source).value_or(BackupStore::Counts{}).restored, 1502);
             QCOMPARE(pictureFiles(), (QStringList{"P5000.qzp", "P5001.qzp"}));
         }
+    }
+
+    // Under a file-size limit the backup and the restore name the file and the system's reason,
+    // as every other writer does; nothing is written or restored, and both work once the limit is
+    // gone.
+    void fileTooLarge_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("restore") << "restore";
+    }
+    void fileTooLarge()
+    {
+        QFETCH(QString, step);
+        // Below a page of the database and of the backup; above the settings file (the counters
+        // a restore raises) and a photograph.
+        constexpr qint64 Limit = 4096;
+        QVERIFY(QFileInfo(env->settingsFile()).size() < Limit);
+        QSqlDatabase db = Database::connection();
+        addTestsWithPhotos({"2016-03-02", "2016-03-03"});
+        const QString path = out + "/march.sqlite";
+        if (step == "restore") {
+            QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1), 2);
+            sqlExec("delete from tbl_Details");
+            for (const QString& f : pictureFiles())
+                QVERIFY(QFile::remove(PhotoFiles::path(f)));
+            sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
+        const QStringList filesBefore = filesIn(out);
+        const QByteArray before = readAll(path);
+        const QString written = step == "backup" ? path : Database::filePath();
+        const QString what = step == "backup" ? QStringLiteral("written") : QStringLiteral("restored");
+        try {
+            const SizeLimit limit(Limit);
+            if (step == "backup")
+                BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path);
+            else
+                BackupStore::restoreFrom(path);
+            QFAIL("written past the size limit");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.description, FailingWrite::expectedText(FailingWrite::Way::SizeLimit, written, what));
+            QCOMPARE(e.number, int(ErrorNo::PathFileAccess));
+        }
+        QCOMPARE(filesIn(out), filesBefore);
+        QCOMPARE(readAll(path), before);
+        if (step == "backup") {
+            QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1), 2);
+        } else {
+            QCOMPARE(countOf(db), 0);
+            QVERIFY(pictureFiles().isEmpty());
+            QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+            QCOMPARE(BackupStore::restoreFrom(path).value_or(BackupStore::Counts{}).restored, 2);
+        }
+    }
+
+    // A source read through a copy in the program's folder (a database with its -wal and without
+    // its -shm, which SQLite makes beside the copy at its first read) while that folder's writes
+    // fail: the restore says what happened, never that the file is not a Tovix backup; the source
+    // and the working database stay as they were, no copy is left, and with room again it restores.
+    void sourceReadOnAFailingProgramFolder_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("size limit") << "size limit";
+        QTest::newRow("full disk, room for the copy alone") << "copy";
+        QTest::newRow("full disk") << "full";
+    }
+    void sourceReadOnAFailingProgramFolder()
+    {
+        QFETCH(QString, way);
+        const QString disk = SmallDisk::mountPoint();
+        if (way != "size limit" && disk.isEmpty()) {
+            const SmallDisk::Run run = SmallDisk::rerun(4096);
+            if (run.unavailable)
+                QSKIP("no small disk of its own here (no unprivileged mount namespace)");
+            QVERIFY2(run.passed, qPrintable(run.output));
+            return;
+        }
+        // A small database in use elsewhere, copied with its -wal alone (on the big disk).
+        QTemporaryDir elsewhere("/tmp/tovix-source-XXXXXX");
+        const QString path = elsewhere.path() + "/Tovix_Database.sqlite";
+        {
+            const QString scratch = elsewhere.path() + "/scratch.sqlite";
+            OtherFile f(scratch);
+            sqlExec(f.db(), "PRAGMA journal_mode=WAL");
+            sqlExec(f.db(), "PRAGMA wal_autocheckpoint=0");
+            sqlExec(f.db(), "create table tbl_Details (PUCCNo TEXT)");
+            sqlExec(f.db(), "insert into tbl_Details values (?)", {pucc(7)});
+            QVERIFY(QFile::copy(scratch, path));
+            QVERIFY(QFile::copy(scratch + "-wal", path + "-wal"));
+        }
+        const qint64 copySize = QFileInfo(path).size() + QFileInfo(path + "-wal").size();
+        // The -shm needs 32 KiB; the copy must fit.
+        constexpr qint64 Limit = 16 * 1024;
+        QVERIFY(QFileInfo(path).size() < Limit && QFileInfo(path + "-wal").size() < Limit);
+        const QMap<QString, QByteArray> source{{path, readAll(path)}, {path + "-wal", readAll(path + "-wal")}};
+        const QList<QVariantList> rowsBefore = rowsOf(Database::connection());
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+
+        QString told;
+        {
+            std::optional<SizeLimit> limit;
+            QString filler;
+            if (way == "size limit")
+                limit.emplace(Limit);
+            else
+                filler = SmallDisk::fill(disk, way == "copy" ? (copySize + 4095) / 4096 * 4096 + 8192 : 0);
+            const auto lift = qScopeGuard([&filler] {
+                if (!filler.isEmpty())
+                    QFile::remove(filler);
+            });
+            try {
+                BackupStore::restoreFrom(path);
+                told = QStringLiteral("<restored>");
+            } catch (const TovixError& e) {
+                told = e.description;
+            }
+        }
+        QVERIFY2(!told.contains(QLatin1String("not a Tovix backup")), qPrintable(told));
+        if (way == "size limit")
+            QVERIFY2(told.endsWith(QLatin1String(" could not be written (File too large); nothing was restored.")), qPrintable(told));
+        else
+            QCOMPARE(told, WriteFailure::diskFullText(env->programFolder(), QStringLiteral("restored")));
+        for (auto it = source.cbegin(); it != source.cend(); ++it)
+            QVERIFY2(readAll(it.key()) == it.value(), qPrintable(it.key() + " changed"));
+        QVERIFY(!QFileInfo::exists(path + "-shm"));
+        QCOMPARE(rowsOf(Database::connection()), rowsBefore);
+        QCOMPARE(QDir(env->programFolder()).entryList({".restore-source*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+        QCOMPARE(BackupStore::restoreFrom(path).value_or(BackupStore::Counts{}).restored, 1);
     }
 
     // A restore with photographs killed at any point: before the commit no test and no

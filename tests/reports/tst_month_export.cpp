@@ -11,6 +11,7 @@
 #include "platform/database.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
+#include "platform/whole_file.h"
 #include "inspection/certificate_source.h"
 #include "inspection/saved_tests.h"
 #include "reports/file_choice.h"
@@ -391,6 +392,35 @@ private slots:
                  earlier ? QStringList{"march.txt"} : QStringList{});
         if (earlier)
             QCOMPARE(readAll(file), before);
+    }
+
+    // Work files left by exports that were killed (unlocked, of the chosen name or of a name the
+    // export proposes) are removed by the next export into their folder; a work file an export
+    // still writes, and every other file, stays.
+    void workFilesOfKilledExportsAreRemoved()
+    {
+        addFixtureMonth();
+        const QString file = out + "/march.txt";
+        const QStringList left{"march.txt.k3j2a.part", "017-G-01022015-28022015.txt.1z141z3.part"};
+        const QStringList others{"march.txt.part",           "march.txt.K3J2A.part", "march.txt.k3j2a.part.old",
+                                 "notes.txt.k3j2a.part",     "movie.mp4.part",       "017-G-01022015-28022015.txt"};
+        for (const QString& name : left + others)
+            writeText(out + u'/' + name, "left\n");
+        QVERIFY(QFile::link(out + "/notes.txt.k3j2a.part", out + "/march.txt.zz.part"));
+        // An export of another month still being written.
+        WholeFile running(out + "/017-G-01042015-30042015.txt");
+        QVERIFY(running.open() && running.write(QByteArray("017;AB017000050;")));
+        const QString runningWork = QFileInfo(running.workPath()).fileName();
+
+        DialogScript script;
+        script.answerFile(file).answerOk();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.last().text, QStringLiteral("The Export Operation is Successful done."));
+        QCOMPARE(readAll(file), ExpectedMarch);
+        QStringList expected = others + QStringList{"march.txt", "march.txt.zz.part", runningWork};
+        expected.sort();
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name), expected);
+        QVERIFY(running.commit());
     }
 
     // The dialog asks before replacing the name it gives back; a name completed here with the

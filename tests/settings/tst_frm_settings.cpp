@@ -1,4 +1,5 @@
 #include "dialog_script.h"
+#include "failing_write.h"
 #include "size_limit.h"
 #include "test_env.h"
 
@@ -1110,6 +1111,36 @@ private slots:
 
     // The models follow the selected make however it is selected: Down from one make to the
     // next lists the next make's models, so Add Model and Remove Model act on that make.
+    // Add Make with the program folder's writes failing: the program's words for a full disk, or
+    // the database file and the system's reason; nothing is stored or listed.
+    void addMakeOnAFailingProgramFolder_data()
+    {
+        FailingWrite::addRows();
+    }
+    void addMakeOnAFailingProgramFolder()
+    {
+        QFETCH(FailingWrite::Way, way);
+        FAILING_WRITE_RERUN(way, 4096);
+        world();
+        frmSettings* w = open(frmSettings::MakeAndModel);
+        const QStringList makes = items(w->lstMake);
+        const QStringList rows = column("select Type || '/' || Make || '/' || Model from tbl_Models order by rowid");
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)"); // no room left in the -wal either
+        w->txtMake->setText("Kinetic");
+        w->txtModel->setText("Luna");
+        script->answerOk();
+        {
+            FailingWrite::During failing(way);
+            w->cmdAddMake->click();
+        }
+        expectBox(QStringLiteral("Error Number : 75\r,")
+                      + FailingWrite::expectedText(way, Database::filePath(), QStringLiteral("stored")),
+                  QString::fromLatin1(Dialogs::ProgramTitle), Dialogs::Icon::Critical);
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(items(w->lstMake), makes);
+        QCOMPARE(column("select Type || '/' || Make || '/' || Model from tbl_Models order by rowid"), rows);
+    }
+
     void makeChosenWithTheKeysListsItsModels()
     {
         world();

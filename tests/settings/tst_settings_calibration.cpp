@@ -460,6 +460,32 @@ private slots:
         QVERIFY(records().isEmpty());
     }
 
+    // Save with the program folder's writes failing: the program's words for a full disk, or the
+    // database file and the system's reason; no record, and Save stays usable.
+    void saveOnAFailingProgramFolder_data()
+    {
+        FailingWrite::addRows();
+    }
+    void saveOnAFailingProgramFolder()
+    {
+        QFETCH(FailingWrite::Way, way);
+        FAILING_WRITE_RERUN(way, 4096);
+        openPage(201, 0);
+        typeDetails();
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)"); // no room left in the -wal either
+        script->answerOk();
+        {
+            FailingWrite::During failing(way);
+            w->cmdCalSave->click();
+        }
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(script->last().text, QStringLiteral("Error Number : 75\r,")
+                                          + FailingWrite::expectedText(way, Database::filePath(), QStringLiteral("stored")));
+        QVERIFY(records().isEmpty());
+        QVERIFY(w->cmdCalSave->isEnabled());
+        QCOMPARE(w->Text15->text(), QString());
+    }
+
     // A set that arrived damaged or incomplete leaves its values out of the grid; the record is
     // refused and the grid marks each value missing.
     void aDamagedOrIncompleteSetIsNotRecorded()

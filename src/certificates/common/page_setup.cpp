@@ -43,10 +43,6 @@ constexpr const char* SavedText = "data has been saved successfully";
 constexpr const char* SavedTitle = "Saving print alignments";
 constexpr const char* ErrorTitle = "Error message";
 
-TovixError databaseFailure(const QSqlDatabase& db)
-{
-    return TovixError(ErrorNo::DatabaseFailure, db.lastError().text());
-}
 
 QLabel* heading(const char* caption, QWidget* parent)
 {
@@ -88,7 +84,7 @@ void PageSetupStore::save(const QString& table, const QList<int>& columns, const
     Q_ASSERT(columns.size() == values.size());
     QSqlDatabase db = Database::connection();
     if (!db.transaction())
-        throw databaseFailure(db);
+        throw sqlFailure(db, db.lastError());
     try {
         // Refuses a name that is not one of the alignment tables (so the name is never operator
         // text) and a table without its row.
@@ -109,7 +105,7 @@ void PageSetupStore::save(const QString& table, const QList<int>& columns, const
                     + QStringLiteral(" where rowid = (select rowid from ") + table + QStringLiteral(" limit 1)"),
                 binds);
         if (!db.commit())
-            throw databaseFailure(db);
+            throw sqlFailure(db, db.lastError());
     } catch (...) {
         db.rollback();
         throw;
