@@ -185,9 +185,8 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
     const FolderLock lock(folder);
     // Work files of a writer that was stopped part way (every writer holds the lock while its
     // work file exists, so none of these is being written).
-    for (const QString& left : QDir(folder).entryList({target.fileName() + QStringLiteral(".*.part")},
-                                                      QDir::Files | QDir::Hidden | QDir::System))
-        QFile::remove(QDir(folder).filePath(left));
+    const QString name = target.fileName();
+    WholeFile::removeLeftovers(folder, [&name](const QString& of) { return of == name; });
 
     if (target.isDir()) {
         failureText() = WriteFailure::folderText(path, QStringLiteral("stored"));
