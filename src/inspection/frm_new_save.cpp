@@ -218,7 +218,15 @@ std::optional<TovixError> frmNew::showNextNumber()
     } catch (const TovixError& e) {
         problem = e;
     }
-    Text1[Box::PuccNo]->setText(Numbering::nextPassedNumber());
+    try {
+        Text1[Box::PuccNo]->setText(Numbering::nextPassedNumber());
+    } catch (const TovixError& e) {
+        // The stored tests cannot be read: the counter's own next number, which Save checks again.
+        Text1[Box::PuccNo]->setText(Numbering::passedNumber(app().CentreLabelCode, app().CentreStationCode,
+                                                            SettingsStore::get(QLatin1String(Numbering::PassCounterKey))));
+        if (!problem)
+            problem = e;
+    }
     return problem;
 }
 

@@ -348,7 +348,15 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
     if (!r.counterGivenBack) {
         const QString number = Num::trimBlanks(certificateNo);
         const QString prefix = number.left(number.size() - 6);
-        if (Num::val(counterPastStored(used.key, prefix)) >= Num::val(used.value))
+        // The test is withdrawn by now: a database that cannot be read here leaves the counter as
+        // stored to judge by, never a failure that would say it was not withdrawn.
+        QString counter;
+        try {
+            counter = counterPastStored(used.key, prefix);
+        } catch (const TovixError&) {
+            counter = SettingsStore::get(used.key);
+        }
+        if (Num::val(counter) >= Num::val(used.value))
             r.numberSkipped = notWritten.isEmpty()
                                   ? QStringLiteral("The counter %1 has moved on past it.").arg(used.key)
                                   : QStringLiteral("It could not be given back to the counter %1:\n%2")

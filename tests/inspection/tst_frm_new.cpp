@@ -1086,6 +1086,24 @@ private slots:
         QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000043"));
     }
 
+    // The stored tests cannot be read at Reset (here: their table renamed away): the window is
+    // reset all the same, with the counter's own next number, and the reason is told.
+    void resetThatCannotReadTheStoredTestsStillResets()
+    {
+        open();
+        box(w, 1)->setText("RINA DAS");
+        sqlExec("alter table tbl_Details rename to tbl_Details_away");
+        script->answerOk();
+        control<QPushButton>(w, "cmdReset")->click();
+        sqlExec("alter table tbl_Details_away rename to tbl_Details");
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(script->last().title, QStringLiteral("Info"));
+        QVERIFY2(script->last().text.contains("tbl_Details"), qPrintable(script->last().text));
+        QCOMPARE(box(w, 1)->text(), QString());
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
+        QVERIFY(control<QPushButton>(w, "cmdStart")->isEnabled());
+    }
+
     void closingClearsTheFlags_data()
     {
         QTest::addColumn<int>("activeBefore");

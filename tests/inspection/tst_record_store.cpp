@@ -550,6 +550,30 @@ private slots:
         QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
     }
 
+    // The stored tests cannot be read once the row is gone (here: the table renamed away): the
+    // withdrawal is done all the same and says so, judging the number by the counter as stored.
+    void withdrawalThatCannotReadTheStoredTestsAfterTheDelete()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        QVERIFY(SettingsStore::set("PASSPUCC", "000050"));
+        const QString pucc = number(true, 42);
+        QVERIFY(!save(pucc, "PASS").afterCommit);
+        QVERIFY(SettingsStore::set("PASSPUCC", "000050"));
+        RecordStore::setStepHook([](Step s) {
+            if (s == Step::CounterGivenBack)
+                sqlExec("alter table tbl_Details rename to tbl_Details_away");
+        });
+        const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest(pucc, "PASS");
+        RecordStore::setStepHook({});
+        sqlExec("alter table tbl_Details_away rename to tbl_Details");
+        QVERIFY(r.rowDeleted);
+        QVERIFY(r.photoDeleted);
+        QCOMPARE(r.numberSkipped, QStringLiteral("The counter PASSPUCC has moved on past it."));
+        QCOMPARE(rowCount(), 0);
+    }
+
     // A withdrawal while the settings cannot be written: the row and photograph go; the counter
     // still names the number and cannot take it back, so it is skipped and the result says why.
     // One whose counter never got the number (it could not be written at the save) skips nothing:
