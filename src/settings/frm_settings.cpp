@@ -4,6 +4,7 @@
 #include "settings/settings_parts.h"
 
 #include "analyser/line_settings.h"
+#include "inspection/numbering.h"
 #include "session/analyser_exchange.h"
 #include "session/app_state.h"
 #include "session/entry_limits.h"
@@ -772,13 +773,15 @@ void frmSettings::preparePage(int page)
     }
     case Miscellaneous: {
         Text22->setText(PrinterChoice::currentName());
-        Text16->setText(nextSerialText(SettingsStore::get(QStringLiteral("PASSPUCC"))));
+        // The next numbers the test window gives: a counter that could not be written goes on
+        // after the tests stored past it, here as there.
+        Text16->setText(Numbering::nextSerial(Numbering::passCounter()));
         {
             QSqlQuery q = sqlExec(QStringLiteral("select max(PUCCNo) from tbl_Details where Result = 'PASS'"));
             if (q.next() && !q.value(0).isNull())
                 Text17->setText(q.value(0).toString().right(6));
         }
-        Text18->setText(nextSerialText(SettingsStore::get(QStringLiteral("FAILPUCC"))));
+        Text18->setText(Numbering::nextSerial(Numbering::failCounter()));
         {
             QSqlQuery q = sqlExec(QStringLiteral("select max(PUCCNo) from tbl_Details where Result = 'FAIL'"));
             if (q.next() && !q.value(0).isNull())

@@ -4,10 +4,12 @@
 #include "settings/frm_settings.h"
 #include "settings/settings_parts.h"
 
+#include "inspection/numbering.h"
 #include "inspection/record_store.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "platform/tovix_error.h"
 #include "session/app_state.h"
 
 #include <QApplication>
@@ -69,7 +71,15 @@ void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* k
         return;
     if (!SettingsStore::set(QString::fromLatin1(key), counterForNext(value))) {
         tellNotStored({});
-        next->setText(nextSerialText(SettingsStore::get(QString::fromLatin1(key))));
+        // The number the test window gives next: past the tests stored after the counter. When
+        // those cannot be read, the stored counter's own (Save checks the number again).
+        QString counter;
+        try {
+            counter = row == Row::Pass ? Numbering::passCounter() : Numbering::failCounter();
+        } catch (const TovixError&) {
+            counter = SettingsStore::get(QString::fromLatin1(key));
+        }
+        next->setText(Numbering::nextSerial(counter));
         return;
     }
     Dialogs::message(QStringLiteral("Requested changes are done successfully"), {}, Dialogs::Icon::Information);

@@ -26,13 +26,6 @@ void setBackground(QLineEdit* box, const QColor& colour)
     box->setPalette(p);
 }
 
-QString nextSerialText(const QString& counter)
-{
-    // The stored counter is six digits; whatever it holds, the next serial stays six digits.
-    const qint64 stored = qint64(Num::roundHalfEven(std::clamp(Num::val(counter), -1.0e9, 1.0e9)));
-    return QString::number(stored + 1000000 + 1).right(6);
-}
-
 QString counterForNext(qint64 next)
 {
     return (QStringLiteral("000000") + QString::number(next - 1)).right(6);

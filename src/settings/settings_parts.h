@@ -20,9 +20,6 @@ QColor restingColour();
 inline const QColor ModelFocusColour{192, 192, 255};
 void setBackground(QLineEdit* box, const QColor& colour);
 
-// The next serial after a stored counter, six digits: "000041" gives "000042", "999999" gives
-// "000000" (the last six digits of counter + 1000000 + 1).
-QString nextSerialText(const QString& counter);
 // The counter stored for a typed next number: the last six characters of "000000" and v - 1.
 QString counterForNext(qint64 next);
 

@@ -425,30 +425,42 @@ private slots:
 
     // --- Counters ------------------------------------------------------------------------
 
+    // "Next no" is the number the test window gives: while a counter stands behind tests stored
+    // after it (it could not be written), the number after the last of them.
     void nextNumbersShown_data()
     {
         QTest::addColumn<QString>("counter");
+        QTest::addColumn<QStringList>("storedAfter"); // serials stored past the counter, both results
         QTest::addColumn<QString>("next");
-        QTest::newRow("41") << "000041" << "000042";
-        QTest::newRow("wraps") << "999999" << "000000";
-        QTest::newRow("without leading zeros") << "7" << "000008";
+        QTest::newRow("41") << "000041" << QStringList{} << "000042";
+        QTest::newRow("wraps") << "999999" << QStringList{} << "000000";
+        QTest::newRow("without leading zeros") << "7" << QStringList{} << "000008";
+        QTest::newRow("one stored past the counter") << "000013" << QStringList{"000014"} << "000015";
+        QTest::newRow("two stored past it") << "000013" << QStringList{"000014", "000015"} << "000016";
+        QTest::newRow("stored past it over the wrap") << "999998" << QStringList{"999999", "000000"} << "000001";
     }
     void nextNumbersShown()
     {
         QFETCH(QString, counter);
+        QFETCH(QStringList, storedAfter);
         QFETCH(QString, next);
         world();
         QVERIFY(SettingsStore::set("PASSPUCC", counter));
         QVERIFY(SettingsStore::set("FAILPUCC", counter));
         sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?)",
                 {numberOf(true, "000123"), "PASS", numberOf(false, "000045"), "FAIL"});
+        for (const QString& serial : storedAfter)
+            sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?)",
+                    {numberOf(true, serial), "PASS", numberOf(false, serial), "FAIL"});
         frmSettings* w = open(frmSettings::Miscellaneous);
         QCOMPARE(w->Text16->text(), next);
         QCOMPARE(w->Text21->text(), next);
         QCOMPARE(w->Text18->text(), next);
-        QCOMPARE(w->Text17->text(), QStringLiteral("000123"));
-        QCOMPARE(w->Text20->text(), QStringLiteral("000123"));
-        QCOMPARE(w->Text19->text(), QStringLiteral("000045"));
+        // "Current no": the highest number stored of each result.
+        const QString highest = storedAfter.contains("999999") ? QStringLiteral("999999") : QString();
+        QCOMPARE(w->Text17->text(), highest.isEmpty() ? QStringLiteral("000123") : highest);
+        QCOMPARE(w->Text20->text(), w->Text17->text());
+        QCOMPARE(w->Text19->text(), highest.isEmpty() ? QStringLiteral("000045") : highest);
     }
 
     void setNextNumber_data()
