@@ -1,10 +1,10 @@
 #include "platform/settings_store.h"
 #include "size_limit.h"
 #include "small_disk.h"
+#include "speed_limit.h"
 #include "test_env.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -18,6 +18,10 @@
 #include <unistd.h>
 
 namespace {
+
+// Sixteen times the file may take at most this many times as long to read (see
+// readTimeGrowsWithTheFile).
+constexpr double GrowthBound = 64;
 
 QByteArray fileBytes(const QString& path)
 {
@@ -447,9 +451,13 @@ private slots:
         }
     }
 
-    // Reading takes time in proportion to the file: a file four times as long (more keys in a
-    // section, or more sections) takes about four times as long to read a key from, never the
-    // square of it. Each time is the best of a few; the bound leaves room for a busy machine.
+    // Reading takes time in proportion to the file: a file sixteen times as long (more keys in a
+    // section, or more sections) takes about sixteen times as long to read a key from, never the
+    // square of it (256 times). The figures are the processor time of this thread, best of five
+    // reads of each file taken in turn: the clock's times of reads of a few milliseconds swung
+    // from 4 to 29 times for four times the file with every core busy. The bound lies between a
+    // linear read (18 to 26 times measured, quiet or with two busy loops on every core) and one
+    // comparing every entry with every other, as an earlier reader did (190 to 225 times).
     void readTimeGrowsWithTheFile_data()
     {
         QTest::addColumn<bool>("sections"); // many sections, else many keys in one
@@ -460,32 +468,35 @@ private slots:
     {
         QFETCH(bool, sections);
         QTemporaryDir dir;
-        const auto timeToRead = [&](int count) {
+        const auto fileOf = [&](int count) {
             QByteArray text = "[Non-Delhi]\nSTATE=12\n";
             for (int i = 0; i < count; ++i)
                 text += sections ? "[Section" + QByteArray::number(i) + "]\nKEY=" + QByteArray::number(i) + '\n'
                                  : "KEY" + QByteArray::number(i) + '=' + QByteArray::number(i) + '\n';
             const QString path = dir.filePath(QStringLiteral("keys%1.ini").arg(count));
             writeFile(path, text);
-            SettingsStore::setFilePath(path);
-            qint64 best = std::numeric_limits<qint64>::max();
-            for (int run = 0; run < 5; ++run) {
-                QElapsedTimer t;
-                t.start();
-                if (SettingsStore::get("STATE") != "12")
-                    return qint64(-1);
-                best = std::min(best, t.nsecsElapsed());
-            }
-            SettingsStore::setFilePath({});
-            return best;
+            return path;
         };
-        constexpr int Count = 3000;
-        const qint64 floor = timeToRead(Count);
-        const qint64 fourTimes = timeToRead(4 * Count);
-        QVERIFY(floor > 0 && fourTimes > 0);
-        const double ratio = double(fourTimes) / double(floor);
-        qInfo("%d entries: %.2f ms, %d: %.2f ms (%.1f times)", Count, floor / 1e6, 4 * Count, fourTimes / 1e6, ratio);
-        QVERIFY2(ratio < 10, qPrintable(QStringLiteral("four times the file took %1 times as long").arg(ratio)));
+        bool readRight = true;
+        const auto read = [&readRight](const QString& path) {
+            SettingsStore::setFilePath(path);
+            const SpeedLimit::Cost cost = SpeedLimit::measure([&readRight] { readRight &= SettingsStore::get("STATE") == "12"; });
+            SettingsStore::setFilePath({});
+            return cost;
+        };
+        constexpr int Count = 2000, Factor = 16;
+        const QString small = fileOf(Count), large = fileOf(Factor * Count);
+        SpeedLimit::Cost floor, grown;
+        for (int run = 0; run < 5; ++run) {
+            floor.keepBest(read(small));
+            grown.keepBest(read(large));
+        }
+        QVERIFY(readRight);
+        const double ratio = grown.cpuMs / floor.cpuMs;
+        qInfo("%d entries: %.2f ms, %d: %.2f ms of processor time (%.1f times; clock %.1f times)", Count, floor.cpuMs,
+              Factor * Count, grown.cpuMs, ratio, grown.wallMs / floor.wallMs);
+        QVERIFY2(ratio < GrowthBound,
+                 qPrintable(QStringLiteral("%1 times the file took %2 times as long").arg(Factor).arg(ratio)));
     }
 
     // A save of values the file already holds writes nothing, however the file is laid out by
