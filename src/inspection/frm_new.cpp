@@ -438,8 +438,8 @@ void frmNew::connectControls()
 void frmNew::Form_Load()
 {
     // A recovery that cannot finish is told as Reset tells it, once the window is ready.
-    std::optional<TovixError> numberProblem;
-    trapped(QStringLiteral("Error message"), [this, &numberProblem] {
+    NumberNotes numberNotes;
+    trapped(QStringLiteral("Error message"), [this, &numberNotes] {
         SetInputsLocked(false);
         Label2[13]->setText(app().TemperatureUnit);
         Label2[14]->setText(app().TemperatureUnit);
@@ -458,15 +458,14 @@ void frmNew::Form_Load()
 
         Text1[Box::Date]->setText(testDateText(Clock::today()));
         Timer1->start();
-        numberProblem = showNextNumber();
+        numberNotes = showNextNumber();
 
         const bool check = SaveChecks::readCheckSetting();
         app().CoCorrector = check;
         captionCoRows(check);
     });
     camera->startPreview(ezVidCap1);
-    if (numberProblem)
-        Dialogs::message(numberProblem->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+    tellNumberNotes(numberNotes);
 }
 
 void frmNew::captionCoRows(bool coCorrector)

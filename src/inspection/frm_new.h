@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -217,8 +218,16 @@ private:
     void cmdSave_Click();
     void cmdReset_Click();
     void resetWindow();
-    // Recovery, then the next passed number in Text1(0); what to tell (a counter not written).
-    std::optional<TovixError> showNextNumber();
+    // What the opening and Reset tell once the window is ready: the numbers that withdrawals
+    // completed by the recovery had to skip, then a counter not written or tests not read.
+    struct NumberNotes
+    {
+        QStringList skipped; // each told as a withdrawal tells its skipped number
+        std::optional<TovixError> problem;
+    };
+    // Recovery, then the next passed number in Text1(0); what to tell.
+    NumberNotes showNextNumber();
+    void tellNumberNotes(const NumberNotes& notes);
     // StateIndex 12 with a saved test not yet printed.
     bool rollbackCondition() const;
     // "Are you sure you want cancel test result ?": true for Yes.

@@ -47,6 +47,20 @@ struct Hourglass
     bool on = true;
 };
 
+// A withdrawn test whose number will not come again: told the same way whether the withdrawal
+// ran now or was cut short and completed at the next opening.
+QString withdrawnButSkipped(const QString& number, const QString& why)
+{
+    return QStringLiteral("The test %1 is withdrawn, but its number is skipped: it will not be given again, and its "
+                          "certificate form is not used.\n%2")
+        .arg(Num::trimBlanks(number), why);
+}
+
+void tellSkipped(const QString& text)
+{
+    Dialogs::message(text, QStringLiteral("Info"), Dialogs::Icon::Exclamation);
+}
+
 } // namespace
 
 // --- Saving -------------------------------------------------------------------------------------
@@ -94,6 +108,9 @@ void frmNew::cmdSave_Click()
     hourglass.restore();
     if (saved.afterCommit)
         RecordStore::showSaveError(*saved.afterCommit);
+    else if (!saved.counterNotWritten.isEmpty())
+        Dialogs::message(saved.counterNotWritten, QStringLiteral("Saving test result") + QString(12, u' '),
+                         Dialogs::Icon::Exclamation);
     else
         Dialogs::message(QStringLiteral("data has been saved successfully."),
                          QStringLiteral("Saving test result") + QString(12, u' '));
@@ -174,10 +191,7 @@ bool frmNew::RollbackUnprintedTest()
         m_savedUnprinted = false;
         MainToolbar::setEnabled(TbButton::Print, false);
         if (!r.numberSkipped.isEmpty())
-            Dialogs::message(QStringLiteral("The test %1 is withdrawn, but its number is skipped: it will not be "
-                                            "given again, and its certificate form is not used.\n%2")
-                                 .arg(Num::trimBlanks(Text1[Box::PuccNo]->text()), r.numberSkipped),
-                             QStringLiteral("Info"), Dialogs::Icon::Exclamation);
+            tellSkipped(withdrawnButSkipped(Text1[Box::PuccNo]->text(), r.numberSkipped));
         if (r.photoError)
             Dialogs::message(r.photoError->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
         for (const Printer::CancelFailure& f : r.jobsNotCancelled)
@@ -206,13 +220,16 @@ void frmNew::cmdReset_Click()
     }
 }
 
-std::optional<TovixError> frmNew::showNextNumber()
+frmNew::NumberNotes frmNew::showNextNumber()
 {
     // A save or a withdrawal cut short is completed or undone before a number is shown; the number
     // is shown whatever that reports: never a stored one, also while a counter cannot be written.
-    std::optional<TovixError> problem;
+    NumberNotes notes;
+    std::optional<TovixError>& problem = notes.problem;
     try {
         const RecordStore::RecoveryResult r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+        for (const RecordStore::RecoveryResult::SkippedNumber& s : r.numbersSkipped)
+            notes.skipped << withdrawnButSkipped(s.certificateNo, s.why);
         if (!r.counterFailure.isEmpty())
             problem = TovixError(ErrorNo::PathFileAccess, r.counterFailure);
     } catch (const TovixError& e) {
@@ -227,7 +244,15 @@ std::optional<TovixError> frmNew::showNextNumber()
         if (!problem)
             problem = e;
     }
-    return problem;
+    return notes;
+}
+
+void frmNew::tellNumberNotes(const NumberNotes& notes)
+{
+    for (const QString& text : notes.skipped)
+        tellSkipped(text);
+    if (notes.problem)
+        Dialogs::message(notes.problem->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
 }
 
 void frmNew::resetWindow()
@@ -281,9 +306,9 @@ void frmNew::resetWindow()
     showMakeModelLists();
     m_receiver.resetSyncErrors();
 
-    // A recovery that cannot finish (a counter that cannot be written) is told once the window is
-    // reset all the same.
-    const std::optional<TovixError> recoveryFailure = showNextNumber();
+    // What the recovery has to tell (a number skipped, a counter that cannot be written) is told
+    // once the window is reset all the same.
+    const NumberNotes notes = showNextNumber();
     Text1[Box::Date]->setText(testDateText(Clock::today()));
     for (QLineEdit* limit : {txtRegCO[0], txtRegHC[0], txtRegRHC[0], txtRegCO2[0], txtRegO2[0], txtRegNOx[0]})
         limit->clear();
@@ -305,8 +330,10 @@ void frmNew::resetWindow()
     const bool check = SaveChecks::readCheckSetting();
     app().CoCorrector = check;
     captionCoRows(check);
-    if (recoveryFailure)
-        throw *recoveryFailure;
+    // A problem goes to Reset's handler, which tells it as tellNumberNotes does.
+    tellNumberNotes({notes.skipped, std::nullopt});
+    if (notes.problem)
+        throw *notes.problem;
 }
 
 // --- The test as shown -----------------------------------------------------------------------

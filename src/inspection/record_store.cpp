@@ -82,6 +82,12 @@ bool giveBackCounter(const QString& key, const QString& serialText, QString* fai
         *failure = SettingsStore::lastFailure();
     return false;
 }
+// Why a withdrawn number is skipped when its counter could not take it back.
+QString notGivenBackText(const QString& key, const QString& failure)
+{
+    return QStringLiteral("It could not be given back to the counter %1:\n%2").arg(key, failure);
+}
+
 // Runs of stored serials up to this length are walked row by row, longer ones are not.
 constexpr int ShortRun = 64;
 
@@ -257,12 +263,16 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
         photo.commit();
         reached(Step::PhotoInPlace);
         const Numbering::CounterWrite counter = Numbering::counterAfterSave(request.result, request.certificateNo);
-        // The test is stored whatever the counter: the text says so before the store's own words.
+        // The test is stored whatever the counter: told as saved, with only the store's reason
+        // (its "nothing was stored" is the counter's, not the test's).
         if (!SettingsStore::set(counter.key, counter.value))
-            throw TovixError(ErrorNo::PathFileAccess,
-                             QStringLiteral("The test is saved, but its number was not written to the counter %1:\n%2")
-                                 .arg(counter.key, SettingsStore::lastFailure()));
-        reached(Step::CounterWritten);
+            result.counterNotWritten =
+                QStringLiteral("The test %1 is saved. Only its number could not be written to the counter %2:\n%3.\n"
+                               "The next number goes on after the stored tests all the same, and the counter catches "
+                               "up once it can be written.")
+                    .arg(Num::trimBlanks(request.certificateNo), counter.key, SettingsStore::lastFailureReason());
+        else
+            reached(Step::CounterWritten);
     } catch (const TovixError& e) {
         result.afterCommit = e;
     }
@@ -359,8 +369,7 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
         if (Num::val(counter) >= Num::val(used.value))
             r.numberSkipped = notWritten.isEmpty()
                                   ? QStringLiteral("The counter %1 has moved on past it.").arg(used.key)
-                                  : QStringLiteral("It could not be given back to the counter %1:\n%2")
-                                        .arg(used.key, notWritten);
+                                  : notGivenBackText(used.key, notWritten);
     }
 
     // The set-aside photograph goes last: while it is there, recover() can finish the withdrawal.
@@ -565,10 +574,15 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode)
         }
         // No row: a save that never committed (its counter was never written), or a withdrawal
         // cut short after deleting the row, whose serial goes back as the withdrawal would have
-        // given it. Either way the number is not stored, so giving it back never reuses one.
+        // given it. Either way the number is not stored, so giving it back never reuses one. A
+        // counter that names it but cannot be written skips it, as the withdrawal would have said.
         if (!rowThere && !l.fileName.isEmpty()) {
-            if (giveBackCounter(counterKey(l.fileName.startsWith(u'P')), Num::trimBlanks(l.certificateNo).right(6)))
+            const QString key = counterKey(l.fileName.startsWith(u'P'));
+            QString notWritten;
+            if (giveBackCounter(key, Num::trimBlanks(l.certificateNo).right(6), &notWritten))
                 ++r.countersGivenBack;
+            else if (!notWritten.isEmpty())
+                r.numbersSkipped.append({Num::trimBlanks(l.certificateNo), notGivenBackText(key, notWritten)});
         }
         PhotoFiles::remove(l.pendingPath);
         ++r.photosDiscarded;

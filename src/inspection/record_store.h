@@ -44,6 +44,7 @@
 //       try { auto r = RecordStore::saveTest({row, Text1[0]->text(), Text1[28]->text()},
 //                                          [&](const QString& p) { camera->saveFrame(p); });
 //             if (r.afterCommit) RecordStore::showSaveError(*r.afterCommit);   // saved all the same
+//             else if (!r.counterNotWritten.isEmpty()) ... told as saved, with why the counter is not
 //             ... success box, lock, Save disabled, Print enabled, saved-unprinted flag set ...
 //       } catch (const TovixError& e) { RecordStore::showSaveError(e); ... Save stays enabled ... }
 //   - RollbackUnprintedTest: RecordStore::rollbackUnprintedTest(Text1[0]->text(), Text1[28]->text());
@@ -70,9 +71,12 @@ using Capture = std::function<void(const QString& path)>;
 struct SaveResult
 {
     QString pictureName;                   // the stored Picture value, e.g. "P7.qzp" or "P7_2.qzp"
-    // A step after the commit failed (moving the photograph into place, writing the counter):
-    // the test is saved all the same, recover() completes it at the next opening or Reset.
+    // A step after the commit failed (moving the photograph into place): the test is saved all
+    // the same, recover() completes it at the next opening or Reset.
     std::optional<TovixError> afterCommit;
+    // Not empty: the counter could not be written, in the words to tell the operator (the test is
+    // saved under its number; the next numbers go on after the stored tests all the same).
+    QString counterNotWritten;
 };
 
 // Throws TovixError with nothing stored and no file left behind: 3315 when the certificate number
@@ -130,6 +134,15 @@ struct RecoveryResult
     // write), in the words to tell the operator. The numbers shown go on from the stored tests all
     // the same (counterPastStored).
     QString counterFailure;
+    // Withdrawals cut short (their rows deleted) whose serial could not be given back, the counter
+    // naming it but not writable: each number is skipped for good (the work file that marked the
+    // withdrawal is gone, so each is reported once), and why, as RollbackResult::numberSkipped.
+    struct SkippedNumber
+    {
+        QString certificateNo;
+        QString why;
+    };
+    QList<SkippedNumber> numbersSkipped;
 };
 
 // Completes or undoes a save or a withdrawal that was interrupted (see above), then brings each

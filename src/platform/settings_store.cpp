@@ -24,10 +24,23 @@ QString& overridePath()
     return p;
 }
 
-QString& failureText()
+// Why the last save failed: as the operator is told it, and the reason alone.
+struct Failure
 {
-    static QString t;
-    return t;
+    QString text;
+    QString reason;
+};
+
+Failure& lastFailed()
+{
+    static Failure f;
+    return f;
+}
+
+// A save that failed: reason, then that nothing was stored.
+void failed(const QString& reason)
+{
+    lastFailed() = {reason + QStringLiteral("; nothing was stored."), reason};
 }
 
 // Each application name has its own file; the name is folded so that "Tovix" and "TOVIX" meet.
@@ -164,7 +177,12 @@ QString SettingsStore::read(const QString& app, const QString& section, const QS
 
 QString SettingsStore::lastFailure()
 {
-    return failureText();
+    return lastFailed().text;
+}
+
+QString SettingsStore::lastFailureReason()
+{
+    return lastFailed().reason;
 }
 
 bool SettingsStore::save(const QString& app, const QString& section, const QString& key, const QString& value)
@@ -189,20 +207,19 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
     WholeFile::removeLeftovers(folder, [&name](const QString& of) { return of == name; });
 
     if (target.isDir()) {
-        failureText() = WriteFailure::folderText(path, QStringLiteral("stored"));
+        failed(QStringLiteral("%1 is a folder, not a file").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     if (!isOrdinaryOrFolder(path)) {
-        failureText() = QStringLiteral("%1 is not an ordinary file (a named pipe, a device or a socket); nothing was "
-                                       "stored.")
-                            .arg(QDir::toNativeSeparators(path));
+        failed(QStringLiteral("%1 is not an ordinary file (a named pipe, a device or a socket)")
+                   .arg(QDir::toNativeSeparators(path)));
         return false;
     }
     QByteArray before;
     int error = 0;
     if (!readFile(path, before, error)) {
-        failureText() = QStringLiteral("%1 could not be read (%2); nothing was stored.")
-                            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error)));
+        failed(QStringLiteral("%1 could not be read (%2)")
+                   .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
         return false;
     }
     IniText ini = IniText::parse(before);
@@ -222,7 +239,7 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
     if (!changed)
         return true;
     if (!WholeFile::writeAll(path, ini.bytes(), S_IRUSR | S_IWUSR, &error)) {
-        failureText() = WriteFailure::text(path, error, QStringLiteral("stored"));
+        lastFailed() = {WriteFailure::text(path, error, QStringLiteral("stored")), WriteFailure::reason(path, error)};
         return false;
     }
     return true;

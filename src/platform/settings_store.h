@@ -55,6 +55,9 @@ public:
     // not be written (<the system's reason>); nothing was stored." or "<file> is a folder, not a
     // file; nothing was stored."
     static QString lastFailure();
+    // The same reason alone, without what it meant for the save: "The disk holding <folder> is
+    // full", "<file> could not be written (File too large)", "<file> is a folder, not a file".
+    static QString lastFailureReason();
 
     static QString filePath();
     static void setFilePath(const QString& path); // empty: back to the default location

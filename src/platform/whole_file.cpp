@@ -215,17 +215,19 @@ QString diskFullText(const QString& folder, const QString& what)
     return diskFullLead(folder) + QStringLiteral("; nothing was %1. Free some space and try again.").arg(what);
 }
 
-QString folderText(const QString& file, const QString& what)
+QString reason(const QString& file, int error)
 {
-    return QStringLiteral("%1 is a folder, not a file; nothing was %2.").arg(QDir::toNativeSeparators(file), what);
+    if (isDiskFull(error))
+        return diskFullLead(QFileInfo(file).absolutePath());
+    return QStringLiteral("%1 could not be written (%2)")
+        .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString text(const QString& file, int error, const QString& what)
 {
     if (isDiskFull(error))
         return diskFullText(QFileInfo(file).absolutePath(), what);
-    return QStringLiteral("%1 could not be written (%2); nothing was %3.")
-        .arg(QDir::toNativeSeparators(file), QString::fromLocal8Bit(std::strerror(error)), what);
+    return reason(file, error) + QStringLiteral("; nothing was %1.").arg(what);
 }
 
 } // namespace WriteFailure

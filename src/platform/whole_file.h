@@ -79,12 +79,12 @@ bool isDiskFull(int error);
 //   otherwise:  "<file> could not be written (<system's text>); nothing was <what>."
 QString text(const QString& file, int error, const QString& what);
 
+// Why the write failed, without what it means for the writer: "The disk holding <folder> is full"
+// or "<file> could not be written (<system's text>)".
+QString reason(const QString& file, int error);
+
 // The full-disk text alone, for a writer that learnt it some other way (a database's message).
 QString diskFullText(const QString& folder, const QString& what);
-
-// What the operator is told when the name of the file to write is taken by a folder:
-//   "<file> is a folder, not a file; nothing was <what>."
-QString folderText(const QString& file, const QString& what);
 
 // Its first words, "The disk holding <folder> is full", for a failure that goes on in its own
 // words (a database that could not be opened).

@@ -7,13 +7,18 @@
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/program_folder.h"
+#include "platform/settings_store.h"
+#include "inspection/photo_files.h"
 #include "session/app_state.h"
 #include "inspection/frm_new.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +30,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -1084,6 +1091,84 @@ private slots:
         control<QPushButton>(w, "cmdReset")->click();
         QVERIFY(script->shown().isEmpty());
         QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000043"));
+    }
+
+    // A Karnataka withdrawal cut short after its test was deleted (a power cut) is completed when
+    // the window opens, or at Reset: its number goes back to the counter, without a word; when the
+    // counter cannot be written the number is skipped, and that is told once, as a withdrawal
+    // tells it.
+    void withdrawalCompletedAtTheOpening_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("atReset");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("opening, settings writable") << true << false << "000042";
+        QTest::newRow("opening, settings not writable") << false << false << "000042";
+        QTest::newRow("Reset, settings not writable") << false << true << "000042";
+        // A save cut short before its commit leaves the same work file, but its counter never
+        // named the number: nothing is skipped, the number comes again.
+        QTest::newRow("a save cut short, settings not writable") << false << false << "000041";
+    }
+    void withdrawalCompletedAtTheOpening()
+    {
+        QFETCH(bool, writable);
+        QFETCH(bool, atReset);
+        QFETCH(QString, counter);
+        const bool skipped = !writable && counter == QLatin1String("000042");
+        if (atReset)
+            open();
+        // What the withdrawal of AB017000042 leaves when cut short after deleting its row: the
+        // counter still names its serial, its photograph waits in its work file.
+        QVERIFY(SettingsStore::set("PASSPUCC", counter));
+        QVERIFY(QDir().mkpath(ProgramFolder::picturePath()));
+        {
+            QFile photo(PhotoFiles::path(QStringLiteral("P42.qzp")));
+            QVERIFY(photo.open(QIODevice::WriteOnly));
+            photo.write("jpeg");
+        }
+        const QString work = PhotoFiles::setAside(QStringLiteral("AB017000042"), QStringLiteral("P42.qzp"));
+        QVERIFY(QFileInfo::exists(work));
+        const auto settingsBytes = [this] {
+            QFile f(env->settingsFile());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = settingsBytes();
+        // The database's shared-memory file is made at its first read, before the limit.
+        sqlExec("select count(*) from tbl_Details");
+        if (skipped)
+            script->answerOk();
+        {
+            std::optional<SizeLimit> limit;
+            if (!writable)
+                limit.emplace(before.size() / 2);
+            if (atReset)
+                control<QPushButton>(w, "cmdReset")->click();
+            else
+                open();
+        }
+        QVERIFY(!QFileInfo::exists(work));
+        if (!skipped) {
+            QVERIFY2(script->shown().isEmpty(), qPrintable(shown().join(u'\n')));
+            QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
+            QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
+        } else {
+            QCOMPARE(script->shown().size(), 1);
+            QCOMPARE(script->last().title, QStringLiteral("Info"));
+            QCOMPARE(script->last().icon, Dialogs::Icon::Exclamation);
+            const QString told = script->last().text;
+            QVERIFY2(told.startsWith("The test AB017000042 is withdrawn, but its number is skipped: it will not be given "
+                                     "again, and its certificate form is not used.\nIt could not be given back to the "
+                                     "counter PASSPUCC:\n")
+                         && told.contains("could not be written (File too large)"),
+                     qPrintable(told));
+            QCOMPARE(settingsBytes(), before);
+            QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000043"));
+        }
+        // Told once: the next Reset has nothing to say.
+        script->clear();
+        control<QPushButton>(w, "cmdReset")->click();
+        QVERIFY2(script->shown().isEmpty(), qPrintable(shown().join(u'\n')));
+        QCOMPARE(box(w, 0)->text(), skipped ? QStringLiteral("AB017000043") : QStringLiteral("AB017000042"));
     }
 
     // The stored tests cannot be read at Reset (here: their table renamed away): the window is

@@ -1937,9 +1937,14 @@ private slots:
         // Saved under that number; its counter cannot be written, and the save says so.
         script().answerOk();
         w->cmdSave->click();
-        QVERIFY2(script().last().text.contains("The test is saved, but its number was not written to the counter "
-                                               + QString(passBehind ? "PASSPUCC" : "FAILPUCC") + ":\n"),
-                 qPrintable(script().last().text));
+        // Told as saved, never as "nothing was stored": an operator reading that tests the vehicle again.
+        const QString told = script().last().text;
+        QVERIFY2(told.startsWith(QStringLiteral("The test %1 is saved. Only its number could not be written to the counter %2:\n")
+                                     .arg(number, passBehind ? "PASSPUCC" : "FAILPUCC")),
+                 qPrintable(told));
+        QVERIFY2(told.contains(QLatin1String("could not be written (File too large).")), qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("nothing was stored"), Qt::CaseInsensitive), qPrintable(told));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Exclamation);
         QCOMPARE(rowCount(), 2);
         const QStringList row = storedRow(number);
         QCOMPARE(row.value(0), number);

@@ -1,4 +1,5 @@
 #include "dialog_script.h"
+#include "failing_write.h"
 #include "size_limit.h"
 #include "test_env.h"
 
@@ -8,6 +9,7 @@
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/video_capture.h"
+#include "platform/whole_file.h"
 #include "inspection/numbering.h"
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
@@ -22,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <cerrno>
 #include <optional>
 #include <unistd.h>
 
@@ -439,12 +442,8 @@ private slots:
         const RecordStore::SaveResult r = save(number(true, 42), "PASS");
         limit.reset();
         RecordStore::setStepHook({});
-        QVERIFY(r.afterCommit);
-        QCOMPARE(r.afterCommit->number, int(ErrorNo::PathFileAccess));
-        QVERIFY(!SettingsStore::lastFailure().isEmpty());
-        QCOMPARE(r.afterCommit->description,
-                 QStringLiteral("The test is saved, but its number was not written to the counter PASSPUCC:\n")
-                     + SettingsStore::lastFailure());
+        QVERIFY(!r.afterCommit);
+        QVERIFY(!r.counterNotWritten.isEmpty());
         QCOMPARE(rowCount(), 1);
         QCOMPARE(bytesOf(env.settingsFile()), before);
         QCOMPARE(Numbering::passedNumber(Label, Station, SettingsStore::get("PASSPUCC")), number(true, 42));
@@ -473,6 +472,48 @@ private slots:
 
         QVERIFY(RecordStore::recover(Label, Station).passCounterAdvanced);
         QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
+    }
+
+    // A save whose counter cannot be written (the settings folder full, the file too large) is
+    // told as saved: the test's number, "saved", the counter and the reason alone, never "nothing
+    // was stored" (which is the counter's, not the test's). The settings file keeps every byte.
+    void savedWhileItsCounterCannotBeWritten_data()
+    {
+        FailingWrite::addRows();
+    }
+    void savedWhileItsCounterCannotBeWritten()
+    {
+        QFETCH(FailingWrite::Way, way);
+        FAILING_WRITE_RERUN(way, 4096);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        growSettingsFile();
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
+        // Larger than the page a full disk leaves.
+        QVERIFY(SettingsStore::save("Tovix", "Window", "Notes", QString(6000, u'x')));
+        const QByteArray before = bytesOf(env.settingsFile());
+        std::optional<FailingWrite::During> failing;
+        RecordStore::setStepHook([&failing, way](Step s) {
+            if (s == Step::PhotoInPlace)
+                failing.emplace(way, SettingsLimit);
+        });
+        const RecordStore::SaveResult r = save(number(true, 42), "PASS");
+        failing.reset();
+        RecordStore::setStepHook({});
+        QVERIFY(!r.afterCommit);
+        const QString settings = env.settingsFile();
+        const QString reason = FailingWrite::onDisk(way) ? WriteFailure::diskFullLead(QFileInfo(settings).absolutePath())
+                                                         : WriteFailure::reason(settings, EFBIG);
+        QCOMPARE(r.counterNotWritten,
+                 QStringLiteral("The test %1 is saved. Only its number could not be written to the counter PASSPUCC:\n"
+                                "%2.\nThe next number goes on after the stored tests all the same, and the counter "
+                                "catches up once it can be written.")
+                     .arg(number(true, 42), reason));
+        QVERIFY(!r.counterNotWritten.contains(QLatin1String("nothing was stored"), Qt::CaseInsensitive));
+        QCOMPARE(rowCount(), 1);
+        QVERIFY(RecordStore::certificateStored(number(true, 42)));
+        QCOMPARE(bytesOf(settings), before);
     }
 
     // Counters behind their stored tests that cannot be written: the catch-up of one never costs
