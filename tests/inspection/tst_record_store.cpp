@@ -647,7 +647,8 @@ private slots:
         });
         const RecordStore::SaveResult saved = save(pucc, passed ? "PASS" : "FAIL");
         RecordStore::setStepHook({});
-        QCOMPARE(bool(saved.afterCommit), !counterWrittenAtSave);
+        QVERIFY(!saved.afterCommit);
+        QCOMPARE(saved.counterNotWritten.isEmpty(), counterWrittenAtSave);
         limit.reset();
         RecordStore::setStepHook([&limit](Step s) {
             if (s == Step::RowDeleted)
