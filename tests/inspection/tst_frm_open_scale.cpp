@@ -33,8 +33,9 @@ namespace {
 constexpr double BudgetMs = ScaleBudgetMs;
 // The lists' processor time against their two pages read plainly: 1.7 measured on a quiet machine,
 // up to 2.1 with two busy loops on every core (the load slows the lists' widget code more than the
-// plain read). The clock's times are held to 3.0 by make bench.
-constexpr double ListsRatio = 4.0;
+// plain read). Lists that read the whole table cost thousands of times as much: the bound leaves
+// room for any load. The clock's times are held to 3.0 by make bench.
+constexpr double ListsRatio = 10.0;
 
 template <typename F>
 double timed(const char* what, F&& f)

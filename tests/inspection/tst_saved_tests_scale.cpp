@@ -236,7 +236,9 @@ private slots:
         // The last entry read, and a number that no test has.
         const QString last = m.textAt(fetched - 1);
         int row = -1;
-        const double found = medianMs("other list's entry among 100,000 read", 101, [&] { row = m.revealValue(last); });
+        const SpeedLimit::Cost foundCost =
+            medianCost("other list's entry among 100,000 read", 101, [&] { row = m.revealValue(last); });
+        const double found = foundCost.wallMs;
         QCOMPARE(foldNoCase(m.textAt(row)), foldNoCase(last));
         QVERIFY(row <= fetched - 1);
         QCOMPARE(m.rowCount(), fetched); // nothing re-read
@@ -246,9 +248,11 @@ private slots:
         QCOMPARE(row, -1);
         QCOMPARE(m.rowCount(), fetched);
         TOVIX_BENCH_LIMIT(missing, BudgetMs);
-        // Found by its number: quicker than reading one page of the list.
-        const double page = medianMs("a page of the list", 21, [&] { m.setPrefix(QStringLiteral("w")); });
-        QVERIFY2(found < page, qPrintable(QStringLiteral("found in %1 ms, a page in %2 ms").arg(found).arg(page)));
+        // Found by its number: quicker than reading one page of the list (processor times: about
+        // 0.002 ms against 0.15 ms, quiet or busy).
+        const double page = medianCost("a page of the list", 21, [&] { m.setPrefix(QStringLiteral("w")); }).cpuMs;
+        QVERIFY2(foundCost.cpuMs < page,
+                 qPrintable(QStringLiteral("found in %1 ms, a page in %2 ms of processor time").arg(foundCost.cpuMs).arg(page)));
     }
 
     // The hot look-ups, each run many times on one connection.

@@ -286,9 +286,10 @@ private slots:
               Layouts[layout].name, labelCount(whole), oneWord, kilobyte,
               kind == u"word" ? "64 KB word" : "5,000 lines", all, all / oneWord, all / kilobyte);
         // Full labels draw more ink: about x5.4 on a quiet machine for the West Bengal family, x6.6
-        // seen with every core busy. The fault this guards cost thousands of times as much.
-        QVERIFY2(all < 10 * oneWord, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(all).arg(oneWord)));
-        QVERIFY2(all < 2 * kilobyte, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(all).arg(kilobyte)));
+        // seen with every core busy; against the first kilobyte x0.8 to x1.3, quiet or busy. The
+        // fault this guards cost thousands of times as much: the bounds leave room for any load.
+        QVERIFY2(all < 30 * oneWord, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(all).arg(oneWord)));
+        QVERIFY2(all < 5 * kilobyte, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(all).arg(kilobyte)));
     }
 
     void printsWhatEveryLineWouldPrint_data()

@@ -19,9 +19,9 @@
 
 namespace {
 
-// Sixteen times the file may take at most this many times as long to read (see
+// How much more than a plain pass over a file the read of it may grow with the file (see
 // readTimeGrowsWithTheFile).
-constexpr double GrowthBound = 64;
+constexpr double GrowthBound = 10;
 
 QByteArray fileBytes(const QString& path)
 {
@@ -451,13 +451,17 @@ private slots:
         }
     }
 
-    // Reading takes time in proportion to the file: a file sixteen times as long (more keys in a
-    // section, or more sections) takes about sixteen times as long to read a key from, never the
-    // square of it (256 times). The figures are the processor time of this thread, best of five
-    // reads of each file taken in turn: the clock's times of reads of a few milliseconds swung
-    // from 4 to 29 times for four times the file with every core busy. The bound lies between a
-    // linear read (18 to 26 times measured, quiet or with two busy loops on every core) and one
-    // comparing every entry with every other, as an earlier reader did (190 to 225 times).
+    // Reading takes time in proportion to the file: a file 32 times as long (more keys in a
+    // section, or more sections) takes about 32 times as long to read a key from, never the square
+    // of it. Its growth is held against that of a plain linear pass over the same two files (each
+    // line split at "=" into a hash), each figure the processor time of this thread, best of seven
+    // taken in turn: with every core busy the clock's times of reads of a few milliseconds swung
+    // from 4 to 29 times for four times the file, and even the processor time of the large file
+    // grew up to three times what it was quiet (its lines no longer stay in the caches), but that
+    // of the plain pass over it grows alike. A linear reader grows about as the plain pass does
+    // (1.2 to 2 times as much quiet, 0.4 to 3.3 with two busy loops on every core and four copies
+    // of this test at once); one comparing every entry with every other, as an earlier reader did,
+    // grew 28 to 40 times as much (and 1,000 times over for the file).
     void readTimeGrowsWithTheFile_data()
     {
         QTest::addColumn<bool>("sections"); // many sections, else many keys in one
@@ -484,19 +488,38 @@ private slots:
             SettingsStore::setFilePath({});
             return cost;
         };
-        constexpr int Count = 2000, Factor = 16;
+        qsizetype plainEntries = 0;
+        const auto plainPass = [&plainEntries](const QString& path) {
+            return SpeedLimit::measure([&] {
+                QHash<QByteArray, QByteArray> entries;
+                for (const QByteArray& line : fileBytes(path).split('\n')) {
+                    const qsizetype eq = line.indexOf('=');
+                    entries.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+                }
+                plainEntries += entries.size();
+            });
+        };
+        constexpr int Count = 2000, Factor = 32;
         const QString small = fileOf(Count), large = fileOf(Factor * Count);
-        SpeedLimit::Cost floor, grown;
-        for (int run = 0; run < 5; ++run) {
-            floor.keepBest(read(small));
-            grown.keepBest(read(large));
+        SpeedLimit::Cost smallRead, largeRead, smallPass, largePass;
+        for (int run = 0; run < 7; ++run) {
+            smallPass.keepBest(plainPass(small));
+            smallRead.keepBest(read(small));
+            largePass.keepBest(plainPass(large));
+            largeRead.keepBest(read(large));
         }
-        QVERIFY(readRight);
-        const double ratio = grown.cpuMs / floor.cpuMs;
-        qInfo("%d entries: %.2f ms, %d: %.2f ms of processor time (%.1f times; clock %.1f times)", Count, floor.cpuMs,
-              Factor * Count, grown.cpuMs, ratio, grown.wallMs / floor.wallMs);
-        QVERIFY2(ratio < GrowthBound,
-                 qPrintable(QStringLiteral("%1 times the file took %2 times as long").arg(Factor).arg(ratio)));
+        QVERIFY(readRight && plainEntries > 0);
+        const double readGrowth = largeRead.cpuMs / smallRead.cpuMs, passGrowth = largePass.cpuMs / smallPass.cpuMs;
+        const double growth = readGrowth / passGrowth;
+        qInfo("%d entries: %.2f ms, %d: %.2f ms of processor time (%.1f times); a plain pass over them %.1f times: "
+              "%.2f times as much",
+              Count, smallRead.cpuMs, Factor * Count, largeRead.cpuMs, readGrowth, passGrowth, growth);
+        QVERIFY2(growth < GrowthBound,
+                 qPrintable(QStringLiteral("%1 times the file took %2 times as long to read, %3 times as much as a "
+                                           "plain pass over it grew")
+                                .arg(Factor)
+                                .arg(readGrowth)
+                                .arg(growth)));
     }
 
     // A save of values the file already holds writes nothing, however the file is laid out by
