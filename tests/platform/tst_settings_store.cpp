@@ -1,4 +1,5 @@
 #include "platform/settings_store.h"
+#include "platform/whole_file.h"
 #include "size_limit.h"
 #include "small_disk.h"
 #include "test_env.h"
@@ -541,6 +542,29 @@ private slots:
         QCOMPARE(QDir(dir.filePath("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"centre.ini"});
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QSettings(target, QSettings::IniFormat).value("Non-Delhi/PASSPUCC").toString(), QStringLiteral("000041"));
+    }
+
+    // A clean-up that runs while a save's work file is flushed but not yet renamed into place
+    // (here: from within the save, just before the rename) finds it held and leaves it: the save
+    // succeeds.
+    void aWorkFileBeingPutInPlaceIsNeverRemoved()
+    {
+        TestEnv env;
+        env.setSettings({{"STATE", "12"}});
+        const QString folder = QFileInfo(env.settingsFile()).absolutePath();
+        QStringList held;
+        WholeFile::setBeforeRenameHook([&](const QString& work) {
+            WholeFile::removeLeftovers(folder, [](const QString&) { return true; });
+            if (QFile::exists(work))
+                held << QFileInfo(work).fileName();
+        });
+        const auto unhook = qScopeGuard([] { WholeFile::setBeforeRenameHook({}); });
+
+        QVERIFY2(SettingsStore::set("PASSPUCC", "000041"), qPrintable(SettingsStore::lastFailure()));
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Tovix.ini"});
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
+        QCOMPARE(SettingsStore::get("STATE"), QStringLiteral("12"));
     }
 
     // Two settings folders whose files link one file: two copies of the program saving at the

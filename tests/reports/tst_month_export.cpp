@@ -20,9 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <optional>
+#include <utility>
 
 using namespace SavedTests;
 
@@ -421,6 +423,49 @@ private slots:
         expected.sort();
         QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name), expected);
         QVERIFY(running.commit());
+    }
+
+    // Another export into the folder tidies it while this export's work file is flushed but not
+    // yet renamed into place (here: run from within this export, just before the rename): the
+    // work file is held, and both exports put their files in place.
+    void aWorkFileBeingPutInPlaceIsNeverRemoved_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QDate>("otherMonth");
+        QTest::newRow("another month's export") << "017-G-01042015-30042015.txt" << QDate(2015, 4, 1);
+        QTest::newRow("an export of the same file") << "017-G-01032015-31032015.txt" << QDate(2015, 3, 1);
+    }
+    void aWorkFileBeingPutInPlaceIsNeverRemoved()
+    {
+        QFETCH(QString, other);
+        QFETCH(QDate, otherMonth);
+        addFixtureMonth();
+        const QString file = out + "/017-G-01032015-31032015.txt";
+        QStringList held;
+        bool inside = false;
+        WholeFile::setBeforeRenameHook([&](const QString& work) {
+            if (std::exchange(inside, true))
+                return; // the other export's own rename
+            MonthExport::writeFile(out + u'/' + other, otherMonth, MonthExport::lastDay(otherMonth), "017", "3 Months");
+            if (QFile::exists(work))
+                held << QFileInfo(work).fileName();
+        });
+        const auto unhook = qScopeGuard([] { WholeFile::setBeforeRenameHook({}); });
+
+        DialogScript script;
+        script.answerFile(file).answerOk();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.last().text, QStringLiteral("The Export Operation is Successful done."));
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(readAll(file), ExpectedMarch);
+        QStringList expected{QFileInfo(file).fileName(), other};
+        expected.removeDuplicates();
+        expected.sort();
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name), expected);
+        if (other != QFileInfo(file).fileName()) {
+            const QByteArray april = readAll(out + u'/' + other);
+            QVERIFY2(april.startsWith("017;AB017000045;") && april.count("\r\n") == 1, april.constData());
+        }
     }
 
     // The dialog asks before replacing the name it gives back; a name completed here with the
