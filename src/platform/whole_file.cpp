@@ -15,6 +15,9 @@
 
 namespace {
 
+// Ends every work file's name: a suffix of the program's own, which a person does not give a file.
+const QLatin1String WorkSuffix(".tovix-part");
+
 std::function<void(const QString&)> g_beforeRenameHook;
 
 QByteArray encoded(const QString& path)
@@ -80,8 +83,8 @@ bool WholeFile::open()
     const QFileInfo fi(m_target);
     int lastError = EEXIST;
     for (int tries = 0; tries < 20; ++tries) {
-        const QString work = fi.absolutePath() + u'/' + fi.fileName() + u'.'
-                             + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
+        const QString work = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.'
+                             + QString::number(QRandomGenerator::global()->generate(), 36) + WorkSuffix;
         const QByteArray path = encoded(work);
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode);
         if (fd < 0) {
@@ -208,9 +211,10 @@ bool WholeFile::writeAll(const QString& path, const QByteArray& bytes, mode_t mo
 
 void WholeFile::removeLeftovers(const QString& folder, const std::function<bool(const QString& name)>& forName)
 {
-    static const QRegularExpression workName(QStringLiteral("^(.+)\\.[0-9a-z]{1,7}\\.part$"));
+    static const QRegularExpression workName(QStringLiteral("^\\.(.+)\\.[0-9a-z]{1,7}%1$")
+                                                 .arg(QRegularExpression::escape(QString(WorkSuffix))));
     const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    const QStringList names = dir.entryList({QStringLiteral("*") + WorkSuffix}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& name : names) {
         const QRegularExpressionMatch m = workName.match(name);
         if (!m.hasMatch() || !forName(m.captured(1)))

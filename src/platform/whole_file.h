@@ -8,7 +8,8 @@
 #include <sys/types.h>
 
 // A file written whole or not at all. The bytes go to a new work file beside the name
-// ("<name>.<random>.part", made exclusively, never a file that was there); every write is
+// (".<name>.<random>.tovix-part": hidden, and ending in the program's own suffix, so it is never a
+// name a person gives a file; made exclusively, never a file that was there); every write is
 // checked, the work file is flushed to the disk and renamed over the name (and the folder
 // flushed). Until commit() succeeds the name keeps its earlier file byte for byte, or stays absent;
 // a write that fails, or an object dropped before commit(), removes its work file, so a failure
@@ -55,8 +56,9 @@ public:
     static bool writeAll(const QString& path, const QByteArray& bytes, mode_t mode = 0644, int* error = nullptr);
 
     // Removes from folder the work files of writers that ended part way: ordinary files named
-    // "<name>.<random>.part" (random as open() makes it) whose <name> forName accepts and that no
-    // running writer holds. Nothing else is touched (no link, no other name, no file in use).
+    // ".<name>.<random>.tovix-part" (random as open() makes it) whose <name> forName accepts and
+    // that no running writer holds. Nothing else is touched: no link, no file in use, no file of
+    // any other name (a person's "<name>.old.part" or "<name>.bak" stays, byte for byte).
     static void removeLeftovers(const QString& folder, const std::function<bool(const QString& name)>& forName);
 
     // Tests: called by commit() with the work file's path once it is flushed, just before it is
