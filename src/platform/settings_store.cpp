@@ -201,8 +201,9 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
     const QFileInfo target(WholeFile::targetOf(path));
     const QString folder = target.absolutePath();
     const FolderLock lock(folder);
-    // Work files of a writer that was stopped part way (every writer holds the lock while its
-    // work file exists, so none of these is being written).
+    // Work files of a writer that was stopped part way, ".<name>.<random>.tovix-part" (every
+    // writer holds the lock while its work file exists, so none of these is being written); a
+    // person's files of any other name beside it stay.
     const QString name = target.fileName();
     WholeFile::removeLeftovers(folder, [&name](const QString& of) { return of == name; });
 

@@ -15,6 +15,11 @@
 
 namespace {
 
+// Ends every work file's name: a suffix of the program's own, which a person does not give a file.
+const QLatin1String WorkSuffix(".tovix-part");
+
+std::function<void(const QString&)> g_beforeRenameHook;
+
 QByteArray encoded(const QString& path)
 {
     return QFile::encodeName(path);
@@ -44,6 +49,14 @@ void syncFolder(const QString& folder)
     ::close(fd);
 }
 
+// The descriptor's file is the one still under path (not removed, nor replaced, meanwhile).
+bool stillNamed(int fd, const QByteArray& path)
+{
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev
+        && named.st_ino == held.st_ino;
+}
+
 } // namespace
 
 WholeFile::WholeFile(const QString& path, mode_t mode)
@@ -68,29 +81,45 @@ bool WholeFile::open()
     if (m_fd >= 0)
         return !failed();
     const QFileInfo fi(m_target);
+    int lastError = EEXIST;
     for (int tries = 0; tries < 20; ++tries) {
-        const QString work = fi.absolutePath() + u'/' + fi.fileName() + u'.'
-                             + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
-        const int fd = ::open(encoded(work).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode);
-        if (fd >= 0) {
-            m_fd = fd;
-            m_work = work;
-            // Held until the descriptor is closed: the file is being written (a new file: never
-            // held by anyone else).
-            ::flock(fd, LOCK_EX | LOCK_NB);
-            // A file replaced keeps its permissions; a new one has the mode asked for, as far as
-            // the umask lets it.
-            struct stat st {};
-            if (::stat(encoded(m_target).constData(), &st) == 0 && S_ISREG(st.st_mode))
-                ::fchmod(fd, st.st_mode & 07777);
-            return true;
+        const QString work = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.'
+                             + QString::number(QRandomGenerator::global()->generate(), 36) + WorkSuffix;
+        const QByteArray path = encoded(work);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode);
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                fail(errno);
+                return false;
+            }
+            continue;
         }
-        if (errno != EEXIST) {
-            fail(errno);
+        // Held until the file is renamed into place or removed: a clean-up leaves it alone. A
+        // clean-up that took the new file's lock first is removing it: another name is tried.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            lastError = errno;
+            ::unlink(path.constData());
+            ::close(fd);
+            if (lastError == EWOULDBLOCK)
+                continue;
+            fail(lastError);
             return false;
         }
+        if (!stillNamed(fd, path)) {
+            ::close(fd);
+            lastError = ENOENT;
+            continue;
+        }
+        m_fd = fd;
+        m_work = work;
+        // A file replaced keeps its permissions; a new one has the mode asked for, as far as
+        // the umask lets it.
+        struct stat st {};
+        if (::stat(encoded(m_target).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::fchmod(fd, st.st_mode & 07777);
+        return true;
     }
-    fail(EEXIST);
+    fail(lastError);
     return false;
 }
 
@@ -131,11 +160,10 @@ bool WholeFile::commit()
         open();
     if (!failed() && ::fsync(m_fd) != 0)
         fail(errno);
-    if (m_fd >= 0) {
-        if (::close(m_fd) != 0)
-            fail(errno);
-        m_fd = -1;
-    }
+    if (!failed() && g_beforeRenameHook)
+        g_beforeRenameHook(m_work);
+    // Renamed while the descriptor still holds the lock: until the file is in place no clean-up
+    // takes it for a killed writer's.
     if (!failed() && ::rename(encoded(m_work).constData(), encoded(m_target).constData()) != 0)
         fail(errno);
     if (failed()) {
@@ -143,19 +171,24 @@ bool WholeFile::commit()
         return false;
     }
     m_done = true;
+    // The bytes are on the disk already (fsync) and the file is in place: a close that reports
+    // an error changes neither.
+    ::close(m_fd);
+    m_fd = -1;
     syncFolder(QFileInfo(m_target).absolutePath());
     return true;
 }
 
 void WholeFile::cancel()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    // Removed while still locked, then closed.
     if (!m_done && !m_work.isEmpty()) {
         ::unlink(encoded(m_work).constData());
         m_work.clear();
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
     if (!m_done)
         fail(ECANCELED);
@@ -178,9 +211,10 @@ bool WholeFile::writeAll(const QString& path, const QByteArray& bytes, mode_t mo
 
 void WholeFile::removeLeftovers(const QString& folder, const std::function<bool(const QString& name)>& forName)
 {
-    static const QRegularExpression workName(QStringLiteral("^(.+)\\.[0-9a-z]{1,7}\\.part$"));
+    static const QRegularExpression workName(QStringLiteral("^\\.(.+)\\.[0-9a-z]{1,7}%1$")
+                                                 .arg(QRegularExpression::escape(QString(WorkSuffix))));
     const QDir dir(folder);
-    const QStringList names = dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    const QStringList names = dir.entryList({QStringLiteral("*") + WorkSuffix}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QString& name : names) {
         const QRegularExpressionMatch m = workName.match(name);
         if (!m.hasMatch() || !forName(m.captured(1)))
@@ -189,13 +223,18 @@ void WholeFile::removeLeftovers(const QString& folder, const std::function<bool(
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        // An ordinary file, still under that name, that no writer holds.
-        struct stat held {}, named {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        // An ordinary file that no writer holds, still under that name once the lock is taken (a
+        // writer renames its file into place before it lets the lock go).
+        struct stat held {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path))
             ::unlink(path.constData());
         ::close(fd);
     }
+}
+
+void WholeFile::setBeforeRenameHook(std::function<void(const QString& workPath)> hook)
+{
+    g_beforeRenameHook = std::move(hook);
 }
 
 namespace WriteFailure {

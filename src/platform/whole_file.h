@@ -8,20 +8,22 @@
 #include <sys/types.h>
 
 // A file written whole or not at all. The bytes go to a new work file beside the name
-// ("<name>.<random>.part", made exclusively, never a file that was there); every write is checked,
-// the work file is flushed to the disk and closed, and only then renamed over the name (and the
-// folder flushed). Until commit() succeeds the name keeps its earlier file byte for byte, or stays
-// absent; a write that fails, or an object dropped before commit(), removes its work file, so a
-// failure leaves nothing behind. A full disk, a file-size limit and an I/O error all show as a
-// failed write(), commit() or open(); error() is the system's error number of the first failure.
+// (".<name>.<random>.tovix-part": hidden, and ending in the program's own suffix, so it is never a
+// name a person gives a file; made exclusively, never a file that was there); every write is
+// checked, the work file is flushed to the disk and renamed over the name (and the folder
+// flushed). Until commit() succeeds the name keeps its earlier file byte for byte, or stays absent;
+// a write that fails, or an object dropped before commit(), removes its work file, so a failure
+// leaves nothing behind. A full disk, a file-size limit and an I/O error all show as a failed
+// write(), commit() or open(); error() is the system's error number of the first failure.
 //
 // The name itself is replaced, not written through: a symbolic link is followed to the file it
 // names, and that file is replaced in its own folder. Callers that must not replace a device, a
 // pipe or a socket refuse those before they come here.
 //
-// A writer holds a lock (flock) on its work file until the file is renamed or removed, so a work
-// file left by a writer that was killed (or by the power going) can be told from one being
-// written: removeLeftovers() removes only the first kind.
+// A writer holds a lock (flock) on its work file from the moment it is made until it is renamed
+// into place or removed, so a work file left by a writer that was killed (or by the power going)
+// can be told from one being written: removeLeftovers() removes only the first kind. A work file
+// that cannot be locked is not used.
 class WholeFile
 {
 public:
@@ -35,8 +37,8 @@ public:
     // Appends bytes; false once any write has failed (the first failure is kept).
     bool write(const QByteArray& bytes);
     bool write(const char* data, qint64 size);
-    // Flushes, closes and renames the work file over the name; false when any step failed (the
-    // work file is then removed and the name keeps what it had).
+    // Flushes the work file and renames it over the name, still locked, then closes it; false when
+    // any step failed (the work file is then removed and the name keeps what it had).
     bool commit();
     // Gives up: the work file is removed.
     void cancel();
@@ -54,9 +56,14 @@ public:
     static bool writeAll(const QString& path, const QByteArray& bytes, mode_t mode = 0644, int* error = nullptr);
 
     // Removes from folder the work files of writers that ended part way: ordinary files named
-    // "<name>.<random>.part" (random as open() makes it) whose <name> forName accepts and that no
-    // running writer holds. Nothing else is touched (no link, no other name, no file in use).
+    // ".<name>.<random>.tovix-part" (random as open() makes it) whose <name> forName accepts and
+    // that no running writer holds. Nothing else is touched: no link, no file in use, no file of
+    // any other name (a person's "<name>.old.part" or "<name>.bak" stays, byte for byte).
     static void removeLeftovers(const QString& folder, const std::function<bool(const QString& name)>& forName);
+
+    // Tests: called by commit() with the work file's path once it is flushed, just before it is
+    // renamed into place (empty: none).
+    static void setBeforeRenameHook(std::function<void(const QString& workPath)> hook);
 
 private:
     void fail(int error);

@@ -298,8 +298,8 @@ bool writeFile(const QString& path, const QDate& first, const QDate& last, const
     // Every write is checked, the flush to the disk and the rename too: a full disk or a size
     // limit met at any point leaves the earlier file of the name as it was and no work file.
     WholeFile file(path);
-    // Work files an export that was killed left in that folder: of this name, or of the name the
-    // export proposes.
+    // Work files an export that was killed left in that folder (".<name>.<random>.tovix-part"):
+    // of this name, or of a name the export proposes; a person's files of other names stay.
     const QFileInfo target(file.target());
     WholeFile::removeLeftovers(target.absolutePath(), [&target](const QString& name) {
         static const QRegularExpression proposed(QStringLiteral("-G-\\d{8}-\\d{8}\\.txt$"));

@@ -33,8 +33,9 @@ class QWidget;
 // The file is written under a work name beside the chosen one (WholeFile) and put in its place only
 // when every line is written and flushed to the disk: a failure (a full disk, a file-size limit, an
 // I/O error) or a Cancel leaves no work file, and an existing file of the name as it was. A work
-// file left by an export that was killed (of the chosen name, or of a name the export proposes) is
-// removed by the next export into that folder; one an export still writes stays.
+// file (".<name>.<random>.tovix-part") left by an export that was killed (of the chosen name, or
+// of a name the export proposes) is removed by the next export into that folder; one an export
+// still writes stays, and so does every file of another name (a person's "<name>.old.part").
 namespace MonthExport {
 
 // The chosen day's month: its first and its last day.

@@ -1,4 +1,5 @@
 #include "platform/settings_store.h"
+#include "platform/whole_file.h"
 #include "size_limit.h"
 #include "small_disk.h"
 #include "speed_limit.h"
@@ -565,7 +566,7 @@ private slots:
         const QString target = dir.filePath("shared/centre.ini");
         writeFile(target, "[Non-Delhi]\nSTATE=12\n");
         QVERIFY(QFile::link("../shared/centre.ini", link));
-        const QString leftOver = dir.filePath("shared/centre.ini.k1x9z.part");
+        const QString leftOver = dir.filePath("shared/.centre.ini.k1x9z.tovix-part");
         writeFile(leftOver, "[Non-Delhi]\nSTATE=12\n[Security]\nADMINPASSWORD=hash\n");
         SettingsStore::setFilePath(link);
         const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
@@ -575,6 +576,76 @@ private slots:
         QCOMPARE(QDir(dir.filePath("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"centre.ini"});
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QSettings(target, QSettings::IniFormat).value("Non-Delhi/PASSPUCC").toString(), QStringLiteral("000041"));
+    }
+
+    // A person's files beside the settings file (or beside the file a link leads to, where it is
+    // written) are theirs whatever they are named, also those that look like an earlier work
+    // file: saves keep every one byte for byte, while a killed writer's work file there goes.
+    void aPersonsFilesBesideTheFileAreKept_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("beside the file") << false;
+        QTest::newRow("beside a linked file's target") << true;
+    }
+    void aPersonsFilesBesideTheFileAreKept()
+    {
+        QFETCH(bool, linked);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("settings")) && QDir().mkpath(dir.filePath("shared")));
+        const QString path = dir.filePath("settings/Tovix.ini");
+        const QString written = linked ? dir.filePath("shared/centre.ini") : path;
+        writeFile(written, "[Non-Delhi]\nSTATE=12\n");
+        if (linked)
+            QVERIFY(QFile::link("../shared/centre.ini", path));
+        const QString folder = QFileInfo(written).absolutePath();
+        const QString name = QFileInfo(written).fileName();
+        QStringList theirs;
+        for (const char* suffix : {".notes.part", ".old.part", ".backup.part", ".k1x9z.part", ".bak", "~"})
+            theirs << name + QLatin1String(suffix);
+        theirs << "." + name + ".swp" << "." + name + ".k1x9z.part" << "." + name + ".K1X9Z.tovix-part"
+               << "." + name + ".k1x9z.tovix-part.old" << name + ".k1x9z.tovix-part";
+        const auto bytesOf = [](const QString& file) { return QByteArray("their own " + file.toUtf8() + '\n'); };
+        for (const QString& file : theirs)
+            writeFile(folder + u'/' + file, bytesOf(file));
+        const QString killed = folder + "/." + name + ".k1x9z.tovix-part";
+        writeFile(killed, "[Non-Delhi]\nSTATE=3\n");
+        SettingsStore::setFilePath(path);
+        const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
+
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
+        QVERIFY(SettingsStore::setAll({{"FAILPUCC", "000007"}, {"STATE", "13"}}));
+        for (const QString& file : theirs)
+            QCOMPARE(fileBytes(folder + u'/' + file), bytesOf(file));
+        QStringList expected = theirs + QStringList{name}; // the killed writer's work file is gone
+        expected.sort();
+        QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        present.sort();
+        QCOMPARE(present, expected);
+        QCOMPARE(SettingsStore::get("STATE"), QStringLiteral("13"));
+    }
+
+    // A clean-up that runs while a save's work file is flushed but not yet renamed into place
+    // (here: from within the save, just before the rename) finds it held and leaves it: the save
+    // succeeds.
+    void aWorkFileBeingPutInPlaceIsNeverRemoved()
+    {
+        TestEnv env;
+        env.setSettings({{"STATE", "12"}});
+        const QString folder = QFileInfo(env.settingsFile()).absolutePath();
+        QStringList held;
+        WholeFile::setBeforeRenameHook([&](const QString& work) {
+            WholeFile::removeLeftovers(folder, [](const QString&) { return true; });
+            if (QFile::exists(work))
+                held << QFileInfo(work).fileName();
+        });
+        const auto unhook = qScopeGuard([] { WholeFile::setBeforeRenameHook({}); });
+
+        QVERIFY2(SettingsStore::set("PASSPUCC", "000041"), qPrintable(SettingsStore::lastFailure()));
+        QCOMPARE(held.size(), 1);
+        QVERIFY2(held.first().startsWith(".Tovix.ini.") && held.first().endsWith(".tovix-part"), qPrintable(held.first()));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Tovix.ini"});
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
+        QCOMPARE(SettingsStore::get("STATE"), QStringLiteral("12"));
     }
 
     // Two settings folders whose files link one file: two copies of the program saving at the

@@ -20,9 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <optional>
+#include <utility>
 
 using namespace SavedTests;
 
@@ -396,17 +398,19 @@ private slots:
 
     // Work files left by exports that were killed (unlocked, of the chosen name or of a name the
     // export proposes) are removed by the next export into their folder; a work file an export
-    // still writes, and every other file, stays.
+    // still writes, and every other file (one named as work files were named before, too), stays.
     void workFilesOfKilledExportsAreRemoved()
     {
         addFixtureMonth();
         const QString file = out + "/march.txt";
-        const QStringList left{"march.txt.k3j2a.part", "017-G-01022015-28022015.txt.1z141z3.part"};
-        const QStringList others{"march.txt.part",           "march.txt.K3J2A.part", "march.txt.k3j2a.part.old",
-                                 "notes.txt.k3j2a.part",     "movie.mp4.part",       "017-G-01022015-28022015.txt"};
+        const QStringList left{".march.txt.k3j2a.tovix-part", ".017-G-01022015-28022015.txt.1z141z3.tovix-part"};
+        const QStringList others{"march.txt.k3j2a.part",        "017-G-01022015-28022015.txt.1z141z3.part",
+                                 "march.txt.k3j2a.tovix-part",  ".march.txt.K3J2A.tovix-part",
+                                 ".march.txt.k3j2a.tovix-part.old", ".notes.txt.k3j2a.tovix-part",
+                                 "movie.mp4.part",              "017-G-01022015-28022015.txt"};
         for (const QString& name : left + others)
             writeText(out + u'/' + name, "left\n");
-        QVERIFY(QFile::link(out + "/notes.txt.k3j2a.part", out + "/march.txt.zz.part"));
+        QVERIFY(QFile::link(out + "/.notes.txt.k3j2a.tovix-part", out + "/.march.txt.zz.tovix-part"));
         // An export of another month still being written.
         WholeFile running(out + "/017-G-01042015-30042015.txt");
         QVERIFY(running.open() && running.write(QByteArray("017;AB017000050;")));
@@ -417,10 +421,86 @@ private slots:
         MonthExport::ExportMonth(QDate(2015, 3, 10));
         QCOMPARE(script.last().text, QStringLiteral("The Export Operation is Successful done."));
         QCOMPARE(readAll(file), ExpectedMarch);
-        QStringList expected = others + QStringList{"march.txt", "march.txt.zz.part", runningWork};
+        QStringList expected = others + QStringList{"march.txt", ".march.txt.zz.tovix-part", runningWork};
         expected.sort();
         QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name), expected);
         QVERIFY(running.commit());
+    }
+
+    // A person's files beside the export, of its own name, of its month's proposed name or of
+    // another month's, are theirs whatever they are named: the export keeps each byte for byte.
+    void aPersonsFilesBesideTheExportAreKept_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("the proposed name") << "017-G-01032015-31032015.txt";
+        QTest::newRow("a name of the person's") << "march.txt";
+    }
+    void aPersonsFilesBesideTheExportAreKept()
+    {
+        QFETCH(QString, chosen);
+        addFixtureMonth();
+        QStringList theirs;
+        for (const QString& name : {chosen, QStringLiteral("017-G-01032015-31032015.txt"), QStringLiteral("017-G-01112026-30112026.txt")})
+            for (const char* suffix : {".old.part", ".bak.part", ".v2.part", ".k3j2a.part"})
+                theirs << name + QLatin1String(suffix);
+        theirs.removeDuplicates();
+        const auto bytesOf = [](const QString& file) { return QByteArray("their own " + file.toUtf8() + '\n'); };
+        for (const QString& file : theirs)
+            writeText(out + u'/' + file, bytesOf(file));
+
+        DialogScript script;
+        script.answerFile(out + u'/' + chosen).answerOk();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.last().text, QStringLiteral("The Export Operation is Successful done."));
+        QCOMPARE(readAll(out + u'/' + chosen), ExpectedMarch);
+        QStringList expected = theirs + QStringList{chosen};
+        expected.sort();
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name), expected);
+        for (const QString& file : theirs)
+            QCOMPARE(readAll(out + u'/' + file), bytesOf(file));
+    }
+
+    // Another export into the folder tidies it while this export's work file is flushed but not
+    // yet renamed into place (here: run from within this export, just before the rename): the
+    // work file is held, and both exports put their files in place.
+    void aWorkFileBeingPutInPlaceIsNeverRemoved_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QDate>("otherMonth");
+        QTest::newRow("another month's export") << "017-G-01042015-30042015.txt" << QDate(2015, 4, 1);
+        QTest::newRow("an export of the same file") << "017-G-01032015-31032015.txt" << QDate(2015, 3, 1);
+    }
+    void aWorkFileBeingPutInPlaceIsNeverRemoved()
+    {
+        QFETCH(QString, other);
+        QFETCH(QDate, otherMonth);
+        addFixtureMonth();
+        const QString file = out + "/017-G-01032015-31032015.txt";
+        QStringList held;
+        bool inside = false;
+        WholeFile::setBeforeRenameHook([&](const QString& work) {
+            if (std::exchange(inside, true))
+                return; // the other export's own rename
+            MonthExport::writeFile(out + u'/' + other, otherMonth, MonthExport::lastDay(otherMonth), "017", "3 Months");
+            if (QFile::exists(work))
+                held << QFileInfo(work).fileName();
+        });
+        const auto unhook = qScopeGuard([] { WholeFile::setBeforeRenameHook({}); });
+
+        DialogScript script;
+        script.answerFile(file).answerOk();
+        MonthExport::ExportMonth(QDate(2015, 3, 10));
+        QCOMPARE(script.last().text, QStringLiteral("The Export Operation is Successful done."));
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(readAll(file), ExpectedMarch);
+        QStringList expected{QFileInfo(file).fileName(), other};
+        expected.removeDuplicates();
+        expected.sort();
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name), expected);
+        if (other != QFileInfo(file).fileName()) {
+            const QByteArray april = readAll(out + u'/' + other);
+            QVERIFY2(april.startsWith("017;AB017000045;") && april.count("\r\n") == 1, april.constData());
+        }
     }
 
     // The dialog asks before replacing the name it gives back; a name completed here with the
