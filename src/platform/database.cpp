@@ -172,9 +172,72 @@ TovixError notOurs(const QString& path, const QString& why)
                           + why + QStringLiteral(")."));
 }
 
+// The system's answer whether this process may use path so (0: it may), asked without opening
+// it: closing a descriptor of the database's files outside the connection drops its locks.
+int accessError(const QString& path, int mode)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0)
+        return 0;
+    return errno;
+}
+
+const char* const Companions[] = {"-wal", "-shm"};
+
+// A failure SQLite gives for a file it may not write, or may not make, without saying which: the
+// database file (opened read-only), the -wal or -shm beside it, or the folder they are made in.
+// The system is asked about each in that order; unwritable stays empty when each may be written.
+// A file SQLite could not open at all is told with the system's reason for it.
+void settleAccess(SqlFailure& f)
+{
+    const bool denied = f.systemError == EACCES || f.systemError == EPERM || f.systemError == EROFS;
+    const bool openFailed = f.code == SQLITE_CANTOPEN && (denied || f.systemError == 0);
+    if (f.file.isEmpty() || !(f.code == SQLITE_READONLY || openFailed || (f.code == SQLITE_IOERR && denied)))
+        return;
+    const QString folder = QFileInfo(f.file).absolutePath();
+    const auto settle = [&f](const QString& path, int error) {
+        f.unwritable = path;
+        f.accessError = error;
+    };
+    if (f.extendedCode == SQLITE_READONLY_DIRECTORY) {
+        const int error = accessError(folder, W_OK | X_OK);
+        settle(folder, error != 0 ? error : EACCES);
+        return;
+    }
+    // A database that could not be opened (the driver keeps no handle to ask): the file itself.
+    if (f.code == SQLITE_CANTOPEN) {
+        if (const int error = accessError(f.file, R_OK)) {
+            f.systemError = error;
+            return;
+        }
+    }
+    if (const int error = accessError(f.file, W_OK))
+        return settle(f.file, error);
+    for (const char* suffix : Companions) {
+        const QString companion = f.file + QLatin1String(suffix);
+        if (QFileInfo::exists(companion))
+            if (const int error = accessError(companion, R_OK | W_OK))
+                return settle(companion, error);
+    }
+    if (const int error = accessError(folder, W_OK | X_OK))
+        return settle(folder, error);
+}
+
+// The first words for a failure whose file or folder cannot be written.
+QString unwritableLead(const SqlFailure& f)
+{
+    const QString path = QDir::toNativeSeparators(f.unwritable);
+    const QString why = QString::fromLocal8Bit(std::strerror(f.accessError));
+    if (f.folderUnwritable())
+        return QStringLiteral("The folder '%1' holding the database cannot be written (%2)").arg(path, why);
+    if (f.unwritable == f.file)
+        return QStringLiteral("The database '%1' is read-only").arg(path);
+    return QStringLiteral("'%1', which SQLite keeps beside the database, cannot be written (%2)").arg(path, why);
+}
+
 // The opening of the database at path failed on failure: SQLite's own answer that the file is
-// no database names it as not ours; a full disk and any other failure say what happened, and that
-// the file was neither opened nor changed.
+// no database names it as not ours; a full disk, a folder or file that cannot be written and any
+// other failure say what happened (with the system's reason where there is one), and that the
+// file was neither opened nor changed.
 TovixError notOpened(const QString& path, const SqlFailure& failure)
 {
     if (failure.notADatabase())
@@ -186,8 +249,14 @@ TovixError notOpened(const QString& path, const SqlFailure& failure)
                               + QStringLiteral("; the database '%1' was not opened and is unchanged. Free some space "
                                                "and start Tovix again.")
                                     .arg(file));
-    return TovixError(ErrorNo::DatabaseFailure, QStringLiteral("The database '%1' could not be opened (%2); it was left as it was.")
-                                                    .arg(file, failure.reason()));
+    if (!failure.unwritable.isEmpty())
+        return TovixError(ErrorNo::PathFileAccess,
+                          unwritableLead(failure)
+                              + QStringLiteral("; the database '%1' was not opened and is unchanged. Make %2 writable for "
+                                               "the user Tovix runs as, and start Tovix again.")
+                                    .arg(file, failure.folderUnwritable() ? QStringLiteral("the folder") : QStringLiteral("that file")));
+    return TovixError(failure.code == SQLITE_CANTOPEN ? ErrorNo::PathFileAccess : ErrorNo::DatabaseFailure,
+                      QStringLiteral("The database '%1' could not be opened (%2); it was left as it was.").arg(file, failure.reason()));
 }
 
 // Checks, reading only, that the open file is a Tovix database of a version this program knows;
@@ -248,9 +317,35 @@ bool SqlFailure::writeFailed() const
     return WriteFailure::isDiskFull(systemError) || systemError == EFBIG;
 }
 
+bool SqlFailure::inUse() const
+{
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+bool SqlFailure::folderUnwritable() const
+{
+    return !unwritable.isEmpty() && unwritable == QFileInfo(file).absolutePath();
+}
+
 QString SqlFailure::reason() const
 {
     return systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : sqliteText;
+}
+
+QString SqlFailure::toldFor(const QString& what) const
+{
+    const QString database = QDir::toNativeSeparators(file);
+    if (writeFailed())
+        return WriteFailure::text(file, systemError, what);
+    if (inUse())
+        return QStringLiteral("The database '%1' is in use by another program; nothing was %2. Close that program, or wait "
+                              "for it to finish, and try again.")
+            .arg(database, what);
+    if (!unwritable.isEmpty())
+        return unwritableLead(*this) + QStringLiteral("; nothing was %1. Make it writable for the user Tovix runs as, and try again.").arg(what);
+    if (code == SQLITE_CANTOPEN)
+        return QStringLiteral("The database '%1' could not be opened (%2); nothing was %3.").arg(database, reason(), what);
+    return {};
 }
 
 SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString& fallback)
@@ -268,15 +363,27 @@ SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString&
     }
     // The driver asks for SQLite's extended codes: the primary one is the low byte.
     failure.code = known ? code & 0xff : 0;
+    failure.extendedCode = known ? code : 0;
     if (failure.code == SQLITE_FULL)
         failure.systemError = ENOSPC;
     else if (handle && (failure.code == SQLITE_IOERR || failure.code == SQLITE_CANTOPEN))
         failure.systemError = sqlite3_system_errno(handle);
     failure.file = fileOf(db);
-    failure.sqliteText = e.databaseText().isEmpty() ? text : e.databaseText();
-    if (failure.writeFailed()) {
-        failure.number = ErrorNo::PathFileAccess;
-        failure.description = WriteFailure::text(failure.file, failure.systemError, QStringLiteral("stored"));
+    // SQLite's words, never the driver's ("... Unable to fetch row").
+    if (!e.databaseText().trimmed().isEmpty())
+        failure.sqliteText = e.databaseText().trimmed();
+    else if (known)
+        failure.sqliteText = QString::fromUtf8(sqlite3_errstr(code));
+    else
+        failure.sqliteText = failure.description;
+    settleAccess(failure);
+    const QString told = failure.toldFor(QStringLiteral("stored"));
+    if (!told.isEmpty()) {
+        failure.description = told;
+        failure.number = failure.inUse() ? ErrorNo::DatabaseFailure : ErrorNo::PathFileAccess;
+    } else if (!failure.file.isEmpty()) {
+        failure.description = QStringLiteral("The database '%1' could not be used (%2).")
+                                  .arg(QDir::toNativeSeparators(failure.file), failure.sqliteText);
     }
     return failure;
 }
@@ -458,15 +565,20 @@ void Database::open()
                                         "cannot take its place. To recover: ")
                                  .arg(QDir::toNativeSeparators(path))
                              + recoveryFromBackup(QStringLiteral("the latest backup")));
+    if (QFileInfo(path).isDir())
+        throw TovixError(ErrorNo::PathFileAccess,
+                         QStringLiteral("'%1' is a folder, not the database file; it was left as it was. Move it aside "
+                                        "and put the database file in its place, then start Tovix again.")
+                             .arg(QDir::toNativeSeparators(path)));
     const QString name = QString::fromLatin1(ConnectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
     // A file attached by URI can be read-only (a restore's source); the path itself is no URI.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open()) {
-        const QString text = db.lastError().text();
+        const TovixError told = notOpened(path, sqlFailure(db, db.lastError()));
         dropConnection(db, name);
-        throw TovixError(ErrorNo::DatabaseFailure, text.isEmpty() ? QStringLiteral("Cannot open ") + path : text);
+        throw told;
     }
     try {
         // Nothing is written before the file is known to be ours and of a version we know.

@@ -78,23 +78,36 @@ public:
 };
 
 // A statement or commit that SQLite failed, with what SQLite and the system said of it. Its
-// description is what the operator is told:
+// description is what the operator is told (toldFor("stored"), or SQLite's words):
 //  - a write that found the disk full (SQLITE_FULL, or an I/O error whose system error is a full
 //    disk or quota): WriteFailure's full-disk text for the disk holding the connection's file,
 //    "nothing was stored"; number PathFileAccess;
 //  - a write the system refused for a file too large (EFBIG, a file-size limit): WriteFailure::text
 //    of that file, the same;
-//  - anything else: SQLite's own text; number DatabaseFailure.
+//  - the database locked by another connection or process (SQLITE_BUSY, SQLITE_LOCKED): the file in
+//    use by another program, nothing stored; number DatabaseFailure;
+//  - a write into a database file that cannot be written: the file, read-only; the folder holding
+//    it when SQLite could not make or write its -wal/-shm there (SQLITE_READONLY_DIRECTORY, or an
+//    answer that leaves open which of them it was, settled by asking the system whether each can be
+//    written), with the system's reason; number PathFileAccess;
+//  - a file SQLite could not open (SQLITE_CANTOPEN): the file and the system's reason; the same;
+//  - anything else: the file and SQLite's own words for the failure; number DatabaseFailure.
 // A caller that wrote something other than a store (a backup, a restore) words a failed write again
-// from file and systemError; one that only read (the database's opening) from code and reason().
+// from toldFor, file and systemError; one that only read (the database's opening) from the fields.
 struct SqlFailure : TovixError
 {
     SqlFailure(int number, QString description) : TovixError(number, std::move(description)) {}
 
     int code = 0;        // SQLite's primary result code (SQLITE_FULL, SQLITE_IOERR, ...; 0: not known)
+    int extendedCode = 0; // SQLite's extended result code (SQLITE_READONLY_DIRECTORY, ...; 0: not known)
     int systemError = 0; // the errno behind an I/O failure (ENOSPC for SQLITE_FULL; 0: not known)
     QString file;        // the connection's database file
-    QString sqliteText;  // SQLite's own words ("disk I/O error")
+    QString sqliteText;  // SQLite's own words ("disk I/O error"), never the driver's
+    // The database file, or the folder holding it, or one of the files SQLite keeps beside it, that
+    // cannot be written when that is why the failure came (empty: not that), and the system's
+    // answer for it (EACCES, EROFS).
+    QString unwritable;
+    int accessError = 0;
 
     // SQLite's own answer that the file is no database (SQLITE_NOTADB): nothing else says so.
     bool notADatabase() const;
@@ -102,8 +115,15 @@ struct SqlFailure : TovixError
     bool damaged() const;
     // A write that failed for want of room (a full disk, a quota used up) or for a file too large.
     bool writeFailed() const;
+    // Another connection or process holds the database (SQLITE_BUSY, SQLITE_LOCKED).
+    bool inUse() const;
+    // The folder holding the database cannot be written (SQLite makes its -wal and -shm there).
+    bool folderUnwritable() const;
     // The system's reason when there is one, else SQLite's words.
     QString reason() const;
+    // What the operator is told of this failure in a write of which nothing was `what` ("stored",
+    // "restored"); empty for a failure told in SQLite's words alone.
+    QString toldFor(const QString& what) const;
 };
 
 // The failure e of the last statement on db (taken at once: the system error is the connection's

@@ -136,14 +136,19 @@ bool isTheFile(const QString& destination, const QString& file)
 // Called in the handler of a failed write of file (the backup the operator chose, the database a
 // restore writes into): a write that found the disk full or the file too large is told for file,
 // nothing having been `what`, as every writer tells it; so is a disk the failure's text or its
-// free space tells full; any other failure goes on as it came.
+// free space tells full; a database in use or that cannot be written is told in the database's
+// words for `what`; any other failure goes on as it came.
 [[noreturn]] void rethrowFailure(const TovixError& e, const QString& file, const QString& what)
 {
-    if (const auto* sql = dynamic_cast<const SqlFailure*>(&e); sql && sql->writeFailed()) {
-        const QString text = WriteFailure::text(file, sql->systemError, what);
-        if (WriteFailure::isDiskFull(sql->systemError))
-            throw DiskFull(text);
-        throw TovixError(ErrorNo::PathFileAccess, text);
+    if (const auto* sql = dynamic_cast<const SqlFailure*>(&e)) {
+        if (sql->writeFailed()) {
+            const QString text = WriteFailure::text(file, sql->systemError, what);
+            if (WriteFailure::isDiskFull(sql->systemError))
+                throw DiskFull(text);
+            throw NothingWritten(ErrorNo::PathFileAccess, text);
+        }
+        if (const QString told = sql->toldFor(what); !told.isEmpty())
+            throw NothingWritten(sql->number, told);
     }
     const QString folder = QFileInfo(file).absolutePath();
     if (dynamic_cast<const Refused*>(&e) == nullptr && FileChoice::diskFull(e.description, folder))
@@ -728,7 +733,7 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
         if (WriteFailure::isDiskFull(e.systemError))
             throw DiskFull(WriteFailure::diskFullText(ProgramFolder::path(), QStringLiteral("restored")));
         if (e.writeFailed())
-            throw TovixError(ErrorNo::PathFileAccess, WriteFailure::text(e.file, e.systemError, QStringLiteral("restored")));
+            throw NothingWritten(ErrorNo::PathFileAccess, WriteFailure::text(e.file, e.systemError, QStringLiteral("restored")));
         throw Refused(QStringLiteral("'%1' could not be read (%2). Nothing has been restored.").arg(native(path), e.reason()));
     }
     // Tovix's tables are those of the working database's schema (a backup, or a whole database

@@ -77,7 +77,9 @@
 //
 // A write that fails for a full disk is DiskFull, in WriteFailure's words for the disk that was to
 // take it; one that fails for a file too large (a file-size limit) names the file (the backup, or
-// the working database a restore writes into) and the system's reason. The file is only ever
+// the working database a restore writes into) and the system's reason, and one that finds the
+// working database in use by another program, read-only or in a folder that cannot be written
+// says so (SqlFailure::toldFor): each is NothingWritten. The file is only ever
 // read: neither it nor its -wal or -shm changes, and nothing is made beside it (a database with
 // a -wal but no -shm is read from a copy in the program's folder); the tests in its -wal are
 // restored too.
@@ -107,6 +109,14 @@ struct Refused : Explained
 struct DiskFull : Explained
 {
     explicit DiskFull(QString why) : Explained(ErrorNo::PathFileAccess, std::move(why)) {}
+};
+
+// A write that failed, told in the program's words, which say already that nothing was restored
+// (written): a file too large, the working database in use by another program or read-only, its
+// folder that cannot be written. The window shows it with its number and adds nothing.
+struct NothingWritten : TovixError
+{
+    using TovixError::TovixError;
 };
 
 // The working file path names, by name after links or by identity (another name of the same

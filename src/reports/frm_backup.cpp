@@ -286,8 +286,11 @@ void frmBackup::cmdRestore_Click()
         return;
     } catch (const TovixError& e) {
         m_busy = false;
+        // Said once: a failure in the program's words already says that nothing was restored.
+        const bool told = dynamic_cast<const BackupStore::NothingWritten*>(&e) != nullptr;
         Dialogs::error(QStringLiteral("Run time error : "), e.number, QStringLiteral("\r\n"),
-                       e.description + QStringLiteral("\r\nNothing has been restored.\r\n\r\n\r\n\r\n"),
+                       e.description + (told ? QString() : QStringLiteral("\r\nNothing has been restored."))
+                           + QStringLiteral("\r\n\r\n\r\n\r\n"),
                        QString::fromLatin1(RestoreTitle));
         return;
     }

@@ -1,4 +1,5 @@
 #include "../reports/backup_fixture.h"
+#include "denied_device.h"
 #include "dialog_script.h"
 #include "failing_write.h"
 #include "platform/database.h"
@@ -41,6 +42,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -480,6 +482,107 @@ private slots:
         QSqlQuery check = sqlExec("PRAGMA integrity_check");
         QVERIFY(check.next());
         QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+    }
+
+    // A folder where the database file belongs is named as a folder, never in the driver's words
+    // ("unable to open database file"), and left as it was with what it holds.
+    void databaseThatIsAFolderIsNamedSo()
+    {
+        TestEnv env;
+        env.setCompleteInstallation();
+        const QString path = Database::filePath();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(QFile::copy(env.settingsFile(), path + "/kept"));
+        DialogScript script;
+        script.answerOk();
+        QVERIFY(!StartUp());
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text, QStringLiteral("Error No : 75\n'%1' is a folder, not the database file; it was left as it "
+                                                    "was. Move it aside and put the database file in its place, then start "
+                                                    "Tovix again.")
+                                         .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        QVERIFY(!Database::isOpen());
+        QVERIFY(!app().MainWindow);
+        QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"kept"});
+    }
+
+    // A database SQLite cannot use for the file system's permissions: the start names what cannot
+    // be written or read and the system's reason, never the database file as read-only when it is
+    // the folder (SQLite makes the database's -wal and -shm there at the first read), never in the
+    // driver's words; nothing is made in the folder, the database is unchanged, and once the
+    // permissions are mended the program starts on it.
+    void databaseThatCannotBeUsedNamesWhy_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("program folder read-only")
+            << "folder"
+            << "Error No : 75\nThe folder '<folder>' holding the database cannot be written (Permission denied); the "
+               "database '<file>' was not opened and is unchanged. Make the folder writable for the user Tovix runs as, "
+               "and start Tovix again.";
+        QTest::newRow("database file unreadable")
+            << "file"
+            << "Error No : 75\nThe database '<file>' could not be opened (Permission denied); it was left as it was.";
+        QTest::newRow("shared-memory file of another user")
+            << "shm"
+            << "Error No : 75\n'<file>-shm', which SQLite keeps beside the database, cannot be written (Permission "
+               "denied); the database '<file>' was not opened and is unchanged. Make that file writable for the user Tovix "
+               "runs as, and start Tovix again.";
+    }
+    void databaseThatCannotBeUsedNamesWhy()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, says);
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.openDatabase();
+        Database::close(); // in WAL mode, as an installed centre's database is between runs
+        const QString folder = env.programFolder();
+        const QString path = Database::filePath();
+        const QString shm = path + "-shm";
+        const QByteArray before = BackupFixture::bytesOf(path);
+        const QString refusedPath = refused == "folder" ? folder : refused == "file" ? path : shm;
+        // A -shm another user left (nobody, 65534), readable and writable by that user alone.
+        if (refused == "shm") {
+            QFile f(shm);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            if (::chown(QFile::encodeName(shm).constData(), 65534, 65534) != 0)
+                QSKIP("a file of another user is made by root only");
+        }
+        const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QFileDevice::Permissions permissions = QFile::permissions(refusedPath);
+        DialogScript script;
+        script.answerOk();
+        {
+            PermissionsHold hold;
+            if (!hold.failure().isEmpty())
+                QSKIP(qPrintable(hold.failure()));
+            QVERIFY(QFile::setPermissions(refusedPath, refused == "folder" ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                       : refused == "file" ? QFileDevice::Permissions()
+                                                                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            const auto mended = qScopeGuard([&] { QFile::setPermissions(refusedPath, permissions); });
+            QVERIFY(!StartUp());
+        }
+        QCOMPARE(script.shown().size(), 1);
+        says.replace("<folder>", QDir::toNativeSeparators(folder)).replace("<file>", QDir::toNativeSeparators(path));
+        QCOMPARE(script.last().text, says);
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        QVERIFY(!Database::isOpen());
+        QVERIFY(!app().MainWindow);
+        QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        // SQLite opens the -wal before the -shm: an empty one may be left, which holds nothing.
+        if (refused == "shm" && QFileInfo(path + "-wal").size() == 0)
+            after.removeOne(QFileInfo(path + "-wal").fileName());
+        QCOMPARE(after, entries);
+        QCOMPARE(BackupFixture::bytesOf(path), before);
+
+        if (refused == "shm")
+            QVERIFY(QFile::remove(shm));
+        QVERIFY(StartUp());
+        QCOMPARE(script.shown().size(), 1);
     }
 
     // An installed centre without its database is told what works: a backup file is no database

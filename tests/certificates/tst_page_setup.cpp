@@ -4,6 +4,7 @@
 // the saved positions.
 #include "certificate_world.h"
 #include "failing_write.h"
+#include "unwritable_database.h"
 #include "off_paper.h"
 
 #include "certificates/common/page_setup.h"
@@ -619,6 +620,35 @@ private slots:
         QCOMPARE(fx.script->shown().size(), 1);
         expectMessage(QStringLiteral("Error No:75\r\n\r\n")
                           + FailingWrite::expectedText(way, Database::filePath(), QStringLiteral("stored")),
+                      QStringLiteral("Error message"), Dialogs::Icon::Critical);
+        QCOMPARE(storedRow(WB), before);
+        QVERIFY(d->cmdSave->isEnabled());
+        d->reject();
+    }
+
+    // Save while another program holds the database, or on a read-only database file: the
+    // program's words naming the file, never the driver's ("Unable to fetch row"); nothing stored,
+    // Save stays usable.
+    void saveOnAnUnwritableDatabase_data()
+    {
+        UnwritableDatabase::addRows();
+    }
+    void saveOnAnUnwritableDatabase()
+    {
+        QFETCH(UnwritableDatabase::Fault, fault);
+        PageSetupDialog* d = open(WB);
+        const QVariantList before = storedRow(WB);
+        clickSpinner(d, 1, 1);
+        fx.script->answerOk();
+        {
+            UnwritableDatabase::During unwritable(fault);
+            if (!unwritable.failure().isEmpty())
+                QSKIP(qPrintable(unwritable.failure()));
+            d->cmdSave->click();
+        }
+        QCOMPARE(fx.script->shown().size(), 1);
+        expectMessage(QStringLiteral("Error No:%1\r\n\r\n").arg(UnwritableDatabase::expectedNumber(fault))
+                          + UnwritableDatabase::expectedText(fault),
                       QStringLiteral("Error message"), Dialogs::Icon::Critical);
         QCOMPARE(storedRow(WB), before);
         QVERIFY(d->cmdSave->isEnabled());

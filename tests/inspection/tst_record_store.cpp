@@ -2,6 +2,7 @@
 #include "failing_write.h"
 #include "size_limit.h"
 #include "test_env.h"
+#include "unwritable_database.h"
 
 #include "platform/database.h"
 #include "platform/numbers.h"
@@ -381,6 +382,45 @@ private slots:
             sqlExec("drop trigger refuse");
         VideoCapture::useFakeFrame(frame());
         QVERIFY(!save("KA01000042", "PASS").afterCommit);
+        QCOMPARE(rowCount(), 1);
+    }
+
+    // A Save while another program holds the database, or on a read-only database file: the box
+    // says so in the program's words, naming the file, never in the driver's ("Unable to fetch
+    // row"); nothing is stored, no photograph is left, the counter stays, and with the database
+    // free again the same number saves.
+    void saveOnAnUnwritableDatabase_data()
+    {
+        UnwritableDatabase::addRows();
+    }
+    void saveOnAnUnwritableDatabase()
+    {
+        QFETCH(UnwritableDatabase::Fault, fault);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        QVERIFY(SettingsStore::set("PASSPUCC", "000041"));
+        DialogScript script;
+        script.answerOk();
+        {
+            UnwritableDatabase::During unwritable(fault);
+            if (!unwritable.failure().isEmpty())
+                QSKIP(qPrintable(unwritable.failure()));
+            try {
+                save(number(true, 42), "PASS");
+                QFAIL("the test was saved");
+            } catch (const TovixError& e) {
+                RecordStore::showSaveError(e);
+            }
+        }
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text, QStringLiteral("Error No : %1\r\r\r\n").arg(UnwritableDatabase::expectedNumber(fault))
+                                         + UnwritableDatabase::expectedText(fault));
+        QCOMPARE(script.last().title, "Saving Data" + QString(15, ' '));
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(everyFile(), QStringList());
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
+        QVERIFY(!save(number(true, 42), "PASS").afterCommit);
         QCOMPARE(rowCount(), 1);
     }
 

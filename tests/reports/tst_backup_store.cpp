@@ -9,6 +9,7 @@
 #include "small_disk.h"
 #include "denied_device.h"
 #include "failing_write.h"
+#include "unwritable_database.h"
 #include "tests_db_generator.h"
 
 #include "platform/database.h"
@@ -1557,6 +1558,48 @@ private slots:
         sqlExec("PRAGMA max_page_count = 1073741823");
         QCOMPARE(BackupStore::restoreFrom(path).value_or(BackupStore::Counts{}).restored, 2992);
         QCOMPARE(pictureFiles(), (QStringList{"P1.qzp", "P2.qzp"}));
+    }
+
+    // A restore while another program holds the working database, or onto a read-only database
+    // file: said in the program's words, naming the file, that nothing was restored (once: the
+    // window adds nothing to it); no test, photograph or counter changes, and the same file
+    // restores once the database is free.
+    void restoreOnAnUnwritableDatabase_data()
+    {
+        UnwritableDatabase::addRows();
+    }
+    void restoreOnAnUnwritableDatabase()
+    {
+        QFETCH(UnwritableDatabase::Fault, fault);
+        addTestsWithPhotos({"2016-03-02", "2016-03-03"});
+        const QString path = out + "/march.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1), 2);
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        app().CentreLabelCode = "AB";
+        app().CentreStationCode = "017";
+        QVERIFY(SettingsStore::set(Numbering::PassCounterKey, "000000"));
+        {
+            UnwritableDatabase::During unwritable(fault);
+            if (!unwritable.failure().isEmpty())
+                QSKIP(qPrintable(unwritable.failure()));
+            try {
+                BackupStore::restoreFrom(path);
+                QFAIL("restored into a database that cannot be written");
+            } catch (const BackupStore::NothingWritten& e) {
+                QCOMPARE(e.description, UnwritableDatabase::expectedText(fault, QStringLiteral("restored")));
+                QCOMPARE(e.number, UnwritableDatabase::expectedNumber(fault));
+            } catch (const TovixError& e) {
+                QFAIL(qPrintable("not told in the program's words: " + e.description));
+            }
+        }
+        QCOMPARE(countOf(Database::connection()), 0);
+        QVERIFY(pictureFiles().isEmpty());
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+        QCOMPARE(SettingsStore::get(Numbering::PassCounterKey), QStringLiteral("000000"));
+        QCOMPARE(BackupStore::restoreFrom(path).value_or(BackupStore::Counts{}).restored, 2);
+        QVERIFY(SettingsStore::get(Numbering::PassCounterKey) != QStringLiteral("000000"));
     }
 
     // A disk that is really full (a small disk of its own, where the machine allows it): the

@@ -5,6 +5,8 @@
 // photograph names, a refused file, and Cancel in the progress of a long backup.
 #include "backup_fixture.h"
 #include "main_window_fixture.h"
+#include "size_limit.h"
+#include "unwritable_database.h"
 
 #include "session/app_state.h"
 #include "app/main_window.h"
@@ -596,6 +598,56 @@ private slots:
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         QVERIFY(fx.script->last().text.contains("is not a Tovix backup (it is not an SQLite database file)"));
         QCOMPARE(countOf(Database::connection()), 1);
+    }
+
+    // A restore that fails is told with its number, and that nothing has been restored once: a
+    // text in the program's words says so itself (the database in use or read-only, a file too
+    // large), the window adds it to any other (SQLite's own words).
+    void failedRestoreSaysNothingWasRestoredOnce_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("in use") << "in use" << "Run time error : -2147467259\r\n<in use>\r\n\r\n\r\n\r\n";
+        QTest::newRow("read-only") << "read-only" << "Run time error : 75\r\n<read-only>\r\n\r\n\r\n\r\n";
+        QTest::newRow("file too large")
+            << "size limit"
+            << "Run time error : 75\r\n<file> could not be written (File too large); nothing was restored.\r\n\r\n\r\n\r\n";
+        QTest::newRow("refused by the database")
+            << "trigger"
+            << "Run time error : -2147467259\r\nThe database '<file>' could not be used (refused)."
+               "\r\nNothing has been restored.\r\n\r\n\r\n\r\n";
+    }
+    void failedRestoreSaysNothingWasRestoredOnce()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, says);
+        const QString path = aprilBackedUpAndForgotten(2);
+        QVERIFY(!path.isEmpty());
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (fault == "trigger")
+            sqlExec("create trigger refuse before insert on tbl_Details begin select raise(abort, 'refused'); end");
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        {
+            using UnwritableDatabase::Fault;
+            std::optional<UnwritableDatabase::During> unwritable;
+            std::optional<SizeLimit> limit;
+            if (fault == "in use" || fault == "read-only") {
+                unwritable.emplace(fault == "in use" ? Fault::InUse : Fault::ReadOnly);
+                if (!unwritable->failure().isEmpty())
+                    QSKIP(qPrintable(unwritable->failure()));
+            } else if (fault == "size limit") {
+                limit.emplace(4096); // below a page of the database
+            }
+            restoreThroughWindow(w, path);
+        }
+        says.replace("<in use>", UnwritableDatabase::expectedText(UnwritableDatabase::Fault::InUse, "restored"))
+            .replace("<read-only>", UnwritableDatabase::expectedText(UnwritableDatabase::Fault::ReadOnly, "restored"))
+            .replace("<file>", QDir::toNativeSeparators(Database::filePath()));
+        QCOMPARE(fx.script->last().text, says);
+        QCOMPARE(fx.script->last().title, QStringLiteral("Restoring Test Result"));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(countOf(Database::connection()), 0);
     }
 
     // Cancel in the progress dialog of a year's backup: no file, and the window usable.

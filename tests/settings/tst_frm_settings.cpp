@@ -2,6 +2,7 @@
 #include "failing_write.h"
 #include "size_limit.h"
 #include "test_env.h"
+#include "unwritable_database.h"
 
 #include "session/app_state.h"
 #include "session/security.h"
@@ -1150,6 +1151,48 @@ private slots:
                   QString::fromLatin1(Dialogs::ProgramTitle), Dialogs::Icon::Critical);
         QCOMPARE(script->shown().size(), 1);
         QCOMPARE(items(w->lstMake), makes);
+        QCOMPARE(column("select Type || '/' || Make || '/' || Model from tbl_Models order by rowid"), rows);
+    }
+
+    // Add Make and Add Model while another program holds the database, or on a read-only
+    // database file: the box says so in the program's words, naming the file, never in the
+    // driver's ("Unable to fetch row"); nothing is stored or listed.
+    void addOnAnUnwritableDatabase_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<UnwritableDatabase::Fault>("fault");
+        for (const char* button : {"cmdAddMake", "cmdAddModel"}) {
+            QTest::addRow("%s, in use", button) << button << UnwritableDatabase::Fault::InUse;
+            QTest::addRow("%s, read-only", button) << button << UnwritableDatabase::Fault::ReadOnly;
+        }
+    }
+    void addOnAnUnwritableDatabase()
+    {
+        QFETCH(QString, button);
+        QFETCH(UnwritableDatabase::Fault, fault);
+        world();
+        sqlExec("insert into tbl_Models (Type, Make, Model) values ('2W', 'ZZQA', 'QA-1')");
+        frmSettings* w = open(frmSettings::MakeAndModel);
+        select(w->lstMake, "ZZQA");
+        w->lstMake_Click();
+        const QStringList makes = items(w->lstMake);
+        const QStringList models = items(w->lstModel);
+        const QStringList rows = column("select Type || '/' || Make || '/' || Model from tbl_Models order by rowid");
+        w->txtMake->setText("Kinetic");
+        w->txtModel->setText("Luna");
+        script->answerOk();
+        {
+            UnwritableDatabase::During unwritable(fault);
+            if (!unwritable.failure().isEmpty())
+                QSKIP(qPrintable(unwritable.failure()));
+            w->findChild<QPushButton*>(button)->click();
+        }
+        expectBox(QStringLiteral("Error Number : %1\r,").arg(UnwritableDatabase::expectedNumber(fault))
+                      + UnwritableDatabase::expectedText(fault),
+                  QString::fromLatin1(Dialogs::ProgramTitle), Dialogs::Icon::Critical);
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(items(w->lstMake), makes);
+        QCOMPARE(items(w->lstModel), models);
         QCOMPARE(column("select Type || '/' || Make || '/' || Model from tbl_Models order by rowid"), rows);
     }
 

@@ -4,6 +4,7 @@
 #include "dialog_script.h"
 #include "failing_write.h"
 #include "test_env.h"
+#include "unwritable_database.h"
 
 #include "analyser_simulator.h"
 #include "analyser/analyser_link.h"
@@ -481,6 +482,33 @@ private slots:
         QCOMPARE(script->shown().size(), 1);
         QCOMPARE(script->last().text, QStringLiteral("Error Number : 75\r,")
                                           + FailingWrite::expectedText(way, Database::filePath(), QStringLiteral("stored")));
+        QVERIFY(records().isEmpty());
+        QVERIFY(w->cmdCalSave->isEnabled());
+        QCOMPARE(w->Text15->text(), QString());
+    }
+
+    // Save while another program holds the database, or on a read-only database file: the
+    // program's words naming the file, never the driver's ("Unable to fetch row"); no record, and
+    // Save stays usable.
+    void saveOnAnUnwritableDatabase_data()
+    {
+        UnwritableDatabase::addRows();
+    }
+    void saveOnAnUnwritableDatabase()
+    {
+        QFETCH(UnwritableDatabase::Fault, fault);
+        openPage(201, 0);
+        typeDetails();
+        script->answerOk();
+        {
+            UnwritableDatabase::During unwritable(fault);
+            if (!unwritable.failure().isEmpty())
+                QSKIP(qPrintable(unwritable.failure()));
+            w->cmdCalSave->click();
+        }
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(script->last().text, QStringLiteral("Error Number : %1\r,").arg(UnwritableDatabase::expectedNumber(fault))
+                                          + UnwritableDatabase::expectedText(fault));
         QVERIFY(records().isEmpty());
         QVERIFY(w->cmdCalSave->isEnabled());
         QCOMPARE(w->Text15->text(), QString());
