@@ -217,7 +217,6 @@ private:
     void stopTest();
     void cmdSave_Click();
     void cmdReset_Click();
-    void resetWindow();
     // What the opening and Reset tell once the window is ready: the numbers that withdrawals
     // completed by the recovery had to skip, then a counter not written or tests not read.
     struct NumberNotes
@@ -228,6 +227,8 @@ private:
     // Recovery, then the next passed number in Text1(0); what to tell.
     NumberNotes showNextNumber();
     void tellNumberNotes(const NumberNotes& notes);
+    // Empties the window for the next vehicle; gives what showNextNumber has to tell.
+    NumberNotes resetWindow();
     // StateIndex 12 with a saved test not yet printed.
     bool rollbackCondition() const;
     // "Are you sure you want cancel test result ?": true for Yes.

@@ -214,7 +214,7 @@ void frmNew::cmdReset_Click()
             return;
     }
     try {
-        resetWindow();
+        tellNumberNotes(resetWindow());
     } catch (const TovixError& e) {
         Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
     }
@@ -225,25 +225,22 @@ frmNew::NumberNotes frmNew::showNextNumber()
     // A save or a withdrawal cut short is completed or undone before a number is shown; the number
     // is shown whatever that reports: never a stored one, also while a counter cannot be written.
     NumberNotes notes;
-    std::optional<TovixError>& problem = notes.problem;
     try {
         const RecordStore::RecoveryResult r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
         for (const RecordStore::RecoveryResult::SkippedNumber& s : r.numbersSkipped)
             notes.skipped << withdrawnButSkipped(s.certificateNo, s.why);
         if (!r.counterFailure.isEmpty())
-            problem = TovixError(ErrorNo::PathFileAccess, r.counterFailure);
+            notes.problem = TovixError(ErrorNo::PathFileAccess, r.counterFailure);
     } catch (const TovixError& e) {
-        problem = e;
+        notes.problem = e;
     }
-    try {
-        Text1[Box::PuccNo]->setText(Numbering::nextPassedNumber());
-    } catch (const TovixError& e) {
-        // The stored tests cannot be read: the counter's own next number, which Save checks again.
-        Text1[Box::PuccNo]->setText(Numbering::passedNumber(app().CentreLabelCode, app().CentreStationCode,
-                                                            SettingsStore::get(QLatin1String(Numbering::PassCounterKey))));
-        if (!problem)
-            problem = e;
-    }
+    // Stored tests that cannot be read leave the counter's own next number, which Save checks
+    // again; why is told unless the recovery has told something already.
+    std::optional<TovixError> unread;
+    Text1[Box::PuccNo]->setText(Numbering::passedNumber(app().CentreLabelCode, app().CentreStationCode,
+                                                        Numbering::counterOrAsStored(true, &unread)));
+    if (!notes.problem)
+        notes.problem = unread;
     return notes;
 }
 
@@ -255,7 +252,7 @@ void frmNew::tellNumberNotes(const NumberNotes& notes)
         Dialogs::message(notes.problem->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
 }
 
-void frmNew::resetWindow()
+frmNew::NumberNotes frmNew::resetWindow()
 {
     MSComm1->close();
     for (int i = 0; i <= Box::Fee; ++i)
@@ -307,7 +304,7 @@ void frmNew::resetWindow()
     m_receiver.resetSyncErrors();
 
     // What the recovery has to tell (a number skipped, a counter that cannot be written) is told
-    // once the window is reset all the same.
+    // by Reset once the window is reset all the same.
     const NumberNotes notes = showNextNumber();
     Text1[Box::Date]->setText(testDateText(Clock::today()));
     for (QLineEdit* limit : {txtRegCO[0], txtRegHC[0], txtRegRHC[0], txtRegCO2[0], txtRegO2[0], txtRegNOx[0]})
@@ -330,10 +327,7 @@ void frmNew::resetWindow()
     const bool check = SaveChecks::readCheckSetting();
     app().CoCorrector = check;
     captionCoRows(check);
-    // A problem goes to Reset's handler, which tells it as tellNumberNotes does.
-    tellNumberNotes({notes.skipped, std::nullopt});
-    if (notes.problem)
-        throw *notes.problem;
+    return notes;
 }
 
 // --- The test as shown -----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "session/app_state.h"
 
 #include <cmath>
+#include <utility>
 
 namespace Numbering {
 
@@ -62,15 +63,34 @@ QString failedNumber(const QString& labelCode, const QString& stationCode, const
     return QStringLiteral("F") + labelCode + stationCode + nextSerial(failCounter);
 }
 
+namespace {
+
+// The key of a kind's counter and the prefix of the centre's numbers it gives.
+std::pair<QString, QString> counterOf(bool passed)
+{
+    const QString prefix = app().CentreLabelCode + app().CentreStationCode;
+    return passed ? std::pair{QString::fromLatin1(PassCounterKey), prefix}
+                  : std::pair{QString::fromLatin1(FailCounterKey), QStringLiteral("F") + prefix};
+}
+
+} // namespace
+
 QString passCounter()
 {
-    return RecordStore::counterPastStored(QLatin1String(PassCounterKey), app().CentreLabelCode + app().CentreStationCode);
+    const auto [key, prefix] = counterOf(true);
+    return RecordStore::counterPastStored(key, prefix);
 }
 
 QString failCounter()
 {
-    return RecordStore::counterPastStored(QLatin1String(FailCounterKey),
-                                          QStringLiteral("F") + app().CentreLabelCode + app().CentreStationCode);
+    const auto [key, prefix] = counterOf(false);
+    return RecordStore::counterPastStored(key, prefix);
+}
+
+QString counterOrAsStored(bool passed, std::optional<TovixError>* unread)
+{
+    const auto [key, prefix] = counterOf(passed);
+    return RecordStore::counterPastStoredOrAsStored(key, prefix, unread);
 }
 
 QString nextPassedNumber()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/tovix_error.h"
+
 #include <QString>
+
+#include <optional>
 
 // Certificate numbers of the test window. A number is the centre's label code, its station code
 // and a six-digit serial ("AB017000042"); a failed test has "F" in front of the whole number
@@ -37,6 +41,9 @@ QString nextFailedNumber();
 // The counters' texts those numbers are taken from (RecordStore::counterPastStored).
 QString passCounter();
 QString failCounter();
+// The same, or the counter as stored when the stored tests cannot be read (why in *unread, when
+// given): for a number only shown, which Save checks again.
+QString counterOrAsStored(bool passed, std::optional<TovixError>* unread = nullptr);
 
 // Stop, when the verdict is not exactly "PASS": sets app().CertificateSerial to 0 and returns the
 // text that replaces Text1(0) (nextFailedNumber()).

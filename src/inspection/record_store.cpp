@@ -199,6 +199,17 @@ QString counterPastStored(const QString& key, const QString& prefix)
     return last < 0 ? counter : Num::zeroPad(last, 6);
 }
 
+QString counterPastStoredOrAsStored(const QString& key, const QString& prefix, std::optional<TovixError>* unread)
+{
+    try {
+        return counterPastStored(key, prefix);
+    } catch (const TovixError& e) {
+        if (unread)
+            *unread = e;
+        return SettingsStore::get(key);
+    }
+}
+
 void setStepHook(std::function<void(Step)> hook)
 {
     stepHook() = std::move(hook);
@@ -360,12 +371,7 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
         const QString prefix = number.left(number.size() - 6);
         // The test is withdrawn by now: a database that cannot be read here leaves the counter as
         // stored to judge by, never a failure that would say it was not withdrawn.
-        QString counter;
-        try {
-            counter = counterPastStored(used.key, prefix);
-        } catch (const TovixError&) {
-            counter = SettingsStore::get(used.key);
-        }
+        const QString counter = counterPastStoredOrAsStored(used.key, prefix);
         if (Num::val(counter) >= Num::val(used.value))
             r.numberSkipped = notWritten.isEmpty()
                                   ? QStringLiteral("The counter %1 has moved on past it.").arg(used.key)

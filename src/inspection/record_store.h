@@ -158,6 +158,11 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode);
 // run is long (a counter far behind, as after a reinstall) the highest serial stored under the
 // prefix. So the next number is never a stored one, whether or not the counter could be written.
 QString counterPastStored(const QString& key, const QString& prefix);
+// counterPastStored, or the counter as stored when the stored tests cannot be read (why in
+// *unread, when given): for a number that is only shown or judged, never stored without Save's own
+// check of it.
+QString counterPastStoredOrAsStored(const QString& key, const QString& prefix,
+                                    std::optional<TovixError>* unread = nullptr);
 
 // The counters after a restore. A centre gives its numbers in order, so a stored number of its own
 // means every lower one was given: each counter (PASSPUCC for labelCode + stationCode + serial,

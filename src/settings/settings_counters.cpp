@@ -9,7 +9,6 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
-#include "platform/tovix_error.h"
 #include "session/app_state.h"
 
 #include <QApplication>
@@ -73,13 +72,7 @@ void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* k
         tellNotStored({});
         // The number the test window gives next: past the tests stored after the counter. When
         // those cannot be read, the stored counter's own (Save checks the number again).
-        QString counter;
-        try {
-            counter = row == Row::Pass ? Numbering::passCounter() : Numbering::failCounter();
-        } catch (const TovixError&) {
-            counter = SettingsStore::get(QString::fromLatin1(key));
-        }
-        next->setText(Numbering::nextSerial(counter));
+        next->setText(Numbering::nextSerial(Numbering::counterOrAsStored(row == Row::Pass)));
         return;
     }
     Dialogs::message(QStringLiteral("Requested changes are done successfully"), {}, Dialogs::Icon::Information);
