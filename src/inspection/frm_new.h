@@ -4,6 +4,7 @@
 #include "inspection/certificate_source.h"
 #include "analyser/measurement_stream.h"
 #include "inspection/vehicle_validation.h"
+#include "inspection/record_store.h"
 #include "platform/tovix_error.h"
 
 #include <QColor>
@@ -221,8 +222,8 @@ private:
     // completed by the recovery had to skip, then a counter not written or tests not read.
     struct NumberNotes
     {
-        QStringList skipped; // each told as a withdrawal tells its skipped number
-        std::optional<TovixError> problem;
+        RecordStore::RecoveryResult recovery; // its skipped numbers, counters not written, work files left
+        std::optional<TovixError> problem;    // the recovery failed, or the stored tests cannot be read
     };
     // Recovery, then the next passed number in Text1(0); what to tell.
     NumberNotes showNextNumber();

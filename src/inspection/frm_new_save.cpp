@@ -47,20 +47,6 @@ struct Hourglass
     bool on = true;
 };
 
-// A withdrawn test whose number will not come again: told the same way whether the withdrawal
-// ran now or was cut short and completed at the next opening.
-QString withdrawnButSkipped(const QString& number, const QString& why)
-{
-    return QStringLiteral("The test %1 is withdrawn, but its number is skipped: it will not be given again, and its "
-                          "certificate form is not used.\n%2")
-        .arg(Num::trimBlanks(number), why);
-}
-
-void tellSkipped(const QString& text)
-{
-    Dialogs::message(text, QStringLiteral("Info"), Dialogs::Icon::Exclamation);
-}
-
 } // namespace
 
 // --- Saving -------------------------------------------------------------------------------------
@@ -109,8 +95,7 @@ void frmNew::cmdSave_Click()
     if (saved.afterCommit)
         RecordStore::showSaveError(*saved.afterCommit);
     else if (!saved.counterNotWritten.isEmpty())
-        Dialogs::message(saved.counterNotWritten, QStringLiteral("Saving test result") + QString(12, u' '),
-                         Dialogs::Icon::Exclamation);
+        RecordStore::tellCounterNotWritten(saved.counterNotWritten, QStringLiteral("Saving test result") + QString(12, u' '));
     else
         Dialogs::message(QStringLiteral("data has been saved successfully."),
                          QStringLiteral("Saving test result") + QString(12, u' '));
@@ -191,7 +176,8 @@ bool frmNew::RollbackUnprintedTest()
         m_savedUnprinted = false;
         MainToolbar::setEnabled(TbButton::Print, false);
         if (!r.numberSkipped.isEmpty())
-            tellSkipped(withdrawnButSkipped(Text1[Box::PuccNo]->text(), r.numberSkipped));
+            RecordStore::tellNumberSkipped(RecordStore::withdrawnButSkipped(
+                Text1[Box::PuccNo]->text(), Text1[Box::Result]->text() == QLatin1String("PASS"), r.numberSkipped));
         if (r.photoError)
             Dialogs::message(r.photoError->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
         for (const Printer::CancelFailure& f : r.jobsNotCancelled)
@@ -226,11 +212,7 @@ frmNew::NumberNotes frmNew::showNextNumber()
     // is shown whatever that reports: never a stored one, also while a counter cannot be written.
     NumberNotes notes;
     try {
-        const RecordStore::RecoveryResult r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
-        for (const RecordStore::RecoveryResult::SkippedNumber& s : r.numbersSkipped)
-            notes.skipped << withdrawnButSkipped(s.certificateNo, s.why);
-        if (!r.counterFailure.isEmpty())
-            notes.problem = TovixError(ErrorNo::PathFileAccess, r.counterFailure);
+        notes.recovery = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
     } catch (const TovixError& e) {
         notes.problem = e;
     }
@@ -239,15 +221,14 @@ frmNew::NumberNotes frmNew::showNextNumber()
     std::optional<TovixError> unread;
     Text1[Box::PuccNo]->setText(Numbering::passedNumber(app().CentreLabelCode, app().CentreStationCode,
                                                         Numbering::counterOrAsStored(true, &unread)));
-    if (!notes.problem)
+    if (!notes.problem && !notes.recovery.problem)
         notes.problem = unread;
     return notes;
 }
 
 void frmNew::tellNumberNotes(const NumberNotes& notes)
 {
-    for (const QString& text : notes.skipped)
-        tellSkipped(text);
+    RecordStore::tellRecovery(notes.recovery);
     if (notes.problem)
         Dialogs::message(notes.problem->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
 }

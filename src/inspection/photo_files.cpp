@@ -343,6 +343,23 @@ QString setAside(const QString& certificateNo, const QString& fileName)
     return work;
 }
 
+bool markNumberSkipped(const QString& workPath)
+{
+    const int fd = ::open(QFile::encodeName(workPath).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool marked = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return marked;
+}
+
+bool markedNumberSkipped(const QString& workPath)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(workPath).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
 PendingPhoto::PendingPhoto(const QString& certificateNo, const QString& fileName)
     : m_fileName(fileName)
     , m_pendingPath(pendingPathFor(certificateNo, fileName))

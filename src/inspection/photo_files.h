@@ -171,4 +171,14 @@ QList<Leftover> restoreLeftovers();
 // TovixError 75 when the name is taken by something that is not a file (it stays where it is).
 QString setAside(const QString& certificateNo, const QString& fileName);
 
+// A withdrawal whose number is skipped for good (its counter names it and cannot be written)
+// records that in its set-aside work file before the operator is told: the photograph of the
+// withdrawn test is emptied (an ordinary file only, never through a link), so that a work file
+// left behind (its removal failed) is never taken for a withdrawal cut short, whose number
+// recovery gives back and tells again. False when it could not be recorded.
+bool markNumberSkipped(const QString& workPath);
+// An emptied work file: the number of its withdrawn test is skipped (markNumberSkipped), or a save
+// cut short before anything was captured. Either way no counter names it to be given back.
+bool markedNumberSkipped(const QString& workPath);
+
 } // namespace PhotoFiles

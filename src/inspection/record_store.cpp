@@ -68,7 +68,7 @@ constexpr qint64 LastSerial = 999999;
 
 // Gives a serial back to its counter (written as every counter is, 000123 -> "000122") if the
 // counter still names it; true when it did. One that cannot be written keeps naming the serial
-// (why in SettingsStore::lastFailure(); `failure`, when given, is set to it): that number is
+// (why in SettingsStore::lastFailureReason(); `failure`, when given, is set to it): that number is
 // skipped, never given twice.
 bool giveBackCounter(const QString& key, const QString& serialText, QString* failure = nullptr)
 {
@@ -79,13 +79,14 @@ bool giveBackCounter(const QString& key, const QString& serialText, QString* fai
     if (SettingsStore::set(key, Num::zeroPad(before, 6)))
         return true;
     if (failure)
-        *failure = SettingsStore::lastFailure();
+        *failure = SettingsStore::lastFailureReason();
     return false;
 }
-// Why a withdrawn number is skipped when its counter could not take it back.
-QString notGivenBackText(const QString& key, const QString& failure)
+// Why a withdrawn number is skipped when its counter could not take it back (reason: the store's
+// own, without what it meant for a save).
+QString notGivenBackText(const QString& key, const QString& reason)
 {
-    return QStringLiteral("It could not be given back to the counter %1:\n%2").arg(key, failure);
+    return QStringLiteral("It could not be given back to the counter %1:\n%2.").arg(key, reason);
 }
 
 // Runs of stored serials up to this length are walked row by row, longer ones are not.
@@ -192,22 +193,55 @@ QString counterKey(bool passed)
 
 } // namespace
 
-QString counterPastStored(const QString& key, const QString& prefix)
+namespace {
+
+// The counter as the next recovery leaves it: each withdrawal cut short (its row gone, its work
+// file not marked as skipped) whose serial the counter names gives it back, as recover() does.
+QString counterAfterWaitingWithdrawals(const QString& key, QString counter)
 {
-    const QString counter = SettingsStore::get(key);
+    const bool passed = key == counterKey(true);
+    for (const PhotoFiles::Leftover& l : PhotoFiles::leftovers()) {
+        if (l.fileName.isEmpty() || l.fileName.startsWith(u'P') != passed || PhotoFiles::markedNumberSkipped(l.pendingPath))
+            continue;
+        const QString serial = Num::trimBlanks(l.certificateNo).right(6);
+        if (Num::val(counter) != Num::val(serial) || certificateStored(l.certificateNo))
+            continue;
+        counter = Num::zeroPad((qint64(Num::val(serial)) + LastSerial) % (LastSerial + 1), 6);
+    }
+    return counter;
+}
+
+// counterPastStored, from the counter as stored (withdrawals waiting: see `waiting`).
+QString pastStored(const QString& key, const QString& prefix, bool waiting)
+{
+    QString counter = SettingsStore::get(key);
+    if (waiting)
+        counter = counterAfterWaitingWithdrawals(key, counter);
     const qint64 last = storedRunPast(counter, prefix);
     return last < 0 ? counter : Num::zeroPad(last, 6);
 }
 
-QString counterPastStoredOrAsStored(const QString& key, const QString& prefix, std::optional<TovixError>* unread)
+QString pastStoredOrAsStored(const QString& key, const QString& prefix, bool waiting, std::optional<TovixError>* unread)
 {
     try {
-        return counterPastStored(key, prefix);
+        return pastStored(key, prefix, waiting);
     } catch (const TovixError& e) {
         if (unread)
             *unread = e;
         return SettingsStore::get(key);
     }
+}
+
+} // namespace
+
+QString counterPastStored(const QString& key, const QString& prefix)
+{
+    return pastStored(key, prefix, true);
+}
+
+QString counterPastStoredOrAsStored(const QString& key, const QString& prefix, std::optional<TovixError>* unread)
+{
+    return pastStoredOrAsStored(key, prefix, true, unread);
 }
 
 void setStepHook(std::function<void(Step)> hook)
@@ -278,10 +312,7 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
         // (its "nothing was stored" is the counter's, not the test's).
         if (!SettingsStore::set(counter.key, counter.value))
             result.counterNotWritten =
-                QStringLiteral("The test %1 is saved. Only its number could not be written to the counter %2:\n%3.\n"
-                               "The next number goes on after the stored tests all the same, and the counter catches "
-                               "up once it can be written.")
-                    .arg(Num::trimBlanks(request.certificateNo), counter.key, SettingsStore::lastFailureReason());
+                counterNotWrittenText(request.certificateNo, {counter.key}, SettingsStore::lastFailureReason());
         else
             reached(Step::CounterWritten);
     } catch (const TovixError& e) {
@@ -304,6 +335,18 @@ void showSaveError(const TovixError& e)
                    QString::fromLatin1(SaveErrorTitle));
 }
 
+namespace {
+
+// A withdrawal that could not delete the row: the test stays saved under its number, and why
+// (a database failure in the words of a withdrawal, never "nothing was stored").
+TovixError notWithdrawn(const QString& certificateNo, const TovixError& e)
+{
+    return TovixError(e.number, QStringLiteral("The test %1 was not withdrawn; it stays saved.\n%2")
+                                    .arg(Num::trimBlanks(certificateNo), failureToldFor(e, QStringLiteral("withdrawn"))));
+}
+
+} // namespace
+
 RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString& result)
 {
     RollbackResult r;
@@ -313,7 +356,7 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
     // The photograph is the one the row names. Without a row, the usual name is taken only when
     // no other stored test names it.
     QString picture;
-    {
+    try {
         QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {certificateNo});
         if (q.next()) {
             picture = q.value(0).toString();
@@ -322,6 +365,8 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
             if (pictureHeld(picture))
                 picture.clear();
         }
+    } catch (const TovixError& e) {
+        throw notWithdrawn(certificateNo, e);
     }
 
     QString setAside;
@@ -351,8 +396,12 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
             db.rollback();
             throw;
         }
-    } catch (...) {
+    } catch (const TovixError& e) {
         // The test stays: so does its photograph (recover() puts it back if this fails too).
+        if (!setAside.isEmpty())
+            PhotoFiles::moveIntoPlace(setAside, PhotoFiles::path(picture));
+        throw notWithdrawn(certificateNo, e);
+    } catch (...) {
         if (!setAside.isEmpty())
             PhotoFiles::moveIntoPlace(setAside, PhotoFiles::path(picture));
         throw;
@@ -370,12 +419,18 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
         const QString number = Num::trimBlanks(certificateNo);
         const QString prefix = number.left(number.size() - 6);
         // The test is withdrawn by now: a database that cannot be read here leaves the counter as
-        // stored to judge by, never a failure that would say it was not withdrawn.
-        const QString counter = counterPastStoredOrAsStored(used.key, prefix);
-        if (Num::val(counter) >= Num::val(used.value))
+        // stored to judge by, never a failure that would say it was not withdrawn. This
+        // withdrawal's own work file is no withdrawal waiting: the counter is taken as it stands.
+        const QString counter = pastStoredOrAsStored(used.key, prefix, false, nullptr);
+        if (Num::val(counter) >= Num::val(used.value)) {
             r.numberSkipped = notWritten.isEmpty()
                                   ? QStringLiteral("The counter %1 has moved on past it.").arg(used.key)
                                   : notGivenBackText(used.key, notWritten);
+            // Recorded before it is told: should the work file stay, the next recovery neither
+            // gives the number back nor tells it again.
+            if (!setAside.isEmpty())
+                PhotoFiles::markNumberSkipped(setAside);
+        }
     }
 
     // The set-aside photograph goes last: while it is there, recover() can finish the withdrawal.
@@ -573,25 +628,38 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode)
             rowThere = q.next();
             stored = rowThere && q.value(0).toString() == l.fileName;
         }
-        if (stored) {
-            PhotoFiles::moveIntoPlace(l.pendingPath, PhotoFiles::path(l.fileName));
-            ++r.photosMoved;
-            continue;
+        // One work file that cannot be finished never stops the others, nor drops what they had
+        // to tell: it waits for the next time.
+        try {
+            if (stored) {
+                PhotoFiles::moveIntoPlace(l.pendingPath, PhotoFiles::path(l.fileName));
+                ++r.photosMoved;
+                continue;
+            }
+            // No row: a save that never committed (its counter was never written), or a withdrawal
+            // cut short after deleting the row, whose serial goes back as the withdrawal would have
+            // given it. Either way the number is not stored, so giving it back never reuses one. A
+            // counter that names it but cannot be written skips it, as the withdrawal would have
+            // said; the skip is recorded in the work file before it is reported. An emptied work
+            // file is a skip recorded already (or a save that captured nothing): nothing to give
+            // back, nothing to tell again.
+            if (!rowThere && !l.fileName.isEmpty() && !PhotoFiles::markedNumberSkipped(l.pendingPath)) {
+                const QString key = counterKey(l.fileName.startsWith(u'P'));
+                QString notWritten;
+                if (giveBackCounter(key, Num::trimBlanks(l.certificateNo).right(6), &notWritten)) {
+                    ++r.countersGivenBack;
+                } else if (!notWritten.isEmpty()) {
+                    PhotoFiles::markNumberSkipped(l.pendingPath);
+                    r.numbersSkipped.append({Num::trimBlanks(l.certificateNo), l.fileName.startsWith(u'P'),
+                                             notGivenBackText(key, notWritten)});
+                }
+            }
+            PhotoFiles::remove(l.pendingPath);
+            ++r.photosDiscarded;
+        } catch (const TovixError& e) {
+            if (!r.problem)
+                r.problem = e;
         }
-        // No row: a save that never committed (its counter was never written), or a withdrawal
-        // cut short after deleting the row, whose serial goes back as the withdrawal would have
-        // given it. Either way the number is not stored, so giving it back never reuses one. A
-        // counter that names it but cannot be written skips it, as the withdrawal would have said.
-        if (!rowThere && !l.fileName.isEmpty()) {
-            const QString key = counterKey(l.fileName.startsWith(u'P'));
-            QString notWritten;
-            if (giveBackCounter(key, Num::trimBlanks(l.certificateNo).right(6), &notWritten))
-                ++r.countersGivenBack;
-            else if (!notWritten.isEmpty())
-                r.numbersSkipped.append({Num::trimBlanks(l.certificateNo), notGivenBackText(key, notWritten)});
-        }
-        PhotoFiles::remove(l.pendingPath);
-        ++r.photosDiscarded;
     }
 
     // A counter behind its rows: the next number would already be stored. Both are brought up in
@@ -611,16 +679,53 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode)
     if (behind.isEmpty())
         return r;
     if (!SettingsStore::setAll(behind)) {
-        r.counterFailure = QStringLiteral("The certificate %1 %2 could not be brought up to the tests "
-                                          "already stored:\n%3\nThe next numbers go on after the stored tests "
-                                          "all the same; no number is given twice.")
-                               .arg(keys.size() > 1 ? QStringLiteral("counters") : QStringLiteral("counter"),
-                                    keys.join(QStringLiteral(" and ")), SettingsStore::lastFailure());
+        r.counterFailure = counterNotWrittenText({}, keys, SettingsStore::lastFailureReason());
         return r;
     }
     r.passCounterAdvanced = keys.contains(counterKey(true));
     r.failCounterAdvanced = keys.contains(counterKey(false));
     return r;
+}
+
+QString counterNotWrittenText(const QString& savedNumber, const QStringList& keys, const QString& reason)
+{
+    const bool several = keys.size() > 1;
+    const QString counters = (several ? QStringLiteral("counters ") : QStringLiteral("counter ")) + keys.join(QStringLiteral(" and "));
+    const QString lead = savedNumber.isEmpty()
+                             ? QStringLiteral("The numbers of the tests already stored could not be written to the %1").arg(counters)
+                             : QStringLiteral("The test %1 is saved. Only its number could not be written to the %2")
+                                   .arg(Num::trimBlanks(savedNumber), counters);
+    return lead + QStringLiteral(":\n%1.\nThe next number goes on after the stored tests all the same, and the %2 once it "
+                                 "can be written.")
+                      .arg(reason, several ? QStringLiteral("counters catch up") : QStringLiteral("counter catches up"));
+}
+
+void tellCounterNotWritten(const QString& text, const QString& title)
+{
+    Dialogs::message(text, title, Dialogs::Icon::Exclamation);
+}
+
+QString withdrawnButSkipped(const QString& certificateNo, bool passed, const QString& why)
+{
+    // A failed test has no numbered certificate form.
+    const QString form = passed ? QStringLiteral(", and its certificate form is not used") : QString();
+    return QStringLiteral("The test %1 is withdrawn, but its number is skipped: it will not be given again%2.\n%3")
+        .arg(Num::trimBlanks(certificateNo), form, why);
+}
+
+void tellNumberSkipped(const QString& text)
+{
+    Dialogs::message(text, QStringLiteral("Info"), Dialogs::Icon::Exclamation);
+}
+
+void tellRecovery(const RecoveryResult& r)
+{
+    for (const RecoveryResult::SkippedNumber& s : r.numbersSkipped)
+        tellNumberSkipped(withdrawnButSkipped(s.certificateNo, s.passed, s.why));
+    if (!r.counterFailure.isEmpty())
+        tellCounterNotWritten(r.counterFailure, QStringLiteral("Info"));
+    if (r.problem)
+        Dialogs::message(r.problem->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
 }
 
 } // namespace RecordStore

@@ -118,7 +118,8 @@ struct RollbackResult
 // gives its serial back to PASSPUCC / FAILPUCC (serial 000123 -> "000122") only if
 // the counter still names this serial, and deletes the photograph its row names (without a row:
 // the usual name, unless another stored test names it). Throws TovixError when the row cannot be
-// deleted; nothing else is changed then.
+// deleted; nothing else is changed then, and its words say that the test (by its number) was not
+// withdrawn and stays saved, and why.
 RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString& result);
 
 struct RecoveryResult
@@ -135,28 +136,53 @@ struct RecoveryResult
     // the same (counterPastStored).
     QString counterFailure;
     // Withdrawals cut short (their rows deleted) whose serial could not be given back, the counter
-    // naming it but not writable: each number is skipped for good (the work file that marked the
-    // withdrawal is gone, so each is reported once), and why, as RollbackResult::numberSkipped.
+    // naming it but not writable: each number is skipped for good, and why, as
+    // RollbackResult::numberSkipped. The skip is recorded in the work file that marked the
+    // withdrawal before it is reported (markNumberSkipped), so each is reported once and its number
+    // never given back, also when that work file cannot be removed.
     struct SkippedNumber
     {
         QString certificateNo;
+        bool passed = true;
         QString why;
     };
     QList<SkippedNumber> numbersSkipped;
+    // A work file that could not be finished (the first such failure): the others, and the
+    // counters, are seen to all the same; it waits for the next time.
+    std::optional<TovixError> problem;
 };
 
 // Completes or undoes a save or a withdrawal that was interrupted (see above), then brings each
 // counter whose next number is already stored (label code + station code + serial, "F" in front
 // for FAILPUCC) up to counterPastStored, both in one write; one that cannot be written is
-// reported in counterFailure, not thrown. Cheap: one listing of a (normally empty) work folder and
-// one indexed range read per counter, two when the counter is far behind.
+// reported in counterFailure, not thrown. A work file that cannot be finished is reported in
+// problem and the rest goes on. Throws only when the stored tests cannot be read. Cheap: one
+// listing of a (normally empty) work folder and one indexed range read per counter, two when the
+// counter is far behind.
 RecoveryResult recover(const QString& labelCode, const QString& stationCode);
+
+// The words for a counter that could not be written, wherever it is told (always with the
+// exclamation icon, tellCounterNotWritten): after the save of savedNumber, or (savedNumber empty)
+// when the counters keys could not be brought up to the tests already stored. reason is the
+// store's own (SettingsStore::lastFailureReason()).
+QString counterNotWrittenText(const QString& savedNumber, const QStringList& keys, const QString& reason);
+void tellCounterNotWritten(const QString& text, const QString& title);
+// The words for a withdrawn test whose number will not be given again, whether the withdrawal ran
+// now or was cut short and completed later; a failed test has no numbered form to mention.
+QString withdrawnButSkipped(const QString& certificateNo, bool passed, const QString& why);
+void tellNumberSkipped(const QString& text);
+// Tells what a recovery has to tell, in order: each number skipped, the counters not written,
+// a work file not finished.
+void tellRecovery(const RecoveryResult& r);
 
 // The text a counter's next number is taken from (Numbering::nextSerial): the counter (key) as
 // stored, or, when its next number is already stored under prefix (label code + station code, "F"
 // in front for FAILPUCC), the last serial of the run of stored serials that follows it; when that
 // run is long (a counter far behind, as after a reinstall) the highest serial stored under the
 // prefix. So the next number is never a stored one, whether or not the counter could be written.
+// A withdrawal cut short that the next recovery will complete counts as completed: the counter is
+// taken as the one before its serial when it names it, as recover() gives it back. So every
+// window shows the number the test window then gives.
 QString counterPastStored(const QString& key, const QString& prefix);
 // counterPastStored, or the counter as stored when the stored tests cannot be read (why in
 // *unread, when given): for a number that is only shown or judged, never stored without Save's own

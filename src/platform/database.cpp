@@ -388,6 +388,14 @@ SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString&
     return failure;
 }
 
+QString failureToldFor(const TovixError& e, const QString& what)
+{
+    if (const auto* sql = dynamic_cast<const SqlFailure*>(&e))
+        if (const QString told = sql->toldFor(what); !told.isEmpty())
+            return told;
+    return e.description;
+}
+
 QSqlQuery sqlExec(QSqlDatabase db, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(db);

@@ -130,6 +130,11 @@ struct SqlFailure : TovixError
 // last one); fallback stands for SQLite's text when it gives none.
 SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString& fallback = {});
 
+// What the operator is told of e, a failure of a write of which nothing was `what` ("withdrawn",
+// "removed"): SqlFailure::toldFor(what) when e is a database failure told in the program's words,
+// else e's own description.
+QString failureToldFor(const TovixError& e, const QString& what);
+
 // Runs one statement on the connection with bound values ("?"); throws SqlFailure on failure.
 // The query is positioned before its first row.
 QSqlQuery sqlExec(const QString& sql, const QVariantList& binds = {});

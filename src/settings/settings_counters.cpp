@@ -33,22 +33,45 @@ qint64 nextValue(const QLineEdit* box)
 
 enum class Row { Pass, Fail };
 
+constexpr qint64 LastSerial = 999999;
+
 // The serial of the highest number the centre itself has given on a row: stored under its own
 // label and station codes ("F" in front on the Fail row), 0 when none is. "Current no" shows the
 // highest stored number of the result whatever its codes; a restore can bring another centre's
-// tests, whose serials say nothing of this centre's forms.
+// tests, whose serials say nothing of this centre's forms. Once 999999 is given the serials start
+// again from 000000: the last given is then the counter's own (past the tests stored since), the
+// one the page's "Next no" follows.
 double ownCurrent(Row row)
 {
     const QString prefix = (row == Row::Fail ? QStringLiteral("F") : QString()) + app().CentreLabelCode
         + app().CentreStationCode;
-    return double(std::max<qint64>(0, RecordStore::highestStoredSerial(prefix)));
+    const qint64 highest = std::max<qint64>(0, RecordStore::highestStoredSerial(prefix));
+    if (highest == LastSerial) {
+        const QString counter = Numbering::counterOrAsStored(row == Row::Pass);
+        if (Num::isDigits(counter) && Num::val(counter) < double(highest))
+            return Num::val(counter);
+    }
+    return double(highest);
+}
+
+// The number the page offers on a row: the one the test window gives next.
+QString offeredNext(Row row)
+{
+    return Numbering::nextSerial(Numbering::counterOrAsStored(row == Row::Pass));
+}
+
+// At the wrap the number the page offers is 000000 (the counter at 999999): that one is valid.
+bool offeredZero(const QLineEdit* next, Row row)
+{
+    const QString text = Num::trimBlanks(next->text());
+    return Num::isDigits(text) && text.toLongLong() == 0 && offeredNext(row).toLongLong() == 0;
 }
 
 // A row's next number that is not above the centre's own current one: the row's message, and
 // the focus back in the "Next no" box. True when refused.
 bool refuseNextNotAbove(QLineEdit* next, Row row, const QString& message)
 {
-    if (ownCurrent(row) < Num::val(next->text()))
+    if (ownCurrent(row) < Num::val(next->text()) || offeredZero(next, row))
         return false;
     Dialogs::message(message, QStringLiteral("Info"), Dialogs::Icon::Information);
     next->setFocus();
@@ -61,18 +84,29 @@ bool refuseNextNotAbove(QLineEdit* next, Row row, const QString& message)
 // shows the next number the stored counter gives again.
 void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* key)
 {
+    // A save or a withdrawal cut short is completed first, as the test window's next opening
+    // would: a withdrawal waiting to give its number back would otherwise undo this Set then.
+    try {
+        RecordStore::RecoveryResult r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+        r.counterFailure.clear(); // a counter that cannot be written is told by this Set's own write
+        RecordStore::tellRecovery(r);
+    } catch (const TovixError& e) {
+        Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+        return;
+    }
     const qint64 value = nextValue(next);
-    if (value <= 0) {
+    const bool wrapZero = offeredZero(next, row);
+    if (value <= 0 && !wrapZero) {
         Dialogs::message(QStringLiteral("Not a valid PUCC No."), {}, Dialogs::Icon::Critical);
         return;
     }
     if (refuseNextNotAbove(next, row, notAbove))
         return;
-    if (!SettingsStore::set(QString::fromLatin1(key), counterForNext(value))) {
+    if (!SettingsStore::set(QString::fromLatin1(key), wrapZero ? Num::zeroPad(LastSerial, 6) : counterForNext(value))) {
         tellNotStored({});
         // The number the test window gives next: past the tests stored after the counter. When
         // those cannot be read, the stored counter's own (Save checks the number again).
-        next->setText(Numbering::nextSerial(Numbering::counterOrAsStored(row == Row::Pass)));
+        next->setText(offeredNext(row));
         return;
     }
     Dialogs::message(QStringLiteral("Requested changes are done successfully"), {}, Dialogs::Icon::Information);

@@ -42,6 +42,12 @@ void failure(const TovixError& e)
     Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description);
 }
 
+// A removal that could not be made: nothing was removed, and why.
+void notRemoved(const TovixError& e)
+{
+    failure(TovixError(e.number, failureToldFor(e, QStringLiteral("removed"))));
+}
+
 bool listed(const QListWidget* list, const QString& text)
 {
     const QString wanted = Num::trimBlanks(text).toUpper();
@@ -164,7 +170,7 @@ void frmSettings::cmdRemoveMake_Click()
                           {classCode(cboType->currentIndex()), make->text().toUpper()})
                       .numRowsAffected();
     } catch (const TovixError& e) {
-        return failure(e);
+        return notRemoved(e);
     }
     cboType_Click();
     if (removed > 0)
@@ -189,7 +195,7 @@ void frmSettings::cmdRemoveModel_Click()
                           {classCode(cboType->currentIndex()), make->text().toUpper(), model->text()})
                       .numRowsAffected();
     } catch (const TovixError& e) {
-        return failure(e);
+        return notRemoved(e);
     }
     lstMake_Click();
     if (removed > 0)

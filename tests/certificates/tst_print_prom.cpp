@@ -4,6 +4,7 @@
 #include "certificate_world.h"
 #include "failing_printer.h"
 #include "failing_write.h"
+#include "unwritable_database.h"
 
 #include "certificates/common/certificate_layout.h"
 #include "certificates/common/certificate_reports.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 using namespace CertificateWorld;
 using Dialogs::Answer;
@@ -296,6 +298,132 @@ private slots:
         QCOMPARE(counter(key), counterAfter);
     }
 
+    void karnatakaSpoiledPrintWhileTheCounterCannotBeWritten_data()
+    {
+        FailingWrite::addRows();
+    }
+
+    // The save could not write its counter: PASSPUCC stands behind the stored test. No reads the
+    // counter past the stored tests as the test window does: the test keeps its number, form
+    // serial and photograph, and the certificate is built again. Only the counter is behind, and
+    // that is told as the save tells it (the exclamation icon, never "nothing was stored").
+    void karnatakaSpoiledPrintWhileTheCounterCannotBeWritten()
+    {
+        QFETCH(FailingWrite::Way, way);
+        FAILING_WRITE_RERUN(way, 4096);
+        Print_Prom* p = karnatakaTest();
+        QVERIFY(p);
+        QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000041")));
+        // Larger than the page a full disk leaves.
+        QVERIFY(SettingsStore::save("Tovix", "Window", "Notes", QString(6000, u'x')));
+        const QByteArray settingsBefore = fileBytes(SettingsStore::filePath());
+        // The print goes out; the settings folder is full from the question on.
+        std::optional<FailingWrite::During> failing;
+        fx.script->answerWith([&](const DialogScript::Shown&) {
+            failing.emplace(way, settingsBefore.size() / 2);
+            return Answer::No;
+        });
+        fx.script->answerOk();
+        p->OKButton->click();
+        failing.reset();
+        QCOMPARE(fx.script->shown().size(), 2);
+        const auto& told = fx.script->last();
+        QVERIFY2(told.text.startsWith(QStringLiteral("The test AB017000042 is saved. Only its number could not be "
+                                                     "written to the counter PASSPUCC:\n"))
+                     && told.text.endsWith(QStringLiteral(".\nThe next number goes on after the stored tests all the "
+                                                          "same, and the counter catches up once it can be written."))
+                     && !told.text.contains(QStringLiteral("nothing was stored")),
+                 qPrintable(told.text));
+        QCOMPARE(told.icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(told.title, QStringLiteral("Print Info"));
+        QCOMPARE(fileBytes(SettingsStore::filePath()), settingsBefore);
+        QCOMPARE(storedRows().size(), 1);
+        QCOMPARE(storedRows()[0].number, QStringLiteral("AB017000042"));
+        QCOMPARE(storedRows()[0].cerNo, 42.0);
+        QCOMPARE(storedRows()[0].picture, QStringLiteral("P42.qzp"));
+        QVERIFY(QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
+        QCOMPARE(test->Text1[0]->text(), QStringLiteral("AB017000042"));
+        QVERIFY(dsrKAPrint::loaded() && dsrKAPrint::loaded()->isVisible());
+        QCOMPARE(Print_Prom::loaded(), p);
+        // Printed well the next time; the counter catches up at the next write it can make.
+        fx.script->answer(Answer::Yes);
+        p->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(printedFiles(fx).size(), 2);
+    }
+
+    // At the wrap the test of serial 000000 holds the form serial 1000000 (0 is no form serial):
+    // a spoiled print keeps it, and the certificate built again prints it.
+    void karnatakaSpoiledPrintAtTheWrapKeepsTheFormSerial()
+    {
+        app().StateIndex = 12;
+        QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000000")));
+        using namespace SavedTests;
+        insertStoredRow(storedTestRow({{Col::PUCCNo, QStringLiteral("AB017999999")},
+                                       {Col::Picture, QStringLiteral("P999999.qzp")},
+                                       {Col::CerNo, 999999.0},
+                                       {Col::Result, "PASS"}}));
+        insertStoredRow(storedTestRow({{Col::PUCCNo, QStringLiteral("AB017000000")},
+                                       {Col::Picture, QStringLiteral("P0.qzp")},
+                                       {Col::CerNo, 1000000.0},
+                                       {Col::Result, "PASS"}}));
+        writePhoto(QStringLiteral("P0.qzp"));
+        TestValues v;
+        v.number = QStringLiteral("AB017000000");
+        v.result = QStringLiteral("PASS");
+        test = testWindowWith(v);
+        app().CertificateSerial = 1000000;
+        fx.click("btnPrint");
+        Print_Prom* p = Print_Prom::loaded();
+        QVERIFY(p);
+        fx.script->answer(Answer::No);
+        p->OKButton->click();
+        QCOMPARE(fx.script->shown().size(), 1);
+        const QList<StoredRow> rows = storedRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].number, QStringLiteral("AB017000000"));
+        QCOMPARE(rows[0].cerNo, 1000000.0);
+        QCOMPARE(rows[0].picture, QStringLiteral("P0.qzp"));
+        QCOMPARE(counter("PASSPUCC"), QStringLiteral("000000"));
+        QVERIFY(dsrKAPrint::loaded());
+        QCOMPARE(dsrKAPrint::loaded()->control(70).caption, QStringLiteral("1000000"));
+        fx.script->answer(Answer::Yes);
+        p->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+    }
+
+    void karnatakaWithdrawalThatCannotWrite_data()
+    {
+        UnwritableDatabase::addRows();
+    }
+
+    // Cancel, Yes, while the database cannot be written: the test is not withdrawn and is told so,
+    // by its number, with why; never "nothing was stored". Its row, photograph and counter stay,
+    // and with the database writable again the withdrawal goes through.
+    void karnatakaWithdrawalThatCannotWrite()
+    {
+        QFETCH(UnwritableDatabase::Fault, fault);
+        Print_Prom* p = karnatakaTest();
+        QVERIFY(p);
+        fx.script->answer(Answer::Yes).answerOk();
+        {
+            UnwritableDatabase::During unwritable(fault);
+            if (!unwritable.failure().isEmpty())
+                QSKIP(qPrintable(unwritable.failure()));
+            p->CancelButton->click();
+        }
+        QCOMPARE(fx.script->shown().size(), 2);
+        const auto& told = fx.script->last();
+        QCOMPARE(told.text, QStringLiteral("The test AB017000042 was not withdrawn; it stays saved.\n")
+                                + UnwritableDatabase::expectedText(fault, QStringLiteral("withdrawn")));
+        QVERIFY(!told.text.contains(QStringLiteral("nothing was stored")));
+        QCOMPARE(told.title, QStringLiteral("Info"));
+        QCOMPARE(storedRows().size(), 1);
+        QCOMPARE(storedRows()[0].number, QStringLiteral("AB017000042"));
+        QVERIFY(QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
+        QCOMPARE(counter("PASSPUCC"), QStringLiteral("000042"));
+    }
+
     void karnatakaSpoiledPrintThatCannotRenumber_data()
     {
         QTest::addColumn<QString>("error");
@@ -308,6 +436,8 @@ private slots:
         QFETCH(QString, error);
         QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000050")));
         Print_Prom* p = karnatakaTest();
+        // A form serial the number does not end in, to be put right by the update.
+        sqlExec(QStringLiteral("update tbl_Details set CerNo = 4711"));
         sqlExec(QStringLiteral("create trigger keep_numbers before update on tbl_Details "
                                "begin select raise(abort, 'kept'); end"));
         fx.script->answer(Answer::No).answerOk();

@@ -1075,9 +1075,13 @@ private slots:
         }
         QCOMPARE(script->shown().size(), 1);
         QCOMPARE(script->last().title, QStringLiteral("Info"));
-        QVERIFY2(script->last().text.startsWith("The certificate counter PASSPUCC could not be brought up to the "
-                                                "tests already stored:\n")
-                     && script->last().text.contains("could not be written (File too large); nothing was stored.\n"),
+        // Told as every counter that cannot be written is: the exclamation icon, the store's reason
+        // alone (never "nothing was stored" beside a test that is stored).
+        QCOMPARE(script->last().icon, Dialogs::Icon::Exclamation);
+        QVERIFY2(script->last().text.startsWith("The numbers of the tests already stored could not be written to the "
+                                                "counter PASSPUCC:\n")
+                     && script->last().text.contains("could not be written (File too large).\n")
+                     && !script->last().text.contains("nothing was stored"),
                  qPrintable(script->last().text));
         QCOMPARE(box(w, 1)->text(), QString());
         QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000043"));

@@ -1889,10 +1889,12 @@ private slots:
         const QString counter = passBehind ? QStringLiteral("PASSPUCC") : QStringLiteral("FAILPUCC");
         const auto toldOnce = [&](qsizetype from) {
             QCOMPARE(script().shown().size(), from + 1);
-            QVERIFY2(script().last().text.startsWith("The certificate counter " + counter
-                                                     + " could not be brought up to the tests already stored:\n")
-                         && script().last().text.contains("(File too large); nothing was stored."),
+            QVERIFY2(script().last().text.startsWith("The numbers of the tests already stored could not be written to "
+                                                     "the counter " + counter + ":\n")
+                         && script().last().text.contains("(File too large).\n")
+                         && !script().last().text.contains("nothing was stored"),
                      qPrintable(script().last().text));
+            QCOMPARE(script().last().icon, Dialogs::Icon::Exclamation);
         };
         const QString passNo = passBehind ? QStringLiteral("AB017000043") : QStringLiteral("AB017000042");
 
@@ -2038,7 +2040,7 @@ private slots:
                  QStringLiteral("The test AB017000042 is withdrawn, but its number is skipped: it will not be given "
                                 "again, and its certificate form is not used.\nIt could not be given back to the "
                                 "counter PASSPUCC:\n")
-                     + SettingsStore::lastFailure());
+                     + SettingsStore::lastFailureReason() + QStringLiteral("."));
         QCOMPARE(script().last().title, QStringLiteral("Info"));
         QCOMPARE(rowCount(), 0);
         QCOMPARE(pictureFiles(), QStringList{});

@@ -1,3 +1,4 @@
+#include "denied_device.h"
 #include "dialog_script.h"
 #include "failing_write.h"
 #include "size_limit.h"
@@ -501,10 +502,11 @@ private slots:
             const SizeLimit stillFull(SettingsLimit);
             const RecordStore::RecoveryResult rec = RecordStore::recover(Label, Station);
             QVERIFY2(!rec.passCounterAdvanced, "a counter that could not be written was taken for written");
-            QCOMPARE(rec.counterFailure, QStringLiteral("The certificate counter PASSPUCC could not be brought up to "
-                                                        "the tests already stored:\n%1\nThe next numbers go on after "
-                                                        "the stored tests all the same; no number is given twice.")
-                                             .arg(SettingsStore::lastFailure()));
+            QCOMPARE(rec.counterFailure, QStringLiteral("The numbers of the tests already stored could not be written to "
+                                                        "the counter PASSPUCC:\n%1.\nThe next number goes on after "
+                                                        "the stored tests all the same, and the counter catches up "
+                                                        "once it can be written.")
+                                             .arg(SettingsStore::lastFailureReason()));
             // The next number goes on from the stored test all the same.
             QCOMPARE(RecordStore::counterPastStored("PASSPUCC", Label + Station), QStringLiteral("000042"));
         }
@@ -587,9 +589,11 @@ private slots:
             const SizeLimit limit(SettingsLimit);
             const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
             QVERIFY(!r.passCounterAdvanced && !r.failCounterAdvanced);
-            QVERIFY2(r.counterFailure.startsWith("The certificate " + counters + " could not be brought up"),
+            QVERIFY2(r.counterFailure.startsWith("The numbers of the tests already stored could not be written to the "
+                                                 + counters + ":\n"),
                      qPrintable(r.counterFailure));
-            QVERIFY(r.counterFailure.contains(SettingsStore::lastFailure()));
+            QVERIFY(r.counterFailure.contains(SettingsStore::lastFailureReason()));
+            QVERIFY(!r.counterFailure.contains(QStringLiteral("nothing was stored")));
         }
         QCOMPARE(bytesOf(env.settingsFile()), before);
         const QString pass = RecordStore::counterPastStored("PASSPUCC", Label + Station);
@@ -706,8 +710,8 @@ private slots:
         const QString prefix = (passed ? QString() : QStringLiteral("F")) + Label + Station;
         const QString next = prefix + Numbering::nextSerial(RecordStore::counterPastStored(key, prefix));
         if (counterWrittenAtSave) {
-            QCOMPARE(r.numberSkipped, QStringLiteral("It could not be given back to the counter %1:\n%2")
-                                          .arg(key, SettingsStore::lastFailure()));
+            QCOMPARE(r.numberSkipped, QStringLiteral("It could not be given back to the counter %1:\n%2.")
+                                          .arg(key, SettingsStore::lastFailureReason()));
             QCOMPARE(next, number(passed, 43));
         } else {
             QCOMPARE(r.numberSkipped, QString());
@@ -750,10 +754,10 @@ private slots:
     }
 
     // A spoiled print's number issued again while the settings cannot be written (their folder is
-    // a file): the counter would have to be raised to the test's serial, so nothing is changed
-    // (the row keeps its number and form serial) and the store's reason is thrown for the prompt
-    // to show.
-    void reissueWhoseCounterCannotBeWrittenChangesNothing()
+    // a file): the counter would have to be raised to the test's serial. The test keeps its
+    // number, and the words are the save's for a counter not written (never "nothing was
+    // stored"): nothing is thrown.
+    void reissueWhoseCounterCannotBeWrittenKeepsTheTest()
     {
         TestEnv env;
         env.openDatabase();
@@ -766,17 +770,15 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         SettingsStore::setFilePath(blocker + QStringLiteral("/Tovix.ini"));
-        try {
-            ReissueCertificateNumber(pucc, "PASS", Label, Station);
-            QFAIL("a number was issued again with a counter that could not be written");
-        } catch (const TovixError& e) {
-            QVERIFY(!SettingsStore::lastFailure().isEmpty());
-            QCOMPARE(e.description, SettingsStore::lastFailure());
-        }
-        QSqlQuery q = sqlExec("select PUCCNo, CerNo from tbl_Details");
+        QString notWritten;
+        QCOMPARE(ReissueCertificateNumber(pucc, "PASS", Label, Station, nullptr, &notWritten), pucc);
+        QVERIFY(!SettingsStore::lastFailureReason().isEmpty());
+        QCOMPARE(notWritten, RecordStore::counterNotWrittenText(pucc, {"PASSPUCC"}, SettingsStore::lastFailureReason()));
+        QVERIFY(notWritten.startsWith("The test " + pucc + " is saved. Only its number could not be written"));
+        QVERIFY(!notWritten.contains(QStringLiteral("nothing was stored")));
+        QSqlQuery q = sqlExec("select PUCCNo from tbl_Details");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), pucc);
-        QCOMPARE(q.value(1).toDouble(), 4711.0);
         QVERIFY(!q.next());
     }
 
@@ -892,6 +894,115 @@ private slots:
         QVERIFY(!QFileInfo::exists(photo));
         QVERIFY(QFileInfo::exists(PhotoFiles::path("P999.qzp")));
         QCOMPARE(SettingsStore::get(key), counterAfter);
+    }
+
+    void skippedNumberWhosePhotographStays_data()
+    {
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<bool>("writableAgain"); // the settings writable at the next recovery
+        QTest::newRow("pass, settings writable again") << true << true;
+        QTest::newRow("pass, settings still not writable") << true << false;
+        QTest::newRow("fail, settings writable again") << false << true;
+    }
+    // A withdrawal whose counter names its number and cannot be written skips the number, and its
+    // set-aside photograph then cannot be removed (the work folder refuses it): the skip is
+    // recorded in that work file before it is told. The next recovery neither tells it again nor,
+    // once the settings can be written, gives the number back; the work file goes then.
+    void skippedNumberWhosePhotographStays()
+    {
+        QFETCH(bool, passed);
+        QFETCH(bool, writableAgain);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        growSettingsFile();
+        const QString key = passed ? "PASSPUCC" : "FAILPUCC";
+        const QString pucc = number(passed, 42);
+        QVERIFY(!save(pucc, passed ? "PASS" : "FAIL").afterCommit);
+        QCOMPARE(SettingsStore::get(key), QStringLiteral("000042"));
+        std::optional<SizeLimit> limit;
+        std::optional<PermissionsHold> hold;
+        const QString workFolder = PhotoFiles::pendingFolder();
+        RecordStore::setStepHook([&](Step s) {
+            if (s == Step::RowDeleted)
+                limit.emplace(SettingsLimit);
+            if (s == Step::CounterGivenBack) {
+                limit.reset();
+                hold.emplace();
+                QFile::setPermissions(workFolder, QFile::ReadOwner | QFile::ExeOwner);
+            }
+        });
+        const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest(pucc, passed ? "PASS" : "FAIL");
+        RecordStore::setStepHook({});
+        const bool held = hold && hold->failure().isEmpty();
+        QFile::setPermissions(workFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString holdFailure = hold ? hold->failure() : QString();
+        hold.reset();
+        if (!held)
+            QSKIP(qPrintable(holdFailure));
+        QVERIFY(r.rowDeleted);
+        QVERIFY(!r.numberSkipped.isEmpty());
+        QVERIFY(r.photoError);
+        const QList<PhotoFiles::Leftover> left = PhotoFiles::leftovers();
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(SettingsStore::get(key), QStringLiteral("000042"));
+        if (!writableAgain)
+            limit.emplace(SettingsLimit);
+        const RecordStore::RecoveryResult rec = RecordStore::recover(Label, Station);
+        limit.reset();
+        QVERIFY2(rec.numbersSkipped.isEmpty(), "a skip was told a second time");
+        QCOMPARE(rec.countersGivenBack, 0);
+        QVERIFY(!rec.problem);
+        QVERIFY(PhotoFiles::leftovers().isEmpty());
+        QCOMPARE(SettingsStore::get(key), QStringLiteral("000042"));
+        const QString prefix = (passed ? QString() : QStringLiteral("F")) + Label + Station;
+        QCOMPARE(prefix + Numbering::nextSerial(RecordStore::counterPastStored(key, prefix)), number(passed, 43));
+    }
+
+    // One recovery meets a withdrawal cut short whose number it must skip (the counter names it
+    // and cannot be written) and a stored test's photograph that cannot be put in place (its name
+    // is taken by a folder). The skip is reported all the same, once, with the problem beside it;
+    // the photograph waits for the next time. A failed test's skip mentions no certificate form.
+    void recoveryKeepsItsSkipsWhenAnotherWorkFileFails()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        growSettingsFile();
+        // The stored test whose photograph waits: its final name is taken.
+        const QString stored = number(true, 50);
+        QVERIFY(!save(stored, "PASS").afterCommit);
+        const QString storedWork = PhotoFiles::pendingPathFor(stored, QStringLiteral("P50.qzp"));
+        QVERIFY(QFile::rename(PhotoFiles::path(QStringLiteral("P50.qzp")), storedWork));
+        QVERIFY(QDir().mkpath(PhotoFiles::path(QStringLiteral("P50.qzp")) + QStringLiteral("/x")));
+        // The failed test's withdrawal, cut short after its row went.
+        const QString failed = number(false, 7);
+        QVERIFY(!save(failed, "FAIL").afterCommit);
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000007"));
+        const QString failedWork = PhotoFiles::setAside(failed, QStringLiteral("F7.qzp"));
+        sqlExec("delete from tbl_Details where PUCCNo = ?", {failed});
+        const QByteArray before = bytesOf(env.settingsFile());
+        std::optional<SizeLimit> limit(std::in_place, SettingsLimit);
+        const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
+        QCOMPARE(r.numbersSkipped.size(), 1);
+        QCOMPARE(r.numbersSkipped[0].certificateNo, failed);
+        QVERIFY(!r.numbersSkipped[0].passed);
+        const QString told = RecordStore::withdrawnButSkipped(failed, false, r.numbersSkipped[0].why);
+        QVERIFY2(told.startsWith("The test " + failed + " is withdrawn, but its number is skipped: it will not be given "
+                                 "again.\nIt could not be given back to the counter FAILPUCC:\n"),
+                 qPrintable(told));
+        QVERIFY(!told.contains(QStringLiteral("certificate form")));
+        QVERIFY(r.problem);
+        QVERIFY2(r.problem->description.contains(QStringLiteral("P50.qzp")), qPrintable(r.problem->description));
+        QVERIFY(!QFileInfo::exists(failedWork));
+        QVERIFY(QFileInfo::exists(storedWork));
+        QCOMPARE(bytesOf(env.settingsFile()), before);
+        // Told once: the next recovery has only the photograph to report.
+        const RecordStore::RecoveryResult again = RecordStore::recover(Label, Station);
+        QVERIFY(again.numbersSkipped.isEmpty());
+        QVERIFY(again.problem);
+        limit.reset();
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000007"));
     }
 
     // The row first: when it cannot be deleted nothing else changes.

@@ -8,6 +8,9 @@
 #include "session/security.h"
 #include "session/centre.h"
 #include "inspection/numbering.h"
+#include "inspection/photo_files.h"
+#include "inspection/record_store.h"
+#include "platform/program_folder.h"
 #include "platform/database.h"
 #include "platform/masked_edit.h"
 #include "platform/numbers.h"
@@ -17,6 +20,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QDateEdit>
 #include <QAbstractItemView>
 #include <QFile>
@@ -462,6 +467,100 @@ private slots:
         QCOMPARE(w->Text17->text(), highest.isEmpty() ? QStringLiteral("000123") : highest);
         QCOMPARE(w->Text20->text(), w->Text17->text());
         QCOMPARE(w->Text19->text(), highest.isEmpty() ? QStringLiteral("000045") : highest);
+    }
+
+    void nextNumberAtTheWrapCanBeSet_data()
+    {
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QStringList>("stored"); // the centre's passed serials
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("counterAfter"); // empty: refused
+        QTest::newRow("past the wrap, the number offered") << "000000" << QStringList{"999998", "999999", "000000"}
+                                                           << "000001" << "000001" << "000000";
+        QTest::newRow("past the wrap, further on") << "000000" << QStringList{"999999", "000000"} << "000001" << "000005"
+                                                   << "000004";
+        QTest::newRow("past the wrap, a number given since") << "000004" << QStringList{"999999", "000004"} << "000005"
+                                                             << "000004" << "";
+        QTest::newRow("at the wrap, the number offered") << "999999" << QStringList{"999999"} << "000000" << "000000"
+                                                         << "999999";
+        QTest::newRow("before the wrap, below the current") << "999990" << QStringList{"999990"} << "999991" << "000001"
+                                                            << "";
+    }
+    // Once 999999 is given the serials start again from 000000: the page offers the number the
+    // test window gives next, and its own Set takes it (and any above the last given since the
+    // wrap); a number not above that is refused as before the wrap.
+    void nextNumberAtTheWrapCanBeSet()
+    {
+        QFETCH(QString, counter);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, offered);
+        QFETCH(QString, typed);
+        QFETCH(QString, counterAfter);
+        world();
+        QVERIFY(SettingsStore::set("PASSPUCC", counter));
+        for (const QString& serial : stored)
+            sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {numberOf(true, serial), "PASS"});
+        frmSettings* w = open(frmSettings::Miscellaneous);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->Text16->text(), offered);
+        w->Text16->setText(typed);
+        script->answerOk();
+        w->cmdSetPuccno->click();
+        QCOMPARE(script->shown().size(), 1);
+        if (counterAfter.isEmpty()) {
+            expectBox("Please enter next PUC No higher value", "Info", Dialogs::Icon::Information);
+            QCOMPARE(SettingsStore::get("PASSPUCC"), counter);
+            return;
+        }
+        expectBox("Requested changes are done successfully", QString::fromLatin1(Dialogs::ProgramTitle),
+                  Dialogs::Icon::Information);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), counterAfter);
+        QCOMPARE(Numbering::nextPassedNumber(), numberOf(true, typed.rightJustified(6, u'0')));
+    }
+
+    void nextNumberWhileAWithdrawalWaits_data()
+    {
+        QTest::addColumn<QString>("typed"); // "": only looked at
+        QTest::addColumn<QString>("given"); // the serial the test window gives next
+        QTest::newRow("shown") << "" << "000003";
+        QTest::newRow("the number shown, Set") << "000003" << "000003";
+        QTest::newRow("another number, Set") << "000005" << "000005";
+    }
+    // A withdrawal of KA01000000000003 was cut short after its row was deleted: the counter still
+    // names the number, its photograph waits in its work file, and the test window's next opening
+    // gives the number back. The page shows that number, and a Set is never undone by the opening.
+    void nextNumberWhileAWithdrawalWaits()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, given);
+        world();
+        QVERIFY(SettingsStore::set("PASSPUCC", "000003"));
+        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {numberOf(true, "000002"), "PASS"});
+        QVERIFY(QDir().mkpath(ProgramFolder::picturePath()));
+        {
+            QFile photo(PhotoFiles::path(QStringLiteral("P3.qzp")));
+            QVERIFY(photo.open(QIODevice::WriteOnly));
+            photo.write("jpeg");
+        }
+        const QString work = PhotoFiles::setAside(numberOf(true, "000003"), QStringLiteral("P3.qzp"));
+        QVERIFY(QFileInfo::exists(work));
+        frmSettings* w = open(frmSettings::Miscellaneous);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->Text16->text(), QStringLiteral("000003"));
+        if (!typed.isEmpty()) {
+            w->Text16->setText(typed);
+            script->answerOk();
+            w->cmdSetPuccno->click();
+            QCOMPARE(script->shown().size(), 1);
+            expectBox("Requested changes are done successfully", QString::fromLatin1(Dialogs::ProgramTitle),
+                      Dialogs::Icon::Information);
+        }
+        // The test window's opening: its recovery, then its number.
+        const RecordStore::RecoveryResult r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+        QVERIFY(r.numbersSkipped.isEmpty());
+        QVERIFY(!QFileInfo::exists(work));
+        QCOMPARE(Numbering::nextPassedNumber(), numberOf(true, given));
     }
 
     void setNextNumber_data()
@@ -1234,6 +1333,44 @@ private slots:
         expectBox("the selected make is not stored under this vehicle type: nothing has been removed.",
                   QString::fromLatin1(Dialogs::ProgramTitle), Dialogs::Icon::Exclamation);
         QVERIFY(!items(w->lstMake).contains("ZZQB"));
+        QCOMPARE(column("select count(*) from tbl_Models where Make = 'ZZQA'"), QStringList{"1"});
+    }
+
+    void removalThatCannotWrite_data()
+    {
+        QTest::addColumn<UnwritableDatabase::Fault>("fault");
+        QTest::addColumn<bool>("make"); // Remove Make, else Remove Model
+        for (const auto& [row, fault] : {std::pair{"in use", UnwritableDatabase::Fault::InUse},
+                                         std::pair{"read-only", UnwritableDatabase::Fault::ReadOnly}}) {
+            QTest::addRow("make, %s", row) << fault << true;
+            QTest::addRow("model, %s", row) << fault << false;
+        }
+    }
+    // A removal the database refuses says that nothing was removed, never "nothing was stored";
+    // the make and its models stay.
+    void removalThatCannotWrite()
+    {
+        QFETCH(UnwritableDatabase::Fault, fault);
+        QFETCH(bool, make);
+        world();
+        sqlExec("insert into tbl_Models (Type, Make, Model) values ('2W', 'ZZQA', 'QA-1')");
+        frmSettings* w = open(frmSettings::MakeAndModel);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        select(w->lstMake, "ZZQA");
+        if (!make)
+            select(w->lstModel, "QA-1");
+        if (make)
+            script->answer(Dialogs::Answer::Yes);
+        script->answerOk();
+        {
+            UnwritableDatabase::During unwritable(fault);
+            if (!unwritable.failure().isEmpty())
+                QSKIP(qPrintable(unwritable.failure()));
+            (make ? w->cmdRemoveMake : w->cmdRemoveModel)->click();
+        }
+        const QString told = script->last().text;
+        QVERIFY2(told.endsWith(UnwritableDatabase::expectedText(fault, QStringLiteral("removed"))), qPrintable(told));
+        QVERIFY(!told.contains(QStringLiteral("nothing was stored")));
         QCOMPARE(column("select count(*) from tbl_Models where Make = 'ZZQA'"), QStringList{"1"});
     }
 

@@ -7,6 +7,7 @@
 #include "certificates/common/print_certificate.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
+#include "inspection/record_store.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -196,39 +198,48 @@ void Print_Prom::CancelButton_Click()
 }
 
 QString ReissueCertificateNumber(const QString& oldNumber, const QString& result, const QString& labelCode,
-                                 const QString& stationCode, double* storedSerial)
+                                 const QString& stationCode, double* storedSerial, QString* counterNotWritten)
 {
     const bool passed = result.toUpper() == u"PASS";
     const QString counter = passed ? QStringLiteral("PASSPUCC") : QStringLiteral("FAILPUCC");
     const QString prefix = (passed ? QString() : QStringLiteral("F")) + labelCode + stationCode;
-    // The test keeps its serial. The counter names it unless numbers were given past it since the
-    // save (a restore of the centre's later tests raises it): then the test keeps its whole number
-    // as stored, since the counter's number may be another test's.
+    // The test keeps its serial. The counter, read past the stored tests as the test window reads
+    // it (a save whose counter could not be written leaves it behind its test), names it unless
+    // numbers were given past it since the save (a restore of the centre's later tests raises it):
+    // then the test keeps its whole number as stored, since the counter's number may be another
+    // test's.
     const QString serial = Num::trimBlanks(oldNumber).right(6);
     const QString stored = SettingsStore::get(counter);
-    const bool counterNamesTest = !stored.isEmpty() && Num::toText(Num::val(stored) + 1000000).right(6) == serial;
+    const QString past = RecordStore::counterPastStoredOrAsStored(counter, prefix);
+    const bool counterNamesTest = !past.isEmpty() && Num::toText(Num::val(past) + 1000000).right(6) == serial;
     const QString newNumber = counterNamesTest ? prefix + serial : oldNumber;
     QSqlQuery q = sqlExec(QStringLiteral("select CerNo from tbl_Details where PUCCNo = ?"), {oldNumber});
     if (!q.next())
         throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
-    // A passed test's form serial is its number's serial; a failed test has none and keeps its 0.
-    const double cerNo = passed ? Num::val(serial) : q.value(0).toDouble();
+    // A passed test's form serial is its number's serial, or the one its row holds that ends in
+    // it (at the wrap, the test of serial 000000 holds the form 1000000). A failed test has none
+    // and keeps its 0.
+    const double rowSerial = q.value(0).toDouble();
+    const double cerNo = !passed || std::fmod(rowSerial, 1000000.0) == Num::val(serial) ? rowSerial : Num::val(serial);
     q.finish();
 
-    // The counter names the serial again, or is raised to it; one that stands past it stays. It is
-    // written before the row, so that a counter that cannot be written changes nothing (the
-    // number stays the test's); a row that then fails leaves the counter on the test's own serial.
-    if ((counterNamesTest || Num::val(stored) < Num::val(serial)) && stored != serial
-        && !SettingsStore::set(counter, serial))
-        throw TovixError(ErrorNo::PathFileAccess, SettingsStore::lastFailure());
+    // The counter names the serial again, or is raised to it; one that stands past it stays. One
+    // that cannot be written changes nothing for the test: it keeps its number, and the next
+    // number goes on after the stored tests all the same; the operator is told as after Save.
+    if ((counterNamesTest || Num::val(past) < Num::val(serial)) && stored != serial && !SettingsStore::set(counter, serial)
+        && counterNotWritten)
+        *counterNotWritten = RecordStore::counterNotWrittenText(newNumber, {counter}, SettingsStore::lastFailureReason());
 
-    // The serial is the test's own, so its photograph keeps the name its row holds.
-    QSqlQuery u = passed ? sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ? where PUCCNo = ?"),
-                                   {newNumber, cerNo, oldNumber})
-                         : sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ? where PUCCNo = ?"), {newNumber, oldNumber});
-    if (u.numRowsAffected() != 1)
-        throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
-    Printer::moveJobs(oldNumber, newNumber);
+    // The serial is the test's own, so its photograph keeps the name its row holds. A row that
+    // keeps its number and form serial is left as it is (nothing to write on a full disk).
+    if (newNumber != oldNumber || cerNo != rowSerial) {
+        QSqlQuery u = passed ? sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ? where PUCCNo = ?"),
+                                       {newNumber, cerNo, oldNumber})
+                             : sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ? where PUCCNo = ?"), {newNumber, oldNumber});
+        if (u.numRowsAffected() != 1)
+            throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
+        Printer::moveJobs(oldNumber, newNumber);
+    }
     if (storedSerial)
         *storedSerial = cerNo;
     return newNumber;
@@ -240,16 +251,18 @@ void Print_Prom::HandleSpoiledPrint()
     frmNew* test = testWindowPrinted();
     if (!test)
         return;
-    QString newNumber;
+    QString newNumber, counterNotWritten;
     double storedSerial = 0;
     try {
         newNumber = ReissueCertificateNumber(test->Text1[0]->text(), test->Text1[28]->text(), a.CentreLabelCode,
-                                             a.CentreStationCode, &storedSerial);
+                                             a.CentreStationCode, &storedSerial, &counterNotWritten);
     } catch (const TovixError& e) {
         showPrintError(e);
         return;
     }
     test->renumberSavedTest(newNumber, storedSerial);
+    if (!counterNotWritten.isEmpty())
+        RecordStore::tellCounterNotWritten(counterNotWritten, QStringLiteral("Print Info"));
     // Printed from the saved-test window: it shows the test under its number again, and the
     // certificate is built from that.
     if (a.ActiveRecordForm == 2)

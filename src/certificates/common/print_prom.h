@@ -86,17 +86,20 @@ private:
 };
 
 // The data step of a spoiled Karnataka print, without widgets: the test keeps its serial. When the
-// counter (PASSPUCC or FAILPUCC) names that serial, the number is the prefix (label and station
-// code; "F" before them for a failed test) and the serial; when it does not (numbers were given
-// past the test since its save, as a restore of the centre's later tests does, or the counter is
-// empty), the test keeps its whole number: the counter's number may be another test's. The row
-// gets that number and, for a passed test, CerNo the serial's value (a failed test has no form
-// serial: its CerNo stays as stored, 0); Picture and the photograph file stay as they are. Before
-// the row, the counter is saved as the serial (six digits) when it named it or stood below it
-// (unless it holds that text already), and left as it is when it stands past it; the print jobs
-// kept under the old number go with the number. Returns the number; storedSerial, when given,
-// receives the CerNo the row holds afterwards. Throws TovixError with nothing changed: no row of
-// the old number, a counter that cannot be written (the store's words); an update that fails
-// throws too, the counter then standing on the test's serial (a number skipped, never reused).
+// counter (PASSPUCC or FAILPUCC), read past the stored tests as the test window reads it, names
+// that serial, the number is the prefix (label and station code; "F" before them for a failed
+// test) and the serial; when it does not (numbers were given past the test since its save, as a
+// restore of the centre's later tests does, or the counter is empty), the test keeps its whole
+// number: the counter's number may be another test's. The row gets that number and, for a passed
+// test, CerNo the serial's value, unless the CerNo it holds ends in that serial (at the wrap, the
+// form 1000000 of the serial 000000), which it keeps (a failed test has no form serial: its CerNo
+// stays as stored, 0); Picture and the photograph file stay as they are. Before the row, the
+// counter is saved as the serial (six digits) when it named it or stood below it (unless it holds
+// that text already), and left as it is when it stands past it; one that cannot be written
+// changes nothing for the test, and counterNotWritten (when given) receives the words the save
+// uses for that. The print jobs kept under the old number go with the number. Returns the
+// number; storedSerial, when given, receives the CerNo the row holds afterwards. Throws TovixError
+// with nothing changed when there is no row of the old number; an update that fails throws too.
 QString ReissueCertificateNumber(const QString& oldNumber, const QString& result, const QString& labelCode,
-                                 const QString& stationCode, double* storedSerial = nullptr);
+                                 const QString& stationCode, double* storedSerial = nullptr,
+                                 QString* counterNotWritten = nullptr);
