@@ -43,6 +43,17 @@ void failed(const QString& reason)
     lastFailed() = {reason + QStringLiteral("; nothing was stored."), reason};
 }
 
+// Why a save cannot use what stands at the file's name (shown), by error: a folder (EISDIR), a
+// named pipe, a device or a socket (ENOTSUP), or a file that cannot be read.
+QString unusable(const QString& shown, int error)
+{
+    if (error == EISDIR)
+        return QStringLiteral("%1 is a folder, not a file").arg(shown);
+    if (error == ENOTSUP)
+        return QStringLiteral("%1 is not an ordinary file (a named pipe, a device or a socket)").arg(shown);
+    return QStringLiteral("%1 could not be read (%2)").arg(shown, QString::fromLocal8Bit(std::strerror(error)));
+}
+
 // Each application name has its own file; the name is folded so that "Tovix" and "TOVIX" meet.
 QString fileFor(const QString& app)
 {
@@ -120,29 +131,126 @@ void keepToOwner(const QString& path)
         ::chmod(name.constData(), S_IRUSR | S_IWUSR);
 }
 
-// Holds the settings folder against another copy of the program writing its file at the same
-// time (a read, a change and the write are one step); needs no space on the disk.
-class FolderLock
+// Holds the settings file against another copy of the program saving it at the same time (a read,
+// a change and the write are one step), whichever name or link each reaches it by. The lock
+// (flock) is taken on the file itself: that needs no right to list its folder (a shared folder
+// may allow only to make and open files by name) and no room on the disk. A save replaces the
+// file by a new one, so a lock won on a file that is no longer under the name is let go and taken
+// again on the one that is. An absent file is made empty to be locked (it reads as an absent one
+// does) and removed again unless the save put its file in place.
+class FileLock
 {
 public:
-    explicit FolderLock(const QString& folder)
-        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    explicit FileLock(const QString& target) : m_path(QFile::encodeName(target))
     {
-        if (m_fd >= 0)
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        for (int tries = 0; tries < 100; ++tries) {
+            m_made = false;
+            int fd = openExisting();
+            // Not there (or a folder on its way is not one): made here, or told why it cannot be.
+            if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+                fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+                if (fd < 0 && errno == EEXIST)
+                    continue;
+                if (fd < 0) {
+                    m_step = Step::Make;
+                    m_error = errno;
+                    return;
+                }
+                m_made = true;
             }
+            if (fd < 0) {
+                m_step = Step::Open;
+                m_error = errno;
+                return;
+            }
+            struct stat held {};
+            if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+                m_step = Step::Open;
+                m_error = S_ISDIR(held.st_mode) ? EISDIR : ENOTSUP;
+                ::close(fd);
+                return;
+            }
+            int locked;
+            while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            if (locked != 0) {
+                m_step = Step::Lock;
+                m_error = errno;
+                if (m_made)
+                    ::unlink(m_path.constData());
+                ::close(fd);
+                return;
+            }
+            struct stat named {};
+            if (::lstat(m_path.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+                m_fd = fd;
+                return;
+            }
+            ::close(fd); // replaced (or removed) while this waited: the lock is taken on what is there now
+        }
+        m_step = Step::Lock;
+        m_error = EAGAIN;
     }
-    ~FolderLock()
+    ~FileLock()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (m_fd < 0)
+            return;
+        // Removed while still locked: a saver waiting for it finds it gone and starts again.
+        struct stat held {}, named {};
+        if (m_made && ::fstat(m_fd, &held) == 0 && ::lstat(m_path.constData(), &named) == 0 && named.st_dev == held.st_dev
+            && named.st_ino == held.st_ino)
+            ::unlink(m_path.constData());
+        ::close(m_fd);
     }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    enum class Step { None, Open, Make, Lock };
+    bool held() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    Step failedStep() const { return m_step; }
+    int error() const { return m_error; }
+    // The save put its own file in place: the one made to be locked is gone already.
+    void replaced() { m_made = false; }
 
 private:
-    int m_fd;
+    // The file there, opened to be locked: for writing where it may be written (a lock over the
+    // network needs that), else for reading. Never a link, and never a pipe's wait.
+    int openExisting() const
+    {
+        const int fd = ::open(m_path.constData(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS && errno != EISDIR))
+            return fd;
+        return ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    }
+
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_made = false;
+    Step m_step = Step::None;
+    int m_error = 0;
 };
+
+// The bytes of the file open at fd, from its start. False (with errno's value) when they cannot
+// be read.
+bool readOpen(int fd, QByteArray& bytes, int& error)
+{
+    bytes.clear();
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        if (n == 0)
+            return true;
+        bytes.append(buffer, n);
+        at += n;
+    }
+}
 
 } // namespace
 
@@ -200,27 +308,42 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
     // The file is replaced where a symbolic link leads: there it is locked and tidied.
     const QFileInfo target(WholeFile::targetOf(path));
     const QString folder = target.absolutePath();
-    const FolderLock lock(folder);
+    const QString shown = QDir::toNativeSeparators(path);
+    if (target.isDir() || !isOrdinaryOrFolder(path)) {
+        failed(unusable(shown, target.isDir() ? EISDIR : ENOTSUP));
+        return false;
+    }
+    FileLock lock(target.absoluteFilePath());
+    if (!lock.held()) {
+        const int error = lock.error();
+        switch (lock.failedStep()) {
+        case FileLock::Step::Make: {
+            const QString stored = QStringLiteral("stored");
+            if (WriteFailure::isFolderRefusal(error))
+                lastFailed() = {WriteFailure::folderText(folder, error, stored), WriteFailure::folderReason(folder, error)};
+            else
+                lastFailed() = {WriteFailure::text(path, error, stored), WriteFailure::reason(path, error)};
+            break;
+        }
+        case FileLock::Step::Lock:
+            failed(QStringLiteral("%1 could not be locked against a save of another copy of Tovix (%2)")
+                       .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
+            break;
+        default:
+            failed(unusable(shown, error));
+        }
+        return false;
+    }
     // Work files of a writer that was stopped part way, ".<name>.<random>.tovix-part" (every
-    // writer holds the lock while its work file exists, so none of these is being written); a
+    // writer holds its work file's lock while it exists, so none of these is being written); a
     // person's files of any other name beside it stay.
     const QString name = target.fileName();
     WholeFile::removeLeftovers(folder, [&name](const QString& of) { return of == name; });
 
-    if (target.isDir()) {
-        failed(QStringLiteral("%1 is a folder, not a file").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    if (!isOrdinaryOrFolder(path)) {
-        failed(QStringLiteral("%1 is not an ordinary file (a named pipe, a device or a socket)")
-                   .arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
     QByteArray before;
     int error = 0;
-    if (!readFile(path, before, error)) {
-        failed(QStringLiteral("%1 could not be read (%2)")
-                   .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
+    if (!readOpen(lock.fd(), before, error)) {
+        failed(unusable(shown, error));
         return false;
     }
     IniText ini = IniText::parse(before);
@@ -239,9 +362,11 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
     }
     if (!changed)
         return true;
-    if (!WholeFile::writeAll(path, ini.bytes(), S_IRUSR | S_IWUSR, &error)) {
-        lastFailed() = {WriteFailure::text(path, error, QStringLiteral("stored")), WriteFailure::reason(path, error)};
+    WholeFile file(path, S_IRUSR | S_IWUSR);
+    if (!file.open() || !file.write(ini.bytes()) || !file.commit()) {
+        lastFailed() = {file.failureText(QStringLiteral("stored"), path), file.failureReason(path)};
         return false;
     }
+    lock.replaced();
     return true;
 }

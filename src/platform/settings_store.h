@@ -10,8 +10,10 @@
 // matched without regard to letter case; a value never written reads as empty text; nothing is
 // ever deleted. Every read reads the file as it is (nothing is kept in memory); every save
 // replaces the file by a new one written whole, or leaves it as it was: a disk that fills up
-// never empties or cuts it. A file that is a symbolic link is replaced where the link leads, and
-// the writers of it are kept apart there.
+// never empties or cuts it. A file that is a symbolic link is replaced where the link leads. Two
+// saves of one file (from two copies of the program, through one name or two links) never lose a
+// change: each holds a lock on the file itself from its read to its write, which needs no right
+// to list the file's folder; a save that cannot take it stores nothing and says why.
 //
 // File: $XDG_CONFIG_HOME/Tovix/Tovix.ini (tests point it at a temporary folder with setFilePath).
 // Sections used by the program: [Non-Delhi] (the twelve operating keys), [Security] (password
@@ -52,11 +54,15 @@ public:
 
     // Why the last save of this process failed, as the operator is told it: "The disk holding
     // <folder> is full; nothing was stored. Free some space and try again." or "<file> could
-    // not be written (<the system's reason>); nothing was stored." or "<file> is a folder, not a
-    // file; nothing was stored."
+    // not be written (<the system's reason>); nothing was stored." or, when the folder of the file
+    // (where a link leads) refuses a new file in it, "The folder '<folder>' cannot be written
+    // (<the system's reason>); nothing was stored." or "<file> is a folder, not a file; nothing
+    // was stored." or "<file> could not be locked against a save of another copy of Tovix (<the
+    // system's reason>); nothing was stored."
     static QString lastFailure();
     // The same reason alone, without what it meant for the save: "The disk holding <folder> is
-    // full", "<file> could not be written (File too large)", "<file> is a folder, not a file".
+    // full", "<file> could not be written (File too large)", "The folder '<folder>' cannot be
+    // written (Permission denied)", "<file> is a folder, not a file".
     static QString lastFailureReason();
 
     static QString filePath();

@@ -89,6 +89,7 @@ bool WholeFile::open()
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode);
         if (fd < 0) {
             if (errno != EEXIST) {
+                m_folderRefused = WriteFailure::isFolderRefusal(errno);
                 fail(errno);
                 return false;
             }
@@ -195,6 +196,20 @@ void WholeFile::cancel()
     m_done = true;
 }
 
+QString WholeFile::failureText(const QString& what, const QString& file) const
+{
+    if (m_folderRefused)
+        return WriteFailure::folderText(QFileInfo(m_target).absolutePath(), m_error, what);
+    return WriteFailure::text(file.isEmpty() ? m_target : file, m_error, what);
+}
+
+QString WholeFile::failureReason(const QString& file) const
+{
+    if (m_folderRefused)
+        return WriteFailure::folderReason(QFileInfo(m_target).absolutePath(), m_error);
+    return WriteFailure::reason(file.isEmpty() ? m_target : file, m_error);
+}
+
 QString WholeFile::targetOf(const QString& path)
 {
     return followedLinks(path);
@@ -220,6 +235,11 @@ void WholeFile::removeLeftovers(const QString& folder, const std::function<bool(
         if (!m.hasMatch() || !forName(m.captured(1)))
             continue;
         const QByteArray path = encoded(dir.filePath(name));
+        // Only an ordinary file is opened (a pipe would wait for a writer, a device act on it), and
+        // never through a link.
+        struct stat named {};
+        if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode))
+            continue;
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -242,6 +262,11 @@ namespace WriteFailure {
 bool isDiskFull(int error)
 {
     return error == ENOSPC || error == EDQUOT;
+}
+
+bool isFolderRefusal(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 QString diskFullLead(const QString& folder)
@@ -267,6 +292,21 @@ QString text(const QString& file, int error, const QString& what)
     if (isDiskFull(error))
         return diskFullText(QFileInfo(file).absolutePath(), what);
     return reason(file, error) + QStringLiteral("; nothing was %1.").arg(what);
+}
+
+QString folderReason(const QString& folder, int error)
+{
+    if (isDiskFull(error))
+        return diskFullLead(folder);
+    return QStringLiteral("The folder '%1' cannot be written (%2)")
+        .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString folderText(const QString& folder, int error, const QString& what)
+{
+    if (isDiskFull(error))
+        return diskFullText(folder, what);
+    return folderReason(folder, error) + QStringLiteral("; nothing was %1.").arg(what);
 }
 
 } // namespace WriteFailure

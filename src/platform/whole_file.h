@@ -45,6 +45,11 @@ public:
 
     bool failed() const { return m_error != 0; }
     int error() const { return m_error; }
+    // Why the write failed, as the operator is told it (WriteFailure's words): the folder of the
+    // target when it refused the work file, else file (the name the caller was given; the target
+    // when empty). failureText ends with "nothing was <what>."; failureReason is the reason alone.
+    QString failureText(const QString& what, const QString& file = {}) const;
+    QString failureReason(const QString& file = {}) const;
     // The name the bytes will have (a link followed).
     QString target() const { return m_target; }
     QString workPath() const { return m_work; }
@@ -57,8 +62,9 @@ public:
 
     // Removes from folder the work files of writers that ended part way: ordinary files named
     // ".<name>.<random>.tovix-part" (random as open() makes it) whose <name> forName accepts and
-    // that no running writer holds. Nothing else is touched: no link, no file in use, no file of
-    // any other name (a person's "<name>.old.part" or "<name>.bak" stays, byte for byte).
+    // that no running writer holds. Nothing else is touched, nor opened: no link, no named pipe, no
+    // device, no file in use, no file of any other name (a person's "<name>.old.part" or
+    // "<name>.bak" stays, byte for byte). A folder that cannot be listed is left as it is.
     static void removeLeftovers(const QString& folder, const std::function<bool(const QString& name)>& forName);
 
     // Tests: called by commit() with the work file's path once it is flushed, just before it is
@@ -73,6 +79,7 @@ private:
     mode_t m_mode;
     int m_fd = -1;
     int m_error = 0;
+    bool m_folderRefused = false;
     bool m_done = false;
 };
 
@@ -80,6 +87,10 @@ namespace WriteFailure {
 
 // The disk was full (or the user's quota used up): no space for what was written.
 bool isDiskFull(int error);
+
+// A new file in a folder was refused for error because of the folder: no right to write in it
+// (EACCES, EPERM) or a read-only file system (EROFS).
+bool isFolderRefusal(int error);
 
 // What the operator is told of a write into folder that failed with error (an errno value):
 //   full disk:  "The disk holding <folder> is full; nothing was <what>. Free some space and try again."
@@ -89,6 +100,14 @@ QString text(const QString& file, int error, const QString& what);
 // Why the write failed, without what it means for the writer: "The disk holding <folder> is full"
 // or "<file> could not be written (<system's text>)".
 QString reason(const QString& file, int error);
+
+// A folder that refused a new file in it (a work file):
+//   full disk:  as text() says it
+//   otherwise:  "The folder '<folder>' cannot be written (<system's text>); nothing was <what>."
+QString folderText(const QString& folder, int error, const QString& what);
+// The same without what it means for the writer: "The folder '<folder>' cannot be written
+// (<system's text>)", or "The disk holding <folder> is full".
+QString folderReason(const QString& folder, int error);
 
 // The full-disk text alone, for a writer that learnt it some other way (a database's message).
 QString diskFullText(const QString& folder, const QString& what);

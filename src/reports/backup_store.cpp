@@ -161,12 +161,18 @@ bool isTheFile(const QString& destination, const QString& file)
 class WorkFile
 {
 public:
-    // Takes the work name for a new backup; false when a running backup holds it.
+    // Takes the work name for a new backup (a file a killed backup left under it is taken over);
+    // false when a running backup holds it. Anything there but an ordinary file (a link, a named
+    // pipe, a device) is no backup's: it is refused, never opened.
     bool take(const QString& path)
     {
         m_path = path;
         for (int tries = 0; tries < 5; ++tries) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            struct stat there {};
+            if (::lstat(QFile::encodeName(path).constData(), &there) == 0 && !S_ISREG(there.st_mode))
+                throw TovixError(ErrorNo::PathFileAccess,
+                                 QStringLiteral("Path/File access error: %1 (not an ordinary file)").arg(native(path)));
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
             if (fd < 0)
                 throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 (%2)")
                                                               .arg(native(path), QString::fromLocal8Bit(std::strerror(errno))));
@@ -183,20 +189,6 @@ public:
             ::close(fd);
         }
         return false;
-    }
-    // Removes a work file no running backup holds; false when one holds it.
-    static bool removeIfStale(const QString& path)
-    {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            return false;
-        bool removed = false;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path)) {
-            removeWithJournal(path);
-            removed = true;
-        }
-        ::close(fd);
-        return removed;
     }
     void release()
     {
@@ -217,13 +209,23 @@ private:
     int m_fd = -1;
 };
 
-// A temporary file of the earlier naming, ".<name>.sqlite.XXXXXX", left by a backup that was
-// killed: nothing but a test table, or nothing at all when it was killed before the first write,
-// and not touched for a while (no backup still writes it).
-bool isEarlierTemporary(const QFileInfo& info)
+// The file at path is an ordinary file, not reached through a link (lstat: nothing is opened).
+bool isOrdinaryFile(const QString& path)
 {
-    static const QRegularExpression name(QStringLiteral("^\\..+\\.%1\\.[A-Za-z0-9]{6}$").arg(QLatin1String(Extension)));
-    if (!name.match(info.fileName()).hasMatch() || info.isSymLink() || !info.isFile())
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A temporary file of the earlier naming of a backup to destination, ".<name>.XXXXXX", left by a
+// backup that was killed: an ordinary file holding nothing but a test table, or nothing at all
+// when it was killed before the first write, and not touched for a while (no backup still writes
+// it).
+bool isEarlierTemporary(const QFileInfo& info, const QString& destinationName)
+{
+    static const QRegularExpression random(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QString name = info.fileName();
+    const QString lead = QStringLiteral(".") + destinationName + u'.';
+    if (!name.startsWith(lead) || !random.match(name.mid(lead.size())).hasMatch() || !isOrdinaryFile(info.absoluteFilePath()))
         return false;
     if (info.lastModified().secsTo(QDateTime::currentDateTime()) < 15 * 60)
         return false;
@@ -245,19 +247,21 @@ bool isEarlierTemporary(const QFileInfo& info)
     }
 }
 
-// Removes the program's own temporaries left in folder by backups that were killed.
-void removeStaleTemporaries(const QString& folder, const QString& keep)
+// Removes the work files that killed writers of destination left beside it: the temporaries of
+// the earlier naming of a backup to it, and the work files ".<name>.<random>.tovix-part" of a file
+// written whole under its name. Its own work name ".<name>.tovix-part" is the backup's already
+// (WorkFile::take). Only files of the destination's own name are looked at: the work files of
+// other backups, other writers and the operator's files stay unopened.
+void removeStaleTemporaries(const QFileInfo& destination)
 {
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& f : files) {
-        const QString path = f.absoluteFilePath();
-        if (path == keep || !f.fileName().startsWith(u'.'))
-            continue;
-        if (f.fileName().endsWith(WorkSuffix))
-            WorkFile::removeIfStale(path);
-        else if (isEarlierTemporary(f))
-            QFile::remove(path);
-    }
+    const QString folder = destination.absolutePath();
+    const QString name = destination.fileName();
+    WholeFile::removeLeftovers(folder, [&name](const QString& of) { return of == name; });
+    const QDir dir(folder);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& file : files)
+        if (const QFileInfo f(dir.filePath(file)); isEarlierTemporary(f, name))
+            QFile::remove(f.absoluteFilePath());
 }
 
 quint32 bigEndian(const QByteArray& b, int at, int size)
@@ -532,7 +536,6 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
     const QFileInfo dest(destination);
     if (!dest.absoluteDir().exists())
         throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(dest.absolutePath()));
-    const QString folder = dest.absolutePath();
 
     QSqlDatabase working = Database::connection();
     const QString temporary = workFileFor(destination);
@@ -541,7 +544,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
         throw TovixError(ErrorNo::PathFileAccess,
                          QStringLiteral("Another backup to '%1' is running. Wait until it has finished, then try again.")
                              .arg(native(destination)));
-    removeStaleTemporaries(folder, temporary);
+    removeStaleTemporaries(dest);
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(temporary + QString::fromLatin1(suffix));
 

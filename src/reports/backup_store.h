@@ -24,10 +24,14 @@
 // folder (no journal while it is built: until it is moved into place it is nobody's file), held
 // under an exclusive lock while it is built, flushed to the disk and then renamed over the
 // destination. A failure or a Cancel at any point removes the work file and leaves an existing
-// destination exactly as it was. A work file left by a backup that was killed is removed by the
-// next backup into that folder (one whose lock is held belongs to a running backup and stays),
-// and so is a temporary file of the earlier naming ".<name>.sqlite.XXXXXX" that holds nothing but
-// a test table. A destination that is the database or one of its companion files (-wal, -shm,
+// destination exactly as it was. A work file left by a backup that was killed is taken over by
+// the next backup to that file (one whose lock is held belongs to a running backup, and a second
+// backup to that file is refused), and that backup removes the other leftovers of its file's
+// name: a temporary file of the earlier naming ".<name>.XXXXXX" that holds nothing but a test
+// table, and an unlocked ".<name>.<random>.tovix-part" of a writer of whole files. Nothing of
+// another name is touched (other backups' work files, the operator's files), and nothing but an
+// ordinary file is opened (a named pipe or a device under a work name stays, never waited on).
+// A destination that is the database or one of its companion files (-wal, -shm,
 // -journal), the settings file or a file in the photographs folder is refused, by identity as
 // well as by name (a link, another spelling of the same file), and so is one that is not an
 // ordinary file (a named pipe, a device, a socket).

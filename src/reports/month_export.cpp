@@ -306,7 +306,7 @@ bool writeFile(const QString& path, const QDate& first, const QDate& last, const
         return name == target.fileName() || proposed.match(name).hasMatch();
     });
     auto failed = [&file]() {
-        const QString text = WriteFailure::text(file.target(), file.error(), QStringLiteral("written"));
+        const QString text = file.failureText(QStringLiteral("written"));
         if (WriteFailure::isDiskFull(file.error()))
             throw BackupStore::DiskFull(text);
         throw TovixError(ErrorNo::PathFileAccess, text);

@@ -68,7 +68,8 @@ qint64 countTests(const QDate& first, const QDate& last);
 
 // Writes the tests of first..last to path (see above). Returns false when progress asked to stop
 // (nothing written); on failure (nothing written) throws BackupStore::DiskFull for a full disk,
-// else TovixError, each with WriteFailure::text as its description.
+// else TovixError, each with WholeFile::failureText as its description (a folder that refuses the
+// work file is named as the folder).
 bool writeFile(const QString& path, const QDate& first, const QDate& last, const QString& stationCode,
                const QString& validSetting, const StepProgressFn& progress = {});
 

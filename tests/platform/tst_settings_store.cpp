@@ -1,5 +1,6 @@
 #include "platform/settings_store.h"
 #include "platform/whole_file.h"
+#include "denied_device.h"
 #include "size_limit.h"
 #include "small_disk.h"
 #include "speed_limit.h"
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -649,16 +652,38 @@ private slots:
     }
 
     // Two settings folders whose files link one file: two copies of the program saving at the
-    // same time each keep every change, as two saving through one name do.
+    // same time each keep every change, as two saving through one name do; also where the shared
+    // folder lets them make and open files by name but not list it, and while one of them is slow
+    // to put its file in place (a reader of the file in between must not write over its change).
+    void twoWritersThroughTwoLinksKeepEveryChange_data()
+    {
+        QTest::addColumn<bool>("listable");
+        QTest::newRow("a folder that can be listed") << true;
+        QTest::newRow("a folder that cannot be listed") << false;
+    }
     void twoWritersThroughTwoLinksKeepEveryChange()
     {
+        QFETCH(bool, listable);
         QTemporaryDir dir;
         for (const char* folder : {"a", "b", "shared"})
             QVERIFY(QDir().mkpath(dir.filePath(folder)));
+        const QByteArray shared = QFile::encodeName(dir.filePath("shared"));
         writeFile(dir.filePath("shared/Tovix.ini"), "[Non-Delhi]\nSTATE=12\n");
         QVERIFY(QFile::link(dir.filePath("shared/Tovix.ini"), dir.filePath("a/Tovix.ini")));
         QVERIFY(QFile::link(dir.filePath("shared/Tovix.ini"), dir.filePath("b/Tovix.ini")));
-        constexpr int Saves = 60;
+        const auto reopen = qScopeGuard([&shared] { ::chmod(shared.constData(), 0700); });
+        if (!listable) {
+            // Write and search only, for everyone: the owner too.
+            QVERIFY(::chmod(shared.constData(), 0333) == 0);
+            const PermissionsHold hold;
+            if (!hold.failure().isEmpty())
+                QSKIP(qPrintable(hold.failure()));
+            if (DIR* d = ::opendir(shared.constData())) {
+                ::closedir(d);
+                QSKIP("this process lists a folder of mode 0333 all the same");
+            }
+        }
+        constexpr int Saves = 40;
         int start[2];
         QVERIFY(::pipe(start) == 0);
         QList<pid_t> children;
@@ -667,13 +692,19 @@ private slots:
             QVERIFY(pid >= 0);
             if (pid == 0) {
                 ::close(start[1]);
+                const PermissionsHold hold; // the folder's mode holds for this copy as for any user
                 char go;
                 if (::read(start[0], &go, 1) < 0) // both start together
                     ::_exit(3);
+                // One copy is slow to put each file in place: the other saves meanwhile.
+                if (writer[0] == 'a')
+                    WholeFile::setBeforeRenameHook([](const QString&) { ::usleep(20000); });
                 SettingsStore::setFilePath(dir.filePath(QStringLiteral("%1/Tovix.ini").arg(writer)));
                 for (int i = 0; i < Saves; ++i)
-                    if (!SettingsStore::set(QStringLiteral("%1%2").arg(writer).arg(i), QString::number(i)))
+                    if (!SettingsStore::set(QStringLiteral("%1%2").arg(writer).arg(i), QString::number(i))) {
+                        std::fprintf(stderr, "%s\n", qPrintable(SettingsStore::lastFailure()));
                         ::_exit(1);
+                    }
                 ::_exit(0);
             }
             children.append(pid);
@@ -694,6 +725,52 @@ private slots:
         QVERIFY2(lost.isEmpty(), qPrintable("lost: " + lost.join(u' ')));
         QCOMPARE(stored.value("Non-Delhi/STATE"), QStringLiteral("12"));
         QVERIFY(QFileInfo(dir.filePath("a/Tovix.ini")).isSymLink() && QFileInfo(dir.filePath("b/Tovix.ini")).isSymLink());
+        QVERIFY(::chmod(shared.constData(), 0700) == 0);
+        QCOMPARE(QDir(dir.filePath("shared")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Tovix.ini"});
+    }
+
+    // A folder that refuses a new file in it (the settings folder, or the one a link leads to),
+    // while the file itself may be written: the save names the folder, and stores nothing.
+    void aFolderThatRefusesTheWorkFileIsNamed_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("the settings folder") << false << true;
+        QTest::newRow("the settings folder, no file yet") << false << false;
+        QTest::newRow("the folder a link leads to") << true << true;
+    }
+    void aFolderThatRefusesTheWorkFileIsNamed()
+    {
+        QFETCH(bool, linked);
+        QFETCH(bool, fileThere);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("config")) && QDir().mkpath(dir.filePath("shared")));
+        const QString path = dir.filePath("config/Tovix.ini");
+        const QString written = linked ? dir.filePath("shared/centre.ini") : path;
+        const QString folder = QFileInfo(written).absolutePath();
+        const QByteArray before = "[Non-Delhi]\nSTATE=12\n";
+        if (fileThere)
+            writeFile(written, before);
+        if (linked)
+            QVERIFY(QFile::link(written, path));
+        const QByteArray folderName = QFile::encodeName(folder);
+        QVERIFY(::chmod(folderName.constData(), 0555) == 0);
+        const auto reopen = qScopeGuard([&folderName] { ::chmod(folderName.constData(), 0700); });
+        SettingsStore::setFilePath(path);
+        const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
+        {
+            const PermissionsHold hold;
+            if (!hold.failure().isEmpty())
+                QSKIP(qPrintable(hold.failure()));
+            QVERIFY(!fileThere || ::access(QFile::encodeName(written).constData(), W_OK) == 0);
+            QVERIFY(!SettingsStore::set("PASSPUCC", "000041"));
+        }
+        const QString reason = "The folder '" + QDir::toNativeSeparators(folder) + "' cannot be written (Permission denied)";
+        QCOMPARE(SettingsStore::lastFailure(), reason + "; nothing was stored.");
+        QCOMPARE(SettingsStore::lastFailureReason(), reason);
+        QCOMPARE(fileBytes(written), fileThere ? before : QByteArray());
+        QCOMPARE(QFileInfo::exists(written), fileThere);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QString());
     }
 
     // A folder where the file should be, named as one or reached by a link: the save says so.

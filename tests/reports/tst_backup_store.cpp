@@ -35,6 +35,10 @@
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/file.h>
@@ -45,6 +49,47 @@ using namespace BackupFixture;
 namespace {
 
 const QStringList MarchAndAround = {"2016-02-29", "2016-03-01", "2016-03-15", "2016-03-15", "2016-03-31", "2016-04-01"};
+
+// While it lives, from a few seconds on, opens the named pipes at paths without waiting, for
+// writing and for reading, every tenth of a second: a clean-up that opened one and waits for the
+// other end is let go, so that the test fails rather than hangs. woke(): a pipe had a reader.
+class PipeWaker
+{
+public:
+    explicit PipeWaker(const QStringList& paths, int afterMs = 3000)
+    {
+        QList<QByteArray> names;
+        for (const QString& p : paths)
+            names << QFile::encodeName(p);
+        m_thread = std::thread([this, names, afterMs] {
+            for (int waited = 0; !m_stop; waited += 20) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (waited < afterMs || waited % 100 != 0)
+                    continue;
+                for (const QByteArray& name : names) {
+                    for (const int mode : {O_WRONLY, O_RDONLY}) {
+                        const int fd = ::open(name.constData(), mode | O_NONBLOCK | O_CLOEXEC);
+                        if (fd >= 0 && mode == O_WRONLY)
+                            m_woke = true;
+                        if (fd >= 0)
+                            ::close(fd);
+                    }
+                }
+            }
+        });
+    }
+    ~PipeWaker()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool woke() const { return m_woke; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_woke{false};
+    std::thread m_thread;
+};
 
 QStringList filesIn(const QString& folder)
 {
@@ -641,8 +686,10 @@ private slots:
         QVERIFY(BackupStore::destinationRefusal(env->programFolder() + "/march.sqlite").isEmpty());
     }
 
-    // The next backup into a folder removes the work files that killed backups left there (its
-    // own naming only, never one a running backup holds, never the operator's files).
+    // The next backup to a file removes what killed writers of that file left beside it: the work
+    // files of its name only (never one a running backup holds), and never opens anything else:
+    // other backups' work files, a person's hidden files ending like work files and named pipes
+    // named like them (opened, a pipe would hold the backup until something wrote into it) stay.
     void killedBackupsLeaveNothingForLong()
     {
         addTests(MarchAndAround);
@@ -654,28 +701,39 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.setFileTime(yesterday, QFileDevice::FileModificationTime));
         };
-        // Left by killed backups: work files of this program, and temporaries of its earlier naming.
-        writeBytes(BackupStore::workFileFor(out + "/a.sqlite"), "half a backup");
         auto earlierTemporary = [](const QString& path) {
             OtherFile f(path);
             sqlExec(f.db(), "create table tbl_Details (PUCCNo TEXT, Name TEXT)");
             sqlExec(f.db(), "insert into tbl_Details values ('AB017000001', 'X')");
         };
+        // Left by killed writers of a.sqlite: a backup's work file, temporaries of the earlier
+        // naming, a whole file's work file.
+        writeBytes(BackupStore::workFileFor(out + "/a.sqlite"), "half a backup");
+        earlierTemporary(out + "/.a.sqlite.Xy12Zq");
+        aged(out + "/.a.sqlite.Xy12Zq");
+        writeBytes(out + "/.a.sqlite.AAAAAA", QByteArray());
+        aged(out + "/.a.sqlite.AAAAAA");
+        writeBytes(out + "/.a.sqlite.k1x9z.tovix-part", "half a file");
+        // Everything else: other backups' leftovers, the operator's files, a temporary of the
+        // earlier naming still being written, pipes named like work files (of a.sqlite too).
+        writeBytes(BackupStore::workFileFor(out + "/b.sqlite"), "half another backup");
         earlierTemporary(out + "/.b.sqlite.Xy12Zq");
         aged(out + "/.b.sqlite.Xy12Zq");
-        writeBytes(out + "/.c.sqlite.AAAAAA", QByteArray());
-        aged(out + "/.c.sqlite.AAAAAA");
-        // The operator's files, and a temporary of the earlier naming still being written.
+        const QByteArray album = "the person's own photo album";
+        writeBytes(out + "/.photo-album.tovix-part", album);
         writeBytes(out + "/.notes.sqlite.Ab12Cd", "my notes");
         aged(out + "/.notes.sqlite.Ab12Cd");
         writeBytes(out + "/.profile", "x");
         aged(out + "/.profile");
         {
-            OtherFile other(out + "/.mine.sqlite.Qw12Er");
+            OtherFile other(out + "/.a.sqlite.Qw12Er");
             sqlExec(other.db(), "create table accounts (id INTEGER)");
         }
-        aged(out + "/.mine.sqlite.Qw12Er");
-        earlierTemporary(out + "/.fresh.sqlite.Zz99Zz");
+        aged(out + "/.a.sqlite.Qw12Er");
+        earlierTemporary(out + "/.a.sqlite.Zz99Zz");
+        const QStringList pipes{out + "/.fifo.tovix-part", out + "/.a.sqlite.p1p1.tovix-part"};
+        for (const QString& pipe : pipes)
+            QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
         // A running backup's work file: its lock is held.
         const QString running = BackupStore::workFileFor(out + "/running.sqlite");
         writeBytes(running, "being written");
@@ -683,9 +741,20 @@ private slots:
         QVERIFY(fd >= 0);
         QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
 
-        QVERIFY(!backupOfMarch("new.sqlite").isEmpty());
-        QCOMPARE(filesIn(out), (QStringList{".fresh.sqlite.Zz99Zz", ".mine.sqlite.Qw12Er", ".notes.sqlite.Ab12Cd", ".profile",
-                                            ".running.sqlite.tovix-part", "kept.sqlite", "new.sqlite"}));
+        {
+            const PipeWaker waker(pipes);
+            QVERIFY(!backupOfMarch("a.sqlite").isEmpty());
+            QVERIFY2(!waker.woke(), "the backup opened a named pipe and waited for a writer");
+        }
+        QCOMPARE(filesIn(out), (QStringList{".a.sqlite.Qw12Er", ".a.sqlite.Zz99Zz", ".b.sqlite.Xy12Zq", ".b.sqlite.tovix-part",
+                                            ".notes.sqlite.Ab12Cd", ".photo-album.tovix-part", ".profile",
+                                            ".running.sqlite.tovix-part", "a.sqlite", "kept.sqlite"}));
+        for (const QString& pipe : pipes) {
+            struct stat st {};
+            QVERIFY2(::lstat(QFile::encodeName(pipe).constData(), &st) == 0 && S_ISFIFO(st.st_mode), qPrintable(pipe));
+        }
+        QCOMPARE(bytesOf(out + "/.photo-album.tovix-part"), album);
+        QCOMPARE(bytesOf(BackupStore::workFileFor(out + "/b.sqlite")), QByteArray("half another backup"));
         QCOMPARE(bytesOf(running), QByteArray("being written"));
 
         // A second backup to the destination a running backup is writing is refused; the running
@@ -698,9 +767,13 @@ private slots:
         }
         QCOMPARE(bytesOf(running), QByteArray("being written"));
         ::close(fd);
-        // Once it has gone, its work file is stale and the backup takes the name.
+        // Once it has gone, its work file is stale and the backup takes the name; so does the
+        // next backup to b.sqlite, which removes its earlier temporary too.
         QVERIFY(!backupOfMarch("running.sqlite").isEmpty());
         QVERIFY(!QFileInfo::exists(running));
+        QVERIFY(!backupOfMarch("b.sqlite").isEmpty());
+        QVERIFY(!QFileInfo::exists(BackupStore::workFileFor(out + "/b.sqlite")));
+        QVERIFY(!QFileInfo::exists(out + "/.b.sqlite.Xy12Zq"));
     }
 
     // A symbolic link chosen as the file: the backup replaces the link itself, and the file it led

@@ -1,5 +1,6 @@
 // The month export: the validity date, the proposed name, the lines written for fixture tests, the
 // question before replacing, Cancel at either point, the refusals and a file that cannot be written.
+#include "denied_device.h"
 #include "dialog_script.h"
 #include "size_limit.h"
 #include "small_disk.h"
@@ -24,6 +25,8 @@
 #include <QtTest>
 
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 using namespace SavedTests;
@@ -599,6 +602,46 @@ private slots:
         QVERIFY(script.last().text.startsWith(QStringLiteral("Error No : 75")));
         QCOMPARE(script.last().title, QStringLiteral("Export"));
         QVERIFY(!QFileInfo::exists(out + "/missing"));
+    }
+
+    // A folder that refuses a new file in it (the work file), though the chosen file there may be
+    // written: the folder is named, not the file, and the file stays as it was.
+    void folderRefusingTheWorkFileIsNamed_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("over an earlier export") << true;
+        QTest::newRow("new name") << false;
+    }
+    void folderRefusingTheWorkFileIsNamed()
+    {
+        QFETCH(bool, earlier);
+        addFixtureMonth();
+        const QString folder = out + "/shut";
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + "/march.txt";
+        const QByteArray before = "017;AB017000001;earlier export;\r\n";
+        if (earlier)
+            writeText(file, before);
+        const QByteArray folderName = QFile::encodeName(folder);
+        QVERIFY(::chmod(folderName.constData(), 0555) == 0);
+        const auto reopen = qScopeGuard([&folderName] { ::chmod(folderName.constData(), 0755); });
+        DialogScript script;
+        script.answerFile(file).answerOk();
+        {
+            const PermissionsHold hold;
+            if (!hold.failure().isEmpty())
+                QSKIP(qPrintable(hold.failure()));
+            QVERIFY(!earlier || ::access(QFile::encodeName(file).constData(), W_OK) == 0);
+            MonthExport::ExportMonth(QDate(2015, 3, 10));
+        }
+        QCOMPARE(script.last().text, QStringLiteral("Error No : 75\r\n\r\nThe folder '%1' cannot be written (Permission "
+                                                    "denied); nothing was written.")
+                                         .arg(QDir::toNativeSeparators(folder)));
+        QCOMPARE(script.last().title, QStringLiteral("Export"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 earlier ? QStringList{"march.txt"} : QStringList{});
+        if (earlier)
+            QCOMPARE(readAll(file), before);
     }
 };
 
