@@ -317,6 +317,11 @@ bool SqlFailure::writeFailed() const
     return WriteFailure::isDiskFull(systemError) || systemError == EFBIG;
 }
 
+bool SqlFailure::readFailed() const
+{
+    return damaged() || notADatabase() || ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && !writeFailed());
+}
+
 bool SqlFailure::inUse() const
 {
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
@@ -386,6 +391,15 @@ SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString&
                                   .arg(QDir::toNativeSeparators(failure.file), failure.sqliteText);
     }
     return failure;
+}
+
+int lastSystemError(const QSqlDatabase& db, const QString& schema)
+{
+    sqlite3* const handle = handleOf(db);
+    int error = 0;
+    if (!handle || sqlite3_file_control(handle, schema.toUtf8().constData(), SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK)
+        return 0;
+    return error;
 }
 
 QSqlQuery sqlExec(QSqlDatabase db, const QString& sql, const QVariantList& binds)

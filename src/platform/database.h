@@ -92,6 +92,9 @@ public:
 //    written), with the system's reason; number PathFileAccess;
 //  - a file SQLite could not open (SQLITE_CANTOPEN): the file and the system's reason; the same;
 //  - anything else: the file and SQLite's own words for the failure; number DatabaseFailure.
+// The file is the connection's main one: a failure in reading a database attached to it (a backup
+// read by a restore, the working database read by a backup) is the caller's to tell (readFailed,
+// lastSystemError), for the file it read.
 // A caller that wrote something other than a store (a backup, a restore) words a failed write again
 // from toldFor, file and systemError; one that only read (the database's opening) from the fields.
 struct SqlFailure : TovixError
@@ -115,6 +118,9 @@ struct SqlFailure : TovixError
     bool damaged() const;
     // A write that failed for want of room (a full disk, a quota used up) or for a file too large.
     bool writeFailed() const;
+    // A failure in reading a file (SQLite's answer that it is damaged or no database, or an I/O
+    // error other than a full disk or a file too large): of the main file or of one attached.
+    bool readFailed() const;
     // Another connection or process holds the database (SQLITE_BUSY, SQLITE_LOCKED).
     bool inUse() const;
     // The folder holding the database cannot be written (SQLite makes its -wal and -shm there).
@@ -129,6 +135,12 @@ struct SqlFailure : TovixError
 // The failure e of the last statement on db (taken at once: the system error is the connection's
 // last one); fallback stands for SQLite's text when it gives none.
 SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString& fallback = {});
+
+// The system error of the last system call that failed on the file of schema ("main", or the name
+// a database is attached under) of the connection db: 0 when none has failed since that file was
+// opened (a file cut short fails no call: SQLite finds it damaged), or the connection has no such
+// file.
+int lastSystemError(const QSqlDatabase& db, const QString& schema);
 
 // Runs one statement on the connection with bound values ("?"); throws SqlFailure on failure.
 // The query is positioned before its first row.
