@@ -183,6 +183,28 @@ int accessError(const QString& path, int mode)
 
 const char* const Companions[] = {"-wal", "-shm"};
 
+// The first of the database file f.file, the -wal and -shm beside it (those that are there) and
+// the folder they are made in that the system says this user may not write: f.unwritable and
+// f.accessError take it; both stay empty when each may be written.
+void findUnwritable(SqlFailure& f)
+{
+    const auto settle = [&f](const QString& path, int error) {
+        f.unwritable = path;
+        f.accessError = error;
+    };
+    if (const int error = accessError(f.file, W_OK))
+        return settle(f.file, error);
+    for (const char* suffix : Companions) {
+        const QString companion = f.file + QLatin1String(suffix);
+        if (QFileInfo::exists(companion))
+            if (const int error = accessError(companion, R_OK | W_OK))
+                return settle(companion, error);
+    }
+    const QString folder = QFileInfo(f.file).absolutePath();
+    if (const int error = accessError(folder, W_OK | X_OK))
+        return settle(folder, error);
+}
+
 // A failure SQLite gives for a file it may not write, or may not make, without saying which: the
 // database file (opened read-only), the -wal or -shm beside it, or the folder they are made in.
 // The system is asked about each in that order; unwritable stays empty when each may be written.
@@ -193,14 +215,11 @@ void settleAccess(SqlFailure& f)
     const bool openFailed = f.code == SQLITE_CANTOPEN && (denied || f.systemError == 0);
     if (f.file.isEmpty() || !(f.code == SQLITE_READONLY || openFailed || (f.code == SQLITE_IOERR && denied)))
         return;
-    const QString folder = QFileInfo(f.file).absolutePath();
-    const auto settle = [&f](const QString& path, int error) {
-        f.unwritable = path;
-        f.accessError = error;
-    };
     if (f.extendedCode == SQLITE_READONLY_DIRECTORY) {
+        const QString folder = QFileInfo(f.file).absolutePath();
         const int error = accessError(folder, W_OK | X_OK);
-        settle(folder, error != 0 ? error : EACCES);
+        f.unwritable = folder;
+        f.accessError = error != 0 ? error : EACCES;
         return;
     }
     // A database that could not be opened (the driver keeps no handle to ask): the file itself.
@@ -210,16 +229,7 @@ void settleAccess(SqlFailure& f)
             return;
         }
     }
-    if (const int error = accessError(f.file, W_OK))
-        return settle(f.file, error);
-    for (const char* suffix : Companions) {
-        const QString companion = f.file + QLatin1String(suffix);
-        if (QFileInfo::exists(companion))
-            if (const int error = accessError(companion, R_OK | W_OK))
-                return settle(companion, error);
-    }
-    if (const int error = accessError(folder, W_OK | X_OK))
-        return settle(folder, error);
+    findUnwritable(f);
 }
 
 // The first words for a failure whose file or folder cannot be written.
@@ -235,9 +245,9 @@ QString unwritableLead(const SqlFailure& f)
 }
 
 // The opening of the database at path failed on failure: SQLite's own answer that the file is
-// no database names it as not ours; a full disk, a folder or file that cannot be written and any
-// other failure say what happened (with the system's reason where there is one), and that the
-// file was neither opened nor changed.
+// no database names it as not ours; a full disk, another program holding the database, a folder
+// or file that cannot be written and any other failure say what happened (with the system's
+// reason where there is one), and that the file was neither opened nor changed.
 TovixError notOpened(const QString& path, const SqlFailure& failure)
 {
     if (failure.notADatabase())
@@ -249,14 +259,39 @@ TovixError notOpened(const QString& path, const SqlFailure& failure)
                               + QStringLiteral("; the database '%1' was not opened and is unchanged. Free some space "
                                                "and start Tovix again.")
                                     .arg(file));
+    if (failure.inUse())
+        return TovixError(ErrorNo::DatabaseFailure,
+                          QStringLiteral("The database '%1' is in use by another program; it was not opened and is "
+                                         "unchanged. Close that program, or wait for it to finish, and start Tovix again.")
+                              .arg(file));
+    if (failure.folderUnwritable())
+        return TovixError(ErrorNo::PathFileAccess, Database::unwritableFolderText(failure.unwritable, failure.accessError));
+    if (failure.unwritable == path)
+        return TovixError(ErrorNo::PathFileAccess,
+                          unwritableLead(failure)
+                              + QStringLiteral("; it was not opened and is unchanged. Make it writable for the user Tovix "
+                                               "runs as, and start Tovix again."));
     if (!failure.unwritable.isEmpty())
         return TovixError(ErrorNo::PathFileAccess,
                           unwritableLead(failure)
-                              + QStringLiteral("; the database '%1' was not opened and is unchanged. Make %2 writable for "
-                                               "the user Tovix runs as, and start Tovix again.")
-                                    .arg(file, failure.folderUnwritable() ? QStringLiteral("the folder") : QStringLiteral("that file")));
+                              + QStringLiteral("; the database '%1' was not opened and is unchanged. Make that file writable "
+                                               "for the user Tovix runs as, and start Tovix again.")
+                                    .arg(file));
     return TovixError(failure.code == SQLITE_CANTOPEN ? ErrorNo::PathFileAccess : ErrorNo::DatabaseFailure,
                       QStringLiteral("The database '%1' could not be opened (%2); it was left as it was.").arg(file, failure.reason()));
+}
+
+// What of the database at path this user may read but not write (the file, its -wal or -shm, the
+// folder), asked before SQLite opens it: SQLite would open such a database read-only without a
+// word and make a missing -wal and -shm read-only like the file. A file that cannot be read at all
+// is left to SQLite's opening, which names it with the system's reason.
+SqlFailure unwritableBeforeOpen(const QString& path)
+{
+    SqlFailure f(ErrorNo::PathFileAccess, QString());
+    f.file = path;
+    if (accessError(path, R_OK) == 0)
+        findUnwritable(f);
+    return f;
 }
 
 // Checks, reading only, that the open file is a Tovix database of a version this program knows;
@@ -317,6 +352,11 @@ bool SqlFailure::writeFailed() const
     return WriteFailure::isDiskFull(systemError) || systemError == EFBIG;
 }
 
+bool SqlFailure::readFailed() const
+{
+    return damaged() || notADatabase() || ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && !writeFailed());
+}
+
 bool SqlFailure::inUse() const
 {
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
@@ -341,8 +381,17 @@ QString SqlFailure::toldFor(const QString& what) const
         return QStringLiteral("The database '%1' is in use by another program; nothing was %2. Close that program, or wait "
                               "for it to finish, and try again.")
             .arg(database, what);
+    // A connection SQLite opened read-only stays so: once mended, only a new start writes.
     if (!unwritable.isEmpty())
-        return unwritableLead(*this) + QStringLiteral("; nothing was %1. Make it writable for the user Tovix runs as, and try again.").arg(what);
+        return unwritableLead(*this)
+            + (readOnlyConnection ? QStringLiteral("; nothing was %1. Make it writable for the user Tovix runs as, then close "
+                                                   "Tovix and start it again.")
+                                  : QStringLiteral("; nothing was %1. Make it writable for the user Tovix runs as, and try again."))
+                  .arg(what);
+    if (code == SQLITE_READONLY)
+        return QStringLiteral("The database '%1' cannot be written by this run of Tovix, which found it read-only; nothing "
+                              "was %2. Close Tovix and start it again.")
+            .arg(database, what);
     if (code == SQLITE_CANTOPEN)
         return QStringLiteral("The database '%1' could not be opened (%2); nothing was %3.").arg(database, reason(), what);
     return {};
@@ -369,6 +418,7 @@ SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString&
     else if (handle && (failure.code == SQLITE_IOERR || failure.code == SQLITE_CANTOPEN))
         failure.systemError = sqlite3_system_errno(handle);
     failure.file = fileOf(db);
+    failure.readOnlyConnection = handle && sqlite3_db_readonly(handle, "main") == 1;
     // SQLite's words, never the driver's ("... Unable to fetch row").
     if (!e.databaseText().trimmed().isEmpty())
         failure.sqliteText = e.databaseText().trimmed();
@@ -394,6 +444,15 @@ QString failureToldFor(const TovixError& e, const QString& what)
         if (const QString told = sql->toldFor(what); !told.isEmpty())
             return told;
     return e.description;
+}
+
+int lastSystemError(const QSqlDatabase& db, const QString& schema)
+{
+    sqlite3* const handle = handleOf(db);
+    int error = 0;
+    if (!handle || sqlite3_file_control(handle, schema.toUtf8().constData(), SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK)
+        return 0;
+    return error;
 }
 
 QSqlQuery sqlExec(QSqlDatabase db, const QString& sql, const QVariantList& binds)
@@ -441,6 +500,17 @@ QStringList splitSqlScript(const QString& script)
 QString Database::filePath()
 {
     return ProgramFolder::filePath(QString::fromLatin1(FileName));
+}
+
+QString Database::unwritableFolderText(const QString& folder, int error)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(FileName));
+    const QString database = QDir::toNativeSeparators(path);
+    return QStringLiteral("The folder '%1' holding the database cannot be written (%2); ")
+               .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(error)))
+        + (QFileInfo::exists(path) ? QStringLiteral("the database '%1' was not opened and is unchanged.").arg(database)
+                                   : QStringLiteral("the database '%1' cannot be made there.").arg(database))
+        + QStringLiteral(" Make the folder writable for the user Tovix runs as, and start Tovix again.");
 }
 
 const QStringList& Database::requiredTables()
@@ -578,6 +648,8 @@ void Database::open()
                          QStringLiteral("'%1' is a folder, not the database file; it was left as it was. Move it aside "
                                         "and put the database file in its place, then start Tovix again.")
                              .arg(QDir::toNativeSeparators(path)));
+    if (const SqlFailure refused = unwritableBeforeOpen(path); !refused.unwritable.isEmpty())
+        throw notOpened(path, refused);
     const QString name = QString::fromLatin1(ConnectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
@@ -587,6 +659,16 @@ void Database::open()
         const TovixError told = notOpened(path, sqlFailure(db, db.lastError()));
         dropConnection(db, name);
         throw told;
+    }
+    // Opened read-only all the same (the system answered otherwise a moment ago): refused as
+    // above, before the first read makes the -wal and -shm.
+    if (sqlite3* const handle = handleOf(db); handle && sqlite3_db_readonly(handle, "main") == 1) {
+        SqlFailure readOnly(ErrorNo::PathFileAccess, QString());
+        readOnly.file = path;
+        readOnly.unwritable = path;
+        readOnly.accessError = EACCES;
+        dropConnection(db, name);
+        throw notOpened(path, readOnly);
     }
     try {
         // Nothing is written before the file is known to be ours and of a version we know.

@@ -41,8 +41,12 @@ public:
     // database, or a database without Tovix's tables), is of a newer version, or a migration fails
     // (the file is then unchanged). A file that cannot be read is never called "not a Tovix
     // database": a full disk (SQLite makes its shared-memory file beside the database at the first
-    // read) is named as such, any other failure with the system's reason, each saying that the
-    // database was not opened and is left as it was.
+    // read) is named as such, another program holding the database as in use, any other failure
+    // with the system's reason, each saying that the database was not opened and is left as it was.
+    // A database this user can read but not write (the file, or its -wal or -shm) is refused before
+    // SQLite opens it: SQLite would open it read-only without a word, make its -wal and -shm
+    // read-only like the file, and only a new start would write it once it is mended. The file or
+    // folder is named, and nothing is made beside the database.
     static void open();
     // First installation: creates the database when the file is missing, then opens it.
     static void openOrCreate();
@@ -55,6 +59,11 @@ public:
     // (mode 0600), atomically: built under a temporary name and renamed into place. Throws
     // TovixError; nothing is left at path on failure, and an existing file is never replaced.
     static void createFromShipped(const QString& path);
+
+    // What the start says of a program folder it cannot write (error: the system's answer, EACCES,
+    // EROFS): the folder is named, and the database in it as not opened and unchanged (or, when
+    // there is none yet, as one that cannot be made there).
+    static QString unwritableFolderText(const QString& folder, int error);
 
     // The schema version this program writes and understands (the last migration's number).
     static int currentVersion();
@@ -89,9 +98,16 @@ public:
 //  - a write into a database file that cannot be written: the file, read-only; the folder holding
 //    it when SQLite could not make or write its -wal/-shm there (SQLITE_READONLY_DIRECTORY, or an
 //    answer that leaves open which of them it was, settled by asking the system whether each can be
-//    written), with the system's reason; number PathFileAccess;
+//    written), with the system's reason; number PathFileAccess. The advice is what works: "try
+//    again" on a connection that writes once the file is mended, "start Tovix again" on one SQLite
+//    opened read-only (it stays so until it is opened again);
+//  - a write SQLite refused as read-only where nothing is read-only now (a connection opened
+//    read-only whose file has been mended since): that only a new start writes it; the same number;
 //  - a file SQLite could not open (SQLITE_CANTOPEN): the file and the system's reason; the same;
 //  - anything else: the file and SQLite's own words for the failure; number DatabaseFailure.
+// The file is the connection's main one: a failure in reading a database attached to it (a backup
+// read by a restore, the working database read by a backup) is the caller's to tell (readFailed,
+// lastSystemError), for the file it read.
 // A caller that wrote something other than a store (a backup, a restore) words a failed write again
 // from toldFor, file and systemError; one that only read (the database's opening) from the fields.
 struct SqlFailure : TovixError
@@ -108,6 +124,9 @@ struct SqlFailure : TovixError
     // answer for it (EACCES, EROFS).
     QString unwritable;
     int accessError = 0;
+    // The connection was opened read-only (SQLite found its file so): it writes nothing until the
+    // database is opened again, whatever is mended meanwhile.
+    bool readOnlyConnection = false;
 
     // SQLite's own answer that the file is no database (SQLITE_NOTADB): nothing else says so.
     bool notADatabase() const;
@@ -115,6 +134,9 @@ struct SqlFailure : TovixError
     bool damaged() const;
     // A write that failed for want of room (a full disk, a quota used up) or for a file too large.
     bool writeFailed() const;
+    // A failure in reading a file (SQLite's answer that it is damaged or no database, or an I/O
+    // error other than a full disk or a file too large): of the main file or of one attached.
+    bool readFailed() const;
     // Another connection or process holds the database (SQLITE_BUSY, SQLITE_LOCKED).
     bool inUse() const;
     // The folder holding the database cannot be written (SQLite makes its -wal and -shm there).
@@ -134,6 +156,12 @@ SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString&
 // "removed"): SqlFailure::toldFor(what) when e is a database failure told in the program's words,
 // else e's own description.
 QString failureToldFor(const TovixError& e, const QString& what);
+
+// The system error of the last system call that failed on the file of schema ("main", or the name
+// a database is attached under) of the connection db: 0 when none has failed since that file was
+// opened (a file cut short fails no call: SQLite finds it damaged), or the connection has no such
+// file.
+int lastSystemError(const QSqlDatabase& db, const QString& schema);
 
 // Runs one statement on the connection with bound values ("?"); throws SqlFailure on failure.
 // The query is positioned before its first row.

@@ -1,5 +1,6 @@
 #include "platform/installation_lock.h"
 
+#include "platform/database.h"
 #include "platform/program_folder.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 InstallationLock::InstallationLock(const QString& folder)
@@ -25,7 +27,14 @@ InstallationLock::InstallationLock(const QString& folder)
         m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     while (m_fd < 0 && errno == EINTR);
     if (m_fd < 0) {
-        m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(errno)));
+        const int err = errno;
+        // No lock file, and the folder refuses to take one: the folder is what to mend (the
+        // database and the files SQLite keeps beside it are made there too).
+        struct stat st {};
+        if ((err == EACCES || err == EPERM || err == EROFS) && ::lstat(name.constData(), &st) != 0 && errno == ENOENT)
+            m_error = Database::unwritableFolderText(folder, err);
+        else
+            m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), QString::fromLocal8Bit(std::strerror(err)));
         return;
     }
     int rc;

@@ -156,6 +156,22 @@ bool isTheFile(const QString& destination, const QString& file)
     throw;
 }
 
+// A backup's connection writes the backup's work file (its main file) and reads the working
+// database, attached to it. A failure in reading is the working database's, told with its name,
+// unless the work file itself reports a system error (the disk or stick it is on failing): then
+// the backup's file is named. Any other failure goes on as it came.
+void tellReadFailure(const QSqlDatabase& db, const TovixError& e, const QString& destination)
+{
+    const auto* sql = dynamic_cast<const SqlFailure*>(&e);
+    if (sql == nullptr || !sql->readFailed())
+        return;
+    const QString nothing = QStringLiteral("written");
+    if (const int error = lastSystemError(db, QStringLiteral("main")))
+        throw NothingWritten(ErrorNo::PathFileAccess, WriteFailure::text(destination, error, nothing));
+    throw NothingWritten(ErrorNo::DatabaseFailure, QStringLiteral("The database '%1' could not be read (%2); nothing was %3.")
+                                                       .arg(native(workingPath()), sql->reason(), nothing));
+}
+
 // A work file of a backup, locked while that backup runs: the lock is held on the file that
 // still has the work name (a file unlinked under it is no longer that name's).
 class WorkFile
@@ -278,27 +294,41 @@ Refused notABackup(const QString& path, const QString& why)
 }
 
 // The SQLite file header: magic text, page size, and the page count it records (valid when the
-// two change counters agree).
-void checkHeader(const QString& path)
+// two change counters agree). Gives what is wrong with the file by them, or empty text; a file
+// that cannot be read at all gives the system's reason in unreadable (and as what is wrong).
+QString headerFault(const QString& path, QString& unreadable)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Refused(QStringLiteral("'%1' cannot be read (%2). Nothing has been restored.").arg(native(path), f.errorString()));
+    if (!f.open(QIODevice::ReadOnly)) {
+        unreadable = f.errorString();
+        return unreadable;
+    }
     const QByteArray h = f.read(100);
     const qint64 size = f.size();
     if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3", 16)))
-        throw notABackup(path, QStringLiteral("it is not an SQLite database file"));
+        return QStringLiteral("it is not an SQLite database file");
     qint64 pageSize = bigEndian(h, 16, 2);
     if (pageSize == 1)
         pageSize = 65536;
     const qint64 pages = bigEndian(h, 28, 4);
     const bool pagesValid = pages > 0 && bigEndian(h, 24, 4) == bigEndian(h, 92, 4);
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
-        throw notABackup(path, QStringLiteral("its header is damaged"));
+        return QStringLiteral("its header is damaged");
     if (size % pageSize != 0 || (pagesValid && size < pages * pageSize))
-        throw notABackup(path, QStringLiteral("it is cut short: %1 of %2 bytes")
-                                   .arg(size)
-                                   .arg(pagesValid ? pages * pageSize : (size / pageSize + 1) * pageSize));
+        return QStringLiteral("it is cut short: %1 of %2 bytes")
+            .arg(size)
+            .arg(pagesValid ? pages * pageSize : (size / pageSize + 1) * pageSize);
+    return {};
+}
+
+void checkHeader(const QString& path)
+{
+    QString unreadable;
+    const QString fault = headerFault(path, unreadable);
+    if (!unreadable.isEmpty())
+        throw Refused(QStringLiteral("'%1' cannot be read (%2). Nothing has been restored.").arg(native(path), unreadable));
+    if (!fault.isEmpty())
+        throw notABackup(path, fault);
 }
 
 QStringList columnsOf(QSqlDatabase db, const QString& schema)
@@ -641,8 +671,9 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                     if (!db.commit())
                         throw sqlFailure(db, db.lastError());
                 }
-            } catch (const TovixError&) {
+            } catch (const TovixError& e) {
                 db.rollback();
+                tellReadFailure(db, e, dest.absoluteFilePath());
                 throw;
             }
             if (cancelled) {
@@ -780,6 +811,41 @@ void checkSource(const QString& path)
 {
     checkedSource(path);
 }
+
+namespace {
+
+// Why the file being restored (attached to db) failed a read part-way, or empty text when it
+// reads as it did when it was checked, and the failure e is the working database's: a system
+// error on the file's own reads, the file gone, cut short or damaged by its header, or a new
+// reading of it that fails (SQLite finds a file cut short under it damaged, and its words name
+// no file).
+QString sourceFault(const QSqlDatabase& db, const TovixError& e, const QString& path, const SourceFile& source)
+{
+    const auto* sql = dynamic_cast<const SqlFailure*>(&e);
+    if (sql == nullptr || !sql->readFailed())
+        return {};
+    if (const int error = lastSystemError(db, SourceSchema))
+        return QString::fromLocal8Bit(std::strerror(error));
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("it is no longer there");
+    QString unreadable;
+    if (const QString fault = headerFault(path, unreadable); !fault.isEmpty())
+        return fault;
+    try {
+        OwnConnection again(QStringLiteral("restore-recheck"), source.uri(), QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        QSqlQuery q = sqlExec(again.db(), QStringLiteral("PRAGMA quick_check"));
+        const QString result = q.next() ? q.value(0).toString() : QString();
+        if (result != QLatin1String("ok"))
+            return QStringLiteral("it is damaged");
+    } catch (const SqlFailure& f) {
+        return f.damaged() || f.notADatabase() ? QStringLiteral("it is damaged") : f.reason();
+    } catch (const TovixError&) {
+        return QStringLiteral("it can no longer be opened");
+    }
+    return {};
+}
+
+} // namespace
 
 namespace {
 
@@ -1349,7 +1415,15 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
             throw;
         }
     } catch (const TovixError& e) {
+        // Told for the file that failed: a backup that cannot be read is never told as the
+        // working database, which is as it was.
+        const QString unreadable = sourceFault(db, e, path, *source);
         detachSource(db);
+        if (!unreadable.isEmpty())
+            throw Explained(ErrorNo::DatabaseFailure,
+                            QStringLiteral("'%1' could not be read (%2); nothing was restored, and the database is as it "
+                                           "was. Check the disk or stick the file lies on, or restore another copy of it.")
+                                .arg(native(path), unreadable));
         rethrowFailure(e, workingPath(), QStringLiteral("restored"));
     }
     // From here on the rows are committed: nothing fails the restore any more, what is left is

@@ -83,7 +83,11 @@
 // take it; one that fails for a file too large (a file-size limit) names the file (the backup, or
 // the working database a restore writes into) and the system's reason, and one that finds the
 // working database in use by another program, read-only or in a folder that cannot be written
-// says so (SqlFailure::toldFor): each is NothingWritten. The file is only ever
+// says so (SqlFailure::toldFor): each is NothingWritten. A failure in reading is told for the file
+// that was read: a restore's file that can no longer be read part-way (gone, cut short, damaged, a
+// system error on its reads) is named as such (Explained), never the working database, which is as
+// it was; a backup's reads of the working database that fail name the working database
+// (NothingWritten), never the backup's work file. The file is only ever
 // read: neither it nor its -wal or -shm changes, and nothing is made beside it (a database with
 // a -wal but no -shm is read from a copy in the program's folder); the tests in its -wal are
 // restored too.
@@ -212,8 +216,9 @@ struct Counts
 };
 
 // Restores the tests of the backup at path. Gives the counts, or nothing when progress asked to
-// stop (nothing restored). Throws Refused, DiskFull, or TovixError for any other failure, and then
-// nothing has been restored: once the tests are committed nothing throws, and a photograph that
+// stop (nothing restored). Throws Refused, DiskFull, Explained (the file could no longer be read
+// part-way), or TovixError for any other failure, and then nothing has been restored: once the
+// tests are committed nothing throws, and a photograph that
 // cannot be put in place is counted in photosLeft. Progress counts the file's tests as they are
 // read, named and appended, then the photographs as they are put in place; committing, when
 // given, is called once the restore can no longer be cancelled (before its photographs are

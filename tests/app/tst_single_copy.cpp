@@ -1,3 +1,4 @@
+#include "denied_device.h"
 #include "dialog_script.h"
 #include "test_env.h"
 
@@ -16,10 +17,12 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 // One copy of the program per installation (program folder): a second copy says so and ends
 // touching nothing, the running copy goes on, and a copy that was killed never blocks the next
@@ -222,6 +225,50 @@ private slots:
         QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
         QVERIFY2(script.last().text.startsWith("Error No : 75\n"), qPrintable(script.last().text));
         QVERIFY(!Database::isOpen());
+    }
+
+    // A program folder that cannot be written and holds no Tovix.running yet (a folder copied from
+    // another machine, a first installation) is named as the folder that refuses, in the words the
+    // database's opening uses, never by the lock file's name alone; nothing is made in it, and once
+    // it is made writable the program takes it.
+    void unwritableFolderWithoutTheLockFileIsNamed_data()
+    {
+        QTest::addColumn<bool>("withDatabase");
+        QTest::newRow("copied folder with its database") << true;
+        QTest::newRow("first installation, no database yet") << false;
+    }
+    void unwritableFolderWithoutTheLockFileIsNamed()
+    {
+        QFETCH(bool, withDatabase);
+        const QString folder = env->programFolder();
+        if (!withDatabase)
+            QVERIFY(QFile::remove(Database::filePath()));
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(InstallationLock::FileName))));
+        const QStringList before = snapshot(folder);
+        const QByteArray name = QFile::encodeName(folder);
+        PermissionsHold hold;
+        if (!hold.failure().isEmpty())
+            QSKIP(qPrintable(hold.failure()));
+        QCOMPARE(::chmod(name.constData(), 0500), 0);
+        const auto mended = qScopeGuard([&] { ::chmod(name.constData(), 0700); });
+        DialogScript script;
+        script.answerOk();
+        QVERIFY(!ClaimInstallation());
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        const QString file = QDir::toNativeSeparators(Database::filePath());
+        QCOMPARE(script.last().text,
+                 QStringLiteral("Error No : 75\nThe folder '%1' holding the database cannot be written (Permission denied); %2 "
+                                "Make the folder writable for the user Tovix runs as, and start Tovix again.")
+                     .arg(QDir::toNativeSeparators(folder),
+                          withDatabase ? QStringLiteral("the database '%1' was not opened and is unchanged.").arg(file)
+                                       : QStringLiteral("the database '%1' cannot be made there.").arg(file)));
+        QCOMPARE(snapshot(folder), before);
+        QVERIFY(!Database::isOpen());
+
+        QCOMPARE(::chmod(name.constData(), 0700), 0);
+        QVERIFY(ClaimInstallation());
+        QCOMPARE(script.shown().size(), 1);
     }
 
     // In one process: while the folder is held, ClaimInstallation shows the plain message and

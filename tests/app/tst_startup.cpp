@@ -32,9 +32,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QAction>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -511,29 +513,40 @@ private slots:
     // A database SQLite cannot use for the file system's permissions: the start names what cannot
     // be written or read and the system's reason, never the database file as read-only when it is
     // the folder (SQLite makes the database's -wal and -shm there at the first read), never in the
-    // driver's words; nothing is made in the folder, the database is unchanged, and once the
-    // permissions are mended the program starts on it.
+    // driver's words. A database this user may read but not write (the file, or a -wal or -shm of
+    // another user that it may only read) is refused too: SQLite would open it read-only without a
+    // word and make its -wal and -shm read-only like it. Nothing is made in the folder, the database
+    // is unchanged, and once mended as the message says the program starts on it, for this user.
     void databaseThatCannotBeUsedNamesWhy_data()
     {
-        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("refused"); // "folder", or the database file's suffix ("" for the file itself)
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherUsers"); // a file another user (nobody) left
         QTest::addColumn<QString>("says");
+        const QString companion = "Error No : 75\n'<file><suffix>', which SQLite keeps beside the database, cannot be "
+                                  "written (Permission denied); the database '<file>' was not opened and is unchanged. "
+                                  "Make that file writable for the user Tovix runs as, and start Tovix again.";
         QTest::newRow("program folder read-only")
-            << "folder"
+            << "folder" << 0500 << false
             << "Error No : 75\nThe folder '<folder>' holding the database cannot be written (Permission denied); the "
                "database '<file>' was not opened and is unchanged. Make the folder writable for the user Tovix runs as, "
                "and start Tovix again.";
         QTest::newRow("database file unreadable")
-            << "file"
+            << "" << 0 << false
             << "Error No : 75\nThe database '<file>' could not be opened (Permission denied); it was left as it was.";
-        QTest::newRow("shared-memory file of another user")
-            << "shm"
-            << "Error No : 75\n'<file>-shm', which SQLite keeps beside the database, cannot be written (Permission "
-               "denied); the database '<file>' was not opened and is unchanged. Make that file writable for the user Tovix "
-               "runs as, and start Tovix again.";
+        QTest::newRow("database file read-only")
+            << "" << 0400 << false
+            << "Error No : 75\nThe database '<file>' is read-only; it was not opened and is unchanged. Make it writable "
+               "for the user Tovix runs as, and start Tovix again.";
+        QTest::newRow("shared-memory file of another user") << "-shm" << 0600 << true << companion;
+        QTest::newRow("shared-memory file of another user, read-only to this one") << "-shm" << 0644 << true << companion;
+        QTest::newRow("wal file of another user, read-only to this one") << "-wal" << 0644 << true << companion;
     }
     void databaseThatCannotBeUsedNamesWhy()
     {
         QFETCH(QString, refused);
+        QFETCH(int, mode);
+        QFETCH(bool, otherUsers);
         QFETCH(QString, says);
         TestEnv env;
         env.setCompleteInstallation();
@@ -541,48 +554,90 @@ private slots:
         Database::close(); // in WAL mode, as an installed centre's database is between runs
         const QString folder = env.programFolder();
         const QString path = Database::filePath();
-        const QString shm = path + "-shm";
+        const QString refusedPath = refused == "folder" ? folder : path + refused;
+        const QByteArray refusedName = QFile::encodeName(refusedPath);
         const QByteArray before = BackupFixture::bytesOf(path);
-        const QString refusedPath = refused == "folder" ? folder : refused == "file" ? path : shm;
-        // A -shm another user left (nobody, 65534), readable and writable by that user alone.
-        if (refused == "shm") {
-            QFile f(shm);
+        // A -wal or -shm another user (nobody, 65534) left: empty, as one left by a program that
+        // read the database and ended.
+        if (!QFileInfo::exists(refusedPath)) {
+            QFile f(refusedPath);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.close();
-            if (::chown(QFile::encodeName(shm).constData(), 65534, 65534) != 0)
-                QSKIP("a file of another user is made by root only");
         }
+        if (otherUsers && ::chown(refusedName.constData(), 65534, 65534) != 0)
+            QSKIP("a file of another user is made by root only");
+        struct stat kept {};
+        QCOMPARE(::stat(refusedName.constData(), &kept), 0);
         const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        const QFileDevice::Permissions permissions = QFile::permissions(refusedPath);
         DialogScript script;
         script.answerOk();
         {
             PermissionsHold hold;
             if (!hold.failure().isEmpty())
                 QSKIP(qPrintable(hold.failure()));
-            QVERIFY(QFile::setPermissions(refusedPath, refused == "folder" ? QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                                       : refused == "file" ? QFileDevice::Permissions()
-                                                                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-            const auto mended = qScopeGuard([&] { QFile::setPermissions(refusedPath, permissions); });
+            QCOMPARE(::chmod(refusedName.constData(), mode_t(mode)), 0);
+            const auto mended = qScopeGuard([&] { ::chmod(refusedName.constData(), kept.st_mode & 07777); });
             QVERIFY(!StartUp());
+            QCOMPARE(script.shown().size(), 1);
+            says.replace("<folder>", QDir::toNativeSeparators(folder))
+                .replace("<file>", QDir::toNativeSeparators(path))
+                .replace("<suffix>", refused);
+            QCOMPARE(script.last().text, says);
+            QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+            QVERIFY(!Database::isOpen());
+            QVERIFY(!app().MainWindow);
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+
+            // Mended as told, for the user the program runs as: the next start is an ordinary one.
+            if (otherUsers)
+                QCOMPARE(::chown(refusedName.constData(), ::geteuid(), ::getegid()), 0);
+            QCOMPARE(::chmod(refusedName.constData(), refused == "folder" ? 0700 : 0600), 0);
+            QCOMPARE(BackupFixture::bytesOf(path), before);
+            QVERIFY(StartUp());
+            QCOMPARE(script.shown().size(), 1);
+            QVERIFY(app().MainWindow);
+            QVERIFY(sqlExec("select count(*) from tbl_Centre").next());
+            QVERIFY(!QFileInfo(path + "-wal").exists() || QFileInfo(path + "-wal").isWritable());
         }
+    }
+
+    // A start while another program holds the database (the sqlite3 shell in exclusive locking
+    // mode, in a transaction) names it as in use, in the program's words and not SQLite's
+    // ("database is locked"); once that program has ended, the program starts on it.
+    void databaseInUseByAnotherProgramAtTheStart()
+    {
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (shell.isEmpty())
+            QSKIP("the sqlite3 shell is not installed");
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.openDatabase();
+        Database::close();
+        const QByteArray before = BackupFixture::bytesOf(Database::filePath());
+        QProcess other;
+        other.start(shell, {Database::filePath()});
+        QVERIFY(other.waitForStarted());
+        other.write("PRAGMA locking_mode=EXCLUSIVE;\nBEGIN EXCLUSIVE;\nselect 'held', count(*) from tbl_Centre;\n");
+        QByteArray said;
+        while (!said.contains("held|1") && other.waitForReadyRead(10000))
+            said += other.readAllStandardOutput();
+        QVERIFY2(said.contains("held|1"), said.constData());
+        DialogScript script;
+        script.answerOk();
+        QVERIFY(!StartUp());
         QCOMPARE(script.shown().size(), 1);
-        says.replace("<folder>", QDir::toNativeSeparators(folder)).replace("<file>", QDir::toNativeSeparators(path));
-        QCOMPARE(script.last().text, says);
+        QCOMPARE(script.last().text,
+                 QStringLiteral("Error No : -2147467259\nThe database '%1' is in use by another program; it was not opened "
+                                "and is unchanged. Close that program, or wait for it to finish, and start Tovix again.")
+                     .arg(QDir::toNativeSeparators(Database::filePath())));
         QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
         QVERIFY(!Database::isOpen());
         QVERIFY(!app().MainWindow);
-        QStringList after = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        // SQLite opens the -wal before the -shm: an empty one may be left, which holds nothing.
-        if (refused == "shm" && QFileInfo(path + "-wal").size() == 0)
-            after.removeOne(QFileInfo(path + "-wal").fileName());
-        QCOMPARE(after, entries);
-        QCOMPARE(BackupFixture::bytesOf(path), before);
-
-        if (refused == "shm")
-            QVERIFY(QFile::remove(shm));
+        other.closeWriteChannel();
+        QVERIFY(other.waitForFinished(10000));
+        QCOMPARE(BackupFixture::bytesOf(Database::filePath()), before);
         QVERIFY(StartUp());
         QCOMPARE(script.shown().size(), 1);
+        QVERIFY(app().MainWindow);
     }
 
     // An installed centre without its database is told what works: a backup file is no database

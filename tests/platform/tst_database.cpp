@@ -1,11 +1,13 @@
 #include "platform/database.h"
 #include "platform/tovix_error.h"
+#include "denied_device.h"
 #include "test_env.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlRecord>
 #include <QTest>
@@ -365,6 +367,65 @@ private slots:
             QVERIFY(o.next());
             QVERIFY2(o.value(0).toInt() == 1, type);
         }
+    }
+
+    // A write that meets a read-only database while the program runs is told with advice that
+    // works as written, never in SQLite's words ("could not be used (attempt to write a readonly
+    // database)"): a connection SQLite opened read-only writes nothing until the database is opened
+    // again, so its advice is a new start, also once its file is writable again. Following the
+    // advice, the database opens and takes the write.
+    void readOnlyWritesSayWhatWorks_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("file read-only, connection read-only")
+            << "read-only"
+            << "The database '<file>' is read-only; nothing was stored. Make it writable for the user Tovix runs as, then "
+               "close Tovix and start it again.";
+        QTest::newRow("file writable again, connection read-only")
+            << "mended"
+            << "The database '<file>' cannot be written by this run of Tovix, which found it read-only; nothing was "
+               "stored. Close Tovix and start it again.";
+    }
+    void readOnlyWritesSayWhatWorks()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, says);
+        TestEnv env;
+        Database::openOrCreate();
+        Database::close();
+        const QString path = Database::filePath();
+        PermissionsHold hold;
+        if (!hold.failure().isEmpty())
+            QSKIP(qPrintable(hold.failure()));
+        if (state == "read-only")
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "running");
+            db.setDatabaseName(path);
+            if (state == "mended")
+                db.setConnectOptions("QSQLITE_OPEN_READONLY");
+            QVERIFY(db.open());
+            QVERIFY(sqlExec(db, "select count(*) from tbl_Centre").next());
+            try {
+                sqlExec(db, "update tbl_Centre set Name = ?", {"Written"});
+                QFAIL("written");
+            } catch (const SqlFailure& e) {
+                QCOMPARE(e.description, QString(says).replace("<file>", QDir::toNativeSeparators(path)));
+                QCOMPARE(e.number, ErrorNo::PathFileAccess);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("running");
+
+        // As told: the file writable (with what SQLite made beside it), and a new start.
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (QFileInfo::exists(path + suffix))
+                QVERIFY(QFile::setPermissions(path + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        Database::open();
+        sqlExec("update tbl_Centre set Name = ?", {"Written"});
+        QCOMPARE(column("select Name from tbl_Centre"), QStringList{"Written"});
+        Database::close();
     }
 
     void scriptSplitting()

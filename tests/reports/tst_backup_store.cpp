@@ -2,8 +2,9 @@
 // failed or cancelled backup, the destinations a backup refuses, its work files, restoring with
 // tests already there, twice, into another installation (whose own tests use the same photograph
 // names) and without certificate numbers, photograph names taken while a restore runs, several
-// photographs for one test, the files a restore refuses, a failure or Cancel part-way, a full
-// disk, and a restore whose process is killed part-way.
+// photographs for one test, the files a restore refuses, a failure or Cancel part-way, a file
+// that fails to read part-way (named as the file that failed), a full disk, and a restore whose
+// process is killed part-way.
 #include "backup_fixture.h"
 #include "test_env.h"
 #include "small_disk.h"
@@ -1589,6 +1590,101 @@ private slots:
         // The connection is usable and the file restorable afterwards.
         QCOMPARE(BackupStore::restoreFrom(path).value_or(BackupStore::Counts{}).restored, 5000);
         QCOMPARE(countOf(db), 5000);
+    }
+
+    // A backup that fails under the restore after its first batch of tests (a stick pulled out, a
+    // bad sector: the file cut short, or a page of it read back as garbage) is named as the file
+    // that could not be read, never the working database, which SQLite's words alone would blame
+    // for "database disk image is malformed": nothing is restored, and the working database is
+    // whole and holds what it held.
+    void backupFailingPartWayIsNamedNotTheDatabase_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut short") << "cut";
+        QTest::newRow("a page read back as garbage") << "garbage";
+    }
+    void backupFailingPartWayIsNamedNotTheDatabase()
+    {
+        QFETCH(QString, damage);
+        QSqlDatabase db = Database::connection();
+        const QString path = manyBackedUpAndForgotten(3000);
+        QVERIFY(!path.isEmpty());
+        addTests({"2016-05-02", "2016-05-03"}, 9001); // the working database's own tests
+        const qint64 before = countOf(db);
+        const qint64 size = QFileInfo(path).size();
+        const qint64 half = size / 2 / 4096 * 4096;
+        bool damaged = false;
+        BackupStore::setRestoreChunkHook([&](qint64) {
+            if (damaged)
+                return;
+            damaged = true;
+            if (damage == "cut") {
+                QVERIFY(::truncate(QFile::encodeName(path).constData(), half) == 0);
+            } else {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.seek(half));
+                QCOMPARE(f.write(QByteArray(4096, '\xA5')), 4096);
+            }
+        });
+        try {
+            BackupStore::restoreFrom(path);
+            QFAIL("restored from a backup that could not be read");
+        } catch (const BackupStore::Explained& e) {
+            const QString why = damage == "cut" ? QStringLiteral("it is cut short: %1 of %2 bytes").arg(half).arg(size)
+                                                : QStringLiteral("it is damaged");
+            QCOMPARE(e.description, QStringLiteral("'%1' could not be read (%2); nothing was restored, and the database is as "
+                                                   "it was. Check the disk or stick the file lies on, or restore another copy "
+                                                   "of it.")
+                                        .arg(QDir::toNativeSeparators(path), why));
+        } catch (const TovixError& e) {
+            QFAIL(qPrintable("not told as the backup's failure: " + e.description));
+        }
+        QVERIFY(damaged);
+        QCOMPARE(countOf(db), before);
+        QSqlQuery check = sqlExec("PRAGMA quick_check");
+        QVERIFY(check.next());
+        QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+    }
+
+    // A backup whose reads of the working database fail (a damaged page) names the working
+    // database, never the backup's hidden work file; neither a backup nor a work file is left.
+    void damagedDatabaseIsNamedByTheBackup()
+    {
+        QStringList days;
+        for (int i = 0; i < 400; ++i)
+            days << QStringLiteral("2016-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        addTests(days);
+        qint64 root = 0, pageSize = 0;
+        {
+            QSqlQuery q = sqlExec("select rootpage from sqlite_master where name = 'tbl_Details'");
+            QVERIFY(q.next());
+            root = q.value(0).toLongLong();
+            QSqlQuery p = sqlExec("PRAGMA page_size");
+            QVERIFY(p.next());
+            pageSize = p.value(0).toLongLong();
+        }
+        Database::close(); // everything in the database file itself
+        {
+            QFile f(Database::filePath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((root - 1) * pageSize));
+            QCOMPARE(f.write(QByteArray(int(pageSize), '\xA5')), pageSize);
+        }
+        Database::open();
+        const QString path = out + "/march.sqlite";
+        try {
+            BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path);
+            QFAIL("backed up from a damaged database");
+        } catch (const BackupStore::NothingWritten& e) {
+            QCOMPARE(e.description, QStringLiteral("The database '%1' could not be read (database disk image is malformed); "
+                                                   "nothing was written.")
+                                        .arg(QDir::toNativeSeparators(Database::filePath())));
+        } catch (const TovixError& e) {
+            QFAIL(qPrintable("not told as the working database's failure: " + e.description));
+        }
+        QCOMPARE(filesIn(out), QStringList());
     }
 
     // The working database's disk fills up part-way: the message says so and what to do; nothing

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -13,6 +14,8 @@ namespace UnwritableDatabase {
 namespace {
 
 const char* const HolderName = "another-program";
+// The name of the program's own connection, which Database::connection() gives.
+const char* const ProgramConnection = "DbConnection";
 
 } // namespace
 
@@ -36,7 +39,7 @@ QString expectedText(Fault fault, const QString& what)
                               "for it to finish, and try again.")
             .arg(file, what);
     return QStringLiteral("The database '%1' is read-only; nothing was %2. Make it writable for the user Tovix runs as, "
-                          "and try again.")
+                          "then close Tovix and start it again.")
         .arg(file, what);
 }
 
@@ -62,7 +65,12 @@ During::During(Fault fault)
     }
     Database::close();
     QFile::setPermissions(Database::filePath(), QFileDevice::ReadOwner);
-    Database::open();
+    // The start refuses such a file: the program's connection is made here as SQLite makes one on
+    // a file it may not write, read-only, as a run that found its database so would hold it.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(ProgramConnection));
+    db.setDatabaseName(Database::filePath());
+    if (!db.open())
+        m_failure = db.lastError().text();
 }
 
 During::~During()
@@ -88,8 +96,12 @@ void During::end()
         sqlExec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_busyTimeout));
     m_busyTimeout = -1;
     if (m_hold) {
+        // Mended as the message says (the -wal and -shm SQLite made read-only like the file too),
+        // and the program started on it again.
         Database::close();
-        QFile::setPermissions(Database::filePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (const QString path = Database::filePath() + QLatin1String(suffix); QFileInfo::exists(path))
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         m_hold.reset();
         Database::open();
     }

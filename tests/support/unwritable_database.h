@@ -14,7 +14,9 @@
 //   "in use"    another connection holds the database's write lock (BEGIN EXCLUSIVE), as another
 //               program does; the program's connection waits 100 ms for it instead of its seconds;
 //   "read-only" the database file is read-only (mode 0400, for this thread as for any user) and the
-//               database opened again on it.
+//               program's connection is one SQLite opened read-only on it (the start refuses such a
+//               file; a run that found it so holds such a connection): once mended, only a new start
+//               writes it.
 // A test function makes a During around the write under test (skipping when failure() says it
 // cannot be made) and checks what the operator is told against expectedText().
 namespace UnwritableDatabase {
