@@ -1,6 +1,7 @@
 // The saved-test window on a centre's years of tests: opening it from the toolbar and showing a
 // test by its vehicle number (typed, then chosen), each timed (their limits are held by make
-// bench); its lists cost little more than reading their first pages. The database is
+// bench); its two lists sized without measuring the entries they read (what they cost against
+// reading their first pages is printed, and held by make bench). The database is
 // generated once (200,000 tests; TOVIX_SCALE_ROWS sets another count, e.g. 1000000 for a
 // measurement by hand; TOVIX_SCALE_DB names a database made beforehand by tovix-gen-tests-db, used
 // instead of generating one).
@@ -31,11 +32,6 @@
 namespace {
 
 constexpr double BudgetMs = ScaleBudgetMs;
-// The lists' processor time against their two pages read plainly: 1.7 measured on a quiet machine,
-// up to 2.1 with two busy loops on every core (the load slows the lists' widget code more than the
-// plain read). Lists that read the whole table cost thousands of times as much: the bound leaves
-// room for any load. The clock's times are held to 3.0 by make bench.
-constexpr double ListsRatio = 10.0;
 
 template <typename F>
 double timed(const char* what, F&& f)
@@ -55,6 +51,16 @@ class TstFrmOpenScale : public QObject
     Q_OBJECT
 
     MainWindowFixture fx;
+
+    // The saved-test window, opened from the toolbar unless it is open.
+    frmOpen* openWindow()
+    {
+        if (!frmOpen::loaded()) {
+            fx.click("btnOpen");
+            QCoreApplication::processEvents();
+        }
+        return fx.mw->findChild<frmOpen*>(QStringLiteral("frmOpen"));
+    }
 
 private slots:
     void initTestCase()
@@ -78,64 +84,6 @@ private slots:
         QVERIFY(fx.mw);
     }
     void cleanupTestCase() { QVERIFY(fx.finish()); }
-
-    // The window's two lists, each with its first page in its box and sized for the window, cost
-    // little more than reading those two pages: the same two statements run with every value read.
-    // Processor time, the best of seven rounds of each taken in turn (ListsRatio).
-    void listsCostTheirFirstPages()
-    {
-        using Column = SavedTestListModel::Column;
-        qint64 rows = 0;
-        const auto read = [&rows] {
-            rows = 0;
-            for (const char* column : {"PUCCNo", "VehicleNo"}) {
-                QSqlQuery q(Database::connection());
-                q.setForwardOnly(true);
-                q.prepare(QStringLiteral("select rowid, \"%1\" from tbl_Details where rowid > ? and PUCCNo <> '' "
-                                         "order by rowid limit ?").arg(QLatin1String(column)));
-                q.addBindValue(-1);
-                q.addBindValue(SavedTestListModel::PageSize);
-                q.exec();
-                QStringList texts;
-                while (q.next()) {
-                    rows += q.value(0).toLongLong() > 0;
-                    texts << q.value(1).toString();
-                }
-            }
-        };
-        const auto lists = [] {
-            QWidget host;
-            auto* pucc = new QComboBox(&host);
-            auto* vehicles = new QComboBox(&host);
-            vehicles->setEditable(true);
-            vehicles->setCompleter(nullptr);
-            SavedTestLists::prepareBox(pucc, Column::PuccNo);
-            SavedTestLists::prepareBox(vehicles, Column::VehicleNo);
-            return SpeedLimit::measure([&] {
-                auto* a = new SavedTestListModel(Column::PuccNo, pucc);
-                auto* b = new SavedTestListModel(Column::VehicleNo, vehicles);
-                pucc->setModel(a);
-                vehicles->setModel(b);
-                pucc->setCurrentIndex(0);
-                vehicles->setCurrentIndex(0);
-                // What the window's layout asks of each box when it is shown.
-                (void)pucc->sizeHint();
-                (void)vehicles->sizeHint();
-            });
-        };
-        SpeedLimit::Cost floor, shown;
-        for (int i = 0; i < 7; ++i) {
-            floor.keepBest(SpeedLimit::measure(read));
-            QCOMPARE(rows, 2 * SavedTestListModel::PageSize);
-            shown.keepBest(lists());
-        }
-        qInfo("the two lists: %.3f ms processor, %.3f ms clock; their two first pages read: %.3f ms processor, "
-              "%.3f ms clock (x%.2f, x%.2f)",
-              shown.cpuMs, shown.wallMs, floor.cpuMs, floor.wallMs, shown.cpuMs / floor.cpuMs, shown.wallMs / floor.wallMs);
-        QVERIFY2(shown.cpuMs < ListsRatio * floor.cpuMs,
-                 qPrintable(QStringLiteral("%1 ms against %2 ms of processor time").arg(shown.cpuMs).arg(floor.cpuMs)));
-        TOVIX_BENCH_LIMIT(shown.wallMs, 3.0 * floor.wallMs);
-    }
 
     void openAndShowByVehicleNumber()
     {
@@ -184,6 +132,111 @@ private slots:
         QVERIFY(!w->Image1->pixmap().isNull());
         // The certificate list follows to the test shown.
         QCOMPARE(w->cboPuccNo->currentText(), pucc);
+    }
+
+    // The window's two lists are as wide as the longest number each holds, set before they are
+    // filled: a combo box left to size itself by its contents (AdjustToContentsOnFirstShow, Qt's
+    // default, or AdjustToContents) reads and measures every entry its model has read when it is
+    // first shown, and AdjustToContents again at every page read as the list is scrolled. Read
+    // from the window the toolbar opened, without a clock.
+    void listsSizedWithoutMeasuringEntries()
+    {
+        // A fresh window, each list at its first page.
+        if (frmOpen* shown = frmOpen::loaded()) {
+            QVERIFY(shown->parentWidget()->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        frmOpen* w = openWindow();
+        QVERIFY(w);
+        for (const char* name : {"cboPuccNo", "cboVehNo"}) {
+            auto* box = w->findChild<QComboBox*>(QLatin1String(name));
+            QVERIFY2(box, name);
+            const QComboBox::SizeAdjustPolicy policy = box->sizeAdjustPolicy();
+            QVERIFY2(policy != QComboBox::AdjustToContents && policy != QComboBox::AdjustToContentsOnFirstShow,
+                     qPrintable(QStringLiteral("%1 sizes itself by its entries (policy %2)")
+                                    .arg(QLatin1String(name))
+                                    .arg(int(policy))));
+            // Wide enough for every number read: the box is as wide as that many letters "X".
+            int longest = 0, widest = 0;
+            for (int row = 1; row < box->count(); ++row) {
+                longest = std::max(longest, int(box->itemText(row).size()));
+                widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(row)));
+            }
+            qInfo("%s: %d entries read, the longest %d characters, %d pixels; room for %d characters, %d pixels", name,
+                  box->count() - 1, longest, widest, box->minimumContentsLength(),
+                  box->minimumContentsLength() * box->fontMetrics().horizontalAdvance(u'X'));
+            QCOMPARE(box->count(), SavedTestListModel::PageSize + 1);
+            QVERIFY2(box->minimumContentsLength() >= longest,
+                     qPrintable(QStringLiteral("%1: room for %2 characters, an entry of %3")
+                                    .arg(QLatin1String(name))
+                                    .arg(box->minimumContentsLength())
+                                    .arg(longest)));
+            QVERIFY(box->minimumContentsLength() * box->fontMetrics().horizontalAdvance(u'X') >= widest);
+        }
+    }
+
+    // The window's two lists, each with its first page in a box sized as the window sizes it, cost
+    // little more than reading those two pages: the same two statements run with every value read.
+    // Best of seven rounds of each taken in turn; a figure only (the clock's ratio is held by make
+    // bench): whether the boxes measure their entries is listsSizedWithoutMeasuringEntries.
+    void listsCostTheirFirstPages()
+    {
+        using Column = SavedTestListModel::Column;
+        qint64 rows = 0;
+        const auto read = [&rows] {
+            rows = 0;
+            for (const char* column : {"PUCCNo", "VehicleNo"}) {
+                QSqlQuery q(Database::connection());
+                q.setForwardOnly(true);
+                q.prepare(QStringLiteral("select rowid, \"%1\" from tbl_Details where rowid > ? and PUCCNo <> '' "
+                                         "order by rowid limit ?").arg(QLatin1String(column)));
+                q.addBindValue(-1);
+                q.addBindValue(SavedTestListModel::PageSize);
+                q.exec();
+                QStringList texts;
+                while (q.next()) {
+                    rows += q.value(0).toLongLong() > 0;
+                    texts << q.value(1).toString();
+                }
+            }
+        };
+        frmOpen* w = openWindow();
+        QVERIFY(w);
+        // Fresh boxes (a box measures its entries when it is first shown), sized as the window's.
+        const auto sizedAs = [](QComboBox* box, const QComboBox* windowBox) {
+            box->setSizeAdjustPolicy(windowBox->sizeAdjustPolicy());
+            box->setMinimumContentsLength(windowBox->minimumContentsLength());
+        };
+        const auto lists = [&] {
+            QWidget host;
+            auto* pucc = new QComboBox(&host);
+            auto* vehicles = new QComboBox(&host);
+            vehicles->setEditable(true);
+            vehicles->setCompleter(nullptr);
+            sizedAs(pucc, w->cboPuccNo);
+            sizedAs(vehicles, w->cboVehNo);
+            return SpeedLimit::measure([&] {
+                auto* a = new SavedTestListModel(Column::PuccNo, pucc);
+                auto* b = new SavedTestListModel(Column::VehicleNo, vehicles);
+                pucc->setModel(a);
+                vehicles->setModel(b);
+                pucc->setCurrentIndex(0);
+                vehicles->setCurrentIndex(0);
+                // What the window's layout asks of each box when it is shown.
+                (void)pucc->sizeHint();
+                (void)vehicles->sizeHint();
+            });
+        };
+        SpeedLimit::Cost floor, shown;
+        for (int i = 0; i < 7; ++i) {
+            floor.keepBest(SpeedLimit::measure(read));
+            QCOMPARE(rows, 2 * SavedTestListModel::PageSize);
+            shown.keepBest(lists());
+        }
+        qInfo("the two lists: %.3f ms processor, %.3f ms clock; their two first pages read: %.3f ms processor, "
+              "%.3f ms clock (x%.2f, x%.2f)",
+              shown.cpuMs, shown.wallMs, floor.cpuMs, floor.wallMs, shown.cpuMs / floor.cpuMs, shown.wallMs / floor.wallMs);
+        TOVIX_BENCH_LIMIT(shown.wallMs, 3.0 * floor.wallMs);
     }
 };
 
