@@ -8,6 +8,7 @@
 #include "platform/tovix_error.h"
 #include "session/app_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -16,6 +17,7 @@ namespace Numbering {
 namespace {
 
 constexpr int Karnataka = 12;
+constexpr qint64 LastSerial = 999999;
 
 const QString AlertTitle = QStringLiteral("Alert message");
 
@@ -91,6 +93,23 @@ QString counterOrAsStored(bool passed, std::optional<TovixError>* unread)
 {
     const auto [key, prefix] = counterOf(passed);
     return RecordStore::counterPastStoredOrAsStored(key, prefix, unread);
+}
+
+double lastGivenSerial(bool passed)
+{
+    const auto [key, prefix] = counterOf(passed);
+    const qint64 highest = std::max<qint64>(0, RecordStore::highestStoredSerial(prefix));
+    if (highest == LastSerial) {
+        const QString counter = RecordStore::counterPastStoredOrAsStored(key, prefix);
+        if (Num::isDigits(counter) && Num::val(counter) < double(highest))
+            return Num::val(counter);
+    }
+    return double(highest);
+}
+
+QString counterForNext(qint64 next)
+{
+    return Num::zeroPad((next + LastSerial) % (LastSerial + 1), 6);
 }
 
 QString nextPassedNumber()

@@ -45,6 +45,15 @@ QString failCounter();
 // given): for a number only shown, which Save checks again.
 QString counterOrAsStored(bool passed, std::optional<TovixError>* unread = nullptr);
 
+// The serial the centre gave last of a kind, the one a next number set on the settings window's
+// Miscellaneous page must stand above: the highest stored under the centre's own codes ("F" in
+// front for failed tests; 0 when none is). Once 999999 is given the serials start again from
+// 000000: the last given is then the counter's own, past the tests stored since.
+double lastGivenSerial(bool passed);
+// The counter's text that makes `next` the next serial: next - 1 as six digits, 000000 coming
+// after 999999.
+QString counterForNext(qint64 next);
+
 // Stop, when the verdict is not exactly "PASS": sets app().CertificateSerial to 0 and returns the
 // text that replaces Text1(0) (nextFailedNumber()).
 QString assignFailedNumber();

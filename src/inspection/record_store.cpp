@@ -75,8 +75,7 @@ bool giveBackCounter(const QString& key, const QString& serialText, QString* fai
     const double serial = Num::val(serialText);
     if (Num::val(SettingsStore::get(key)) != serial)
         return false;
-    const qint64 before = (qint64(serial) + LastSerial) % (LastSerial + 1);
-    if (SettingsStore::set(key, Num::zeroPad(before, 6)))
+    if (SettingsStore::set(key, Numbering::counterForNext(qint64(serial))))
         return true;
     if (failure)
         *failure = SettingsStore::lastFailureReason();
@@ -195,18 +194,27 @@ QString counterKey(bool passed)
 
 namespace {
 
-// The counter as the next recovery leaves it: each withdrawal cut short (its row gone, its work
-// file not marked as skipped) whose serial the counter names gives it back, as recover() does.
+// The counter a work file without a row gives its serial back to, as a withdrawal cut short after
+// its row was deleted; empty when there is none to give back: a work file of no test, or one whose
+// skip is recorded already (markNumberSkipped). A save that never committed gives nothing back
+// either, its counter never having named the serial.
+QString counterToGiveBackTo(const PhotoFiles::Leftover& l)
+{
+    if (l.fileName.isEmpty() || PhotoFiles::markedNumberSkipped(l.pendingPath))
+        return {};
+    return counterKey(l.fileName.startsWith(u'P'));
+}
+
+// The counter as the next recovery leaves it: each withdrawal cut short whose serial the counter
+// names gives it back, as recover() does.
 QString counterAfterWaitingWithdrawals(const QString& key, QString counter)
 {
-    const bool passed = key == counterKey(true);
     for (const PhotoFiles::Leftover& l : PhotoFiles::leftovers()) {
-        if (l.fileName.isEmpty() || l.fileName.startsWith(u'P') != passed || PhotoFiles::markedNumberSkipped(l.pendingPath))
+        if (counterToGiveBackTo(l) != key)
             continue;
-        const QString serial = Num::trimBlanks(l.certificateNo).right(6);
-        if (Num::val(counter) != Num::val(serial) || certificateStored(l.certificateNo))
-            continue;
-        counter = Num::zeroPad((qint64(Num::val(serial)) + LastSerial) % (LastSerial + 1), 6);
+        const qint64 serial = qint64(Num::val(Num::trimBlanks(l.certificateNo).right(6)));
+        if (Num::val(counter) == double(serial) && !certificateStored(l.certificateNo))
+            counter = Numbering::counterForNext(serial);
     }
     return counter;
 }
@@ -643,8 +651,7 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode)
             // said; the skip is recorded in the work file before it is reported. An emptied work
             // file is a skip recorded already (or a save that captured nothing): nothing to give
             // back, nothing to tell again.
-            if (!rowThere && !l.fileName.isEmpty() && !PhotoFiles::markedNumberSkipped(l.pendingPath)) {
-                const QString key = counterKey(l.fileName.startsWith(u'P'));
+            if (const QString key = rowThere ? QString() : counterToGiveBackTo(l); !key.isEmpty()) {
                 QString notWritten;
                 if (giveBackCounter(key, Num::trimBlanks(l.certificateNo).right(6), &notWritten)) {
                     ++r.countersGivenBack;

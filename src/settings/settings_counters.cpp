@@ -33,27 +33,6 @@ qint64 nextValue(const QLineEdit* box)
 
 enum class Row { Pass, Fail };
 
-constexpr qint64 LastSerial = 999999;
-
-// The serial of the highest number the centre itself has given on a row: stored under its own
-// label and station codes ("F" in front on the Fail row), 0 when none is. "Current no" shows the
-// highest stored number of the result whatever its codes; a restore can bring another centre's
-// tests, whose serials say nothing of this centre's forms. Once 999999 is given the serials start
-// again from 000000: the last given is then the counter's own (past the tests stored since), the
-// one the page's "Next no" follows.
-double ownCurrent(Row row)
-{
-    const QString prefix = (row == Row::Fail ? QStringLiteral("F") : QString()) + app().CentreLabelCode
-        + app().CentreStationCode;
-    const qint64 highest = std::max<qint64>(0, RecordStore::highestStoredSerial(prefix));
-    if (highest == LastSerial) {
-        const QString counter = Numbering::counterOrAsStored(row == Row::Pass);
-        if (Num::isDigits(counter) && Num::val(counter) < double(highest))
-            return Num::val(counter);
-    }
-    return double(highest);
-}
-
 // The number the page offers on a row: the one the test window gives next.
 QString offeredNext(Row row)
 {
@@ -71,7 +50,7 @@ bool offeredZero(const QLineEdit* next, Row row)
 // the focus back in the "Next no" box. True when refused.
 bool refuseNextNotAbove(QLineEdit* next, Row row, const QString& message)
 {
-    if (ownCurrent(row) < Num::val(next->text()) || offeredZero(next, row))
+    if (Numbering::lastGivenSerial(row == Row::Pass) < Num::val(next->text()) || offeredZero(next, row))
         return false;
     Dialogs::message(message, QStringLiteral("Info"), Dialogs::Icon::Information);
     next->setFocus();
@@ -95,14 +74,13 @@ void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* k
         return;
     }
     const qint64 value = nextValue(next);
-    const bool wrapZero = offeredZero(next, row);
-    if (value <= 0 && !wrapZero) {
+    if (value <= 0 && !offeredZero(next, row)) {
         Dialogs::message(QStringLiteral("Not a valid PUCC No."), {}, Dialogs::Icon::Critical);
         return;
     }
     if (refuseNextNotAbove(next, row, notAbove))
         return;
-    if (!SettingsStore::set(QString::fromLatin1(key), wrapZero ? Num::zeroPad(LastSerial, 6) : counterForNext(value))) {
+    if (!SettingsStore::set(QString::fromLatin1(key), Numbering::counterForNext(value))) {
         tellNotStored({});
         // The number the test window gives next: past the tests stored after the counter. When
         // those cannot be read, the stored counter's own (Save checks the number again).

@@ -26,11 +26,6 @@ void setBackground(QLineEdit* box, const QColor& colour)
     box->setPalette(p);
 }
 
-QString counterForNext(qint64 next)
-{
-    return (QStringLiteral("000000") + QString::number(next - 1)).right(6);
-}
-
 QStringList ModelClasses()
 {
     return {QStringLiteral("2 Wheeler"), QStringLiteral("3 Wheeler"), QStringLiteral("4 Wheeler"), QStringLiteral("Bus"),

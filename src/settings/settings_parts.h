@@ -20,8 +20,6 @@ QColor restingColour();
 inline const QColor ModelFocusColour{192, 192, 255};
 void setBackground(QLineEdit* box, const QColor& colour);
 
-// The counter stored for a typed next number: the last six characters of "000000" and v - 1.
-QString counterForNext(qint64 next);
 
 // A choice the settings could not store: the store's reason (SettingsStore::lastFailure()) with
 // the error icon, titled title; a list given shows its entry storedIndex again (-1: none), its
