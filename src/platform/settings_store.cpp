@@ -131,6 +131,33 @@ void keepToOwner(const QString& path)
         ::chmod(name.constData(), S_IRUSR | S_IWUSR);
 }
 
+// Holds the settings file's folder as earlier versions of the program hold it to save the file
+// (flock on the folder, opened for reading): taken before the lock on the file itself, so a save
+// of this version and one of an earlier version sharing the file never run at once, and in the
+// same order by every save, so two saves never wait for each other's lock. A folder that cannot
+// be opened (one that cannot be listed) is not locked: earlier versions skip it too.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int m_fd;
+};
+
 // Holds the settings file against another copy of the program saving it at the same time (a read,
 // a change and the write are one step), whichever name or link each reaches it by. The lock
 // (flock) is taken on the file itself: that needs no right to list its folder (a shared folder
@@ -313,6 +340,7 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
         failed(unusable(shown, target.isDir() ? EISDIR : ENOTSUP));
         return false;
     }
+    const FolderLock earlierVersionsLock(folder);
     FileLock lock(target.absoluteFilePath());
     if (!lock.held()) {
         const int error = lock.error();
@@ -334,10 +362,13 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
         }
         return false;
     }
-    // Work files of a writer that was stopped part way, ".<name>.<random>.tovix-part" (every
-    // writer holds its work file's lock while it exists, so none of these is being written); a
-    // person's files of any other name beside it stay.
+    // Work files of a save that was stopped part way (every writer holds its work file's lock
+    // while it exists, so none of these is being written): the save's own ".<name>.tovix-part",
+    // removed by its name, so also in a folder that cannot be listed, and, where the folder can be
+    // listed, ".<name>.<random>.tovix-part" of a save that found that name held. A person's files
+    // of any other name beside it stay.
     const QString name = target.fileName();
+    WholeFile::removeLeftover(WholeFile::fixedWorkPath(target.absoluteFilePath()));
     WholeFile::removeLeftovers(folder, [&name](const QString& of) { return of == name; });
 
     QByteArray before;
@@ -362,7 +393,7 @@ bool SettingsStore::saveAll(const QString& app, const QString& section, const QL
     }
     if (!changed)
         return true;
-    WholeFile file(path, S_IRUSR | S_IWUSR);
+    WholeFile file(path, S_IRUSR | S_IWUSR, WholeFile::WorkName::Fixed);
     if (!file.open() || !file.write(ini.bytes()) || !file.commit()) {
         lastFailed() = {file.failureText(QStringLiteral("stored"), path), file.failureReason(path)};
         return false;

@@ -13,7 +13,13 @@
 // never empties or cuts it. A file that is a symbolic link is replaced where the link leads. Two
 // saves of one file (from two copies of the program, through one name or two links) never lose a
 // change: each holds a lock on the file itself from its read to its write, which needs no right
-// to list the file's folder; a save that cannot take it stores nothing and says why.
+// to list the file's folder; a save that cannot take it stores nothing and says why. Before it, a
+// save takes the lock earlier versions of the program hold on the file's folder (where the folder
+// can be opened), so a save of an earlier version sharing the file waits for it, and it for that
+// save. Where the folder cannot be listed earlier versions take no lock at all: there they must
+// not share a file with this one. A save writes its new file under the one work name
+// ".<name>.tovix-part" beside the file; one that a killed save left there is removed by the next
+// save by that name, so also in a folder that cannot be listed.
 //
 // File: $XDG_CONFIG_HOME/Tovix/Tovix.ini (tests point it at a temporary folder with setFilePath).
 // Sections used by the program: [Non-Delhi] (the twelve operating keys), [Security] (password

@@ -57,11 +57,64 @@ bool stillNamed(int fd, const QByteArray& path)
         && named.st_ino == held.st_ino;
 }
 
+// The random part of a work file's name: always RandomLength characters of RandomAlphabet, so that
+// a name a person gives (".<name>.bak.tovix-part", ".<name>.notes.tovix-part") is never taken for one.
+constexpr int RandomLength = 12;
+constexpr char RandomAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+QString randomPart()
+{
+    QString part;
+    part.reserve(RandomLength);
+    for (int i = 0; i < RandomLength; ++i)
+        part += QLatin1Char(RandomAlphabet[QRandomGenerator::global()->bounded(int(sizeof RandomAlphabet) - 1)]);
+    return part;
+}
+
+enum class Removed { Gone, Held, Other, Kept };
+
+// Removes the ordinary file under path when no writer holds it: it is opened for reading only, never
+// through a link and never a pipe's wait, locked, and its name removed while the lock is held (a
+// hard link there to a file of another name loses only that name: the file keeps its bytes).
+// Gone: nothing is under path now, or a file put there meanwhile (try again); Held: a running
+// writer holds it; Other: something that is not an ordinary file stands there (EEXIST), or it
+// cannot be opened (*error); Kept: the folder refused to remove the name (*error).
+Removed removeUnheld(const QByteArray& path, int* error)
+{
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0)
+        return Removed::Gone;
+    if (!S_ISREG(named.st_mode)) {
+        *error = EEXIST;
+        return Removed::Other;
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return errno == ENOENT ? Removed::Gone : Removed::Other;
+    }
+    struct stat held {};
+    Removed result = Removed::Gone;
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+        *error = EEXIST;
+        result = Removed::Other;
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        *error = errno;
+        result = errno == EWOULDBLOCK ? Removed::Held : Removed::Other;
+    } else if (stillNamed(fd, path) && ::unlink(path.constData()) != 0 && errno != ENOENT) {
+        *error = errno;
+        result = Removed::Kept;
+    }
+    ::close(fd);
+    return result;
+}
+
 } // namespace
 
-WholeFile::WholeFile(const QString& path, mode_t mode)
+WholeFile::WholeFile(const QString& path, mode_t mode, WorkName workName)
     : m_target(followedLinks(path))
     , m_mode(mode)
+    , m_workName(workName)
 {
 }
 
@@ -80,11 +133,21 @@ bool WholeFile::open()
 {
     if (m_fd >= 0)
         return !failed();
+    if (failed())
+        return false;
     const QFileInfo fi(m_target);
+    if (m_workName == WorkName::Fixed) {
+        const QString work = fixedWorkPath(m_target);
+        if (const Taken taken = takeWorkName(work, m_mode); taken.fd >= 0) {
+            adopt(taken.fd, work);
+            return true;
+        }
+        // Held by a running writer, not an ordinary file, or not to be made: a name of its own is
+        // tried (and a folder that refuses it named).
+    }
     int lastError = EEXIST;
     for (int tries = 0; tries < 20; ++tries) {
-        const QString work = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.'
-                             + QString::number(QRandomGenerator::global()->generate(), 36) + WorkSuffix;
+        const QString work = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + u'.' + randomPart() + WorkSuffix;
         const QByteArray path = encoded(work);
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode);
         if (fd < 0) {
@@ -111,17 +174,74 @@ bool WholeFile::open()
             lastError = ENOENT;
             continue;
         }
-        m_fd = fd;
-        m_work = work;
-        // A file replaced keeps its permissions; a new one has the mode asked for, as far as
-        // the umask lets it.
-        struct stat st {};
-        if (::stat(encoded(m_target).constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::fchmod(fd, st.st_mode & 07777);
+        adopt(fd, work);
         return true;
     }
     fail(lastError);
     return false;
+}
+
+void WholeFile::adopt(int fd, const QString& work)
+{
+    m_fd = fd;
+    m_work = work;
+    // A file replaced keeps its permissions; a new one has the mode asked for, as far as the umask
+    // lets it.
+    struct stat st {};
+    if (::stat(encoded(m_target).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(fd, st.st_mode & 07777);
+}
+
+QString WholeFile::fixedWorkPath(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + WorkSuffix;
+}
+
+WholeFile::Taken WholeFile::takeWorkName(const QString& workPath, mode_t mode)
+{
+    const QByteArray path = encoded(workPath);
+    Taken taken;
+    for (int tries = 0; tries < 20; ++tries) {
+        int error = 0;
+        switch (removeUnheld(path, &error)) {
+        case Removed::Held:
+            taken.error = EWOULDBLOCK;
+            return taken;
+        case Removed::Other:
+            taken.error = error;
+            return taken;
+        case Removed::Kept:
+            taken.error = error;
+            taken.byFolder = true;
+            return taken;
+        case Removed::Gone:
+            break;
+        }
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) // made meanwhile: by a writer, or left by one that was killed
+                continue;
+            taken.error = errno;
+            taken.byFolder = true;
+            return taken;
+        }
+        // Between the making and the lock another writer may take the new file for a leftover and
+        // remove it: only a file locked and still under the name is this writer's.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path)) {
+            taken.fd = fd;
+            return taken;
+        }
+        ::close(fd);
+    }
+    taken.error = EWOULDBLOCK;
+    return taken;
+}
+
+bool WholeFile::removeLeftover(const QString& workPath)
+{
+    int error = 0;
+    return removeUnheld(encoded(workPath), &error) == Removed::Gone;
 }
 
 bool WholeFile::write(const char* data, qint64 size)
@@ -226,7 +346,8 @@ bool WholeFile::writeAll(const QString& path, const QByteArray& bytes, mode_t mo
 
 void WholeFile::removeLeftovers(const QString& folder, const std::function<bool(const QString& name)>& forName)
 {
-    static const QRegularExpression workName(QStringLiteral("^\\.(.+)\\.[0-9a-z]{1,7}%1$")
+    static const QRegularExpression workName(QStringLiteral("^\\.(.+)\\.[0-9a-z]{%1}%2$")
+                                                 .arg(RandomLength)
                                                  .arg(QRegularExpression::escape(QString(WorkSuffix))));
     const QDir dir(folder);
     const QStringList names = dir.entryList({QStringLiteral("*") + WorkSuffix}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
@@ -234,21 +355,8 @@ void WholeFile::removeLeftovers(const QString& folder, const std::function<bool(
         const QRegularExpressionMatch m = workName.match(name);
         if (!m.hasMatch() || !forName(m.captured(1)))
             continue;
-        const QByteArray path = encoded(dir.filePath(name));
-        // Only an ordinary file is opened (a pipe would wait for a writer, a device act on it), and
-        // never through a link.
-        struct stat named {};
-        if (::lstat(path.constData(), &named) != 0 || !S_ISREG(named.st_mode))
-            continue;
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // An ordinary file that no writer holds, still under that name once the lock is taken (a
-        // writer renames its file into place before it lets the lock go).
-        struct stat held {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path))
-            ::unlink(path.constData());
-        ::close(fd);
+        int error = 0;
+        removeUnheld(encoded(dir.filePath(name)), &error);
     }
 }
 

@@ -8,8 +8,10 @@
 #include <sys/types.h>
 
 // A file written whole or not at all. The bytes go to a new work file beside the name
-// (".<name>.<random>.tovix-part": hidden, and ending in the program's own suffix, so it is never a
-// name a person gives a file; made exclusively, never a file that was there); every write is
+// (".<name>.<random>.tovix-part", <random> always 12 characters of 0-9 and a-z: hidden, ending in
+// the program's own suffix and of a shape of its own, so it is never a name a person gives a file;
+// made exclusively, never a file that was there; or, for a writer that keeps other writers of the
+// name out by a lock of its own, the one fixed work name ".<name>.tovix-part"); every write is
 // checked, the work file is flushed to the disk and renamed over the name (and the folder
 // flushed). Until commit() succeeds the name keeps its earlier file byte for byte, or stays absent;
 // a write that fails, or an object dropped before commit(), removes its work file, so a failure
@@ -23,11 +25,19 @@
 // A writer holds a lock (flock) on its work file from the moment it is made until it is renamed
 // into place or removed, so a work file left by a writer that was killed (or by the power going)
 // can be told from one being written: removeLeftovers() removes only the first kind. A work file
-// that cannot be locked is not used.
+// that cannot be locked is not used. A work file is always made new (O_EXCL): a file found under
+// a work name is never opened for writing, only removed by its name once no writer holds it (a
+// hard link there to a person's file takes nothing from that file).
 class WholeFile
 {
 public:
-    explicit WholeFile(const QString& path, mode_t mode = 0644);
+    // Random: a work name of its own for each writer. Fixed: the name's one work name, taken over
+    // from a writer that was killed, so that the next writer removes that leftover by its name
+    // without listing the folder (a folder may allow only to make and open files by name); when
+    // a running writer holds it, a random name is used.
+    enum class WorkName { Random, Fixed };
+
+    explicit WholeFile(const QString& path, mode_t mode = 0644, WorkName workName = WorkName::Random);
     ~WholeFile();
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
@@ -67,16 +77,38 @@ public:
     // "<name>.bak" stays, byte for byte). A folder that cannot be listed is left as it is.
     static void removeLeftovers(const QString& folder, const std::function<bool(const QString& name)>& forName);
 
+    // The fixed work name of path: ".<name>.tovix-part" beside it (path as given: no link followed).
+    static QString fixedWorkPath(const QString& path);
+
+    // A work file made new under workPath, locked (flock) and still under that name; fd < 0 when
+    // not. A file a writer that was killed left there (an ordinary file nobody holds) is removed by
+    // its name first; error says why not: EWOULDBLOCK when a running writer holds the name, EEXIST
+    // when something there is not an ordinary file (never opened), else the system's error, with
+    // byFolder when the folder refused to remove the name or to make the file.
+    struct Taken
+    {
+        int fd = -1;
+        int error = 0;
+        bool byFolder = false;
+    };
+    static Taken takeWorkName(const QString& workPath, mode_t mode);
+
+    // Removes the file under workPath when it is an ordinary file that no writer holds, by its name
+    // (never opened for writing, never through a link); true when nothing is under it now.
+    static bool removeLeftover(const QString& workPath);
+
     // Tests: called by commit() with the work file's path once it is flushed, just before it is
     // renamed into place (empty: none).
     static void setBeforeRenameHook(std::function<void(const QString& workPath)> hook);
 
 private:
     void fail(int error);
+    void adopt(int fd, const QString& work);
 
     QString m_target;
     QString m_work;
     mode_t m_mode;
+    WorkName m_workName;
     int m_fd = -1;
     int m_error = 0;
     bool m_folderRefused = false;

@@ -1,3 +1,4 @@
+#include "platform/ini_text.h"
 #include "platform/settings_store.h"
 #include "platform/whole_file.h"
 #include "denied_device.h"
@@ -16,7 +17,11 @@
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +127,64 @@ void checkReadAndSave(const QByteArray& text, const QString& key, const QString&
     QVERIFY2(saved.isEmpty(), qPrintable("Save of " + key + " in " + QString::fromLatin1(text.toPercentEncoding(" =[]\"\\;"))
                                          + ", giving " + QString::fromLatin1(fileBytes(dir.filePath("ours.ini")).toPercentEncoding(" =[]\"\\;"))
                                          + ":\n" + saved));
+}
+
+// A save as earlier versions of the program make it: a lock on the file's folder (where it can be
+// opened), the file read by its name, the change, and a new file written whole under a work name
+// of its own; slow between its read and its write, as a loaded machine makes it.
+bool earlierVersionSave(const QString& path, const QString& key, const QString& value)
+{
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+        ::flock(folder, LOCK_EX);
+    IniText ini = IniText::parse(fileBytes(path));
+    ini.setValue("Non-Delhi/" + key, value);
+    ::usleep(1000);
+    const bool saved = WholeFile::writeAll(path, ini.bytes(), S_IRUSR | S_IWUSR);
+    if (folder >= 0)
+        ::close(folder);
+    return saved;
+}
+
+// The keys "<writer><i>" (i below saves) that do not read "<i>" in [Non-Delhi] of the file at path.
+QStringList lostSaves(const QString& path, const QStringList& writers, int saves)
+{
+    const QHash<QString, QString> stored = theirValues(path);
+    QStringList lost;
+    for (const QString& writer : writers)
+        for (int i = 0; i < saves; ++i)
+            if (stored.value(QStringLiteral("Non-Delhi/%1%2").arg(writer).arg(i)) != QString::number(i))
+                lost.append(writer + QString::number(i));
+    return lost;
+}
+
+// Runs each writer in a process of its own, all started at once; false when one of them failed.
+bool runTogether(const QList<std::function<bool()>>& writers)
+{
+    int start[2];
+    if (::pipe(start) != 0)
+        return false;
+    QList<pid_t> children;
+    for (const auto& writer : writers) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(start[1]);
+            char go;
+            if (::read(start[0], &go, 1) < 0)
+                ::_exit(3);
+            ::_exit(writer() ? 0 : 1);
+        }
+        if (pid > 0)
+            children.append(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]); // go
+    bool all = children.size() == writers.size();
+    for (const pid_t pid : children) {
+        int status = 0;
+        all = ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0 && all;
+    }
+    return all;
 }
 
 } // namespace
@@ -569,7 +632,7 @@ private slots:
         const QString target = dir.filePath("shared/centre.ini");
         writeFile(target, "[Non-Delhi]\nSTATE=12\n");
         QVERIFY(QFile::link("../shared/centre.ini", link));
-        const QString leftOver = dir.filePath("shared/.centre.ini.k1x9z.tovix-part");
+        const QString leftOver = dir.filePath("shared/.centre.ini.k1x9z0p4q7r2.tovix-part");
         writeFile(leftOver, "[Non-Delhi]\nSTATE=12\n[Security]\nADMINPASSWORD=hash\n");
         SettingsStore::setFilePath(link);
         const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
@@ -605,12 +668,14 @@ private slots:
         QStringList theirs;
         for (const char* suffix : {".notes.part", ".old.part", ".backup.part", ".k1x9z.part", ".bak", "~"})
             theirs << name + QLatin1String(suffix);
-        theirs << "." + name + ".swp" << "." + name + ".k1x9z.part" << "." + name + ".K1X9Z.tovix-part"
-               << "." + name + ".k1x9z.tovix-part.old" << name + ".k1x9z.tovix-part";
+        theirs << "." + name + ".swp" << "." + name + ".k1x9z.part" << "." + name + ".K1X9Z0P4Q7R2.tovix-part"
+               << "." + name + ".k1x9z0p4q7r2.tovix-part.old" << name + ".k1x9z0p4q7r2.tovix-part"
+               << "." + name + ".bak.tovix-part" << "." + name + ".notes.tovix-part" << "." + name + ".v2.tovix-part"
+               << "." + name + ".backup2016.tovix-part";
         const auto bytesOf = [](const QString& file) { return QByteArray("their own " + file.toUtf8() + '\n'); };
         for (const QString& file : theirs)
             writeFile(folder + u'/' + file, bytesOf(file));
-        const QString killed = folder + "/." + name + ".k1x9z.tovix-part";
+        const QString killed = folder + "/." + name + ".k1x9z0p4q7r2.tovix-part";
         writeFile(killed, "[Non-Delhi]\nSTATE=3\n");
         SettingsStore::setFilePath(path);
         const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
@@ -638,6 +703,7 @@ private slots:
         QStringList held;
         WholeFile::setBeforeRenameHook([&](const QString& work) {
             WholeFile::removeLeftovers(folder, [](const QString&) { return true; });
+            WholeFile::removeLeftover(work);
             if (QFile::exists(work))
                 held << QFileInfo(work).fileName();
         });
@@ -684,18 +750,9 @@ private slots:
             }
         }
         constexpr int Saves = 40;
-        int start[2];
-        QVERIFY(::pipe(start) == 0);
-        QList<pid_t> children;
-        for (const char* writer : {"a", "b"}) {
-            const pid_t pid = ::fork();
-            QVERIFY(pid >= 0);
-            if (pid == 0) {
-                ::close(start[1]);
+        const auto writerThrough = [&dir](const char* writer) {
+            return [&dir, writer] {
                 const PermissionsHold hold; // the folder's mode holds for this copy as for any user
-                char go;
-                if (::read(start[0], &go, 1) < 0) // both start together
-                    ::_exit(3);
                 // One copy is slow to put each file in place: the other saves meanwhile.
                 if (writer[0] == 'a')
                     WholeFile::setBeforeRenameHook([](const QString&) { ::usleep(20000); });
@@ -703,30 +760,102 @@ private slots:
                 for (int i = 0; i < Saves; ++i)
                     if (!SettingsStore::set(QStringLiteral("%1%2").arg(writer).arg(i), QString::number(i))) {
                         std::fprintf(stderr, "%s\n", qPrintable(SettingsStore::lastFailure()));
-                        ::_exit(1);
+                        return false;
                     }
-                ::_exit(0);
-            }
-            children.append(pid);
-        }
-        ::close(start[0]);
-        ::close(start[1]); // go
-        for (const pid_t pid : children) {
-            int status = 0;
-            QCOMPARE(::waitpid(pid, &status, 0), pid);
-            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
-        const QHash<QString, QString> stored = theirValues(dir.filePath("shared/Tovix.ini"));
-        QStringList lost;
-        for (const char* writer : {"a", "b"})
-            for (int i = 0; i < Saves; ++i)
-                if (stored.value(QStringLiteral("Non-Delhi/%1%2").arg(writer).arg(i)) != QString::number(i))
-                    lost.append(QStringLiteral("%1%2").arg(writer).arg(i));
+                return true;
+            };
+        };
+        QVERIFY(runTogether({writerThrough("a"), writerThrough("b")}));
+        const QStringList lost = lostSaves(dir.filePath("shared/Tovix.ini"), {"a", "b"}, Saves);
         QVERIFY2(lost.isEmpty(), qPrintable("lost: " + lost.join(u' ')));
-        QCOMPARE(stored.value("Non-Delhi/STATE"), QStringLiteral("12"));
+        QCOMPARE(theirValues(dir.filePath("shared/Tovix.ini")).value("Non-Delhi/STATE"), QStringLiteral("12"));
         QVERIFY(QFileInfo(dir.filePath("a/Tovix.ini")).isSymLink() && QFileInfo(dir.filePath("b/Tovix.ini")).isSymLink());
         QVERIFY(::chmod(shared.constData(), 0700) == 0);
         QCOMPARE(QDir(dir.filePath("shared")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Tovix.ini"});
+    }
+
+    // A save killed with its new file written but not yet in place leaves that work file beside
+    // the settings file; the next save removes it, also in a shared folder that lets it make and
+    // open files by name but not list it.
+    void aKilledSavesWorkFileGoesWithTheNextSave_data()
+    {
+        QTest::addColumn<bool>("listable");
+        QTest::newRow("a folder that can be listed") << true;
+        QTest::newRow("a folder that cannot be listed") << false;
+    }
+    void aKilledSavesWorkFileGoesWithTheNextSave()
+    {
+        QFETCH(bool, listable);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("config")) && QDir().mkpath(dir.filePath("shared")));
+        const QString shared = dir.filePath("shared");
+        writeFile(shared + "/Tovix.ini", "[Non-Delhi]\nSTATE=12\n");
+        const QString path = dir.filePath("config/Tovix.ini");
+        QVERIFY(QFile::link(shared + "/Tovix.ini", path));
+        SettingsStore::setFilePath(path);
+        const auto reset = qScopeGuard([] { SettingsStore::setFilePath({}); });
+        const auto killedSave = [] {
+            WholeFile::setBeforeRenameHook([](const QString&) { ::_exit(0); });
+            (void)SettingsStore::set("PASSPUCC", "000099");
+            return false;
+        };
+        QVERIFY(runTogether({killedSave}));
+        const QStringList left = QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(left.size(), 2);
+        QVERIFY2(left.contains("Tovix.ini") && left.filter(".tovix-part").size() == 1, qPrintable(left.join(u' ')));
+
+        const QByteArray folder = QFile::encodeName(shared);
+        const auto reopen = qScopeGuard([&folder] { ::chmod(folder.constData(), 0700); });
+        std::optional<PermissionsHold> hold;
+        if (!listable) {
+            QVERIFY(::chmod(folder.constData(), 0333) == 0);
+            hold.emplace();
+            if (!hold->failure().isEmpty())
+                QSKIP(qPrintable(hold->failure()));
+            if (DIR* d = ::opendir(folder.constData())) {
+                ::closedir(d);
+                QSKIP("this process lists a folder of mode 0333 all the same");
+            }
+        }
+        QVERIFY2(SettingsStore::set("FAILPUCC", "000007"), qPrintable(SettingsStore::lastFailure()));
+        hold.reset();
+        QVERIFY(::chmod(folder.constData(), 0700) == 0);
+        QCOMPARE(QDir(shared).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Tovix.ini"});
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000007"));
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QString());
+        QCOMPARE(SettingsStore::get("STATE"), QStringLiteral("12"));
+    }
+
+    // A copy of an earlier version of the program (which keeps its saves apart by a lock on the
+    // settings folder) and this one saving one file at the same time: every change of both is kept.
+    void anEarlierVersionSavingTheSameFileLosesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Tovix.ini");
+        writeFile(path, "[Non-Delhi]\nSTATE=12\n");
+        constexpr int Saves = 40;
+        const auto earlier = [&path] {
+            for (int i = 0; i < Saves; ++i)
+                if (!earlierVersionSave(path, QStringLiteral("old%1").arg(i), QString::number(i)))
+                    return false;
+            return true;
+        };
+        const auto current = [&path] {
+            // Slow to put each file in place: the other saves meanwhile if nothing holds it.
+            WholeFile::setBeforeRenameHook([](const QString&) { ::usleep(1000); });
+            SettingsStore::setFilePath(path);
+            for (int i = 0; i < Saves; ++i)
+                if (!SettingsStore::set(QStringLiteral("new%1").arg(i), QString::number(i))) {
+                    std::fprintf(stderr, "%s\n", qPrintable(SettingsStore::lastFailure()));
+                    return false;
+                }
+            return true;
+        };
+        QVERIFY(runTogether({earlier, current}));
+        const QStringList lost = lostSaves(path, {"old", "new"}, Saves);
+        QVERIFY2(lost.isEmpty(), qPrintable("lost: " + lost.join(u' ')));
+        QCOMPARE(theirValues(path).value("Non-Delhi/STATE"), QStringLiteral("12"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"Tovix.ini"});
     }
 
     // A folder that refuses a new file in it (the settings folder, or the one a link leads to),

@@ -406,7 +406,7 @@ private slots:
     {
         addFixtureMonth();
         const QString file = out + "/march.txt";
-        const QStringList left{".march.txt.k3j2a.tovix-part", ".017-G-01022015-28022015.txt.1z141z3.tovix-part"};
+        const QStringList left{".march.txt.k3j2a0b7c4d1.tovix-part", ".017-G-01022015-28022015.txt.1z141z3q8w2e.tovix-part"};
         const QStringList others{"march.txt.k3j2a.part",        "017-G-01022015-28022015.txt.1z141z3.part",
                                  "march.txt.k3j2a.tovix-part",  ".march.txt.K3J2A.tovix-part",
                                  ".march.txt.k3j2a.tovix-part.old", ".notes.txt.k3j2a.tovix-part",
