@@ -177,34 +177,49 @@ void tellReadFailure(const QSqlDatabase& db, const TovixError& e, const QString&
 class WorkFile
 {
 public:
-    // Takes the work name for a new backup (a file a killed backup left under it is taken over);
-    // false when a running backup holds it. Anything there but an ordinary file (a link, a named
-    // pipe, a device) is no backup's: it is refused, never opened.
-    bool take(const QString& path)
+    // Takes the work name for a new backup: the file is always made new, never a file that was
+    // there opened for writing; one a killed backup left under the name is removed by its name
+    // first (a hard link there to a person's file takes nothing from that file). False when a
+    // running backup holds the name. Anything there but an ordinary file (a link, a named pipe, a
+    // device) is no backup's: it is refused, never opened. A folder that refuses the new file is
+    // named as the folder (destination: the backup's file, named for any other failure).
+    bool take(const QString& path, const QString& destination)
     {
-        m_path = path;
-        for (int tries = 0; tries < 5; ++tries) {
-            struct stat there {};
-            if (::lstat(QFile::encodeName(path).constData(), &there) == 0 && !S_ISREG(there.st_mode))
-                throw TovixError(ErrorNo::PathFileAccess,
-                                 QStringLiteral("Path/File access error: %1 (not an ordinary file)").arg(native(path)));
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-            if (fd < 0)
-                throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 (%2)")
-                                                              .arg(native(path), QString::fromLocal8Bit(std::strerror(errno))));
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                ::close(fd);
-                return false;
-            }
-            if (stillNamed(fd, path)) {
-                m_fd = fd;
-                if (::ftruncate(fd, 0) != 0)
-                    throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + native(path));
-                return true;
-            }
-            ::close(fd);
+        const WholeFile::Taken taken = WholeFile::takeWorkName(path, S_IRUSR | S_IWUSR);
+        if (taken.fd >= 0) {
+            m_fd = taken.fd;
+            return true;
         }
-        return false;
+        const int error = taken.error;
+        if (error == EWOULDBLOCK)
+            return false;
+        const QString written = QStringLiteral("written");
+        const QString folder = QFileInfo(destination).absolutePath();
+        if (WriteFailure::isDiskFull(error))
+            throw DiskFull(WriteFailure::diskFullText(folder, written));
+        if (taken.byFolder && WriteFailure::isFolderRefusal(error))
+            throw NothingWritten(ErrorNo::PathFileAccess, WriteFailure::folderText(folder, error, written));
+        if (taken.byFolder)
+            throw NothingWritten(ErrorNo::PathFileAccess, WriteFailure::text(destination, error, written));
+        if (error == EEXIST)
+            throw TovixError(ErrorNo::PathFileAccess,
+                             QStringLiteral("Path/File access error: %1 (not an ordinary file)").arg(native(path)));
+        throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 (%2)")
+                                                      .arg(native(path), QString::fromLocal8Bit(std::strerror(error))));
+    }
+    // Makes the backup's name, renamed into place, lasting: its folder is flushed to the disk; a
+    // folder that cannot be opened for that (one that can be written but not listed) by the
+    // flush of the whole disk the file is on. False when neither could be done.
+    bool flushName(const QString& folder) const
+    {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            const bool flushed = ::fsync(fd) == 0;
+            ::close(fd);
+            if (flushed)
+                return true;
+        }
+        return m_fd >= 0 && ::syncfs(m_fd) == 0;
     }
     void release()
     {
@@ -215,13 +230,6 @@ public:
     ~WorkFile() { release(); }
 
 private:
-    static bool stillNamed(int fd, const QString& path)
-    {
-        struct stat a {}, b {};
-        return ::fstat(fd, &a) == 0 && ::lstat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev
-            && a.st_ino == b.st_ino;
-    }
-    QString m_path;
     int m_fd = -1;
 };
 
@@ -570,7 +578,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
     QSqlDatabase working = Database::connection();
     const QString temporary = workFileFor(destination);
     WorkFile work;
-    if (!work.take(temporary))
+    if (!work.take(temporary, dest.absoluteFilePath()))
         throw TovixError(ErrorNo::PathFileAccess,
                          QStringLiteral("Another backup to '%1' is running. Wait until it has finished, then try again.")
                              .arg(native(destination)));
@@ -688,11 +696,12 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
         flushToDisk(temporary, false);
         if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(dest.absoluteFilePath()).constData()) != 0)
             throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: ") + native(destination));
-        work.release();
+        // The backup is in place, whole: saved. Nothing from here on undoes it or is its failure.
         // Companions of the file just replaced would be read into the new one.
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             QFile::remove(dest.absoluteFilePath() + QString::fromLatin1(suffix));
-        flushToDisk(dest.absolutePath(), true);
+        work.flushName(dest.absolutePath());
+        work.release();
         counts.tests = written;
         if (summary)
             *summary = counts;

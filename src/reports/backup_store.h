@@ -21,14 +21,19 @@
 // restore without photographs (see below).
 //
 // A backup is built under the destination's one work name ".<name>.tovix-part" in the same
-// folder (no journal while it is built: until it is moved into place it is nobody's file), held
-// under an exclusive lock while it is built, flushed to the disk and then renamed over the
-// destination. A failure or a Cancel at any point removes the work file and leaves an existing
-// destination exactly as it was. A work file left by a backup that was killed is taken over by
-// the next backup to that file (one whose lock is held belongs to a running backup, and a second
-// backup to that file is refused), and that backup removes the other leftovers of its file's
-// name: a temporary file of the earlier naming ".<name>.XXXXXX" that holds nothing but a test
-// table, and an unlocked ".<name>.<random>.tovix-part" of a writer of whole files. Nothing of
+// folder (no journal while it is built: until it is moved into place it is nobody's file), made
+// new (never a file that was there opened for writing), held under an exclusive lock while it is
+// built, flushed to the disk and then renamed over the destination: from then on the backup is
+// saved (a folder that cannot be flushed, one that can be written but not listed, is flushed with
+// its whole disk; neither failing undoes the backup). A failure or a Cancel before the rename
+// removes the work file and leaves an existing destination exactly as it was. A work file left by
+// a backup that was killed is removed by its name by the next backup to that file, which then
+// makes its own (a hard link under the work name to a person's file loses that name only: the
+// file keeps its bytes); one whose lock is held belongs to a running backup, and a second backup
+// to that file is refused. A folder that refuses the work file is named as the folder. The
+// backup removes the other leftovers of its file's name: a temporary file of the earlier naming
+// ".<name>.XXXXXX" that holds nothing but a test table, and an unlocked
+// ".<name>.<random>.tovix-part" of a writer of whole files (<random> of exactly their shape). Nothing of
 // another name is touched (other backups' work files, the operator's files), and nothing but an
 // ordinary file is opened (a named pipe or a device under a work name stays, never waited on).
 // A destination that is the database or one of its companion files (-wal, -shm,

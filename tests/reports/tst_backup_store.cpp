@@ -37,12 +37,15 @@
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace BackupFixture;
@@ -714,7 +717,7 @@ private slots:
         aged(out + "/.a.sqlite.Xy12Zq");
         writeBytes(out + "/.a.sqlite.AAAAAA", QByteArray());
         aged(out + "/.a.sqlite.AAAAAA");
-        writeBytes(out + "/.a.sqlite.k1x9z.tovix-part", "half a file");
+        writeBytes(out + "/.a.sqlite.k1x9z0p4q7r2.tovix-part", "half a file");
         // Everything else: other backups' leftovers, the operator's files, a temporary of the
         // earlier naming still being written, pipes named like work files (of a.sqlite too).
         writeBytes(BackupStore::workFileFor(out + "/b.sqlite"), "half another backup");
@@ -2110,6 +2113,127 @@ private slots:
         QCOMPARE(c->restored, before + 20000 - after);
         QCOMPARE(c->restored + c->skipped, 20000);
         QCOMPARE(countOf(Database::connection()), before + 20000);
+    }
+
+    // ---- The backup's work file and its folder ----
+
+    // A hard link to a person's file under the backup's work name (as a killed backup's file
+    // would lie there): the backup makes its own file, and the person's file keeps its bytes.
+    void aLinkUnderTheWorkNameKeepsItsFile()
+    {
+        addTests(MarchAndAround);
+        const QString theirs = out + "/accounts.sqlite";
+        const QByteArray bytes = "the person's own accounts";
+        writeFile(theirs, bytes);
+        const QString path = out + "/march.sqlite";
+        QVERIFY(::link(QFile::encodeName(theirs).constData(), QFile::encodeName(BackupStore::workFileFor(path)).constData()) == 0);
+
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1), 4);
+        QCOMPARE(readAll(theirs), bytes);
+        QCOMPARE(filesIn(out), (QStringList{"accounts.sqlite", "march.sqlite"}));
+        OtherFile backup(path);
+        QCOMPARE(countOf(backup.db()), 4);
+    }
+
+    // A folder that lets the backup make and open files by name but not list it (or open it to
+    // flush it): the backup is whole, in place and told as written.
+    void aFolderThatCannotBeListedTakesTheBackup()
+    {
+        addTests(MarchAndAround);
+        const QString path = out + "/march.sqlite";
+        writeFile(path, "an older backup");
+        const QByteArray folder = QFile::encodeName(out);
+        const auto reopen = qScopeGuard([&folder] { ::chmod(folder.constData(), 0755); });
+        QVERIFY(::chmod(folder.constData(), 0333) == 0);
+        std::optional<qint64> written;
+        {
+            const PermissionsHold hold;
+            if (!hold.failure().isEmpty())
+                QSKIP(qPrintable(hold.failure()));
+            if (DIR* d = ::opendir(folder.constData())) {
+                ::closedir(d);
+                QSKIP("this process lists a folder of mode 0333 all the same");
+            }
+            try {
+                written = BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path);
+            } catch (const TovixError& e) {
+                QFAIL(qPrintable(QStringLiteral("Error No : %1 %2").arg(e.number).arg(e.description)));
+            }
+        }
+        QCOMPARE(written.value_or(-1), 4);
+        QVERIFY(::chmod(folder.constData(), 0755) == 0);
+        QCOMPARE(filesIn(out), QStringList{"march.sqlite"});
+        OtherFile backup(path);
+        QCOMPARE(countOf(backup.db()), 4);
+    }
+
+    // A folder that refuses the backup's work file is named as the folder, never the hidden work
+    // file; a backup there before stays as it was.
+    void aFolderThatCannotBeWrittenIsNamed_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("a new backup") << false;
+        QTest::newRow("over an earlier backup") << true;
+    }
+    void aFolderThatCannotBeWrittenIsNamed()
+    {
+        QFETCH(bool, earlier);
+        addTests(MarchAndAround);
+        const QString path = out + "/march.sqlite";
+        if (earlier)
+            writeFile(path, "an older backup");
+        const QByteArray folder = QFile::encodeName(out);
+        const auto reopen = qScopeGuard([&folder] { ::chmod(folder.constData(), 0755); });
+        QVERIFY(::chmod(folder.constData(), 0555) == 0);
+        {
+            const PermissionsHold hold;
+            if (!hold.failure().isEmpty())
+                QSKIP(qPrintable(hold.failure()));
+            try {
+                BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path);
+                QFAIL("a backup was written into a folder that cannot be written");
+            } catch (const TovixError& e) {
+                QCOMPARE(e.description, "The folder '" + QDir::toNativeSeparators(out)
+                                            + "' cannot be written (Permission denied); nothing was written.");
+                QCOMPARE(e.number, int(ErrorNo::PathFileAccess));
+            }
+        }
+        QVERIFY(::chmod(folder.constData(), 0755) == 0);
+        QCOMPARE(filesIn(out), earlier ? QStringList{"march.sqlite"} : QStringList{});
+        if (earlier)
+            QCOMPARE(readAll(path), QByteArray("an older backup"));
+    }
+
+    // Beside a backup's file, a person's files that end like work files but are not named as a
+    // writer names them stay, byte for byte; the work file a killed writer of whole files left
+    // for that name goes.
+    void theCleanUpTakesOnlyItsOwnWorkNames()
+    {
+        addTests(MarchAndAround);
+        const QString path = out + "/march.sqlite";
+        QStringList theirs;
+        for (const char* part : {"bak", "notes", "v2", "backup2016", "old-copy", "K1X9Z0P4Q7R2", "k1x9z0p4q7r2x"})
+            theirs << QStringLiteral(".march.sqlite.%1.tovix-part").arg(QLatin1String(part));
+        for (const QString& name : theirs)
+            writeBytes(out + u'/' + name, "their own " + name.toUtf8());
+        // A writer of the whole file, killed part way.
+        const pid_t pid = ::fork();
+        QVERIFY(pid >= 0);
+        if (pid == 0) {
+            WholeFile killed(path);
+            ::_exit(killed.open() && killed.write(QByteArray("half a file")) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(filesIn(out).size(), theirs.size() + 1);
+
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path).value_or(-1), 4);
+        QStringList expected = theirs + QStringList{"march.sqlite"};
+        expected.sort();
+        QCOMPARE(filesIn(out), expected);
+        for (const QString& name : theirs)
+            QCOMPARE(bytesOf(out + u'/' + name), "their own " + name.toUtf8());
     }
 };
 
