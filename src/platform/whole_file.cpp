@@ -133,8 +133,6 @@ bool WholeFile::open()
 {
     if (m_fd >= 0)
         return !failed();
-    if (failed())
-        return false;
     const QFileInfo fi(m_target);
     if (m_workName == WorkName::Fixed) {
         const QString work = fixedWorkPath(m_target);

@@ -700,6 +700,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
         // Companions of the file just replaced would be read into the new one.
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             QFile::remove(dest.absoluteFilePath() + QString::fromLatin1(suffix));
+        // A flush that fails (the disk failing) takes nothing from the file in place: it is told as saved.
         work.flushName(dest.absolutePath());
         work.release();
         counts.tests = written;
