@@ -28,6 +28,7 @@
 #include <QTest>
 #include <cerrno>
 #include <optional>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using RecordStore::Step;
@@ -215,9 +216,28 @@ int runChild(const QString& setup)
     }
 }
 
+// The highest row id in tbl_Details (0: none), read while another process may be writing: nothing
+// while that writer holds the database (busy, locked, or the shared-memory lock given up after
+// SQLite's retries, "locking protocol"); any other failure is thrown.
+std::optional<qint64> highestRowId()
+{
+    try {
+        QSqlQuery q = sqlExec("select coalesce(max(rowid), 0) from tbl_Details");
+        if (q.next())
+            return q.value(0).toLongLong();
+    } catch (const SqlFailure& e) {
+        if (!e.inUse() && e.code != SQLITE_PROTOCOL)
+            throw;
+    }
+    return std::nullopt;
+}
+
 // killAfterMs < 0: wait for the child to end by itself.
 void runChildProcess(const TestEnv& env, const QString& mode, int killAfterMs)
 {
+    // Nothing else writes before the child starts.
+    const qint64 before = highestRowId().value_or(-1);
+    QVERIFY(before >= 0);
     QProcess child;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("TOVIX_STORE_CHILD", env.programFolder() + '|' + env.settingsFile() + '|' + mode);
@@ -227,9 +247,16 @@ void runChildProcess(const TestEnv& env, const QString& mode, int killAfterMs)
     QVERIFY(child.waitForStarted());
     if (killAfterMs >= 0) {
         // Once the child has stored something, let it run on a little, then kill it (on a busy
-        // machine the child's start takes a while).
-        const int before = rowCount();
-        QTRY_VERIFY_WITH_TIMEOUT(rowCount() > before, 90000);
+        // machine the child's start takes a while). The child withdraws some of what it stores,
+        // so the number of rows and the highest row id fall back as well as grow: the wait
+        // watches the highest row id seen so far, which only grows (SQLite gives a new row the
+        // highest row id plus one: a store the child keeps raises it for good).
+        qint64 highestSeen = before;
+        const auto stored = [&] {
+            highestSeen = std::max(highestSeen, highestRowId().value_or(before));
+            return highestSeen > before;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(stored(), 90000);
         QTest::qWait(killAfterMs);
         child.kill();
         QVERIFY(child.waitForFinished(10000));

@@ -383,7 +383,8 @@ private slots:
         SerialPort port;
         port.openDevice(device, 9600);
         QCOMPARE(exchange(port, "*A$", 11), QByteArray("#*#A#$*00C9-0042$"));
-        QTRY_VERIFY(sim.canReadLine() || sim.waitForReadyRead(100));
+        // The event loop reads the command's output; a whole line, once there, stays until read.
+        QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 30000);
         QCOMPARE(QString::fromLocal8Bit(sim.readLine()).trimmed(), QStringLiteral("frame *A$"));
         QCOMPARE(collect(port, 1, 1500), QByteArray());
         sim.terminate();
