@@ -984,7 +984,7 @@ private slots:
         RecordStore::RollbackResult r;
         if (!settingsWritable)
             RecordStore::setStepHook([&limit](Step s) {
-                if (s == Step::RowDeleted)
+                if (s == Step::CounterGivenBack)
                     limit.reset(); // the database takes the delete
             });
         try {
