@@ -175,15 +175,10 @@ bool frmNew::RollbackUnprintedTest()
             RecordStore::rollbackUnprintedTest(Text1[Box::PuccNo]->text(), Text1[Box::Result]->text());
         m_savedUnprinted = false;
         MainToolbar::setEnabled(TbButton::Print, false);
-        if (!r.numberSkipped.isEmpty())
-            RecordStore::tellNumberSkipped(RecordStore::withdrawnButSkipped(
-                Text1[Box::PuccNo]->text(), Text1[Box::Result]->text() == QLatin1String("PASS"), r.numberSkipped));
         if (r.photoError)
             Dialogs::message(r.photoError->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
         for (const Printer::CancelFailure& f : r.jobsNotCancelled)
-            Dialogs::message(Printer::notCancelledText(Text1[Box::PuccNo]->text(), f,
-                                                       r.numberSkipped.isEmpty() ? Printer::Superseded::Withdrawn
-                                                                                 : Printer::Superseded::WithdrawnSkipped),
+            Dialogs::message(Printer::notCancelledText(Text1[Box::PuccNo]->text(), f, Printer::Superseded::Withdrawn),
                              QStringLiteral("Info"), Dialogs::Icon::Critical);
         return true;
     } catch (const TovixError& e) {

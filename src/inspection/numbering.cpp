@@ -95,16 +95,19 @@ QString counterOrAsStored(bool passed, std::optional<TovixError>* unread)
     return RecordStore::counterPastStoredOrAsStored(key, prefix, unread);
 }
 
-double lastGivenSerial(bool passed)
+bool nextCanBeSet(bool passed, qint64 next)
 {
     const auto [key, prefix] = counterOf(passed);
+    if (next < 0 || next > LastSerial || RecordStore::certificateStored(prefix + Num::zeroPad(next, 6)))
+        return false;
+    const QString counter = RecordStore::counterPastStoredOrAsStored(key, prefix);
+    const qint64 offered = qint64(Num::val(nextSerial(counter)));
+    if (next == offered)
+        return true;
     const qint64 highest = std::max<qint64>(0, RecordStore::highestStoredSerial(prefix));
-    if (highest == LastSerial) {
-        const QString counter = RecordStore::counterPastStoredOrAsStored(key, prefix);
-        if (Num::isDigits(counter) && Num::val(counter) < double(highest))
-            return Num::val(counter);
-    }
-    return double(highest);
+    const qint64 given = (offered + LastSerial) % (LastSerial + 1);
+    const qint64 last = highest - given > (LastSerial + 1) / 2 ? given : highest;
+    return next > last;
 }
 
 QString counterForNext(qint64 next)

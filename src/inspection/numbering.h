@@ -45,11 +45,13 @@ QString failCounter();
 // given): for a number only shown, which Save checks again.
 QString counterOrAsStored(bool passed, std::optional<TovixError>* unread = nullptr);
 
-// The serial the centre gave last of a kind, the one a next number set on the settings window's
-// Miscellaneous page must stand above: the highest stored under the centre's own codes ("F" in
-// front for failed tests; 0 when none is). Once 999999 is given the serials start again from
-// 000000: the last given is then the counter's own, past the tests stored since.
-double lastGivenSerial(bool passed);
+// Whether the settings window's Miscellaneous page may set `next` as the next serial of a kind:
+// exactly when the test window then gives it. Never a serial a stored test of the centre's own
+// codes holds ("F" in front for failed tests), from whichever round of the serials; the number the
+// page offers (the one the test window gives now) always; any other only above the last serial
+// given: the highest stored, or, once the serials have started again from 000000 (the counter,
+// past the stored tests, more than half a round below the highest), the counter's own.
+bool nextCanBeSet(bool passed, qint64 next);
 // The counter's text that makes `next` the next serial: next - 1 as six digits, 000000 coming
 // after 999999.
 QString counterForNext(qint64 next);

@@ -325,41 +325,6 @@ QList<Leftover> restoreLeftovers()
     return workFilesIn(restoreFolder(), RestoreSuffix);
 }
 
-QString setAside(const QString& certificateNo, const QString& fileName)
-{
-    const QString file = path(fileName);
-    const QFileInfo info(file);
-    if (!info.exists() && !info.isSymLink())
-        return {};
-    if (!info.isFile() && !info.isSymLink())
-        throw accessError(QStringLiteral("cannot delete"), file);
-    ensureFolder(pendingFolder());
-    const QString work = pendingPathFor(certificateNo, fileName);
-    // A work file of the same test and name can only be a stale copy: it is replaced.
-    if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(work).constData()) != 0)
-        throw accessError(QStringLiteral("cannot delete"), file);
-    syncFolder(pendingFolder());
-    syncFolder(QFileInfo(file).absolutePath());
-    return work;
-}
-
-bool markNumberSkipped(const QString& workPath)
-{
-    const int fd = ::open(QFile::encodeName(workPath).constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    const bool marked = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0 && ::fsync(fd) == 0;
-    ::close(fd);
-    return marked;
-}
-
-bool markedNumberSkipped(const QString& workPath)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(workPath).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
-}
-
 PendingPhoto::PendingPhoto(const QString& certificateNo, const QString& fileName)
     : m_fileName(fileName)
     , m_pendingPath(pendingPathFor(certificateNo, fileName))

@@ -20,11 +20,11 @@
 //
 // Writing never touches the final name until the test is stored: the save captures into a
 // PendingPhoto (a file in the work folder "Picture/.pending", on the same file system, so the
-// final move is one atomic rename), and commits it once the test's row is committed. A withdrawal
-// first sets the photograph aside into the same work folder under the same kind of name. The
-// work file's name carries the certificate number and the final name, so that after a crash the
-// next opening of the test window can finish either: a work file whose test's row names it goes
-// (back) into place, any other is deleted (RecordStore::recover).
+// final move is one atomic rename), and commits it once the test's row is committed. (An earlier
+// version's withdrawal set the photograph aside into the same work folder under the same kind of
+// name first.) The work file's name carries the certificate number and the final name, so that
+// after a crash the next opening of the test window can finish it: a work file whose test's row
+// names it goes (back) into place, any other is deleted (RecordStore::recover).
 //
 // Readers: the saved-test window and certificate printing take the name from the stored Picture
 // column (PhotoFiles::path(name)) and call load().
@@ -102,7 +102,7 @@ private:
 };
 
 // A work file left behind: a save interrupted between capture and the final move, or a
-// withdrawal interrupted after its photograph was set aside.
+// withdrawal of an earlier version interrupted after its photograph was set aside.
 struct Leftover
 {
     QString certificateNo;
@@ -165,20 +165,5 @@ void addWorkName(const QString& workPath, const QString& otherWorkPath);
 QString restoreFolder();
 QString restoreWorkPathFor(const QString& certificateNo, const QString& fileName);
 QList<Leftover> restoreLeftovers();
-
-// Withdrawal, first step: moves the photograph fileName of this test out of the "Picture" folder
-// into its work file and returns the work file's path; empty when there is no such file. Throws
-// TovixError 75 when the name is taken by something that is not a file (it stays where it is).
-QString setAside(const QString& certificateNo, const QString& fileName);
-
-// A withdrawal whose number is skipped for good (its counter names it and cannot be written)
-// records that in its set-aside work file before the operator is told: the photograph of the
-// withdrawn test is emptied (an ordinary file only, never through a link), so that a work file
-// left behind (its removal failed) is never taken for a withdrawal cut short, whose number
-// recovery gives back and tells again. False when it could not be recorded.
-bool markNumberSkipped(const QString& workPath);
-// An emptied work file: the number of its withdrawn test is skipped (markNumberSkipped), or a save
-// cut short before anything was captured. Either way no counter names it to be given back.
-bool markedNumberSkipped(const QString& workPath);
 
 } // namespace PhotoFiles

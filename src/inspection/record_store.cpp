@@ -66,28 +66,6 @@ SqlFailure commitFailure(QSqlDatabase& db)
 
 constexpr qint64 LastSerial = 999999;
 
-// Gives a serial back to its counter (written as every counter is, 000123 -> "000122") if the
-// counter still names it; true when it did. One that cannot be written keeps naming the serial
-// (why in SettingsStore::lastFailureReason(); `failure`, when given, is set to it): that number is
-// skipped, never given twice.
-bool giveBackCounter(const QString& key, const QString& serialText, QString* failure = nullptr)
-{
-    const double serial = Num::val(serialText);
-    if (Num::val(SettingsStore::get(key)) != serial)
-        return false;
-    if (SettingsStore::set(key, Numbering::counterForNext(qint64(serial))))
-        return true;
-    if (failure)
-        *failure = SettingsStore::lastFailureReason();
-    return false;
-}
-// Why a withdrawn number is skipped when its counter could not take it back (reason: the store's
-// own, without what it meant for a save).
-QString notGivenBackText(const QString& key, const QString& reason)
-{
-    return QStringLiteral("It could not be given back to the counter %1:\n%2.").arg(key, reason);
-}
-
 // Runs of stored serials up to this length are walked row by row, longer ones are not.
 constexpr int ShortRun = 64;
 
@@ -194,45 +172,11 @@ QString counterKey(bool passed)
 
 namespace {
 
-// The counter a work file without a row gives its serial back to, as a withdrawal cut short after
-// its row was deleted; empty when there is none to give back: a work file of no test, or one whose
-// skip is recorded already (markNumberSkipped). A save that never committed gives nothing back
-// either, its counter never having named the serial.
-QString counterToGiveBackTo(const PhotoFiles::Leftover& l)
-{
-    if (l.fileName.isEmpty() || PhotoFiles::markedNumberSkipped(l.pendingPath))
-        return {};
-    return counterKey(l.fileName.startsWith(u'P'));
-}
-
-// The counter as the next recovery leaves it: each withdrawal cut short whose serial the counter
-// names gives it back, as recover() does.
-QString counterAfterWaitingWithdrawals(const QString& key, QString counter)
-{
-    for (const PhotoFiles::Leftover& l : PhotoFiles::leftovers()) {
-        if (counterToGiveBackTo(l) != key)
-            continue;
-        const qint64 serial = qint64(Num::val(Num::trimBlanks(l.certificateNo).right(6)));
-        if (Num::val(counter) == double(serial) && !certificateStored(l.certificateNo))
-            counter = Numbering::counterForNext(serial);
-    }
-    return counter;
-}
-
-// counterPastStored, from the counter as stored (withdrawals waiting: see `waiting`).
-QString pastStored(const QString& key, const QString& prefix, bool waiting)
-{
-    QString counter = SettingsStore::get(key);
-    if (waiting)
-        counter = counterAfterWaitingWithdrawals(key, counter);
-    const qint64 last = storedRunPast(counter, prefix);
-    return last < 0 ? counter : Num::zeroPad(last, 6);
-}
-
-QString pastStoredOrAsStored(const QString& key, const QString& prefix, bool waiting, std::optional<TovixError>* unread)
+// counterPastStored, or the counter as stored when the stored tests cannot be read.
+QString pastStoredOrAsStored(const QString& key, const QString& prefix, std::optional<TovixError>* unread)
 {
     try {
-        return pastStored(key, prefix, waiting);
+        return counterPastStored(key, prefix);
     } catch (const TovixError& e) {
         if (unread)
             *unread = e;
@@ -240,16 +184,31 @@ QString pastStoredOrAsStored(const QString& key, const QString& prefix, bool wai
     }
 }
 
+// How far `to` lies after `from` in counting order (000000 follows 999999).
+qint64 ahead(qint64 from, qint64 to)
+{
+    return ((to - from) % (LastSerial + 1) + LastSerial + 1) % (LastSerial + 1);
+}
+
+// The serial a counter's text stands at in counting order: the one before its next serial (a
+// counter "-7", whose next serial is 000000, stands at 999999).
+qint64 standsAt(const QString& counter)
+{
+    return ahead(1, qint64(Num::val(Numbering::nextSerial(counter))));
+}
+
 } // namespace
 
 QString counterPastStored(const QString& key, const QString& prefix)
 {
-    return pastStored(key, prefix, true);
+    const QString counter = SettingsStore::get(key);
+    const qint64 last = storedRunPast(counter, prefix);
+    return last < 0 ? counter : Num::zeroPad(last, 6);
 }
 
 QString counterPastStoredOrAsStored(const QString& key, const QString& prefix, std::optional<TovixError>* unread)
 {
-    return pastStoredOrAsStored(key, prefix, true, unread);
+    return pastStoredOrAsStored(key, prefix, unread);
 }
 
 void setStepHook(std::function<void(Step)> hook)
@@ -345,12 +304,34 @@ void showSaveError(const TovixError& e)
 
 namespace {
 
-// A withdrawal that could not delete the row: the test stays saved under its number, and why
-// (a database failure in the words of a withdrawal, never "nothing was stored").
+QString notWithdrawnLead(const QString& certificateNo)
+{
+    return QStringLiteral("The test %1 was not withdrawn; it stays saved.\n").arg(Num::trimBlanks(certificateNo));
+}
+
+// A withdrawal that could not read or delete the row: the test stays saved under its number, and
+// why (a database failure in the words of a withdrawal, never "nothing was stored").
 TovixError notWithdrawn(const QString& certificateNo, const TovixError& e)
 {
-    return TovixError(e.number, QStringLiteral("The test %1 was not withdrawn; it stays saved.\n%2")
-                                    .arg(Num::trimBlanks(certificateNo), failureToldFor(e, QStringLiteral("withdrawn"))));
+    return TovixError(e.number, notWithdrawnLead(certificateNo) + failureToldFor(e, QStringLiteral("withdrawn")));
+}
+
+// The prefix of a certificate number: all but its six-digit serial.
+QString prefixOf(const QString& certificateNo)
+{
+    const QString number = Num::trimBlanks(certificateNo);
+    return number.left(number.size() - 6);
+}
+
+// Whether serial s lies in the run of stored serials that follows a counter standing at `at`
+// (what the numbering reads past), or only a little ahead of it in counting order: either way the
+// number comes again once its row is gone, with no write to the counter.
+bool counterBehind(qint64 at, qint64 s, const QString& counter, const QString& prefix)
+{
+    if (ahead(at, s) < (LastSerial + 1) / 2)
+        return true;
+    const qint64 last = storedRunPast(counter, prefix);
+    return last >= 0 && ahead(at, s) <= ahead(at, last);
 }
 
 } // namespace
@@ -358,34 +339,53 @@ TovixError notWithdrawn(const QString& certificateNo, const TovixError& e)
 RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString& result)
 {
     RollbackResult r;
-    // First, so that no queue started again later prints the certificate of a number given back.
-    r.jobsNotCancelled = Printer::cancelJobs(certificateNo);
-
     // The photograph is the one the row names. Without a row, the usual name is taken only when
     // no other stored test names it.
     QString picture;
+    bool rowThere = false, movedOn = false;
+    const Numbering::CounterWrite used = Numbering::counterAfterSave(result, certificateNo);
+    const qint64 serial = qint64(Num::val(used.value));
+    const QString counter = SettingsStore::get(used.key);
+    const qint64 at = standsAt(counter);
     try {
         QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {certificateNo});
         if (q.next()) {
+            rowThere = true;
             picture = q.value(0).toString();
         } else {
             picture = PhotoFiles::fileName(certificateNo, result == QLatin1String("PASS"));
             if (pictureHeld(picture))
                 picture.clear();
         }
+        movedOn = rowThere && at != serial && !counterBehind(at, serial, counter, prefixOf(certificateNo));
     } catch (const TovixError& e) {
         throw notWithdrawn(certificateNo, e);
     }
+    // A stored test whose counter has moved on past it stays: withdrawn, its number would never
+    // come again.
+    if (movedOn)
+        throw TovixError(ErrorNo::PathFileAccess,
+                         notWithdrawnLead(certificateNo)
+                             + QStringLiteral("The counter %1 has moved on past its number (it stands at %2): withdrawn, "
+                                              "the number would not be given again. Print its certificate instead.")
+                                   .arg(used.key, Num::zeroPad(at, 6)));
 
-    QString setAside;
-    if (PhotoFiles::isBareName(picture)) {
-        try {
-            setAside = PhotoFiles::setAside(certificateNo, picture);
-        } catch (const TovixError& e) {
-            r.photoError = e;
-        }
+    // Before the number is given back, so that no queue started again later prints the
+    // certificate of a number issued again.
+    r.jobsNotCancelled = Printer::cancelJobs(certificateNo);
+
+    // The number goes back first: a counter that cannot take it back removes nothing.
+    if (at == serial) {
+        if (!SettingsStore::set(used.key, Numbering::counterForNext(serial)))
+            throw TovixError(ErrorNo::PathFileAccess,
+                             notWithdrawnLead(certificateNo)
+                                 + QStringLiteral("Its number could not be given back to the counter %1:\n%2.\nMake the "
+                                                  "settings file writable, then withdraw the test again; or print its "
+                                                  "certificate.")
+                                       .arg(used.key, SettingsStore::lastFailureReason()));
+        r.counterGivenBack = true;
     }
-    reached(Step::PhotoSetAside);
+    reached(Step::CounterGivenBack);
 
     QSqlDatabase db = Database::connection();
     try {
@@ -405,47 +405,21 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
             throw;
         }
     } catch (const TovixError& e) {
-        // The test stays: so does its photograph (recover() puts it back if this fails too).
-        if (!setAside.isEmpty())
-            PhotoFiles::moveIntoPlace(setAside, PhotoFiles::path(picture));
+        // The test stays: its counter goes back to where it stood. One that cannot be put back
+        // stays behind the test, which the numbering reads past.
+        if (r.counterGivenBack)
+            (void)SettingsStore::set(used.key, counter);
         throw notWithdrawn(certificateNo, e);
-    } catch (...) {
-        if (!setAside.isEmpty())
-            PhotoFiles::moveIntoPlace(setAside, PhotoFiles::path(picture));
-        throw;
     }
     reached(Step::RowDeleted);
 
-    const Numbering::CounterWrite used = Numbering::counterAfterSave(result, certificateNo);
-    QString notWritten;
-    r.counterGivenBack = giveBackCounter(used.key, used.value, &notWritten);
-    reached(Step::CounterGivenBack);
-    // Not given back, the number still comes while the counter stands below it (a counter behind
-    // its stored tests goes on from the last of them, which may now be the one before it); one
-    // that stands at it or past it skips it for good.
-    if (!r.counterGivenBack) {
-        const QString number = Num::trimBlanks(certificateNo);
-        const QString prefix = number.left(number.size() - 6);
-        // The test is withdrawn by now: a database that cannot be read here leaves the counter as
-        // stored to judge by, never a failure that would say it was not withdrawn. This
-        // withdrawal's own work file is no withdrawal waiting: the counter is taken as it stands.
-        const QString counter = pastStoredOrAsStored(used.key, prefix, false, nullptr);
-        if (Num::val(counter) >= Num::val(used.value)) {
-            r.numberSkipped = notWritten.isEmpty()
-                                  ? QStringLiteral("The counter %1 has moved on past it.").arg(used.key)
-                                  : notGivenBackText(used.key, notWritten);
-            // Recorded before it is told: should the work file stay, the next recovery neither
-            // gives the number back nor tells it again.
-            if (!setAside.isEmpty())
-                PhotoFiles::markNumberSkipped(setAside);
+    // Last: a photograph no row names harms no one (no save takes a name whose file exists).
+    if (PhotoFiles::isBareName(picture)) {
+        try {
+            r.photoDeleted = PhotoFiles::remove(PhotoFiles::path(picture));
+        } catch (const TovixError& e) {
+            r.photoError = e;
         }
-    }
-
-    // The set-aside photograph goes last: while it is there, recover() can finish the withdrawal.
-    try {
-        r.photoDeleted = !setAside.isEmpty() && PhotoFiles::remove(setAside);
-    } catch (const TovixError& e) {
-        r.photoError = e;
     }
     reached(Step::PhotoDeleted);
     return r;
@@ -622,6 +596,36 @@ void lowerCountersBack(const CountersBefore& before)
         qWarning("Tovix: the certificate counters stay raised: %s", qPrintable(SettingsStore::lastFailure()));
 }
 
+namespace {
+
+// The serial of a withdrawal an earlier version cut short after deleting its row goes back to its
+// counter where that stands at it, or only past stored tests given since (the numbering read past
+// it): the number then comes next. An emptied work file is a save that captured nothing, or a
+// withdrawal whose number that version told skipped: nothing goes back. True when written; throws
+// TovixError when the counter cannot be written, the work file staying.
+bool giveBackWithdrawn(const PhotoFiles::Leftover& l)
+{
+    const QFileInfo work(l.pendingPath);
+    if (l.fileName.isEmpty() || (work.isFile() && !work.isSymLink() && work.size() == 0))
+        return false;
+    const QString key = counterKey(l.fileName.startsWith(u'P'));
+    const qint64 serial = qint64(Num::val(Num::trimBlanks(l.certificateNo).right(6)));
+    const qint64 at = standsAt(SettingsStore::get(key));
+    if (at != serial) {
+        const qint64 last = lastOfStoredRun(prefixOf(l.certificateNo), (serial + 1) % (LastSerial + 1));
+        if (last < 0 || ahead(serial, at) > ahead(serial, last))
+            return false;
+    }
+    if (SettingsStore::set(key, Numbering::counterForNext(serial)))
+        return true;
+    throw TovixError(ErrorNo::PathFileAccess,
+                     QStringLiteral("The withdrawal of the test %1 is not finished: its number could not be given back to "
+                                    "the counter %2:\n%3.\nIt is given back once the counter can be written.")
+                         .arg(Num::trimBlanks(l.certificateNo), key, SettingsStore::lastFailureReason()));
+}
+
+} // namespace
+
 RecoveryResult recover(const QString& labelCode, const QString& stationCode)
 {
     RecoveryResult r;
@@ -642,31 +646,22 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode)
             if (stored) {
                 PhotoFiles::moveIntoPlace(l.pendingPath, PhotoFiles::path(l.fileName));
                 ++r.photosMoved;
-                continue;
-            }
-            // No row: a save that never committed (its counter was never written), or a withdrawal
-            // cut short after deleting the row, whose serial goes back as the withdrawal would have
-            // given it. Either way the number is not stored, so giving it back never reuses one. A
-            // counter that names it but cannot be written skips it, as the withdrawal would have
-            // said; the skip is recorded in the work file before it is reported. An emptied work
-            // file is a skip recorded already (or a save that captured nothing): nothing to give
-            // back, nothing to tell again.
-            if (const QString key = rowThere ? QString() : counterToGiveBackTo(l); !key.isEmpty()) {
-                QString notWritten;
-                if (giveBackCounter(key, Num::trimBlanks(l.certificateNo).right(6), &notWritten)) {
+            } else {
+                // No row: a save that never committed (its counter was never written), or a
+                // withdrawal an earlier version cut short after deleting the row, whose serial
+                // goes back as it would have. Either way the number is not stored, so giving it
+                // back never reuses one. One that cannot be given back leaves its work file for
+                // the next time: the number is never lost.
+                if (!rowThere && giveBackWithdrawn(l))
                     ++r.countersGivenBack;
-                } else if (!notWritten.isEmpty()) {
-                    PhotoFiles::markNumberSkipped(l.pendingPath);
-                    r.numbersSkipped.append({Num::trimBlanks(l.certificateNo), l.fileName.startsWith(u'P'),
-                                             notGivenBackText(key, notWritten)});
-                }
+                PhotoFiles::remove(l.pendingPath);
+                ++r.photosDiscarded;
             }
-            PhotoFiles::remove(l.pendingPath);
-            ++r.photosDiscarded;
         } catch (const TovixError& e) {
             if (!r.problem)
                 r.problem = e;
         }
+        reached(Step::WorkFileFinished);
     }
 
     // A counter behind its rows: the next number would already be stored. Both are brought up in
@@ -712,23 +707,8 @@ void tellCounterNotWritten(const QString& text, const QString& title)
     Dialogs::message(text, title, Dialogs::Icon::Exclamation);
 }
 
-QString withdrawnButSkipped(const QString& certificateNo, bool passed, const QString& why)
-{
-    // A failed test has no numbered certificate form.
-    const QString form = passed ? QStringLiteral(", and its certificate form is not used") : QString();
-    return QStringLiteral("The test %1 is withdrawn, but its number is skipped: it will not be given again%2.\n%3")
-        .arg(Num::trimBlanks(certificateNo), form, why);
-}
-
-void tellNumberSkipped(const QString& text)
-{
-    Dialogs::message(text, QStringLiteral("Info"), Dialogs::Icon::Exclamation);
-}
-
 void tellRecovery(const RecoveryResult& r)
 {
-    for (const RecoveryResult::SkippedNumber& s : r.numbersSkipped)
-        tellNumberSkipped(withdrawnButSkipped(s.certificateNo, s.passed, s.why));
     if (!r.counterFailure.isEmpty())
         tellCounterNotWritten(r.counterFailure, QStringLiteral("Info"));
     if (r.problem)

@@ -15,25 +15,31 @@
 //
 // The row lives in the database and the counter in the settings file, so no single transaction
 // can hold both. The steps are ordered so that an interruption at any point can never hand out a
-// certificate number twice and leaves nothing half stored:
+// certificate number twice, nor lose one, and leaves nothing half stored:
 //
 //   save:     refuse a number already stored -> choose a free photograph name -> capture into a
 //             pending file -> insert and commit the row -> move the photograph into place (never
 //             over another file) -> write the counter.
-//   rollback: cancel the certificate's print jobs still waiting in a queue -> set the photograph
-//             aside into a work file -> delete the row -> give the counter back if it still names
-//             this serial -> delete the work file.
+//   withdraw: read the row -> decide the counter (below) -> cancel the certificate's print jobs
+//             still waiting in a queue -> give the serial back to the counter when it stands at
+//             it -> delete the row -> delete the photograph.
+//
+// A withdrawal is whole or not at all: the counter is given the serial back before anything is
+// removed, and a counter that stands at the serial but cannot be written removes nothing (the test
+// stays saved under its number, and the operator is told why). A counter that stands behind the
+// serial in counting order (its save could not write it, so the numbering reads past the stored
+// tests, also at the wrap from 999999 to 000000) needs no write: once the row is gone the number
+// comes again by itself. A counter that has moved on past the serial (the number would never come
+// again) refuses the withdrawal too. So a withdrawal never skips a number.
 //
 // A save interrupted before the commit leaves no row (its pending photograph is deleted by
 // recover()); one interrupted after the commit leaves the row, and recover() moves its pending
 // photograph into place and brings the counter up past the stored serials that follow it, so the
-// next number shown is never one already stored. A rollback interrupted before the row is gone
-// leaves the work file of a stored test, which recover() puts back; one interrupted after leaves
-// the work file of a test no longer stored, which recover() deletes, giving the serial back first
-// if the counter still names it. So after recover() every row has its photograph and every
-// photograph its row, whatever the point of interruption. (A rollback of a test without a
-// photograph file, interrupted between the row and the counter, leaves the counter one ahead: a
-// number skipped, never one reused.)
+// next number shown is never one already stored. A withdrawal interrupted after the counter was
+// given back leaves the test stored with its counter behind it (the numbering reads past it); one
+// interrupted after the row was deleted leaves a photograph no row names, which harms no one (no
+// save takes a name whose file exists). Work files of withdrawals cut short by an earlier version
+// of the program, which set the photograph aside first, are still completed by recover().
 //
 // Wiring in frmNew:
 //   - window opening and cmdReset_Click, before the next number is shown:
@@ -48,8 +54,8 @@
 //             ... success box, lock, Save disabled, Print enabled, saved-unprinted flag set ...
 //       } catch (const TovixError& e) { RecordStore::showSaveError(e); ... Save stays enabled ... }
 //   - RollbackUnprintedTest: RecordStore::rollbackUnprintedTest(Text1[0]->text(), Text1[28]->text());
-//       a TovixError means the row could not be deleted and nothing changed (Reset stops, a close
-//       is refused); a photoError in the result is shown but the test is withdrawn.
+//       a TovixError means the test was not withdrawn and stays saved (Reset stops, a close is
+//       refused); a photoError in the result is shown but the test is withdrawn.
 namespace RecordStore {
 
 inline constexpr int ColumnCount = Details::ColumnCount;
@@ -99,12 +105,8 @@ inline constexpr const char* NoImageTitle = "Saving Data";
 struct RollbackResult
 {
     bool rowDeleted = false;       // false: there was no row of that number
-    bool counterGivenBack = false; // false: the counter had moved on (or another serial), or could
-                                   // not be written
-    // Not empty: the number will not be given again (its form is skipped), and why: the counter
-    // could not be written, or had moved on. Empty when it was given back, or when the counter
-    // (past the stored tests, see counterPastStored) stands below it, so that it comes again.
-    QString numberSkipped;
+    bool counterGivenBack = false; // the counter stood at the serial and was written back; false
+                                   // when it needed no write (it stood behind the serial)
     bool photoDeleted = false;     // false: the file was already gone
     std::optional<TovixError> photoError; // the file could not be deleted (the test is withdrawn)
     // Print jobs of the test that the print system could not cancel (the test is withdrawn all the
@@ -112,14 +114,15 @@ struct RollbackResult
     QList<Printer::CancelFailure> jobsNotCancelled;
 };
 
-// Withdraws a saved, unprinted test: cancels the print jobs kept under its number that still wait
-// in a queue (Printer::cancelJobs: a queue started again never prints the certificate of a number
-// issued again), deletes its row (bound, at most one row, in a transaction),
-// gives its serial back to PASSPUCC / FAILPUCC (serial 000123 -> "000122") only if
-// the counter still names this serial, and deletes the photograph its row names (without a row:
-// the usual name, unless another stored test names it). Throws TovixError when the row cannot be
-// deleted; nothing else is changed then, and its words say that the test (by its number) was not
-// withdrawn and stays saved, and why.
+// Withdraws a saved, unprinted test, whole or not at all (see above): cancels the print jobs kept
+// under its number that still wait in a queue (Printer::cancelJobs: a queue started again never
+// prints the certificate of a number issued again), gives its serial back to PASSPUCC / FAILPUCC
+// (serial 000123 -> "000122") when the counter stands at it, deletes its row (bound, at most one
+// row, in a transaction) and then the photograph its row names (without a row: the usual name,
+// unless another stored test names it). Throws TovixError, with nothing removed, when the row
+// cannot be read or deleted, when the counter stands at the serial and cannot be written, or when
+// it has moved on past the serial; its words say that the test (by its number) was not withdrawn
+// and stays saved, why, and what to do.
 RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString& result);
 
 struct RecoveryResult
@@ -135,24 +138,16 @@ struct RecoveryResult
     // write), in the words to tell the operator. The numbers shown go on from the stored tests all
     // the same (counterPastStored).
     QString counterFailure;
-    // Withdrawals cut short (their rows deleted) whose serial could not be given back, the counter
-    // naming it but not writable: each number is skipped for good, and why, as
-    // RollbackResult::numberSkipped. The skip is recorded in the work file that marked the
-    // withdrawal before it is reported (markNumberSkipped), so each is reported once and its number
-    // never given back, also when that work file cannot be removed.
-    struct SkippedNumber
-    {
-        QString certificateNo;
-        bool passed = true;
-        QString why;
-    };
-    QList<SkippedNumber> numbersSkipped;
     // A work file that could not be finished (the first such failure): the others, and the
-    // counters, are seen to all the same; it waits for the next time.
+    // counters, are seen to all the same; it waits for the next time. A withdrawal cut short whose
+    // serial could not be given back is one of them: its work file stays, so the serial is given
+    // back once the counter can be written.
     std::optional<TovixError> problem;
 };
 
-// Completes or undoes a save or a withdrawal that was interrupted (see above), then brings each
+// Completes or undoes a save that was interrupted, and a withdrawal cut short by an earlier version
+// (a work file whose test has no row: its serial goes back to the counter that still stands at it,
+// or only past stored tests that followed it), then brings each
 // counter whose next number is already stored (label code + station code + serial, "F" in front
 // for FAILPUCC) up to counterPastStored, both in one write; one that cannot be written is
 // reported in counterFailure, not thrown. A work file that cannot be finished is reported in
@@ -167,12 +162,7 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode);
 // store's own (SettingsStore::lastFailureReason()).
 QString counterNotWrittenText(const QString& savedNumber, const QStringList& keys, const QString& reason);
 void tellCounterNotWritten(const QString& text, const QString& title);
-// The words for a withdrawn test whose number will not be given again, whether the withdrawal ran
-// now or was cut short and completed later; a failed test has no numbered form to mention.
-QString withdrawnButSkipped(const QString& certificateNo, bool passed, const QString& why);
-void tellNumberSkipped(const QString& text);
-// Tells what a recovery has to tell, in order: each number skipped, the counters not written,
-// a work file not finished.
+// Tells what a recovery has to tell, in order: the counters not written, a work file not finished.
 void tellRecovery(const RecoveryResult& r);
 
 // The text a counter's next number is taken from (Numbering::nextSerial): the counter (key) as
@@ -180,9 +170,6 @@ void tellRecovery(const RecoveryResult& r);
 // in front for FAILPUCC), the last serial of the run of stored serials that follows it; when that
 // run is long (a counter far behind, as after a reinstall) the highest serial stored under the
 // prefix. So the next number is never a stored one, whether or not the counter could be written.
-// A withdrawal cut short that the next recovery will complete counts as completed: the counter is
-// taken as the one before its serial when it names it, as recover() gives it back. So every
-// window shows the number the test window then gives.
 QString counterPastStored(const QString& key, const QString& prefix);
 // counterPastStored, or the counter as stored when the stored tests cannot be read (why in
 // *unread, when given): for a number that is only shown or judged, never stored without Save's own
@@ -253,7 +240,8 @@ bool pictureHeld(const QString& name, qint64 lastRowid = std::numeric_limits<qin
 // the process to interrupt it.
 enum class Step {
     Captured, Inserted, Committed, PhotoInPlace, CounterWritten,   // save
-    PhotoSetAside, RowDeleted, CounterGivenBack, PhotoDeleted,      // withdrawal
+    CounterGivenBack, RowDeleted, PhotoDeleted,                     // withdrawal
+    WorkFileFinished,                                               // recover(), each work file seen to
     RestoredPhotoUnderTwoNames, RestoredPhotoRenamed,               // placeRestoredPhoto, name taken
     RestoredPhotoFinished                                           // finishRestoredPhotos, each work file done
 };

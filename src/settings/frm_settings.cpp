@@ -5,6 +5,7 @@
 
 #include "analyser/line_settings.h"
 #include "inspection/numbering.h"
+#include "inspection/record_store.h"
 #include "session/analyser_exchange.h"
 #include "session/app_state.h"
 #include "session/entry_limits.h"
@@ -773,8 +774,14 @@ void frmSettings::preparePage(int page)
     }
     case Miscellaneous: {
         Text22->setText(PrinterChoice::currentName());
-        // The next numbers the test window gives: a counter that could not be written goes on
-        // after the tests stored past it, here as there.
+        // The next numbers the test window gives: a save or a withdrawal cut short is completed
+        // first, as the test window's opening does (which tells what it finds), and a counter
+        // that could not be written goes on after the tests stored past it, here as there.
+        try {
+            RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+        } catch (const TovixError&) {
+            // The stored tests cannot be read: the reads below meet the same failure.
+        }
         Text16->setText(Numbering::nextSerial(Numbering::passCounter()));
         {
             QSqlQuery q = sqlExec(QStringLiteral("select max(PUCCNo) from tbl_Details where Result = 'PASS'"));

@@ -46,11 +46,13 @@ bool offeredZero(const QLineEdit* next, Row row)
     return Num::isDigits(text) && text.toLongLong() == 0 && offeredNext(row).toLongLong() == 0;
 }
 
-// A row's next number that is not above the centre's own current one: the row's message, and
-// the focus back in the "Next no" box. True when refused.
+// A row's next number that the test window would not then give (one a stored test holds, or one
+// not above the centre's own current one): the row's message, and the focus back in the "Next no"
+// box. True when refused.
 bool refuseNextNotAbove(QLineEdit* next, Row row, const QString& message)
 {
-    if (Numbering::lastGivenSerial(row == Row::Pass) < Num::val(next->text()) || offeredZero(next, row))
+    const double typed = Num::val(next->text());
+    if (typed >= 0 && typed <= 999999 && Numbering::nextCanBeSet(row == Row::Pass, qint64(typed)))
         return false;
     Dialogs::message(message, QStringLiteral("Info"), Dialogs::Icon::Information);
     next->setFocus();
@@ -58,8 +60,8 @@ bool refuseNextNotAbove(QLineEdit* next, Row row, const QString& message)
 }
 
 // Sets a counter from its "Next no" box. Blank, zero or anything but digits is refused, and so
-// is a number not above the row's current one: a counter below the stored tests would give their
-// numbers again. A refusal stores nothing. A counter that cannot be written is told, and the box
+// is a number the test window would not then give (refuseNextNotAbove): a Set told done is the
+// number the next opening gives. A refusal stores nothing. A counter that cannot be written is told, and the box
 // shows the next number the stored counter gives again.
 void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* key)
 {

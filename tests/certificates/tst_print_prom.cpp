@@ -455,13 +455,54 @@ private slots:
         fx.script->answer(Answer::No);
         p->CancelButton->click();
         QCOMPARE(Print_Prom::loaded(), p);
-        // Withdrawn with the counter past it: its number is skipped, and said to be.
+        // The counter past it: it is not withdrawn, and said to be kept.
         fx.script->answer(Answer::Yes).answerOk();
         p->CancelButton->click();
-        QVERIFY2(fx.script->last().text.startsWith(QStringLiteral("The test AB017000042 is withdrawn, but its number is "
-                                                                  "skipped")),
+        QVERIFY2(fx.script->last().text.startsWith(QStringLiteral("The test AB017000042 was not withdrawn; it stays "
+                                                                  "saved.\nThe counter PASSPUCC has moved on past its "
+                                                                  "number")),
                  qPrintable(fx.script->last().text));
+        QCOMPARE(storedRows().size(), 1);
         QCOMPARE(counter("PASSPUCC"), QStringLiteral("000050"));
+    }
+
+    void karnatakaSpoiledPrintThatCannotRewriteItsRow_data()
+    {
+        UnwritableDatabase::addRows();
+    }
+
+    // No, with a row that must be rewritten (its form serial is not its number's) while the
+    // database cannot be written: the test stays saved as it was, and is told so in the words of
+    // a change not made, never "nothing was stored". The counter, the row and the photograph stay,
+    // and so does the prompt.
+    void karnatakaSpoiledPrintThatCannotRewriteItsRow()
+    {
+        QFETCH(UnwritableDatabase::Fault, fault);
+        Print_Prom* p = karnatakaTest();
+        QVERIFY(p);
+        sqlExec(QStringLiteral("update tbl_Details set CerNo = 4711"));
+        fx.script->answer(Answer::No).answerOk();
+        {
+            UnwritableDatabase::During unwritable(fault);
+            if (!unwritable.failure().isEmpty())
+                QSKIP(qPrintable(unwritable.failure()));
+            p->OKButton->click();
+        }
+        const auto& told = fx.script->last();
+        QVERIFY2(told.text.endsWith(QStringLiteral("\r\n\r\nThe test AB017000042 stays saved as it was; its certificate "
+                                                   "was not made again.\n")
+                                    + UnwritableDatabase::expectedText(fault, QStringLiteral("changed"))),
+                 qPrintable(told.text));
+        QVERIFY(!told.text.contains(QStringLiteral("nothing was stored")));
+        QCOMPARE(told.icon, Dialogs::Icon::Critical);
+        QCOMPARE(storedRows().size(), 1);
+        QCOMPARE(storedRows()[0].number, QStringLiteral("AB017000042"));
+        QCOMPARE(storedRows()[0].cerNo, 4711.0);
+        QVERIFY(QFileInfo::exists(photoPath(QStringLiteral("P42.qzp"))));
+        QCOMPARE(counter("PASSPUCC"), QStringLiteral("000042"));
+        QCOMPARE(Print_Prom::loaded(), p);
+        fx.script->answer(Answer::Yes);
+        p->CancelButton->click();
     }
 
     void karnatakaCancelledAndKept()
@@ -769,7 +810,8 @@ private slots:
         QTest::newRow("still waiting: cancelled") << int(Printer::CancelAnswer::Cancelled) << "000042";
         QTest::newRow("printed meanwhile: nothing to cancel") << int(Printer::CancelAnswer::NotWaiting) << "000042";
         QTest::newRow("the print system cannot cancel it at No") << int(Printer::CancelAnswer::Failed) << "000042";
-        // A restore raised the counter past the test: its number stays, and so does the counter.
+        // A restore raised the counter past the test: it is not withdrawn, and its job is left to the
+        // test, which stays saved and unprinted.
         QTest::newRow("counter past the test, cannot cancel it at No") << int(Printer::CancelAnswer::Failed) << "000050";
     }
 
@@ -795,30 +837,36 @@ private slots:
         QCOMPARE(test->Text1[0]->text(), number);
         QCOMPARE(cancelled, QStringList(QStringLiteral("Counter Laser#31")));
 
-        const bool skipped = counterValue != u"000042";
+        const bool kept = counterValue != u"000042";
         fx.script->answer(Answer::Yes); // "Are you sure you want cancel test result ?"
-        if (skipped)
-            fx.script->answerOk();
-        if (failed)
-            fx.script->answerOk();
+        if (kept || failed)
+            fx.script->answerOk(); // the test kept, or the job that could not be cancelled
         p->CancelButton->click();
         QVERIFY(!Print_Prom::loaded());
+        if (kept) {
+            QCOMPARE(cancelled.size(), 1);
+            QCOMPARE(fx.script->shown().size(), (failed ? 3 : 2) + 1);
+            QVERIFY2(fx.script->last().text.startsWith(QStringLiteral("The test %1 was not withdrawn; it stays saved.\n")
+                                                           .arg(number)),
+                     qPrintable(fx.script->last().text));
+            QCOMPARE(storedRows().size(), 1);
+            QCOMPARE(counter("PASSPUCC"), counterValue);
+            return;
+        }
         QCOMPARE(cancelled.size(), failed ? 2 : 1);
-        QCOMPARE(fx.script->shown().size(), (failed ? 4 : 2) + (skipped ? 1 : 0));
+        QCOMPARE(fx.script->shown().size(), failed ? 4 : 2);
         if (failed) {
-            // A skipped number goes to no other vehicle: a late print is only that of a withdrawn test.
             QCOMPARE(fx.script->last().text,
-                     (QStringLiteral("The print of %1 sent to the printer \"Counter Laser\" (job 31) could not be "
-                                     "cancelled: Unable to connect to the print server. Cancel it in the system's printer "
-                                     "settings before that printer prints again, or destroy the certificate it prints: ")
-                      + (skipped ? QStringLiteral("the test %1 is withdrawn.") : QStringLiteral("the number %1 will be issued again.")))
+                     QStringLiteral("The print of %1 sent to the printer \"Counter Laser\" (job 31) could not be "
+                                    "cancelled: Unable to connect to the print server. Cancel it in the system's printer "
+                                    "settings before that printer prints again, or destroy the certificate it prints: "
+                                    "the number %1 will be issued again.")
                          .arg(number));
             QCOMPARE(fx.script->last().title, QStringLiteral("Info"));
             QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         }
         QVERIFY(storedRows().isEmpty());
-        // The serial goes back to the counter only while the counter names it.
-        QCOMPARE(Num::val(counter("PASSPUCC")), counterValue == u"000042" ? 41.0 : Num::val(counterValue));
+        QCOMPARE(counter("PASSPUCC"), QStringLiteral("000041"));
         QVERIFY(Printer::keptJobs(number).isEmpty());
     }
 

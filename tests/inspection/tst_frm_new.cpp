@@ -1097,10 +1097,11 @@ private slots:
         QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000043"));
     }
 
-    // A Karnataka withdrawal cut short after its test was deleted (a power cut) is completed when
-    // the window opens, or at Reset: its number goes back to the counter, without a word; when the
-    // counter cannot be written the number is skipped, and that is told once, as a withdrawal
-    // tells it.
+    // A Karnataka withdrawal of an earlier version, cut short after its test was deleted (a power
+    // cut), is completed when the window opens, or at Reset: its number goes back to the counter,
+    // without a word. When the counter cannot be written the number is not skipped: the work file
+    // waits, the window says the withdrawal is not finished, and the number comes back once the
+    // counter can be written.
     void withdrawalCompletedAtTheOpening_data()
     {
         QTest::addColumn<bool>("writable");
@@ -1110,7 +1111,7 @@ private slots:
         QTest::newRow("opening, settings not writable") << false << false << "000042";
         QTest::newRow("Reset, settings not writable") << false << true << "000042";
         // A save cut short before its commit leaves the same work file, but its counter never
-        // named the number: nothing is skipped, the number comes again.
+        // named the number: nothing to give back, the number comes again.
         QTest::newRow("a save cut short, settings not writable") << false << false << "000041";
     }
     void withdrawalCompletedAtTheOpening()
@@ -1118,7 +1119,7 @@ private slots:
         QFETCH(bool, writable);
         QFETCH(bool, atReset);
         QFETCH(QString, counter);
-        const bool skipped = !writable && counter == QLatin1String("000042");
+        const bool waits = !writable && counter == QLatin1String("000042");
         if (atReset)
             open();
         // What the withdrawal of AB017000042 leaves when cut short after deleting its row: the
@@ -1130,8 +1131,9 @@ private slots:
             QVERIFY(photo.open(QIODevice::WriteOnly));
             photo.write("jpeg");
         }
-        const QString work = PhotoFiles::setAside(QStringLiteral("AB017000042"), QStringLiteral("P42.qzp"));
-        QVERIFY(QFileInfo::exists(work));
+        QVERIFY(QDir().mkpath(PhotoFiles::pendingFolder()));
+        const QString work = PhotoFiles::pendingPathFor(QStringLiteral("AB017000042"), QStringLiteral("P42.qzp"));
+        QVERIFY(QFile::rename(PhotoFiles::path(QStringLiteral("P42.qzp")), work));
         const auto settingsBytes = [this] {
             QFile f(env->settingsFile());
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -1139,7 +1141,7 @@ private slots:
         const QByteArray before = settingsBytes();
         // The database's shared-memory file is made at its first read, before the limit.
         sqlExec("select count(*) from tbl_Details");
-        if (skipped)
+        if (waits)
             script->answerOk();
         {
             std::optional<SizeLimit> limit;
@@ -1150,29 +1152,31 @@ private slots:
             else
                 open();
         }
-        QVERIFY(!QFileInfo::exists(work));
-        if (!skipped) {
+        if (!waits) {
+            QVERIFY(!QFileInfo::exists(work));
             QVERIFY2(script->shown().isEmpty(), qPrintable(shown().join(u'\n')));
             QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
             QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
-        } else {
-            QCOMPARE(script->shown().size(), 1);
-            QCOMPARE(script->last().title, QStringLiteral("Info"));
-            QCOMPARE(script->last().icon, Dialogs::Icon::Exclamation);
-            const QString told = script->last().text;
-            QVERIFY2(told.startsWith("The test AB017000042 is withdrawn, but its number is skipped: it will not be given "
-                                     "again, and its certificate form is not used.\nIt could not be given back to the "
-                                     "counter PASSPUCC:\n")
-                         && told.contains("could not be written (File too large)"),
-                     qPrintable(told));
-            QCOMPARE(settingsBytes(), before);
-            QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000043"));
+            return;
         }
-        // Told once: the next Reset has nothing to say.
+        QVERIFY(QFileInfo::exists(work));
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(script->last().title, QStringLiteral("Info"));
+        const QString told = script->last().text;
+        QVERIFY2(told.startsWith("The withdrawal of the test AB017000042 is not finished: its number could not be given "
+                                 "back to the counter PASSPUCC:\n")
+                     && told.contains("could not be written (File too large)")
+                     && told.endsWith("It is given back once the counter can be written.")
+                     && !told.contains("skipped"),
+                 qPrintable(told));
+        QCOMPARE(settingsBytes(), before);
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000043"));
+        // With the settings writable again the number comes back, without a word.
         script->clear();
         control<QPushButton>(w, "cmdReset")->click();
         QVERIFY2(script->shown().isEmpty(), qPrintable(shown().join(u'\n')));
-        QCOMPARE(box(w, 0)->text(), skipped ? QStringLiteral("AB017000043") : QStringLiteral("AB017000042"));
+        QVERIFY(!QFileInfo::exists(work));
+        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
     }
 
     // The stored tests cannot be read at Reset (here: their table renamed away): the window is

@@ -31,6 +31,7 @@
 #include "session/toolbar_state.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
+#include "inspection/numbering.h"
 #include "inspection/old_rec_dialog.h"
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
@@ -1782,7 +1783,7 @@ private slots:
         QTest::addColumn<QString>("counterMeanwhile"); // empty: unchanged since the save
         QTest::newRow("reset, no") << false << false << "";
         QTest::newRow("reset, yes") << false << true << "";
-        QTest::newRow("reset, yes, counter moved on") << false << true << "000050";
+        QTest::newRow("reset, yes, counter moved on: kept") << false << true << "000050";
         QTest::newRow("close, no") << true << false << "";
         QTest::newRow("close, yes") << true << true << "";
     }
@@ -1798,24 +1799,24 @@ private slots:
         const QString fee = box(29)->text();
 
         script().answer(yes ? Answer::Yes : Answer::No);
-        const bool skips = yes && !counterMeanwhile.isEmpty();
-        if (skips)
+        const bool kept = yes && !counterMeanwhile.isEmpty();
+        if (kept)
             script().answerOk();
         const bool closed = viaClose ? w->requestClose() : (w->cmdReset->click(), false);
-        const auto& question = script().shown().at(script().shown().size() - (skips ? 2 : 1));
+        const auto& question = script().shown().at(script().shown().size() - (kept ? 2 : 1));
         QCOMPARE(question.text, QStringLiteral("Are you sure you want cancel test result ?"));
         QCOMPARE(question.title, QStringLiteral("Information"));
         QCOMPARE(question.icon, Dialogs::Icon::None);
         QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
-        // A counter that moved on past the number cannot take it back: the number is skipped, and
-        // the operator is told so.
-        if (skips)
+        // A counter that moved on past the number would never give it again: the test is not
+        // withdrawn, and the operator is told so.
+        if (kept)
             QCOMPARE(script().last().text,
-                     QStringLiteral("The test AB017000042 is withdrawn, but its number is skipped: it will not be "
-                                    "given again, and its certificate form is not used.\nThe counter PASSPUCC has "
-                                    "moved on past it."));
+                     QStringLiteral("The test AB017000042 was not withdrawn; it stays saved.\nThe counter PASSPUCC has "
+                                    "moved on past its number (it stands at 000050): withdrawn, the number would not be "
+                                    "given again. Print its certificate instead."));
 
-        if (!yes) {
+        if (!yes || kept) {
             // Nothing changes; asking again asks again.
             QVERIFY(!closed);
             QVERIFY(w);
@@ -1827,6 +1828,8 @@ private slots:
             QCOMPARE(rowCount(), 1);
             QCOMPARE(pictureFiles(), QStringList{QStringLiteral("P42.qzp")});
             QCOMPARE(setting("PASSPUCC"), counter);
+            if (kept)
+                return;
             script().answer(Answer::No);
             QVERIFY(viaClose ? !w->requestClose() : (w->cmdReset->click(), true));
             QCOMPARE(script().last().text, QStringLiteral("Are you sure you want cancel test result ?"));
@@ -1835,15 +1838,13 @@ private slots:
         QCOMPARE(rowCount(), 0);
         QCOMPARE(pictureFiles(), QStringList{});
         QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
-        // The serial goes back only while the counter still names it.
-        QCOMPARE(setting("PASSPUCC"), counterMeanwhile.isEmpty() ? QStringLiteral("000041") : counterMeanwhile);
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
         if (viaClose) {
             QVERIFY(closed);
             QVERIFY(!app().Flags.OpenFlagNew);
         } else {
             QVERIFY(!w->savedUnprinted());
-            QCOMPARE(box(0)->text(),
-                     counterMeanwhile.isEmpty() ? QStringLiteral("AB017000042") : QStringLiteral("AB017000051"));
+            QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
         }
     }
 
@@ -1999,9 +2000,11 @@ private slots:
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
     }
 
-    // Karnataka: a saved, unprinted test withdrawn while the settings cannot be written. Its row
-    // and photograph go, but its counter cannot take the number back: the operator is told the
-    // number is skipped and why, by every way in to the withdrawal.
+    // Karnataka: a saved, unprinted test withdrawn while the settings cannot be written. Its
+    // counter cannot take the number back, so nothing is removed: by every way in to the
+    // withdrawal the operator is told, once, that the test stays saved, why and what to do; the
+    // test window keeps the test, unprinted. With the settings writable again it is withdrawn and
+    // its number comes again.
     void withdrawalThatCannotGiveTheNumberBack_data()
     {
         QTest::addColumn<QString>("way");
@@ -2022,32 +2025,41 @@ private slots:
             fx.click("btnPrint");
             QVERIFY(Print_Prom::loaded());
         }
+        const qsizetype shownBefore = script().shown().size();
         script().answer(Answer::Yes).answerOk();
         if (way == u"reset")
             w->cmdReset->click();
         else if (way == u"close")
-            QVERIFY(w->requestClose());
+            QVERIFY(!w->requestClose());
         else if (way == u"print")
             Print_Prom::loaded()->CancelButton->click();
         else if (way == u"open")
             fx.click("btnOpen");
         else
             fx.mw->close();
-        const qsizetype n = script().shown().size();
-        QVERIFY(n >= 2);
-        QCOMPARE(script().shown().at(n - 2).text, QStringLiteral("Are you sure you want cancel test result ?"));
+        QCOMPARE(script().shown().size(), shownBefore + 2);
+        QCOMPARE(script().shown().at(shownBefore).text, QStringLiteral("Are you sure you want cancel test result ?"));
         QCOMPARE(script().last().text,
-                 QStringLiteral("The test AB017000042 is withdrawn, but its number is skipped: it will not be given "
-                                "again, and its certificate form is not used.\nIt could not be given back to the "
-                                "counter PASSPUCC:\n")
-                     + SettingsStore::lastFailureReason() + QStringLiteral("."));
+                 QStringLiteral("The test AB017000042 was not withdrawn; it stays saved.\nIts number could not be "
+                                "given back to the counter PASSPUCC:\n")
+                     + SettingsStore::lastFailureReason()
+                     + QStringLiteral(".\nMake the settings file writable, then withdraw the test again; or print its "
+                                      "certificate."));
         QCOMPARE(script().last().title, QStringLiteral("Info"));
-        QCOMPARE(rowCount(), 0);
-        QCOMPARE(pictureFiles(), QStringList{});
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(pictureFiles(), QStringList{QStringLiteral("P42.qzp")});
         QCOMPARE(settingsBytes(), before);
-        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
-        if (way == u"reset")
-            QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
+        QVERIFY(w);
+        QVERIFY(w->savedUnprinted());
+        QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+
+        settingsLimit.reset();
+        script().clear();
+        script().answer(Answer::Yes);
+        QVERIFY(w->requestClose() || (w->cmdReset->click(), true));
+        QCOMPARE(rowCount(), 0);
+        QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
+        QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000042"));
     }
 
     void karnatakaRowThatCannotBeDeleted()

@@ -295,14 +295,16 @@ private slots:
             QVERIFY2(f == "F7-none.qzp" || !f.contains("none"), qPrintable(f));
     }
 
-    // Setting a photograph aside moves it out of the Picture folder into a work file that names
-    // its test; a missing one gives nothing; a non-file stays and is an error.
-    void setAside()
+    // A photograph an earlier version's withdrawal set aside: its work file names its test and the
+    // name it goes back to, and goes back there.
+    void setAsideWorkFileGoesBack()
     {
         TestEnv env;
         QDir().mkpath(ProgramFolder::picturePath());
+        QDir().mkpath(PhotoFiles::pendingFolder());
         VideoCapture::writeJpeg(generatedFrame(), PhotoFiles::path("P7_2.qzp"));
-        const QString work = PhotoFiles::setAside("KB01000007", "P7_2.qzp");
+        const QString work = PhotoFiles::pendingPathFor("KB01000007", "P7_2.qzp");
+        QVERIFY(QFile::rename(PhotoFiles::path("P7_2.qzp"), work));
         QVERIFY(pictureFiles().isEmpty());
         const auto left = PhotoFiles::leftovers();
         QCOMPARE(left.size(), 1);
@@ -311,11 +313,6 @@ private slots:
         QCOMPARE(left[0].pendingPath, work);
         PhotoFiles::moveIntoPlace(work, PhotoFiles::path("P7_2.qzp"));
         QCOMPARE(pictureFiles(), QStringList{"P7_2.qzp"});
-
-        QVERIFY(PhotoFiles::setAside("KB01000008", "P8.qzp").isEmpty());
-        QDir().mkpath(PhotoFiles::path("P9.qzp"));
-        QCOMPARE(thrownNumber([] { PhotoFiles::setAside("KB01000009", "P9.qzp"); }), ErrorNo::PathFileAccess);
-        QVERIFY(QFileInfo(PhotoFiles::path("P9.qzp")).isDir());
     }
 
     // Leftovers carry the certificate number they were taken for, whatever its characters.

@@ -143,6 +143,17 @@ void storeSerials(const QString& prefix, int from, int to)
             {from, to, prefix});
 }
 
+// What an earlier version's withdrawal left when cut short: the photograph set aside into its
+// work file. Gives the work file.
+QString setAsideAsBefore(const QString& pucc, const QString& name)
+{
+    QDir().mkpath(PhotoFiles::pendingFolder());
+    const QString work = PhotoFiles::pendingPathFor(pucc, name);
+    if (!QFile::rename(PhotoFiles::path(name), work))
+        qWarning("could not set %s aside", qPrintable(name));
+    return work;
+}
+
 int thrownNumber(const std::function<void()>& f)
 {
     try {
@@ -153,9 +164,10 @@ int thrownNumber(const std::function<void()>& f)
     return 0;
 }
 
-// After recovery: every row has its photograph, every photograph its row, no pending file, and
-// each counter names the highest serial stored under it.
-void checkConsistent()
+// After recovery: every row has its photograph, every photograph its row (but those of
+// withdrawals interrupted after their row went, when orphansAllowed: no row names them), no
+// pending file, and each counter names the highest serial stored under it.
+void checkConsistent(bool orphansAllowed = false)
 {
     RecordStore::recover(Label, Station);
     QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
@@ -172,8 +184,9 @@ void checkConsistent()
         const qint64 serial = qint64(Num::val(pucc.right(6)));
         (q.value(2).toString() == "PASS" ? maxPass : maxFail) = std::max(q.value(2).toString() == "PASS" ? maxPass : maxFail, serial);
     }
-    for (const QString& f : files(ProgramFolder::picturePath()))
-        QVERIFY2(pictures.contains(f), qPrintable("orphan photograph " + f));
+    if (!orphansAllowed)
+        for (const QString& f : files(ProgramFolder::picturePath()))
+            QVERIFY2(pictures.contains(f), qPrintable("orphan photograph " + f));
     if (maxPass >= 0)
         QCOMPARE(qint64(Num::val(SettingsStore::get("PASSPUCC"))), maxPass);
     if (maxFail >= 0)
@@ -662,88 +675,115 @@ private slots:
         QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000041"));
     }
 
-    // The stored tests cannot be read once the row is gone (here: the table renamed away): the
-    // withdrawal is done all the same and says so, judging the number by the counter as stored.
-    void withdrawalThatCannotReadTheStoredTestsAfterTheDelete()
+    // The row cannot be deleted once the counter has taken the number back (here: the table is
+    // renamed away): the test is not withdrawn, and the counter stands where it stood again.
+    void withdrawalWhoseRowCannotBeDeletedPutsTheCounterBack()
     {
         TestEnv env;
         env.openDatabase();
         VideoCapture::useFakeFrame(frame());
-        QVERIFY(SettingsStore::set("PASSPUCC", "000050"));
         const QString pucc = number(true, 42);
         QVERIFY(!save(pucc, "PASS").afterCommit);
-        QVERIFY(SettingsStore::set("PASSPUCC", "000050"));
+        const QByteArray photo = bytesOf(PhotoFiles::path("P42.qzp"));
         RecordStore::setStepHook([](Step s) {
             if (s == Step::CounterGivenBack)
                 sqlExec("alter table tbl_Details rename to tbl_Details_away");
         });
-        const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest(pucc, "PASS");
+        QString told;
+        try {
+            RecordStore::rollbackUnprintedTest(pucc, "PASS");
+        } catch (const TovixError& e) {
+            told = e.description;
+        }
         RecordStore::setStepHook({});
         sqlExec("alter table tbl_Details_away rename to tbl_Details");
-        QVERIFY(r.rowDeleted);
-        QVERIFY(r.photoDeleted);
-        QCOMPARE(r.numberSkipped, QStringLiteral("The counter PASSPUCC has moved on past it."));
-        QCOMPARE(rowCount(), 0);
+        QVERIFY2(told.startsWith("The test " + pucc + " was not withdrawn; it stays saved.\n"), qPrintable(told));
+        QVERIFY(RecordStore::certificateStored(pucc));
+        QCOMPARE(bytesOf(PhotoFiles::path("P42.qzp")), photo);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000042"));
+        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
     }
 
-    // A withdrawal while the settings cannot be written: the row and photograph go; the counter
-    // still names the number and cannot take it back, so it is skipped and the result says why.
-    // One whose counter never got the number (it could not be written at the save) skips nothing:
-    // the number is the next again.
+    // A withdrawal while the settings cannot be written. A counter that stands at the number
+    // cannot take it back: nothing is removed, and the words say the test stays saved, why and
+    // what to do. One that stands behind it (it could not be written at the save, also at the
+    // wrap: 999999 behind 000000) needs no write: the test goes and its number comes again.
     void withdrawalWhoseCounterCannotBeWritten_data()
     {
         QTest::addColumn<bool>("counterWrittenAtSave");
         QTest::addColumn<bool>("passed");
-        QTest::newRow("pass, counter names it: skipped") << true << true;
-        QTest::newRow("fail, counter names it: skipped") << true << false;
-        QTest::newRow("pass, counter behind: comes again") << false << true;
-        QTest::newRow("fail, counter behind: comes again") << false << false;
+        QTest::addColumn<int>("serial");
+        QTest::newRow("pass, counter names it: not withdrawn") << true << true << 42;
+        QTest::newRow("fail, counter names it: not withdrawn") << true << false << 42;
+        QTest::newRow("pass, counter behind: withdrawn, comes again") << false << true << 42;
+        QTest::newRow("fail, counter behind: withdrawn, comes again") << false << false << 42;
+        QTest::newRow("pass, counter 999999 behind 000000: comes again") << false << true << 0;
+        QTest::newRow("pass 000000, counter names it: not withdrawn") << true << true << 0;
     }
     void withdrawalWhoseCounterCannotBeWritten()
     {
         QFETCH(bool, counterWrittenAtSave);
         QFETCH(bool, passed);
+        QFETCH(int, serial);
         TestEnv env;
         env.openDatabase();
         VideoCapture::useFakeFrame(frame());
         growSettingsFile();
         const QString key = passed ? "PASSPUCC" : "FAILPUCC";
-        QVERIFY(SettingsStore::set(key, "000041"));
-        const QString pucc = number(passed, 42);
+        const QString counterBefore = Numbering::counterForNext(serial);
+        QVERIFY(SettingsStore::set(key, counterBefore));
+        const QString pucc = number(passed, serial);
+        const QString result = passed ? "PASS" : "FAIL";
         // The limit holds for the database too: it comes once the row and photograph are in place.
         std::optional<SizeLimit> limit;
         RecordStore::setStepHook([&limit, counterWrittenAtSave](Step s) {
             if (s == Step::PhotoInPlace && !counterWrittenAtSave)
                 limit.emplace(SettingsLimit);
         });
-        const RecordStore::SaveResult saved = save(pucc, passed ? "PASS" : "FAIL");
+        const RecordStore::SaveResult saved = save(pucc, result);
         RecordStore::setStepHook({});
         QVERIFY(!saved.afterCommit);
         QCOMPARE(saved.counterNotWritten.isEmpty(), counterWrittenAtSave);
-        limit.reset();
+        const QString counterAfterSave = counterWrittenAtSave ? pucc.right(6) : counterBefore;
+        QCOMPARE(SettingsStore::get(key), counterAfterSave);
+        const QByteArray settingsBefore = bytesOf(env.settingsFile());
+        // Lifted once the counter is seen to, before the row is deleted.
+        limit.emplace(SettingsLimit);
         RecordStore::setStepHook([&limit](Step s) {
-            if (s == Step::RowDeleted)
-                limit.emplace(SettingsLimit);
             if (s == Step::CounterGivenBack)
                 limit.reset();
         });
-        const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest(pucc, passed ? "PASS" : "FAIL");
+        QString told;
+        RecordStore::RollbackResult r;
+        try {
+            r = RecordStore::rollbackUnprintedTest(pucc, result);
+        } catch (const TovixError& e) {
+            told = e.description;
+        }
         RecordStore::setStepHook({});
         limit.reset();
-        QVERIFY(r.rowDeleted);
-        QVERIFY(r.photoDeleted);
-        QVERIFY(!r.counterGivenBack);
-        QCOMPARE(SettingsStore::get(key), counterWrittenAtSave ? QStringLiteral("000042") : QStringLiteral("000041"));
+        QCOMPARE(bytesOf(env.settingsFile()), settingsBefore);
         const QString prefix = (passed ? QString() : QStringLiteral("F")) + Label + Station;
         const QString next = prefix + Numbering::nextSerial(RecordStore::counterPastStored(key, prefix));
         if (counterWrittenAtSave) {
-            QCOMPARE(r.numberSkipped, QStringLiteral("It could not be given back to the counter %1:\n%2.")
-                                          .arg(key, SettingsStore::lastFailureReason()));
-            QCOMPARE(next, number(passed, 43));
+            QCOMPARE(told, QStringLiteral("The test %1 was not withdrawn; it stays saved.\nIts number could not be given "
+                                          "back to the counter %2:\n%3.\nMake the settings file writable, then withdraw "
+                                          "the test again; or print its certificate.")
+                               .arg(pucc, key, SettingsStore::lastFailureReason()));
+            QVERIFY(RecordStore::certificateStored(pucc));
+            QVERIFY(QFileInfo::exists(PhotoFiles::pathFor(pucc, passed)));
+            QCOMPARE(next, number(passed, (serial + 1) % 1000000));
+            // With the settings writable again it is withdrawn, and its number comes again.
+            r = RecordStore::rollbackUnprintedTest(pucc, result);
+            QVERIFY(r.counterGivenBack);
         } else {
-            QCOMPARE(r.numberSkipped, QString());
-            QCOMPARE(next, pucc);
+            QVERIFY2(told.isEmpty(), qPrintable(told));
+            QVERIFY(!r.counterGivenBack);
         }
+        QVERIFY(r.rowDeleted);
+        QVERIFY(r.photoDeleted);
+        QVERIFY(!RecordStore::certificateStored(pucc));
+        QCOMPARE(prefix + Numbering::nextSerial(RecordStore::counterPastStored(key, prefix)), pucc);
     }
 
     // A restore's counters that cannot be raised: neither is (one write for both), the file keeps
@@ -881,7 +921,7 @@ private slots:
         QTest::newRow("serial 1 gives 0") << "KA01000001" << "PASS" << "" << true << "000000";
         QTest::newRow("serial 0 gives the one before the wrap") << "KA01000000" << "PASS" << "" << true << "999999";
         QTest::newRow("photograph already gone") << "KA01000123" << "PASS" << "" << false << "000122";
-        QTest::newRow("counter moved on: kept") << "KA01000123" << "PASS" << "000124" << true << "000124";
+        QTest::newRow("counter moved on: not withdrawn") << "KA01000123" << "PASS" << "000124" << true << "000124";
         QTest::newRow("counter below it: kept, the number comes again") << "KA01000123" << "PASS" << "000100" << true
                                                                        << "000100";
         QTest::newRow("counter without zeros still names it") << "KA01000123" << "PASS" << "123" << true << "000122";
@@ -906,16 +946,27 @@ private slots:
         if (!photoThere)
             QFile::remove(photo);
 
+        // A counter that has moved on past the number would never give it again: the test stays.
+        if (!counterBefore.isEmpty() && Num::val(counterAfter) > Num::val(pucc.right(6))) {
+            try {
+                RecordStore::rollbackUnprintedTest(pucc, result);
+                QFAIL("withdrawn with its counter past it");
+            } catch (const TovixError& e) {
+                QCOMPARE(e.description, QStringLiteral("The test %1 was not withdrawn; it stays saved.\nThe counter %2 has "
+                                                       "moved on past its number (it stands at %3): withdrawn, the number "
+                                                       "would not be given again. Print its certificate instead.")
+                                            .arg(pucc, key, counterAfter));
+            }
+            QVERIFY(RecordStore::certificateStored(pucc));
+            QVERIFY(QFileInfo::exists(photo));
+            QCOMPARE(SettingsStore::get(key), counterAfter);
+            return;
+        }
         const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest(pucc, result);
         QVERIFY(r.rowDeleted);
         QCOMPARE(r.photoDeleted, photoThere);
         QVERIFY(!r.photoError);
         QCOMPARE(r.counterGivenBack, counterAfter != counterBefore);
-        // Only a counter that moved on past the number skips it.
-        if (!r.counterGivenBack && Num::val(counterAfter) > Num::val(pucc.right(6)))
-            QCOMPARE(r.numberSkipped, QStringLiteral("The counter %1 has moved on past it.").arg(key));
-        else
-            QCOMPARE(r.numberSkipped, QString());
         QVERIFY(!RecordStore::certificateStored(pucc));
         QVERIFY(RecordStore::certificateStored("KA01000999"));
         QVERIFY(!QFileInfo::exists(photo));
@@ -923,113 +974,129 @@ private slots:
         QCOMPARE(SettingsStore::get(key), counterAfter);
     }
 
-    void skippedNumberWhosePhotographStays_data()
+    void withdrawalInAFolderThatRefusesDeletes_data()
     {
         QTest::addColumn<bool>("passed");
-        QTest::addColumn<bool>("writableAgain"); // the settings writable at the next recovery
-        QTest::newRow("pass, settings writable again") << true << true;
-        QTest::newRow("pass, settings still not writable") << true << false;
-        QTest::newRow("fail, settings writable again") << false << true;
+        QTest::addColumn<bool>("settingsWritable");
+        QTest::newRow("pass, settings not writable") << true << false;
+        QTest::newRow("fail, settings not writable") << false << false;
+        QTest::newRow("pass, settings writable") << true << true;
     }
-    // A withdrawal whose counter names its number and cannot be written skips the number, and its
-    // set-aside photograph then cannot be removed (the work folder refuses it): the skip is
-    // recorded in that work file before it is told. The next recovery neither tells it again nor,
-    // once the settings can be written, gives the number back; the work file goes then.
-    void skippedNumberWhosePhotographStays()
+    // The Picture folder refuses deletes. With the settings writable the test is withdrawn and its
+    // number given back; its photograph stays, named by no row, and the next vehicle's, stored under
+    // the same number, takes another name. With the settings not writable the test is not
+    // withdrawn: nothing goes, nothing is skipped, and the next number is the one after it.
+    void withdrawalInAFolderThatRefusesDeletes()
     {
         QFETCH(bool, passed);
-        QFETCH(bool, writableAgain);
+        QFETCH(bool, settingsWritable);
         TestEnv env;
         env.openDatabase();
         VideoCapture::useFakeFrame(frame());
         growSettingsFile();
         const QString key = passed ? "PASSPUCC" : "FAILPUCC";
+        const QString result = passed ? "PASS" : "FAIL";
         const QString pucc = number(passed, 42);
-        QVERIFY(!save(pucc, passed ? "PASS" : "FAIL").afterCommit);
+        QVERIFY(!save(pucc, result).afterCommit);
+        const QString photo = PhotoFiles::pathFor(pucc, passed);
+        const QByteArray photoBytes = bytesOf(photo);
         QCOMPARE(SettingsStore::get(key), QStringLiteral("000042"));
+        const QString pictures = ProgramFolder::picturePath();
         std::optional<SizeLimit> limit;
-        std::optional<PermissionsHold> hold;
-        const QString workFolder = PhotoFiles::pendingFolder();
-        RecordStore::setStepHook([&](Step s) {
-            if (s == Step::RowDeleted)
-                limit.emplace(SettingsLimit);
-            if (s == Step::CounterGivenBack) {
-                limit.reset();
-                hold.emplace();
-                QFile::setPermissions(workFolder, QFile::ReadOwner | QFile::ExeOwner);
-            }
-        });
-        const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest(pucc, passed ? "PASS" : "FAIL");
-        RecordStore::setStepHook({});
-        const bool held = hold && hold->failure().isEmpty();
-        QFile::setPermissions(workFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        const QString holdFailure = hold ? hold->failure() : QString();
-        hold.reset();
-        if (!held)
-            QSKIP(qPrintable(holdFailure));
-        QVERIFY(r.rowDeleted);
-        QVERIFY(!r.numberSkipped.isEmpty());
-        QVERIFY(r.photoError);
-        const QList<PhotoFiles::Leftover> left = PhotoFiles::leftovers();
-        QCOMPARE(left.size(), 1);
-        QCOMPARE(SettingsStore::get(key), QStringLiteral("000042"));
-        if (!writableAgain)
+        if (!settingsWritable)
             limit.emplace(SettingsLimit);
-        const RecordStore::RecoveryResult rec = RecordStore::recover(Label, Station);
+        std::optional<PermissionsHold> hold(std::in_place);
+        QFile::setPermissions(pictures, QFile::ReadOwner | QFile::ExeOwner);
+        QString told;
+        RecordStore::RollbackResult r;
+        if (!settingsWritable)
+            RecordStore::setStepHook([&limit](Step s) {
+                if (s == Step::CounterGivenBack)
+                    limit.reset(); // the database takes the delete
+            });
+        try {
+            r = RecordStore::rollbackUnprintedTest(pucc, result);
+        } catch (const TovixError& e) {
+            told = e.description;
+        }
+        RecordStore::setStepHook({});
         limit.reset();
-        QVERIFY2(rec.numbersSkipped.isEmpty(), "a skip was told a second time");
-        QCOMPARE(rec.countersGivenBack, 0);
-        QVERIFY(!rec.problem);
-        QVERIFY(PhotoFiles::leftovers().isEmpty());
-        QCOMPARE(SettingsStore::get(key), QStringLiteral("000042"));
+        QFile::setPermissions(pictures, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString holdFailure = hold->failure();
+        hold.reset();
+        if (!holdFailure.isEmpty())
+            QSKIP(qPrintable(holdFailure));
+        QCOMPARE(bytesOf(photo), photoBytes);
         const QString prefix = (passed ? QString() : QStringLiteral("F")) + Label + Station;
-        QCOMPARE(prefix + Numbering::nextSerial(RecordStore::counterPastStored(key, prefix)), number(passed, 43));
+        const auto next = [&] { return prefix + Numbering::nextSerial(RecordStore::counterPastStored(key, prefix)); };
+        if (!settingsWritable) {
+            QVERIFY2(told.startsWith("The test " + pucc + " was not withdrawn; it stays saved.\n"), qPrintable(told));
+            QVERIFY(RecordStore::certificateStored(pucc));
+            QCOMPARE(SettingsStore::get(key), QStringLiteral("000042"));
+            const RecordStore::RecoveryResult rec = RecordStore::recover(Label, Station);
+            QVERIFY(!rec.problem);
+            QVERIFY(rec.counterFailure.isEmpty());
+            QCOMPARE(next(), number(passed, 43));
+            return;
+        }
+        QVERIFY2(told.isEmpty(), qPrintable(told));
+        QVERIFY(r.rowDeleted);
+        QVERIFY(r.counterGivenBack);
+        QVERIFY(r.photoError);
+        QVERIFY(!RecordStore::certificateStored(pucc));
+        QCOMPARE(SettingsStore::get(key), QStringLiteral("000041"));
+        const RecordStore::RecoveryResult rec = RecordStore::recover(Label, Station);
+        QVERIFY(!rec.problem);
+        QCOMPARE(next(), pucc);
+        VideoCapture::useFakeFrame(QImage(frame()).convertToFormat(QImage::Format_Grayscale8));
+        const RecordStore::SaveResult again = save(pucc, result);
+        QVERIFY(!again.afterCommit);
+        QCOMPARE(again.pictureName, passed ? QStringLiteral("P42_2.qzp") : QStringLiteral("F42_2.qzp"));
+        QCOMPARE(bytesOf(photo), photoBytes);
     }
 
-    // One recovery meets a withdrawal cut short whose number it must skip (the counter names it
-    // and cannot be written) and a stored test's photograph that cannot be put in place (its name
-    // is taken by a folder). The skip is reported all the same, once, with the problem beside it;
-    // the photograph waits for the next time. A failed test's skip mentions no certificate form.
-    void recoveryKeepsItsSkipsWhenAnotherWorkFileFails()
+    void recoveryCutShortByAReadFailureLosesNoNumber_data()
     {
+        QTest::addColumn<bool>("settingsWritable");
+        QTest::newRow("settings writable") << true;
+        QTest::newRow("settings not writable") << false;
+    }
+    // An earlier version's withdrawal of a failed test, cut short after its row went, waits in its
+    // work file while its counter still names its number. The recovery that meets it is cut short
+    // by a read of the stored tests that fails (here: the table renamed away after the work file
+    // is seen to). Whatever the settings allowed, the number is never lost: once the tests can be
+    // read and the settings written, it is the next number again.
+    void recoveryCutShortByAReadFailureLosesNoNumber()
+    {
+        QFETCH(bool, settingsWritable);
         TestEnv env;
         env.openDatabase();
         VideoCapture::useFakeFrame(frame());
         growSettingsFile();
-        // The stored test whose photograph waits: its final name is taken.
-        const QString stored = number(true, 50);
-        QVERIFY(!save(stored, "PASS").afterCommit);
-        const QString storedWork = PhotoFiles::pendingPathFor(stored, QStringLiteral("P50.qzp"));
-        QVERIFY(QFile::rename(PhotoFiles::path(QStringLiteral("P50.qzp")), storedWork));
-        QVERIFY(QDir().mkpath(PhotoFiles::path(QStringLiteral("P50.qzp")) + QStringLiteral("/x")));
-        // The failed test's withdrawal, cut short after its row went.
         const QString failed = number(false, 7);
         QVERIFY(!save(failed, "FAIL").afterCommit);
         QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000007"));
-        const QString failedWork = PhotoFiles::setAside(failed, QStringLiteral("F7.qzp"));
+        const QString work = setAsideAsBefore(failed, QStringLiteral("F7.qzp"));
         sqlExec("delete from tbl_Details where PUCCNo = ?", {failed});
-        const QByteArray before = bytesOf(env.settingsFile());
-        std::optional<SizeLimit> limit(std::in_place, SettingsLimit);
-        const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
-        QCOMPARE(r.numbersSkipped.size(), 1);
-        QCOMPARE(r.numbersSkipped[0].certificateNo, failed);
-        QVERIFY(!r.numbersSkipped[0].passed);
-        const QString told = RecordStore::withdrawnButSkipped(failed, false, r.numbersSkipped[0].why);
-        QVERIFY2(told.startsWith("The test " + failed + " is withdrawn, but its number is skipped: it will not be given "
-                                 "again.\nIt could not be given back to the counter FAILPUCC:\n"),
-                 qPrintable(told));
-        QVERIFY(!told.contains(QStringLiteral("certificate form")));
-        QVERIFY(r.problem);
-        QVERIFY2(r.problem->description.contains(QStringLiteral("P50.qzp")), qPrintable(r.problem->description));
-        QVERIFY(!QFileInfo::exists(failedWork));
-        QVERIFY(QFileInfo::exists(storedWork));
-        QCOMPARE(bytesOf(env.settingsFile()), before);
-        // Told once: the next recovery has only the photograph to report.
-        const RecordStore::RecoveryResult again = RecordStore::recover(Label, Station);
-        QVERIFY(again.numbersSkipped.isEmpty());
-        QVERIFY(again.problem);
+        std::optional<SizeLimit> limit;
+        if (!settingsWritable)
+            limit.emplace(SettingsLimit);
+        RecordStore::setStepHook([&limit](Step s) {
+            if (s != Step::WorkFileFinished)
+                return;
+            limit.reset(); // the limit holds for the database too
+            sqlExec("alter table tbl_Details rename to tbl_Details_away");
+        });
+        QVERIFY(thrownNumber([] { RecordStore::recover(Label, Station); }) != 0);
+        RecordStore::setStepHook({});
+        sqlExec("alter table tbl_Details_away rename to tbl_Details");
+        QCOMPARE(QFileInfo::exists(work), !settingsWritable);
         limit.reset();
-        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000007"));
+        const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
+        QVERIFY(!r.problem);
+        QVERIFY(!QFileInfo::exists(work));
+        QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000006"));
+        QCOMPARE(RecordStore::counterPastStored("FAILPUCC", "F" + Label + Station), QStringLiteral("000006"));
     }
 
     // The row first: when it cannot be deleted nothing else changes.
@@ -1039,11 +1106,13 @@ private slots:
         env.openDatabase();
         VideoCapture::useFakeFrame(frame());
         save("KA01000123", "PASS");
+        const QByteArray photo = bytesOf(PhotoFiles::path("P123.qzp"));
         sqlExec("create trigger keep before delete on tbl_Details begin select raise(abort, 'row is locked'); end");
         QVERIFY(thrownNumber([] { RecordStore::rollbackUnprintedTest("KA01000123", "PASS"); }) != 0);
         QVERIFY(RecordStore::certificateStored("KA01000123"));
         QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000123"));
-        QVERIFY(QFileInfo::exists(PhotoFiles::path("P123.qzp")));
+        QCOMPARE(bytesOf(PhotoFiles::path("P123.qzp")), photo);
+        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
     }
 
     void rollbackReportsAPhotographThatStays()
@@ -1251,8 +1320,9 @@ private slots:
         QVERIFY(RecordStore::certificateStored("KB01000123"));
     }
 
-    // A withdrawal cut short: a photograph set aside whose row is still there goes back; one
-    // whose row is gone is deleted and its serial given back if the counter still names it.
+    // An earlier version's withdrawal cut short: a photograph set aside whose row is still there
+    // goes back; one whose row is gone is deleted and its serial given back if the counter still
+    // names it, or stands only past tests stored since.
     void recoveryFinishesAWithdrawal_data()
     {
         QTest::addColumn<bool>("rowGone");
@@ -1262,6 +1332,7 @@ private slots:
         QTest::newRow("after the row was deleted") << true << "000042" << "000041";
         QTest::newRow("after the counter was given back") << true << "41" << "41";
         QTest::newRow("counter moved on meanwhile") << true << "000050" << "000050";
+        QTest::newRow("counter past tests stored since") << true << "000044" << "000041";
     }
     void recoveryFinishesAWithdrawal()
     {
@@ -1274,9 +1345,11 @@ private slots:
         QVERIFY(SettingsStore::set("PASSPUCC", "000040"));
         save(number(true, 41), "PASS");
         save(number(true, 42), "PASS");
-        PhotoFiles::setAside(number(true, 42), "P42.qzp");
+        setAsideAsBefore(number(true, 42), "P42.qzp");
         if (rowGone)
             sqlExec("delete from tbl_Details where PUCCNo = ?", {number(true, 42)});
+        if (counterBefore == u"000044")
+            storeSerials(Label + Station, 43, 44);
         QVERIFY(SettingsStore::set("PASSPUCC", counterBefore));
 
         const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
@@ -1286,20 +1359,6 @@ private slots:
         QCOMPARE(SettingsStore::get("PASSPUCC"), counterAfter);
         QCOMPARE(QFileInfo::exists(PhotoFiles::path("P42.qzp")), !rowGone);
         QVERIFY(QFileInfo::exists(PhotoFiles::path("P41.qzp")));
-        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
-    }
-
-    // A withdrawal whose row cannot be deleted puts the photograph back.
-    void rollbackStoppedAfterSettingAsidePutsThePhotographBack()
-    {
-        TestEnv env;
-        env.openDatabase();
-        VideoCapture::useFakeFrame(frame());
-        save("KA01000123", "PASS");
-        const QByteArray photo = bytesOf(PhotoFiles::path("P123.qzp"));
-        sqlExec("create trigger keep before delete on tbl_Details begin select raise(abort, 'row is locked'); end");
-        QVERIFY(thrownNumber([] { RecordStore::rollbackUnprintedTest("KA01000123", "PASS"); }) != 0);
-        QCOMPARE(bytesOf(PhotoFiles::path("P123.qzp")), photo);
         QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
     }
 
@@ -1361,9 +1420,8 @@ private slots:
         QTest::newRow("row committed") << Step::Committed;
         QTest::newRow("photograph in place") << Step::PhotoInPlace;
         QTest::newRow("counter written") << Step::CounterWritten;
-        QTest::newRow("withdrawal: photograph set aside") << Step::PhotoSetAside;
-        QTest::newRow("withdrawal: row deleted") << Step::RowDeleted;
         QTest::newRow("withdrawal: counter given back") << Step::CounterGivenBack;
+        QTest::newRow("withdrawal: row deleted") << Step::RowDeleted;
         QTest::newRow("withdrawal: photograph deleted") << Step::PhotoDeleted;
     }
     void processEndsAtEachStep()
@@ -1375,10 +1433,12 @@ private slots:
         QVERIFY(SettingsStore::set("PASSPUCC", "000001"));
         QVERIFY(SettingsStore::set("FAILPUCC", "000001"));
         runChildProcess(env, "exit:" + QString::number(int(step)), -1);
-        const bool secondStays = step >= Step::Committed && step <= Step::PhotoSetAside;
+        const bool secondStays = step >= Step::Committed && step <= Step::CounterGivenBack;
         QCOMPARE(rowCount(), secondStays ? 2 : 1);
-        checkConsistent();
-        QCOMPARE(files(ProgramFolder::picturePath()).size(), rowCount());
+        // Ended between the row and its photograph, a withdrawal leaves a photograph no row names.
+        const bool orphan = step == Step::RowDeleted;
+        checkConsistent(orphan);
+        QCOMPARE(files(ProgramFolder::picturePath()).size(), rowCount() + (orphan ? 1 : 0));
         // The next number is the one after the last stored, the withdrawn one again.
         QCOMPARE(SettingsStore::get("PASSPUCC").toInt(), secondStays ? 3 : 2);
     }
@@ -1396,7 +1456,7 @@ private slots:
         // TOVIX_KILL_ROUNDS adds rounds, for a longer run by hand.
         for (int round = 0; round < 12 + qEnvironmentVariableIntValue("TOVIX_KILL_ROUNDS"); ++round) {
             runChildProcess(env, "loop", rng.bounded(120));
-            checkConsistent();
+            checkConsistent(true);
             if (QTest::currentTestFailed())
                 return;
         }

@@ -471,83 +471,118 @@ private slots:
 
     void nextNumberAtTheWrapCanBeSet_data()
     {
+        QTest::addColumn<bool>("pass");
         QTest::addColumn<QString>("counter");
-        QTest::addColumn<QStringList>("stored"); // the centre's passed serials
+        QTest::addColumn<QStringList>("stored"); // the centre's serials of that result
         QTest::addColumn<QString>("offered");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("counterAfter"); // empty: refused
-        QTest::newRow("past the wrap, the number offered") << "000000" << QStringList{"999998", "999999", "000000"}
-                                                           << "000001" << "000001" << "000000";
-        QTest::newRow("past the wrap, further on") << "000000" << QStringList{"999999", "000000"} << "000001" << "000005"
-                                                   << "000004";
-        QTest::newRow("past the wrap, a number given since") << "000004" << QStringList{"999999", "000004"} << "000005"
-                                                             << "000004" << "";
-        QTest::newRow("at the wrap, the number offered") << "999999" << QStringList{"999999"} << "000000" << "000000"
-                                                         << "999999";
-        QTest::newRow("before the wrap, below the current") << "999990" << QStringList{"999990"} << "999991" << "000001"
-                                                            << "";
+        const QStringList firstRound{"000002", "000003", "999999", "000000"};
+        const QStringList withdrawnTop{"999998", "000000", "000001", "000002", "000003", "000004"};
+        for (const bool pass : {true, false}) {
+            const auto row = [pass](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", pass ? "pass" : "fail", name) << pass;
+            };
+            row("past the wrap, the number offered") << "000000" << QStringList{"999998", "999999", "000000"}
+                                                     << "000001" << "000001" << "000000";
+            row("past the wrap, further on") << "000000" << QStringList{"999999", "000000"} << "000001" << "000005"
+                                             << "000004";
+            row("past the wrap, a number given since") << "000004" << QStringList{"999999", "000004"} << "000005"
+                                                       << "000004" << "";
+            row("at the wrap, the number offered") << "999999" << QStringList{"999999"} << "000000" << "000000"
+                                                   << "999999";
+            row("before the wrap, below the current") << "999990" << QStringList{"999990"} << "999991" << "000001"
+                                                      << "";
+            // Numbers of the first round are stored still: the test window would read past them.
+            row("past the wrap, a first round's number stored") << "000000" << firstRound << "000001" << "000002" << "";
+            row("past the wrap, past the first round's numbers") << "000000" << firstRound << "000001" << "000004"
+                                                                 << "000003";
+            // 999999 was withdrawn: the round has started again all the same.
+            row("999999 withdrawn, the number offered") << "000004" << withdrawnTop << "000005" << "000005" << "000004";
+            row("999999 withdrawn, further on") << "000004" << withdrawnTop << "000005" << "000007" << "000006";
+            row("999999 withdrawn, a number given since") << "000004" << withdrawnTop << "000005" << "000003" << "";
+        }
     }
     // Once 999999 is given the serials start again from 000000: the page offers the number the
-    // test window gives next, and its own Set takes it (and any above the last given since the
-    // wrap); a number not above that is refused as before the wrap.
+    // test window gives next, and its own Set takes it, and any other the test window would then
+    // give; a number a stored test holds, from either round, or one not above the last given is
+    // refused. A Set told done is the number the test window's next opening gives.
     void nextNumberAtTheWrapCanBeSet()
     {
+        QFETCH(bool, pass);
         QFETCH(QString, counter);
         QFETCH(QStringList, stored);
         QFETCH(QString, offered);
         QFETCH(QString, typed);
         QFETCH(QString, counterAfter);
         world();
-        QVERIFY(SettingsStore::set("PASSPUCC", counter));
+        const char* key = pass ? "PASSPUCC" : "FAILPUCC";
+        QVERIFY(SettingsStore::set(key, counter));
         for (const QString& serial : stored)
-            sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {numberOf(true, serial), "PASS"});
+            sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {numberOf(pass, serial), pass ? "PASS" : "FAIL"});
         frmSettings* w = open(frmSettings::Miscellaneous);
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QCOMPARE(w->Text16->text(), offered);
-        w->Text16->setText(typed);
+        QLineEdit* next = pass ? w->Text16 : w->Text18;
+        QCOMPARE(next->text(), offered);
+        next->setText(typed);
         script->answerOk();
-        w->cmdSetPuccno->click();
+        (pass ? w->cmdSetPuccno : w->cmdFailPucc)->click();
         QCOMPARE(script->shown().size(), 1);
         if (counterAfter.isEmpty()) {
-            expectBox("Please enter next PUC No higher value", "Info", Dialogs::Icon::Information);
-            QCOMPARE(SettingsStore::get("PASSPUCC"), counter);
+            expectBox(pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value", "Info",
+                      Dialogs::Icon::Information);
+            QCOMPARE(SettingsStore::get(key), counter);
             return;
         }
         expectBox("Requested changes are done successfully", QString::fromLatin1(Dialogs::ProgramTitle),
                   Dialogs::Icon::Information);
-        QCOMPARE(SettingsStore::get("PASSPUCC"), counterAfter);
-        QCOMPARE(Numbering::nextPassedNumber(), numberOf(true, typed.rightJustified(6, u'0')));
+        QCOMPARE(SettingsStore::get(key), counterAfter);
+        // The test window's next opening: its recovery, then its number.
+        RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+        QCOMPARE(pass ? Numbering::nextPassedNumber() : Numbering::nextFailedNumber(), numberOf(pass, typed));
     }
 
     void nextNumberWhileAWithdrawalWaits_data()
     {
+        QTest::addColumn<bool>("writable"); // the settings file, while the page is shown
+        QTest::addColumn<QString>("shown"); // the serial the page shows
         QTest::addColumn<QString>("typed"); // "": only looked at
         QTest::addColumn<QString>("given"); // the serial the test window gives next
-        QTest::newRow("shown") << "" << "000003";
-        QTest::newRow("the number shown, Set") << "000003" << "000003";
-        QTest::newRow("another number, Set") << "000005" << "000005";
+        QTest::newRow("shown") << true << "000003" << "" << "000003";
+        QTest::newRow("the number shown, Set") << true << "000003" << "000003" << "000003";
+        QTest::newRow("another number, Set") << true << "000003" << "000005" << "000005";
+        QTest::newRow("shown, settings not writable") << false << "000004" << "" << "000004";
     }
-    // A withdrawal of KA01000000000003 was cut short after its row was deleted: the counter still
-    // names the number, its photograph waits in its work file, and the test window's next opening
-    // gives the number back. The page shows that number, and a Set is never undone by the opening.
+    // A withdrawal of KA01000000000003 by an earlier version was cut short after its row was
+    // deleted: the counter still names the number and its photograph waits in its work file. The
+    // page completes it as the test window's opening does, so the number it shows is the one the
+    // opening then gives, and a Set is never undone by the opening. While the counter cannot be
+    // written both show the number after it, and nothing is told skipped: the number comes back
+    // once the counter can be written.
     void nextNumberWhileAWithdrawalWaits()
     {
+        QFETCH(bool, writable);
+        QFETCH(QString, shown);
         QFETCH(QString, typed);
         QFETCH(QString, given);
         world();
         QVERIFY(SettingsStore::set("PASSPUCC", "000003"));
         sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {numberOf(true, "000002"), "PASS"});
-        QVERIFY(QDir().mkpath(ProgramFolder::picturePath()));
+        QVERIFY(QDir().mkpath(PhotoFiles::pendingFolder()));
+        const QString work = PhotoFiles::pendingPathFor(numberOf(true, "000003"), QStringLiteral("P3.qzp"));
         {
-            QFile photo(PhotoFiles::path(QStringLiteral("P3.qzp")));
+            QFile photo(work);
             QVERIFY(photo.open(QIODevice::WriteOnly));
             photo.write("jpeg");
         }
-        const QString work = PhotoFiles::setAside(numberOf(true, "000003"), QStringLiteral("P3.qzp"));
-        QVERIFY(QFileInfo::exists(work));
-        frmSettings* w = open(frmSettings::Miscellaneous);
+        frmSettings* w = open();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QCOMPARE(w->Text16->text(), QStringLiteral("000003"));
+        const QByteArray before = fileBytes(env->settingsFile());
+        std::optional<SizeLimit> limit;
+        if (!writable)
+            limit.emplace(before.size() / 2);
+        w->SSTab1->setCurrentIndex(frmSettings::Miscellaneous);
+        QCOMPARE(w->Text16->text(), shown);
         if (!typed.isEmpty()) {
             w->Text16->setText(typed);
             script->answerOk();
@@ -558,9 +593,18 @@ private slots:
         }
         // The test window's opening: its recovery, then its number.
         const RecordStore::RecoveryResult r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
-        QVERIFY(r.numbersSkipped.isEmpty());
-        QVERIFY(!QFileInfo::exists(work));
         QCOMPARE(Numbering::nextPassedNumber(), numberOf(true, given));
+        QCOMPARE(QFileInfo::exists(work), !writable);
+        if (writable) {
+            QVERIFY(!r.problem);
+            return;
+        }
+        QVERIFY(r.problem);
+        QVERIFY2(!r.problem->description.contains("skipped"), qPrintable(r.problem->description));
+        QCOMPARE(fileBytes(env->settingsFile()), before);
+        limit.reset();
+        RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+        QCOMPARE(Numbering::nextPassedNumber(), numberOf(true, "000003"));
     }
 
     void setNextNumber_data()

@@ -223,23 +223,34 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
     const double cerNo = !passed || std::fmod(rowSerial, 1000000.0) == Num::val(serial) ? rowSerial : Num::val(serial);
     q.finish();
 
+    // The row first: a row that cannot be rewritten leaves the test as it was stored, and the
+    // counter with it. The serial is the test's own, so its photograph keeps the name its row
+    // holds. A row that keeps its number and form serial is left as it is (nothing to write on a
+    // full disk).
+    if (newNumber != oldNumber || cerNo != rowSerial) {
+        int changed = 0;
+        try {
+            QSqlQuery u = passed ? sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ? where PUCCNo = ?"),
+                                           {newNumber, cerNo, oldNumber})
+                                 : sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ? where PUCCNo = ?"),
+                                           {newNumber, oldNumber});
+            changed = u.numRowsAffected();
+        } catch (const TovixError& e) {
+            throw TovixError(e.number, QStringLiteral("The test %1 stays saved as it was; its certificate was not made "
+                                                      "again.\n%2")
+                                           .arg(Num::trimBlanks(oldNumber), failureToldFor(e, QStringLiteral("changed"))));
+        }
+        if (changed != 1)
+            throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
+        Printer::moveJobs(oldNumber, newNumber);
+    }
+
     // The counter names the serial again, or is raised to it; one that stands past it stays. One
     // that cannot be written changes nothing for the test: it keeps its number, and the next
     // number goes on after the stored tests all the same; the operator is told as after Save.
     if ((counterNamesTest || Num::val(past) < Num::val(serial)) && stored != serial && !SettingsStore::set(counter, serial)
         && counterNotWritten)
         *counterNotWritten = RecordStore::counterNotWrittenText(newNumber, {counter}, SettingsStore::lastFailureReason());
-
-    // The serial is the test's own, so its photograph keeps the name its row holds. A row that
-    // keeps its number and form serial is left as it is (nothing to write on a full disk).
-    if (newNumber != oldNumber || cerNo != rowSerial) {
-        QSqlQuery u = passed ? sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ? where PUCCNo = ?"),
-                                       {newNumber, cerNo, oldNumber})
-                             : sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ? where PUCCNo = ?"), {newNumber, oldNumber});
-        if (u.numRowsAffected() != 1)
-            throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
-        Printer::moveJobs(oldNumber, newNumber);
-    }
     if (storedSerial)
         *storedSerial = cerNo;
     return newNumber;
