@@ -389,9 +389,8 @@ QList<CancelFailure> cancelJobs(const QString& owner, const std::optional<SentJo
 
 QString notCancelledText(const QString& owner, const CancelFailure& failure, Superseded why)
 {
-    const QString after = why == Superseded::Withdrawn          ? QStringLiteral("the number %1 will be issued again.").arg(owner)
-                          : why == Superseded::WithdrawnSkipped ? QStringLiteral("the test %1 is withdrawn.").arg(owner)
-                                                                : QStringLiteral("the test's certificate is printed again in its place.");
+    const QString after = why == Superseded::Withdrawn ? QStringLiteral("the number %1 will be issued again.").arg(owner)
+                                                       : QStringLiteral("the test's certificate is printed again in its place.");
     return QStringLiteral("The print of %1 sent to the printer \"%2\" (job %3) could not be cancelled: %4. Cancel it "
                           "in the system's printer settings before that printer prints again, or destroy the "
                           "certificate it prints: %5")

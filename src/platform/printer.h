@@ -228,15 +228,13 @@ struct CancelFailure
     QString reason;
 };
 QList<CancelFailure> cancelJobs(const QString& owner, const std::optional<SentJob>& spare = {}, bool keepFailed = false);
-// Why a job was to be taken back: its test was withdrawn (its number goes to the next vehicle, or,
-// skipped, to none), or its certificate is printed again (a spoiled print, or an earlier one of a
-// print confirmed).
-enum class Superseded { Withdrawn, WithdrawnSkipped, PrintedAgain };
+// Why a job was to be taken back: its test was withdrawn (its number goes to the next vehicle), or
+// its certificate is printed again (a spoiled print, or an earlier one of a print confirmed).
+enum class Superseded { Withdrawn, PrintedAgain };
 // The message of a job that could not be taken back: "The print of NUMBER sent to the printer
 // "NAME" (job N) could not be cancelled: REASON. Cancel it in the system's printer settings before
 // that printer prints again, or destroy the certificate it prints: " and, by why, "the number
-// NUMBER will be issued again.", "the test NUMBER is withdrawn." or "the test's certificate is
-// printed again in its place."
+// NUMBER will be issued again." or "the test's certificate is printed again in its place."
 QString notCancelledText(const QString& owner, const CancelFailure& failure, Superseded why = Superseded::Withdrawn);
 
 } // namespace Printer
