@@ -809,15 +809,25 @@ QString damage(const QStringList& problems)
     return QStringLiteral("it is damaged: SQLite's check found %1, the first: %2").arg(count, first);
 }
 
+// The first read (or opening) of the file at path, or of a file beside it, that the system
+// refused since `since`. The -shm SQLite makes beside a copy is no read: a disk full under it is
+// the caller's to tell.
+std::optional<SqliteFiles::Failure> readRefused(quint64 since, const QString& path)
+{
+    for (const SqliteFiles::Failure& f : SqliteFiles::failuresSince(since))
+        if (f.isRead() && !roomFailure(f.systemError) && SqliteFiles::isOf(f, path))
+            return f;
+    return std::nullopt;
+}
+
 // Throws when the system refused a read (or an open) of the file being restored, or of Tovix's
-// copy of it in the program's folder, since `since`: named, and how; end closes the text. A
-// failure for want of room is left to the caller.
+// copy of it in the program's folder, since `since`: named, and how; end closes the text.
 void throwIfUnread(quint64 since, const QString& path, const SourceFile& source, const QString& end)
 {
-    if (const std::optional<SqliteFiles::Failure> f = SqliteFiles::failureOf(since, path); f && !roomFailure(f->systemError))
+    if (const std::optional<SqliteFiles::Failure> f = readRefused(since, path))
         throw Refused(QStringLiteral("'%1' %2%3 Check the disk or stick the file lies on, or restore another copy of it.")
                           .arg(native(path), f->how(), end));
-    if (const std::optional<SqliteFiles::Failure> f = SqliteFiles::failureOf(since, source.copy()); f && !roomFailure(f->systemError))
+    if (const std::optional<SqliteFiles::Failure> f = readRefused(since, source.copy()))
         throw Refused(QStringLiteral("Tovix's copy of '%1' in the program folder ('%2') %3%4 '%1' itself is as it was: the disk "
                                      "holding the program folder failed. Check that disk, then restore again.")
                           .arg(native(path), native(f->file), f->how(), end));
@@ -1001,8 +1011,6 @@ QString sourceFault(const TovixError& e, quint64 since, const QString& path, con
     QString unreadable;
     if (const QString fault = headerFault(path, unreadable); !fault.isEmpty())
         return unread(fault);
-    if (source.changed())
-        return sourceChanged(path).description;
     try {
         OwnConnection again(QStringLiteral("restore-recheck"), source.uri(), QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         QSqlQuery q = sqlExec(again.db(), QStringLiteral("PRAGMA quick_check"));
@@ -1014,6 +1022,9 @@ QString sourceFault(const TovixError& e, quint64 since, const QString& path, con
     } catch (const TovixError&) {
         return unread(QStringLiteral("it can no longer be opened"));
     }
+    // Whole and readable now, but not what was read: written over meanwhile.
+    if (source.changed())
+        return sourceChanged(path).description;
     return {};
 }
 

@@ -1928,6 +1928,23 @@ private slots:
         QCOMPARE(summary.withoutPhoto, 0);
         QCOMPARE(summary.unreadablePhotos, 1);
         QCOMPARE(summary.unreadable, QStringList{QStringLiteral("%1 (%2)").arg(picture, reason)});
+
+        // The same Picture folder beside a copy of the database, restored into an empty one.
+        QTemporaryDir keep;
+        const QString folder = keep.path() + "/old-pc";
+        const QString pictures = folder + "/Picture";
+        QVERIFY(QDir().mkpath(folder));
+        const QString database = folder + "/Tovix_Database.sqlite";
+        sqlExec("VACUUM INTO ?", {database});
+        QVERIFY(QFile::rename(ProgramFolder::picturePath(), pictures));
+        QVERIFY(QDir().mkpath(ProgramFolder::picturePath()));
+        sqlExec("delete from tbl_Details");
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(database);
+        QVERIFY(c);
+        QCOMPARE(c->restored, 3);
+        QCOMPARE(c->photos, 2);
+        QCOMPARE(c->withoutPhotoFirst.size(), 1);
+        QCOMPARE(c->withoutPhotoFirst.constFirst().why, QStringLiteral("its photograph %1 cannot be read (%2)").arg(picture, reason));
     }
 
     // The sync of the working database's -wal fails at the restore's commit (a disk going bad):
