@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "platform/program_folder.h"
 #include "platform/report/renderer.h"
+#include "platform/sqlite_files.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +24,9 @@ int main(int argc, char* argv[])
     // A write past the file-size limit this process runs under fails like a full disk, and every
     // writer tells it; the signal would end the program instead, in the middle of its work.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Every SQLite file goes through the layer that names the file that failed and how, from the
+    // first connection on.
+    SqliteFiles::install();
 
     // tovix --set-password <account>: a terminal command, run without a display or any window.
     if (argc > 1 && QLatin1String(argv[1]) == QLatin1String(PasswordCommand::Option)) {

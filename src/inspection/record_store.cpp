@@ -10,6 +10,7 @@
 #include "inspection/photo_files.h"
 #include "platform/program_folder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -260,8 +261,22 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
         const Details::Insert insert = Details::insertStatement(row);
         sqlExec(db, insert.sql, insert.binds);
         reached(Step::Inserted);
-        if (!db.commit())
-            throw commitFailure(db);
+        const quint64 atCommit = SqliteFiles::mark();
+        if (!db.commit()) {
+            const SqlFailure failure = commitFailure(db);
+            // The row may be on the disk (a start reads it back): its photograph stays, in place
+            // at the recovery if the row is there, deleted by it if not.
+            if (const std::optional<SqliteFiles::Failure> f = commitMayHaveLanded(atCommit, Database::filePath())) {
+                photo.keep();
+                throw TovixError(failure.number,
+                                 QStringLiteral("The disk failed while the test %1 was being stored: the file '%2' %3. The "
+                                                "test may be stored or not; its photograph is kept. Check the disk, close "
+                                                "Tovix and start it again, then open the saved tests and look for %1 before "
+                                                "saving it again.")
+                                     .arg(Num::trimBlanks(request.certificateNo), QDir::toNativeSeparators(f->file), f->how()));
+            }
+            throw failure;
+        }
     } catch (...) {
         db.rollback();
         throw; // the pending photograph is deleted with `photo`

@@ -2,6 +2,7 @@
 
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "platform/sqlite_files.h"
 #include "platform/tovix_error.h"
 #include "platform/whole_file.h"
 
@@ -446,13 +447,16 @@ QString failureToldFor(const TovixError& e, const QString& what)
     return e.description;
 }
 
-int lastSystemError(const QSqlDatabase& db, const QString& schema)
+std::optional<SqliteFiles::Failure> commitMayHaveLanded(quint64 since, const QString& databaseFile)
 {
-    sqlite3* const handle = handleOf(db);
-    int error = 0;
-    if (!handle || sqlite3_file_control(handle, schema.toUtf8().constData(), SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK)
-        return 0;
-    return error;
+    for (const SqliteFiles::Failure& f : SqliteFiles::failuresSince(since)) {
+        if (!SqliteFiles::isOf(f, databaseFile))
+            continue;
+        if (f.operation == SqliteFiles::Operation::Sync || f.operation == SqliteFiles::Operation::Truncate
+            || (f.operation == SqliteFiles::Operation::Write && !WriteFailure::isDiskFull(f.systemError) && f.systemError != EFBIG))
+            return f;
+    }
+    return std::nullopt;
 }
 
 QSqlQuery sqlExec(QSqlDatabase db, const QString& sql, const QVariantList& binds)
@@ -571,6 +575,7 @@ void Database::setCreateStepHook(std::function<void(CreateStep)> hook)
 
 void Database::createFromShipped(const QString& path)
 {
+    SqliteFiles::install();
     const QString folder = QFileInfo(path).absolutePath();
     ProgramFolder::makeFolder(folder);
     if (QFileInfo::exists(path))
@@ -635,6 +640,8 @@ void Database::createFromShipped(const QString& path)
 
 void Database::open()
 {
+    // Every connection from here on goes through the layer that names the file that failed.
+    SqliteFiles::install();
     close();
     const QString path = filePath();
     if (!QFileInfo::exists(path))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sqlite_files.h"
 #include "platform/tovix_error.h"
 
 #include <QList>
@@ -157,11 +158,14 @@ SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString&
 // else e's own description.
 QString failureToldFor(const TovixError& e, const QString& what);
 
-// The system error of the last system call that failed on the file of schema ("main", or the name
-// a database is attached under) of the connection db: 0 when none has failed since that file was
-// opened (a file cut short fails no call: SQLite finds it damaged), or the connection has no such
-// file.
-int lastSystemError(const QSqlDatabase& db, const QString& schema);
+// After a commit of the database at databaseFile failed: the failure the system gave since
+// `since` (SqliteFiles::mark() taken just before the commit) that leaves it unknown whether the
+// transaction is on the disk: a sync of the database or of its -wal or journal (the commit's last
+// frame may be written already, and a start reads it back), or a write that failed otherwise than
+// for want of room. Nothing when the commit failed so that nothing of it can be read back (a
+// lock, a full disk: the last frame never written). The caller keeps everything a row of the
+// transaction may name.
+std::optional<SqliteFiles::Failure> commitMayHaveLanded(quint64 since, const QString& databaseFile);
 
 // Runs one statement on the connection with bound values ("?"); throws SqlFailure on failure.
 // The query is positioned before its first row.

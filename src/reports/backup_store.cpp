@@ -7,6 +7,7 @@
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "platform/sqlite_files.h"
 #include "platform/whole_file.h"
 #include "reports/file_choice.h"
 #include "session/app_state.h"
@@ -133,14 +134,54 @@ bool isTheFile(const QString& destination, const QString& file)
     return resolvedPath(destination) == resolvedPath(file) || sameFileAs(destination, file);
 }
 
+// A failure the system gave for want of room or for a file too large: told as every writer tells
+// a write that failed so.
+bool roomFailure(int error)
+{
+    return WriteFailure::isDiskFull(error) || error == EFBIG;
+}
+
+// The working database's own failure since `since` (a read or a write the system refused, of the
+// file or of its -wal or -shm), other than one for want of room: what happened to it.
+std::optional<SqliteFiles::Failure> workingFailure(quint64 since)
+{
+    const std::optional<SqliteFiles::Failure> f = SqliteFiles::failureOf(since, workingPath());
+    if (!f || roomFailure(f->systemError))
+        return std::nullopt;
+    return f;
+}
+
+// The bytes of the photograph file at path: empty when there is none (or it is empty); unreadable
+// takes the system's reason when it is there but cannot be read whole.
+QByteArray photoBytes(const QString& path, QString& unreadable)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        unreadable = file.errorString();
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        unreadable = file.errorString();
+        return {};
+    }
+    return bytes;
+}
+
 // Called in the handler of a failed write of file (the backup the operator chose, the database a
-// restore writes into): a write that found the disk full or the file too large is told for file,
-// nothing having been `what`, as every writer tells it; so is a disk the failure's text or its
-// free space tells full; a database in use or that cannot be written is told in the database's
-// words for `what`; any other failure goes on as it came.
-[[noreturn]] void rethrowFailure(const TovixError& e, const QString& file, const QString& what)
+// restore writes into): the working database that the system refused a read or a write since
+// `since` is named, and what happened to it; a write that found the disk full or the file too
+// large is told for file, nothing having been `what`, as every writer tells it; so is a disk the
+// failure's text or its free space tells full; a database in use or that cannot be written is told
+// in the database's words for `what`; any other failure goes on as it came.
+[[noreturn]] void rethrowFailure(const TovixError& e, const QString& file, const QString& what, quint64 since)
 {
     if (const auto* sql = dynamic_cast<const SqlFailure*>(&e)) {
+        if (const std::optional<SqliteFiles::Failure> f = workingFailure(since))
+            throw NothingWritten(ErrorNo::DatabaseFailure,
+                                 QStringLiteral("The database '%1' %2; nothing was %3.").arg(native(workingPath()), f->how(), what));
         if (sql->writeFailed()) {
             const QString text = WriteFailure::text(file, sql->systemError, what);
             if (WriteFailure::isDiskFull(sql->systemError))
@@ -157,17 +198,25 @@ bool isTheFile(const QString& destination, const QString& file)
 }
 
 // A backup's connection writes the backup's work file (its main file) and reads the working
-// database, attached to it. A failure in reading is the working database's, told with its name,
-// unless the work file itself reports a system error (the disk or stick it is on failing): then
-// the backup's file is named. Any other failure goes on as it came.
-void tellReadFailure(const QSqlDatabase& db, const TovixError& e, const QString& destination)
+// database, attached to it. The file the system refused since `since` is named, and how: the
+// working database (a read, or its opening by the attach), or the work file (the disk or stick it
+// is on failing; one full or a file too large is told by rethrowFailure). A failure no file gave
+// (SQLite found the working database's pages damaged) is the working database's, in SQLite's
+// words. Any other failure goes on as it came.
+void tellReadFailure(const TovixError& e, quint64 since, const QString& destination)
 {
     const auto* sql = dynamic_cast<const SqlFailure*>(&e);
-    if (sql == nullptr || !sql->readFailed())
+    if (sql == nullptr)
         return;
     const QString nothing = QStringLiteral("written");
-    if (const int error = lastSystemError(db, QStringLiteral("main")))
-        throw NothingWritten(ErrorNo::PathFileAccess, WriteFailure::text(destination, error, nothing));
+    if (const std::optional<SqliteFiles::Failure> f = workingFailure(since))
+        throw NothingWritten(ErrorNo::DatabaseFailure,
+                             QStringLiteral("The database '%1' %2; nothing was %3.").arg(native(workingPath()), f->how(), nothing));
+    if (const std::optional<SqliteFiles::Failure> f = SqliteFiles::failureOf(since, workFileFor(destination));
+        f && !roomFailure(f->systemError))
+        throw NothingWritten(ErrorNo::PathFileAccess, WriteFailure::text(destination, f->systemError, nothing));
+    if (!sql->readFailed() || sql->writeFailed())
+        return;
     throw NothingWritten(ErrorNo::DatabaseFailure, QStringLiteral("The database '%1' could not be read (%2); nothing was %3.")
                                                        .arg(native(workingPath()), sql->reason(), nothing));
 }
@@ -430,6 +479,10 @@ public:
         const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(20) : QByteArray();
         const bool walMode = header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
         m_uri = fileUri(path, walMode ? "mode=ro&immutable=1" : "mode=ro");
+        // Read as it lies, without a -wal another program's SQLite could write: anything that
+        // changes it meanwhile (a copy over its name) is no change SQLite takes part in.
+        m_path = path;
+        m_identity = identityOf(path);
     }
     ~SourceFile()
     {
@@ -439,10 +492,27 @@ public:
     SourceFile(const SourceFile&) = delete;
     SourceFile& operator=(const SourceFile&) = delete;
     QString uri() const { return m_uri; }
+    // The copy read in the program's folder (empty: the file itself is read).
+    QString copy() const { return m_copyFolder.isEmpty() ? QString() : m_copyFolder + QStringLiteral("/source.sqlite"); }
+    // The file read as it lies was written (or replaced) since it was opened.
+    bool changed() const { return !m_path.isEmpty() && identityOf(m_path) != m_identity; }
 
 private:
+    // What tells a file's content changed: its identity, size and times of change.
+    static QByteArray identityOf(const QString& path)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        return QByteArray::number(qulonglong(st.st_dev)) + ':' + QByteArray::number(qulonglong(st.st_ino)) + ':'
+            + QByteArray::number(qlonglong(st.st_size)) + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.'
+            + QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qlonglong(st.st_ctim.tv_sec)) + '.'
+            + QByteArray::number(qlonglong(st.st_ctim.tv_nsec));
+    }
     QString m_copyFolder;
     QString m_uri;
+    QString m_path;       // the file read as it lies, watched for changes (empty: not watched)
+    QByteArray m_identity;
 };
 
 } // namespace
@@ -576,6 +646,8 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
         throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(dest.absolutePath()));
 
     QSqlDatabase working = Database::connection();
+    // The files that fail from here on are the backup's to name.
+    const quint64 since = SqliteFiles::mark();
     const QString temporary = workFileFor(destination);
     WorkFile work;
     if (!work.take(temporary, dest.absoluteFilePath()))
@@ -616,7 +688,12 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                             .arg(Photos));
             // The version is ours, never outside text.
             sqlExec(db, QStringLiteral("PRAGMA main.user_version = %1").arg(version));
-            sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS working"), {workingPath()});
+            try {
+                sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS working"), {workingPath()});
+            } catch (const TovixError& e) {
+                tellReadFailure(e, since, dest.absoluteFilePath());
+                throw;
+            }
             bool cancelled = false;
             if (!db.transaction())
                 throw sqlFailure(db, db.lastError());
@@ -653,12 +730,17 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                         throw TovixError(ErrorNo::DatabaseFailure, named.lastError().text() + insert.lastError().text());
                     while (named.next() && !cancelled) {
                         const QString picture = named.value(1).toString();
-                        QFile file(PhotoFiles::path(picture));
-                        if (!PhotoFiles::isBareName(picture) || !file.open(QIODevice::ReadOnly)) {
-                            ++counts.withoutPhoto;
+                        QString unreadable;
+                        const QByteArray bytes = PhotoFiles::isBareName(picture)
+                            ? photoBytes(PhotoFiles::path(picture), unreadable)
+                            : QByteArray();
+                        if (!unreadable.isEmpty()) {
+                            // There, but the system refused it: named, never counted as missing.
+                            if (counts.unreadable.size() < BackupSummary::UnreadableListed)
+                                counts.unreadable << QStringLiteral("%1 (%2)").arg(picture, unreadable);
+                            ++counts.unreadablePhotos;
                             continue;
                         }
-                        const QByteArray bytes = file.readAll();
                         if (bytes.isEmpty()) {
                             ++counts.withoutPhoto;
                             continue;
@@ -681,7 +763,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                 }
             } catch (const TovixError& e) {
                 db.rollback();
-                tellReadFailure(db, e, dest.absoluteFilePath());
+                tellReadFailure(e, since, dest.absoluteFilePath());
                 throw;
             }
             if (cancelled) {
@@ -709,11 +791,57 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
         return written;
     } catch (const TovixError& e) {
         removeWithJournal(temporary);
-        rethrowFailure(e, dest.absoluteFilePath(), QStringLiteral("written"));
+        rethrowFailure(e, dest.absoluteFilePath(), QStringLiteral("written"), since);
     }
 }
 
 namespace {
+
+// What SQLite's check found wrong with a file, in a few words: how many problems and the first,
+// on one short line (the check's own lines run to a hundred).
+QString damage(const QStringList& problems)
+{
+    QStringList lines;
+    for (const QString& p : problems)
+        for (const QString& line : p.split(u'\n', Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("*** in database")) && !line.trimmed().isEmpty())
+                lines << line.trimmed();
+    if (lines.isEmpty())
+        return QStringLiteral("it is damaged");
+    constexpr qsizetype Shown = 90;
+    QString first = lines.constFirst();
+    if (first.size() > Shown)
+        first = first.left(Shown).trimmed() + QStringLiteral("...");
+    // The check stops at a hundred answers.
+    const QString count = problems.size() >= 100 ? QStringLiteral("100 or more problems")
+        : lines.size() == 1                      ? QStringLiteral("1 problem")
+                                                 : QStringLiteral("%1 problems").arg(lines.size());
+    return QStringLiteral("it is damaged: SQLite's check found %1, the first: %2").arg(count, first);
+}
+
+// The first read (or opening) of the file at path, or of a file beside it, that the system
+// refused since `since`. The -shm SQLite makes beside a copy is no read: a disk full under it is
+// the caller's to tell.
+std::optional<SqliteFiles::Failure> readRefused(quint64 since, const QString& path)
+{
+    for (const SqliteFiles::Failure& f : SqliteFiles::failuresSince(since))
+        if (f.isRead() && !roomFailure(f.systemError) && SqliteFiles::isOf(f, path))
+            return f;
+    return std::nullopt;
+}
+
+// Throws when the system refused a read (or an open) of the file being restored, or of Tovix's
+// copy of it in the program's folder, since `since`: named, and how; end closes the text.
+void throwIfUnread(quint64 since, const QString& path, const SourceFile& source, const QString& end)
+{
+    if (const std::optional<SqliteFiles::Failure> f = readRefused(since, path))
+        throw Refused(QStringLiteral("'%1' %2%3 Check the disk or stick the file lies on, or restore another copy of it.")
+                          .arg(native(path), f->how(), end));
+    if (const std::optional<SqliteFiles::Failure> f = readRefused(since, source.copy()))
+        throw Refused(QStringLiteral("Tovix's copy of '%1' in the program folder ('%2') %3%4 '%1' itself is as it was: the disk "
+                                     "holding the program folder failed. Check that disk, then restore again.")
+                          .arg(native(path), native(f->file), f->how(), end));
+}
 
 // The checks of checkSource; gives the source opened for reading.
 std::unique_ptr<SourceFile> checkedSource(const QString& path)
@@ -753,21 +881,34 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
                           .arg(native(path), native(journal)));
     checkHeader(path);
 
+    const quint64 since = SqliteFiles::mark();
     auto file = std::make_unique<SourceFile>(path);
-    OwnConnection source(QStringLiteral("restore-check"), file->uri(), QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-    QSqlDatabase& db = source.db();
+    std::optional<OwnConnection> source;
+    try {
+        source.emplace(QStringLiteral("restore-check"), file->uri(), QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } catch (const TovixError&) {
+        throwIfUnread(since, path, *file, QStringLiteral(". Nothing has been restored."));
+        throw;
+    }
+    QSqlDatabase& db = source->db();
     QStringList tables;
     try {
         QSqlQuery q = sqlExec(db, QStringLiteral("PRAGMA quick_check"));
-        const QString result = q.next() ? q.value(0).toString() : QString();
-        if (result != QLatin1String("ok"))
-            throw notABackup(path, QStringLiteral("it is damaged: ") + result);
+        QStringList problems;
+        while (q.next())
+            problems << q.value(0).toString();
+        if (problems != QStringList{QStringLiteral("ok")}) {
+            // A page the system would not give back is no damage of the file.
+            throwIfUnread(since, path, *file, QStringLiteral(". Nothing has been restored."));
+            throw notABackup(path, damage(problems));
+        }
         QSqlQuery t = sqlExec(db, QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!'"));
         while (t.next())
             tables << t.value(0).toString();
     } catch (const Refused&) {
         throw;
     } catch (const SqlFailure& e) {
+        throwIfUnread(since, path, *file, QStringLiteral(". Nothing has been restored."));
         // Only SQLite's own answers name the file as no backup (or a damaged one); SQLite makes
         // the -shm of a copy in the program's folder at the first read, and that disk may be full.
         if (e.notADatabase())
@@ -781,9 +922,14 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
         throw Refused(QStringLiteral("'%1' could not be read (%2). Nothing has been restored.").arg(native(path), e.reason()));
     }
     // Tovix's tables are those of the working database's schema (a backup, or a whole database
-    // of another installation, may hold any of them) and the photographs of a backup.
-    QStringList ours = Database::connection().tables();
-    ours << Photos;
+    // of another installation, may hold any of them) and the photographs of a backup. A read of
+    // the working database that fails goes to the caller, which names it.
+    QStringList ours{Photos};
+    {
+        QSqlQuery q = sqlExec(Database::connection(), QStringLiteral("select name from main.sqlite_master where type = 'table'"));
+        while (q.next())
+            ours << q.value(0).toString();
+    }
     QStringList foreign;
     for (const QString& t : tables)
         if (!ours.contains(t, Qt::CaseInsensitive))
@@ -824,34 +970,71 @@ void checkSource(const QString& path)
 
 namespace {
 
-// Why the file being restored (attached to db) failed a read part-way, or empty text when it
-// reads as it did when it was checked, and the failure e is the working database's: a system
-// error on the file's own reads, the file gone, cut short or damaged by its header, or a new
-// reading of it that fails (SQLite finds a file cut short under it damaged, and its words name
-// no file).
-QString sourceFault(const QSqlDatabase& db, const TovixError& e, const QString& path, const SourceFile& source)
+// A commit whose outcome is not known: the disk failed while the tests were written.
+struct MayBeStored : Explained
+{
+    using Explained::Explained;
+};
+
+QString mayBeRestoredText(const QString& path, const SqliteFiles::Failure& f)
+{
+    return QStringLiteral("The disk failed while the restored tests were being stored: the file '%1' %2. The tests of '%3' "
+                          "may be in the database or not; nothing was thrown away (their photographs wait in %4). Check "
+                          "the disk, close Tovix and start it again, then open the saved tests and look for them before "
+                          "restoring the file again (a test already there is skipped).")
+        .arg(native(f.file), f.how(), native(path), native(PhotoFiles::restoreFolder()));
+}
+
+Explained sourceChanged(const QString& path)
+{
+    return Explained(ErrorNo::DatabaseFailure,
+                     QStringLiteral("'%1' was written over while it was being read (by another program, or a copy onto its "
+                                    "name); nothing was restored, and the database is as it was. Restore it again once nothing "
+                                    "writes to it.")
+                         .arg(native(path)));
+}
+
+// What the operator is told when the file being restored (attached to db) failed part-way, or
+// empty text when nothing happened to it and the failure e is another's: a read the system refused
+// (of the file, or of Tovix's copy of it), the file gone, cut short (by its header), written over
+// while it was read, or damaged by a new reading of it (SQLite finds a file cut short under it
+// damaged, and its words name no file).
+QString sourceFault(const TovixError& e, quint64 since, const QString& path, const SourceFile& source)
 {
     const auto* sql = dynamic_cast<const SqlFailure*>(&e);
-    if (sql == nullptr || !sql->readFailed())
+    if (sql == nullptr)
         return {};
-    if (const int error = lastSystemError(db, SourceSchema))
-        return QString::fromLocal8Bit(std::strerror(error));
+    const QString nothing = QStringLiteral("; nothing was restored, and the database is as it was.");
+    try {
+        throwIfUnread(since, path, source, nothing);
+    } catch (const Refused& told) {
+        return told.description;
+    }
+    if (!sql->readFailed() || workingFailure(since))
+        return {};
+    const auto unread = [&](const QString& why) {
+        return QStringLiteral("'%1' could not be read (%2)%3 Check the disk or stick the file lies on, or restore another copy of it.")
+            .arg(native(path), why, nothing);
+    };
     if (!QFileInfo::exists(path))
-        return QStringLiteral("it is no longer there");
+        return unread(QStringLiteral("it is no longer there"));
     QString unreadable;
     if (const QString fault = headerFault(path, unreadable); !fault.isEmpty())
-        return fault;
+        return unread(fault);
     try {
         OwnConnection again(QStringLiteral("restore-recheck"), source.uri(), QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         QSqlQuery q = sqlExec(again.db(), QStringLiteral("PRAGMA quick_check"));
         const QString result = q.next() ? q.value(0).toString() : QString();
         if (result != QLatin1String("ok"))
-            return QStringLiteral("it is damaged");
+            return unread(QStringLiteral("it is damaged"));
     } catch (const SqlFailure& f) {
-        return f.damaged() || f.notADatabase() ? QStringLiteral("it is damaged") : f.reason();
+        return unread(f.damaged() || f.notADatabase() ? QStringLiteral("it is damaged") : f.reason());
     } catch (const TovixError&) {
-        return QStringLiteral("it can no longer be opened");
+        return unread(QStringLiteral("it can no longer be opened"));
     }
+    // Whole and readable now, but not what was read: written over meanwhile.
+    if (source.changed())
+        return sourceChanged(path).description;
     return {};
 }
 
@@ -1059,17 +1242,16 @@ QByteArray photoFromFolder(const QString& folder, const QString& picture, QStrin
         why = QStringLiteral("it names no photograph");
         return {};
     }
-    QFile file(folder + u'/' + picture);
-    if (!file.exists()) {
+    const QString path = folder + u'/' + picture;
+    if (!QFileInfo::exists(path)) {
         why = QStringLiteral("its photograph %1 is not in that folder").arg(picture);
         return {};
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("its photograph %1 cannot be read (%2)").arg(picture, file.errorString());
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    QString unreadable;
+    const QByteArray bytes = photoBytes(path, unreadable);
+    if (!unreadable.isEmpty())
+        why = QStringLiteral("its photograph %1 cannot be read (%2)").arg(picture, unreadable);
+    else if (bytes.isEmpty())
         why = QStringLiteral("its photograph %1 is empty").arg(picture);
     return bytes;
 }
@@ -1337,12 +1519,15 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
 
 std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress, const std::function<void()>& committing)
 {
+    // The files that fail from here on are the restore's to name.
+    const quint64 since = SqliteFiles::mark();
     std::unique_ptr<SourceFile> source;
     try {
         source = checkedSource(path);
     } catch (const TovixError& e) {
-        // A copy of the source in the program's folder that found its disk full.
-        rethrowFailure(e, workingPath(), QStringLiteral("restored"));
+        // A copy of the source in the program's folder that found its disk full, a read of the
+        // working database that failed.
+        rethrowFailure(e, workingPath(), QStringLiteral("restored"), since);
     }
     // The photographs of an earlier restore that was cut short go into place (or away) first.
     RecordStore::finishRestoredPhotos();
@@ -1413,28 +1598,43 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 // tests are: an interruption in between skips numbers, never gives one twice.
                 if (counts.restored > 0)
                     counters = RecordStore::raiseCountersToStored(app().CentreLabelCode, app().CentreStationCode);
-                if (!db.commit())
-                    throw sqlFailure(db, db.lastError());
+                // A file written over while it was read may read without a failure: what was
+                // read is no backup's.
+                if (source->changed())
+                    throw sourceChanged(path);
+                const quint64 atCommit = SqliteFiles::mark();
+                if (!db.commit()) {
+                    const SqlFailure failure = sqlFailure(db, db.lastError());
+                    if (const std::optional<SqliteFiles::Failure> f = commitMayHaveLanded(atCommit, workingPath()))
+                        throw MayBeStored(ErrorNo::DatabaseFailure, mayBeRestoredText(path, *f));
+                    throw failure;
+                }
                 counts.passCounterRaisedTo = counters.passRaisedTo;
                 counts.failCounterRaisedTo = counters.failRaisedTo;
             }
+        } catch (const MayBeStored&) {
+            // The tests may be on the disk: their photographs stay in their work files (the next
+            // start or restore puts in place those whose rows are there, deletes the others), and
+            // the counters stay past their numbers (skipped, never given twice).
+            db.rollback();
+            throw;
         } catch (const TovixError&) {
             discardWork(names.photos);
             db.rollback();
             RecordStore::lowerCountersBack(counters);
             throw;
         }
+    } catch (const MayBeStored&) {
+        detachSource(db);
+        throw;
     } catch (const TovixError& e) {
         // Told for the file that failed: a backup that cannot be read is never told as the
         // working database, which is as it was.
-        const QString unreadable = sourceFault(db, e, path, *source);
+        const QString unreadable = sourceFault(e, since, path, *source);
         detachSource(db);
         if (!unreadable.isEmpty())
-            throw Explained(ErrorNo::DatabaseFailure,
-                            QStringLiteral("'%1' could not be read (%2); nothing was restored, and the database is as it "
-                                           "was. Check the disk or stick the file lies on, or restore another copy of it.")
-                                .arg(native(path), unreadable));
-        rethrowFailure(e, workingPath(), QStringLiteral("restored"));
+            throw Explained(ErrorNo::DatabaseFailure, unreadable);
+        rethrowFailure(e, workingPath(), QStringLiteral("restored"), since);
     }
     // From here on the rows are committed: nothing fails the restore any more, what is left is
     // counted.

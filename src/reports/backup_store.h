@@ -161,6 +161,11 @@ struct BackupSummary
     qint64 tests = 0;
     qint64 photos = 0;           // photographs carried
     qint64 withoutPhoto = 0;     // tests whose Picture names a file that was not there
+    // Tests whose photograph file is there but could not be read (the system refused it): in the
+    // backup without it. The first of them, "<name> (<the system's reason>)".
+    qint64 unreadablePhotos = 0;
+    static constexpr int UnreadableListed = 10;
+    QStringList unreadable;
 };
 
 // Writes the tests of from..to (both days included) and their photographs to destination. Gives

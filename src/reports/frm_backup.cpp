@@ -226,6 +226,33 @@ void frmBackup::cmdBrowse_Click()
     cmdSave->setEnabled(!Text1->text().isEmpty());
 }
 
+static QString backupSavedText(const QString& path, const BackupStore::BackupSummary& summary)
+{
+    const QString pictures = QDir::toNativeSeparators(ProgramFolder::picturePath());
+    QString text;
+    if (summary.unreadablePhotos > 0) {
+        // Not simply saved: photographs that are there are missing from it.
+        text = QStringLiteral("The backup has been saved in :\r\n\r\n%1\r\n\r\nbut without %2 photograph(s) that are in %3 "
+                              "and could not be read:")
+                   .arg(QDir::toNativeSeparators(path))
+                   .arg(summary.unreadablePhotos)
+                   .arg(pictures);
+        for (const QString& name : summary.unreadable)
+            text += QStringLiteral("\r\n") + name;
+        if (summary.unreadablePhotos > summary.unreadable.size())
+            text += QStringLiteral("\r\n... and %1 more.").arg(summary.unreadablePhotos - summary.unreadable.size());
+        text += QStringLiteral("\r\nTheir tests are in the backup without them. Check the disk and the rights of those files, "
+                               "then make the backup again.");
+    } else {
+        text = QStringLiteral("Backup data has been saved in :\r\n\r\n") + QDir::toNativeSeparators(path);
+    }
+    if (summary.withoutPhoto > 0)
+        text += QStringLiteral("\r\n\r\nTests without their photograph file in %2 (saved without it): %1")
+                    .arg(summary.withoutPhoto)
+                    .arg(pictures);
+    return text;
+}
+
 void frmBackup::cmdSave_Click()
 {
     if (!datesAccepted(DateCheckFrom::Save))
@@ -251,12 +278,8 @@ void frmBackup::cmdSave_Click()
     m_busy = false;
     if (!written)
         return;
-    QString text = QStringLiteral("Backup data has been saved in :\r\n\r\n") + QDir::toNativeSeparators(BackupFilePath);
-    if (summary.withoutPhoto > 0)
-        text += QStringLiteral("\r\n\r\nTests without their photograph file in %2 (saved without it): %1")
-                    .arg(summary.withoutPhoto)
-                    .arg(QDir::toNativeSeparators(ProgramFolder::picturePath()));
-    Dialogs::message(text);
+    Dialogs::message(backupSavedText(BackupFilePath, summary), QString(),
+                     summary.unreadablePhotos > 0 ? Dialogs::Icon::Exclamation : Dialogs::Icon::None);
 }
 
 void frmBackup::cmdrestBrowse_Click()

@@ -6,6 +6,7 @@
 #include "unwritable_database.h"
 
 #include "platform/database.h"
+#include "platform/sqlite_files.h"
 #include "platform/numbers.h"
 #include "platform/passwords.h"
 #include "platform/program_folder.h"
@@ -500,6 +501,53 @@ private slots:
         const RecordStore::RecoveryResult again = RecordStore::recover(Label, Station);
         QCOMPARE(again.photosMoved + again.photosDiscarded, 0);
         QVERIFY(!again.passCounterAdvanced && !again.failCounterAdvanced);
+    }
+
+    // The sync of the -wal fails at a Save's commit (a disk going bad): the row may be on the disk,
+    // so its photograph is kept and the words say the test may be stored; after a crash (the files
+    // as they are on the disk) and a start, the row read back has its photograph.
+    void saveWhoseCommitFailsKeepsItsPhotograph()
+    {
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        QVERIFY(SettingsStore::set("PASSPUCC", "000040"));
+        QVERIFY(!save(number(true, 41), "PASS").afterCommit); // the -wal holds frames already
+        const QString database = Database::filePath();
+        SqliteFiles::failCalls(QString::fromLatin1(Database::FileName) + "-wal", SqliteFiles::Operation::Sync, EIO);
+        QString told;
+        try {
+            save(number(true, 42), "PASS");
+            told = "<saved>";
+        } catch (const TovixError& e) {
+            told = e.description;
+        }
+        QCOMPARE(SqliteFiles::faultsFired(), 1);
+        SqliteFiles::clearFaults();
+        QCOMPARE(told, QStringLiteral("The disk failed while the test %1 was being stored: the file '%2-wal' could not be flushed "
+                                      "to the disk (%3). The test may be stored or not; its photograph is kept. Check the disk, "
+                                      "close Tovix and start it again, then open the saved tests and look for %1 before saving "
+                                      "it again.")
+                           .arg(number(true, 42), QDir::toNativeSeparators(database), QString::fromLocal8Bit(std::strerror(EIO))));
+        // A crash: the database and its -wal as they are on the disk, then a start.
+        const auto bytes = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray main = bytes(database), wal = bytes(database + "-wal");
+        Database::close();
+        for (const auto& [path, content] : {std::pair{database, main}, std::pair{database + "-wal", wal}}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(content), content.size());
+        }
+        QFile::remove(database + "-shm");
+        Database::open();
+        RecordStore::recover(Label, Station);
+        QCOMPARE(rowCount(), 2); // the commit's last frame was written before its sync failed
+        QSqlQuery q = sqlExec("select Picture from tbl_Details where PUCCNo = ?", {number(true, 42)});
+        QVERIFY(q.next());
+        QVERIFY2(QFileInfo(PhotoFiles::path(q.value(0).toString())).size() > 0, qPrintable(q.value(0).toString()));
     }
 
     // The counter write after the commit fails (the settings file cannot grow): the save says the

@@ -17,6 +17,7 @@
 #include "platform/installation_lock.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "platform/sqlite_files.h"
 #include "platform/tovix_error.h"
 #include "platform/whole_file.h"
 #include "inspection/photo_files.h"
@@ -242,6 +243,7 @@ class TstBackupStore : public QObject
 private slots:
     void init()
     {
+        SqliteFiles::clearFaults();
         env = std::make_unique<TestEnv>();
         env->openDatabase();
         out = env->programFolder() + QStringLiteral("/backups");
@@ -249,7 +251,11 @@ private slots:
         BackupStore::setRestoreChunkHook({});
         BackupStore::setRestorePhotoHook({});
     }
-    void cleanup() { env.reset(); }
+    void cleanup()
+    {
+        SqliteFiles::clearFaults();
+        env.reset();
+    }
 
     void backupHoldsExactlyTheRangeWithEveryColumn()
     {
@@ -1688,6 +1694,308 @@ private slots:
             QFAIL(qPrintable("not told as the working database's failure: " + e.description));
         }
         QCOMPARE(filesIn(out), QStringList());
+    }
+
+    // Reads the system refuses (a disk or stick going bad: EIO) are told for the file that failed
+    // and how, never as a damaged database nor as a file that is no backup: the backup read by the
+    // restore, Tovix's copy of a database read beside its -wal, or the working database, at the
+    // check before the restore or part-way. Nothing is restored and nothing is left behind.
+    void refusedReadsAreNamedByTheirFile_data()
+    {
+        QTest::addColumn<QString>("file");  // "backup", "copy", "database"
+        QTest::addColumn<int>("skip");      // reads that go through first; -1: from the second batch on
+        QTest::newRow("backup, first read of the check") << "backup" << 0;
+        QTest::newRow("backup, during the check") << "backup" << 6;
+        QTest::newRow("backup, part-way") << "backup" << -1;
+        QTest::newRow("copy in the program folder, at the check") << "copy" << 0;
+        QTest::newRow("database, at the check") << "database" << 0;
+        QTest::newRow("database, part-way") << "database" << -1;
+    }
+    void refusedReadsAreNamedByTheirFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, skip);
+        QSqlDatabase db = Database::connection();
+        QString path = manyBackedUpAndForgotten(3000);
+        QVERIFY(!path.isEmpty());
+        if (file == "copy") {
+            // The backup with a -wal beside it and no -shm: read from a copy in the program folder.
+            const QString scratch = out + "/scratch.sqlite";
+            QVERIFY(QFile::copy(path, scratch));
+            {
+                OtherFile f(scratch);
+                sqlExec(f.db(), "PRAGMA journal_mode=WAL");
+                sqlExec(f.db(), "PRAGMA wal_autocheckpoint=0");
+                sqlExec(f.db(), "update tbl_Details set Fee = Fee where rowid = 1");
+                path = out + "/with-wal.sqlite";
+                QVERIFY(QFile::copy(scratch, path));
+                QVERIFY(QFile::copy(scratch + "-wal", path + "-wal"));
+            }
+        }
+        addTests({"2016-05-02", "2016-05-03"}, 9001);
+        const QList<QVariantList> before = rowsOf(db);
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const QString failing = file == "backup" ? path
+            : file == "copy"                     ? env->programFolder() + "/.restore-source/source.sqlite"
+                                                 : Database::filePath();
+        const auto arm = [&](int first) {
+            SqliteFiles::failCalls(QFileInfo(failing).fileName(), SqliteFiles::Operation::Read, EIO, first, -1);
+            if (file == "database") {
+                SqliteFiles::failCalls(QFileInfo(failing).fileName() + "-wal", SqliteFiles::Operation::Read, EIO, first, -1);
+                // Pages written part-way are read back from the disk.
+                sqlExec(db, "PRAGMA main.cache_size = 10");
+            }
+            // Pages already read are read again from the disk.
+            sqlExec(db, "PRAGMA shrink_memory");
+        };
+        bool armed = false;
+        if (skip >= 0) {
+            arm(skip);
+            armed = true;
+        } else {
+            BackupStore::setRestoreChunkHook([&](qint64) {
+                if (!armed)
+                    arm(0);
+                armed = true;
+            });
+        }
+        QString told;
+        try {
+            BackupStore::restoreFrom(path);
+            told = "<restored>";
+        } catch (const TovixError& e) {
+            told = e.description;
+        }
+        QVERIFY(SqliteFiles::faultsFired() > 0);
+        SqliteFiles::clearFaults();
+        const QString shown = QDir::toNativeSeparators(path);
+        const QString unread = QStringLiteral("could not be read (%1)").arg(QString::fromLocal8Bit(std::strerror(EIO)));
+        QString expected;
+        if (file == "database")
+            expected = QStringLiteral("The database '%1' %2; nothing was restored.").arg(QDir::toNativeSeparators(failing), unread);
+        else if (file == "copy")
+            expected = QStringLiteral("Tovix's copy of '%1' in the program folder ('%2') %3. Nothing has been restored. '%1' itself is "
+                                      "as it was: the disk holding the program folder failed. Check that disk, then restore again.")
+                           .arg(shown, QDir::toNativeSeparators(failing), unread);
+        else if (skip >= 0)
+            expected = QStringLiteral("'%1' %2. Nothing has been restored. Check the disk or stick the file lies on, or restore "
+                                      "another copy of it.")
+                           .arg(shown, unread);
+        else
+            expected = QStringLiteral("'%1' %2; nothing was restored, and the database is as it was. Check the disk or stick the "
+                                      "file lies on, or restore another copy of it.")
+                           .arg(shown, unread);
+        QCOMPARE(told, expected);
+        QCOMPARE(rowsOf(db), before);
+        QCOMPARE(integrityOf(db), QStringLiteral("ok"));
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+        QCOMPARE(QDir(env->programFolder()).entryList({".restore-source*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
+    // A backup's reads of the working database that the system refuses, at the attach or part-way,
+    // name the working database and how (never the backup's hidden work file, never "malformed");
+    // nothing is left in the folder.
+    void backupNamesTheDatabaseItCouldNotRead_data()
+    {
+        QTest::addColumn<int>("skip");
+        QTest::newRow("at the attach") << 0;
+        QTest::newRow("part-way") << 12;
+    }
+    void backupNamesTheDatabaseItCouldNotRead()
+    {
+        QFETCH(int, skip);
+        QStringList days;
+        for (int i = 0; i < 2000; ++i)
+            days << QStringLiteral("2016-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        addTests(days);
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+        SqliteFiles::failCalls(QString::fromLatin1(Database::FileName), SqliteFiles::Operation::Read, EIO, skip, -1);
+        QString told;
+        try {
+            BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), out + "/march.sqlite");
+            told = "<written>";
+        } catch (const BackupStore::NothingWritten& e) {
+            told = e.description;
+        } catch (const TovixError& e) {
+            told = "not told as the working database's: " + e.description;
+        }
+        QVERIFY(SqliteFiles::faultsFired() > 0);
+        SqliteFiles::clearFaults();
+        QCOMPARE(told, QStringLiteral("The database '%1' could not be read (%2); nothing was written.")
+                           .arg(QDir::toNativeSeparators(Database::filePath()), QString::fromLocal8Bit(std::strerror(EIO))));
+        QCOMPARE(filesIn(out), QStringList());
+    }
+
+    // A backup with many damaged pages is refused in a few words that fit a message box: how many
+    // problems SQLite's check found and the first, on one short line, never the check's own lines.
+    void damagedBackupIsToldInAFewWords()
+    {
+        const QString path = manyBackedUpAndForgotten(3000);
+        QVERIFY(!path.isEmpty());
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 pages = f.size() / 4096;
+            for (qint64 p = pages / 4; p < pages / 4 + 60 && p < pages; ++p) {
+                QVERIFY(f.seek(p * 4096));
+                QCOMPARE(f.write(QByteArray(4096, '\xA5')), 4096);
+            }
+        }
+        try {
+            BackupStore::checkSource(path);
+            QFAIL("a damaged backup was accepted");
+        } catch (const BackupStore::Refused& e) {
+            const QString lead = QStringLiteral("'%1' is not a Tovix backup (it is damaged: SQLite's check found ")
+                                     .arg(QDir::toNativeSeparators(path));
+            QVERIFY2(e.description.startsWith(lead), qPrintable(e.description));
+            QVERIFY2(e.description.endsWith(QLatin1String("). Nothing has been restored.")), qPrintable(e.description));
+            QVERIFY2(!e.description.contains(u'\n') && e.description.size() < lead.size() + 200, qPrintable(e.description));
+        }
+    }
+
+    // A backup written over by another good backup while it is restored (a copy onto its name) is
+    // told as such, never as the working database's failure; nothing is restored.
+    void backupWrittenOverWhileRestored()
+    {
+        QSqlDatabase db = Database::connection();
+        const QString other = [&] {
+            for (int i = 5001; i <= 9000; ++i)
+                insertStoredRow(fullRow(i, "2016-03-12"));
+            const QString p = backupOfMarch("other.sqlite");
+            sqlExec("delete from tbl_Details");
+            return p;
+        }();
+        const QString path = manyBackedUpAndForgotten(3000);
+        QVERIFY(!path.isEmpty() && !other.isEmpty());
+        const QByteArray replacement = readAll(other);
+        bool replaced = false;
+        BackupStore::setRestoreChunkHook([&](qint64) {
+            if (replaced)
+                return;
+            replaced = true;
+            QFile f(path); // as cp -f does: the same file, truncated and written again
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(replacement), replacement.size());
+            f.close();
+            sqlExec(db, "PRAGMA shrink_memory");
+        });
+        try {
+            BackupStore::restoreFrom(path);
+            QFAIL("restored from a file written over");
+        } catch (const BackupStore::Explained& e) {
+            QCOMPARE(e.description, QStringLiteral("'%1' was written over while it was being read (by another program, or a copy onto "
+                                                   "its name); nothing was restored, and the database is as it was. Restore it "
+                                                   "again once nothing writes to it.")
+                                        .arg(QDir::toNativeSeparators(path)));
+        } catch (const TovixError& e) {
+            QFAIL(qPrintable("not told as a file written over: " + e.description));
+        }
+        QVERIFY(replaced);
+        QCOMPARE(countOf(db), 0);
+        QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+    }
+
+    // A photograph that is there but cannot be read (no rights to it, a read the disk refuses) is
+    // named as unreadable by a backup, never counted with the missing ones, and by a restore from
+    // a database beside its Picture folder, never called empty.
+    void photographThereButUnreadable_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("no rights to it") << "mode";
+        QTest::newRow("a read the system refuses") << "eio";
+    }
+    void photographThereButUnreadable()
+    {
+        QFETCH(QString, way);
+        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04"});
+        const QString picture = PhotoFiles::fileName(pucc(2), true);
+        const QString photo = PhotoFiles::path(picture);
+        std::optional<PermissionsHold> hold;
+        QString reason;
+        if (way == "mode") {
+            QVERIFY(QFile::setPermissions(photo, QFileDevice::Permissions()));
+            hold.emplace();
+            if (!hold->failure().isEmpty())
+                QSKIP(qPrintable(hold->failure()));
+            reason = QString::fromLocal8Bit(std::strerror(EACCES));
+        } else {
+            // Reading this file from its start fails with EIO.
+            QVERIFY(QFile::remove(photo));
+            QVERIFY(QFile::link("/proc/self/mem", photo));
+            reason = QString::fromLocal8Bit(std::strerror(EIO));
+        }
+        BackupStore::BackupSummary summary;
+        const QString path = out + "/march.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path, {}, &summary).value_or(-1), 3);
+        QCOMPARE(summary.photos, 2);
+        QCOMPARE(summary.withoutPhoto, 0);
+        QCOMPARE(summary.unreadablePhotos, 1);
+        QCOMPARE(summary.unreadable, QStringList{QStringLiteral("%1 (%2)").arg(picture, reason)});
+
+        // The same Picture folder beside a copy of the database, restored into an empty one.
+        QTemporaryDir keep;
+        const QString folder = keep.path() + "/old-pc";
+        const QString pictures = folder + "/Picture";
+        QVERIFY(QDir().mkpath(folder));
+        const QString database = folder + "/Tovix_Database.sqlite";
+        sqlExec("VACUUM INTO ?", {database});
+        QVERIFY(QFile::rename(ProgramFolder::picturePath(), pictures));
+        QVERIFY(QDir().mkpath(ProgramFolder::picturePath()));
+        sqlExec("delete from tbl_Details");
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(database);
+        QVERIFY(c);
+        QCOMPARE(c->restored, 3);
+        QCOMPARE(c->photos, 2);
+        QCOMPARE(c->withoutPhotoFirst.size(), 1);
+        QCOMPARE(c->withoutPhotoFirst.constFirst().why, QStringLiteral("its photograph %1 cannot be read (%2)").arg(picture, reason));
+    }
+
+    // The sync of the working database's -wal fails at the restore's commit (a disk going bad):
+    // the tests may be on the disk, so nothing they name is thrown away and the counters stay
+    // past their numbers; after a crash (the files as they are on the disk) and a start, every
+    // restored test there has its photograph.
+    void restoreWhoseCommitFailsThrowsNothingAway()
+    {
+        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04"});
+        const QString path = backupOfMarch();
+        QVERIFY(!path.isEmpty());
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        addTests({"2016-05-02"}, 9001); // a commit before: the -wal holds frames already
+        const QString database = Database::filePath();
+        QString told;
+        try {
+            BackupStore::restoreFrom(path, {}, [] {
+                SqliteFiles::failCalls(QString::fromLatin1(Database::FileName) + "-wal", SqliteFiles::Operation::Sync, EIO);
+            });
+            told = "<restored>";
+        } catch (const TovixError& e) {
+            told = e.description;
+        }
+        QCOMPARE(SqliteFiles::faultsFired(), 1);
+        SqliteFiles::clearFaults();
+        QVERIFY2(told.startsWith(QStringLiteral("The disk failed while the restored tests were being stored: the file '%1-wal' could "
+                                                "not be flushed to the disk (%2). The tests of '%3' may be in the database or not; "
+                                                "nothing was thrown away")
+                                     .arg(QDir::toNativeSeparators(database), QString::fromLocal8Bit(std::strerror(EIO)),
+                                          QDir::toNativeSeparators(path))),
+                 qPrintable(told));
+        // A crash: the database and its -wal as they are on the disk, then a start.
+        const QByteArray main = readAll(database), wal = readAll(database + "-wal");
+        Database::close();
+        writeFile(database, main);
+        writeFile(database + "-wal", wal);
+        QFile::remove(database + "-shm");
+        Database::open();
+        RecordStore::finishRestoredPhotos();
+        QSqlQuery q = sqlExec("select PUCCNo, Picture from tbl_Details where PUCCNo <> ?", {pucc(9001)});
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            QVERIFY2(QFileInfo(PhotoFiles::path(q.value(1).toString())).size() > 0, qPrintable(q.value(0).toString()));
+        }
+        QCOMPARE(rows, 3); // the commit's last frame was written before its sync failed
     }
 
     // The working database's disk fills up part-way: the message says so and what to do; nothing
