@@ -55,6 +55,19 @@ QString fileOf(const QSqlDatabase& db)
     return QUrl::fromPercentEncoding(name.toUtf8());
 }
 
+// How many databases are attached to the connection besides its main one (and SQLite's temp).
+int attachedCount(sqlite3* handle)
+{
+    sqlite3_stmt* list = nullptr;
+    int count = 0;
+    if (sqlite3_prepare_v2(handle, "PRAGMA database_list", -1, &list, nullptr) == SQLITE_OK)
+        while (sqlite3_step(list) == SQLITE_ROW)
+            if (sqlite3_column_int(list, 0) > 1)
+                ++count;
+    sqlite3_finalize(list);
+    return count;
+}
+
 void applyPragmas(QSqlDatabase db)
 {
     sqlExec(db, QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -245,15 +258,38 @@ QString unwritableLead(const SqlFailure& f)
     return QStringLiteral("'%1', which SQLite keeps beside the database, cannot be written (%2)").arg(path, why);
 }
 
-// The opening of the database at path failed on failure: SQLite's own answer that the file is
-// no database names it as not ours; a full disk, another program holding the database, a folder
+// The first read of the database at path (or of its -wal or -shm) that the system refused since
+// `since`: the reads of a disk that fails are named as such, whatever SQLite made of them.
+std::optional<SqliteFiles::Failure> readRefused(quint64 since, const QString& path)
+{
+    for (const SqliteFiles::Failure& f : SqliteFiles::failuresSince(since))
+        if ((f.operation == SqliteFiles::Operation::Read || f.operation == SqliteFiles::Operation::Size)
+            && !WriteFailure::isDiskFull(f.systemError) && SqliteFiles::isOf(f, path))
+            return f;
+    return std::nullopt;
+}
+
+// The opening of the database at path failed on failure: a read the system refused since `since`
+// is named, the file and how; SQLite's own answer that the file is no database names it as not
+// ours; what SQLite's check found of a file it answered damaged is told; a full disk, another program holding the database, a folder
 // or file that cannot be written and any other failure say what happened (with the system's
 // reason where there is one), and that the file was neither opened nor changed.
-TovixError notOpened(const QString& path, const SqlFailure& failure)
+TovixError notOpened(const QString& path, const SqlFailure& failure, quint64 since)
 {
+    const QString file = QDir::toNativeSeparators(path);
+    if (const std::optional<SqliteFiles::Failure> f = readRefused(since, path)) {
+        const QString lead = QFileInfo(f->file).fileName() == QFileInfo(path).fileName()
+            ? QStringLiteral("The database '%1' %2; it was not opened").arg(file, f->how())
+            : QStringLiteral("'%1', which SQLite keeps beside the database, %2; the database '%3' was not opened")
+                  .arg(QDir::toNativeSeparators(f->file), f->how(), file);
+        return TovixError(ErrorNo::PathFileAccess,
+                          lead + QStringLiteral(" and is unchanged. Check the disk it lies on, then start Tovix again."));
+    }
     if (failure.notADatabase())
         return notOurs(path, QStringLiteral("it is not an SQLite database file"));
-    const QString file = QDir::toNativeSeparators(path);
+    if (!failure.checked.isEmpty())
+        return TovixError(ErrorNo::DatabaseFailure,
+                          QStringLiteral("The database '%1' %2; it was not opened and is unchanged.").arg(file, failure.checked));
     if (WriteFailure::isDiskFull(failure.systemError))
         return TovixError(ErrorNo::PathFileAccess,
                           WriteFailure::diskFullLead(QFileInfo(path).absolutePath())
@@ -428,10 +464,19 @@ SqlFailure sqlFailure(const QSqlDatabase& db, const QSqlError& e, const QString&
     else
         failure.sqliteText = failure.description;
     settleAccess(failure);
+    // The working database answered damaged or no database: its own check says which. Not when
+    // another file is attached, or was being attached (sqlExec gives its statement as fallback):
+    // the answer may be that file's.
+    if ((failure.code == SQLITE_CORRUPT || failure.code == SQLITE_NOTADB) && handle && !failure.file.isEmpty()
+        && failure.file == Database::filePath() && attachedCount(handle) == 0
+        && !fallback.trimmed().startsWith(QLatin1String("ATTACH"), Qt::CaseInsensitive))
+        failure.checked = checkedFault(failure.file);
     const QString told = failure.toldFor(QStringLiteral("stored"));
     if (!told.isEmpty()) {
         failure.description = told;
         failure.number = failure.inUse() ? ErrorNo::DatabaseFailure : ErrorNo::PathFileAccess;
+    } else if (!failure.checked.isEmpty()) {
+        failure.description = QStringLiteral("The database '%1' %2.").arg(QDir::toNativeSeparators(failure.file), failure.checked);
     } else if (!failure.file.isEmpty()) {
         failure.description = QStringLiteral("The database '%1' could not be used (%2).")
                                   .arg(QDir::toNativeSeparators(failure.file), failure.sqliteText);
@@ -445,6 +490,60 @@ QString failureToldFor(const TovixError& e, const QString& what)
         if (const QString told = sql->toldFor(what); !told.isEmpty())
             return told;
     return e.description;
+}
+
+QString checkFindings(const QStringList& problems)
+{
+    QStringList lines;
+    for (const QString& p : problems)
+        for (const QString& line : p.split(u'\n', Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("*** in database")) && !line.trimmed().isEmpty())
+                lines << line.trimmed();
+    if (lines.isEmpty())
+        return {};
+    constexpr qsizetype Shown = 90;
+    QString first = lines.constFirst();
+    if (first.size() > Shown)
+        first = first.left(Shown).trimmed() + QStringLiteral("...");
+    // The check stops at a hundred problems.
+    const QString count = problems.size() >= 100 || lines.size() >= 100 ? QStringLiteral("100 or more problems")
+        : lines.size() == 1                      ? QStringLiteral("1 problem")
+                                                 : QStringLiteral("%1 problems").arg(lines.size());
+    return QStringLiteral("SQLite's check found %1, the first: %2").arg(count, first);
+}
+
+QString checkedFault(const QString& path)
+{
+    const quint64 since = SqliteFiles::mark();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    QStringList problems;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            problems << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    const int code = rc == SQLITE_OK ? SQLITE_OK : (db ? sqlite3_errcode(db) : rc) & 0xff;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    if (const std::optional<SqliteFiles::Failure> f = readRefused(since, path))
+        return QFileInfo(f->file).fileName() == QFileInfo(path).fileName()
+            ? f->how()
+            : QStringLiteral("could not be read ('%1' beside it %2)").arg(QDir::toNativeSeparators(f->file), f->how());
+    if (code == SQLITE_CORRUPT)
+        return QStringLiteral("is damaged: SQLite's check stops at a damaged part of it");
+    if (code == SQLITE_NOTADB)
+        return QStringLiteral("is damaged: SQLite's check no longer finds a database in it");
+    if (code != SQLITE_OK)
+        return QStringLiteral("could not be read (SQLite's check of it could not run: %1)").arg(QString::fromUtf8(sqlite3_errstr(code)));
+    if (problems == QStringList{QStringLiteral("ok")})
+        return QStringLiteral("could not be read (a read gave wrong data; SQLite's check finds the file whole)");
+    const QString findings = checkFindings(problems);
+    return findings.isEmpty() ? QStringLiteral("is damaged") : QStringLiteral("is damaged: ") + findings;
 }
 
 std::optional<SqliteFiles::Failure> commitMayHaveLanded(quint64 since, const QString& databaseFile)
@@ -655,15 +754,17 @@ void Database::open()
                          QStringLiteral("'%1' is a folder, not the database file; it was left as it was. Move it aside "
                                         "and put the database file in its place, then start Tovix again.")
                              .arg(QDir::toNativeSeparators(path)));
+    // The files that fail from here on are the opening's to name.
+    const quint64 since = SqliteFiles::mark();
     if (const SqlFailure refused = unwritableBeforeOpen(path); !refused.unwritable.isEmpty())
-        throw notOpened(path, refused);
+        throw notOpened(path, refused, since);
     const QString name = QString::fromLatin1(ConnectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(path);
     // A file attached by URI can be read-only (a restore's source); the path itself is no URI.
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db.open()) {
-        const TovixError told = notOpened(path, sqlFailure(db, db.lastError()));
+        const TovixError told = notOpened(path, sqlFailure(db, db.lastError()), since);
         dropConnection(db, name);
         throw told;
     }
@@ -675,7 +776,7 @@ void Database::open()
         readOnly.unwritable = path;
         readOnly.accessError = EACCES;
         dropConnection(db, name);
-        throw notOpened(path, readOnly);
+        throw notOpened(path, readOnly, since);
     }
     try {
         // Nothing is written before the file is known to be ours and of a version we know.
@@ -683,7 +784,7 @@ void Database::open()
         applyPragmas(db);
         migrate(db, version);
     } catch (const SqlFailure& e) {
-        const TovixError told = notOpened(path, e);
+        const TovixError told = notOpened(path, e, since);
         dropConnection(db, name);
         throw told;
     } catch (const TovixError&) {

@@ -105,6 +105,9 @@ public:
 //  - a write SQLite refused as read-only where nothing is read-only now (a connection opened
 //    read-only whose file has been mended since): that only a new start writes it; the same number;
 //  - a file SQLite could not open (SQLITE_CANTOPEN): the file and the system's reason; the same;
+//  - SQLite's answer that the working database (open, with nothing attached to the connection) is
+//    damaged or no database: what SQLite's own check of the file finds (checkedFault): damaged,
+//    with its first problem, or a read that gave wrong data; number DatabaseFailure;
 //  - anything else: the file and SQLite's own words for the failure; number DatabaseFailure.
 // The file is the connection's main one: a failure in reading a database attached to it (a backup
 // read by a restore, the working database read by a backup) is the caller's to tell (readFailed,
@@ -128,6 +131,10 @@ struct SqlFailure : TovixError
     // The connection was opened read-only (SQLite found its file so): it writes nothing until the
     // database is opened again, whatever is mended meanwhile.
     bool readOnlyConnection = false;
+    // What SQLite's own check found of the working database after SQLite answered that what it
+    // read of it is damaged or no database (checkedFault; empty: not checked, the failure was
+    // another file's or of another kind).
+    QString checked;
 
     // SQLite's own answer that the file is no database (SQLITE_NOTADB): nothing else says so.
     bool notADatabase() const;
@@ -166,6 +173,21 @@ QString failureToldFor(const TovixError& e, const QString& what);
 // lock, a full disk: the last frame never written). The caller keeps everything a row of the
 // transaction may name.
 std::optional<SqliteFiles::Failure> commitMayHaveLanded(quint64 since, const QString& databaseFile);
+
+// The few words for what SQLite's check (PRAGMA quick_check) found wrong with a file: how many
+// problems and the first, cut short ("SQLite's check found 3 problems, the first: ..."). The
+// check's own lines run to a hundred, each as long as it likes: a box showing them would run off
+// the screen.
+QString checkFindings(const QStringList& problems);
+
+// What happened to the database file at path, after SQLite found what it read of it damaged or no
+// database (SQLITE_CORRUPT, SQLITE_NOTADB) with no read the system refused: SQLite's own check of
+// the file decides (PRAGMA quick_check, on a read-only connection of its own, which takes nothing
+// read before from memory). "is damaged: SQLite's check found ...", or when the check finds the
+// file whole, a read that gave wrong data: "could not be read (...)", never damaged; a read the
+// system refused to the check itself is named so ("could not be read (Input/output error)"). The
+// check reads the whole file: for the failure path only.
+QString checkedFault(const QString& path);
 
 // Runs one statement on the connection with bound values ("?"); throws SqlFailure on failure.
 // The query is positioned before its first row.

@@ -26,6 +26,7 @@ struct File
 {
     sqlite3_file base;
     const char* path; // SQLite keeps the name unchanged until the file is closed
+    bool readOnly;    // opened for reading only
 };
 static_assert(sizeof(File) % 8 == 0, "SQLite's own file object follows ours, aligned");
 
@@ -47,6 +48,7 @@ struct Fault
     int systemError;
     int skip;
     int times;
+    bool garble = false; // the read succeeds with wrong bytes
 };
 
 std::mutex g_mutex;
@@ -94,8 +96,9 @@ int noted(sqlite3_file* f, Operation operation, int rc)
     return rc;
 }
 
-// A fault a test armed for this call: the code to give back (SQLITE_OK: none).
-int injected(sqlite3_file* f, Operation operation)
+// A fault a test armed for this call: the code to give back (SQLITE_OK: none); garble is set
+// when the call is to succeed with wrong bytes.
+int injected(sqlite3_file* f, Operation operation, bool* garble = nullptr)
 {
     if (!g_armed.load(std::memory_order_relaxed))
         return SQLITE_OK;
@@ -116,6 +119,12 @@ int injected(sqlite3_file* f, Operation operation)
             }
             if (fault.times > 0)
                 --fault.times;
+            if (fault.garble) {
+                if (garble)
+                    *garble = true;
+                ++g_fired;
+                return SQLITE_OK;
+            }
             error = fault.systemError;
             break;
         }
@@ -147,10 +156,13 @@ int xClose(sqlite3_file* f)
 
 int xRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
 {
-    if (const int rc = injected(f, Operation::Read))
+    bool garble = false;
+    if (const int rc = injected(f, Operation::Read, &garble))
         return rc;
     sqlite3_file* real = under(f);
     const int rc = real->pMethods->xRead(real, buffer, amount, offset);
+    if (garble && rc == SQLITE_OK)
+        std::memset(buffer, 0xA5, size_t(amount));
     return rc == SQLITE_OK ? rc : noted(f, Operation::Read, rc);
 }
 
@@ -194,6 +206,11 @@ int xLock(sqlite3_file* f, int level)
 {
     sqlite3_file* real = under(f);
     const int rc = real->pMethods->xLock(real, level);
+    // A connection that only reads asks for the exclusive lock when it closes, to tidy the -wal
+    // away if it is the last; the system refuses a write lock on a file open for reading (EBADF),
+    // and SQLite goes on without it: nothing failed.
+    if (rc != SQLITE_OK && reinterpret_cast<File*>(f)->readOnly && level == SQLITE_LOCK_EXCLUSIVE)
+        return rc;
     return rc == SQLITE_OK ? rc : noted(f, Operation::Lock, rc);
 }
 
@@ -297,6 +314,7 @@ int vfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int
 {
     auto* file = reinterpret_cast<File*>(f);
     file->path = name;
+    file->readOnly = (flags & SQLITE_OPEN_READONLY) != 0;
     sqlite3_file* real = under(f);
     real->pMethods = nullptr;
     const int rc = g_base->xOpen(g_base, name, real, flags, outFlags);
@@ -448,6 +466,13 @@ void failCalls(const QString& pathEnd, Operation operation, int systemError, int
 {
     const std::lock_guard lock(g_mutex);
     g_faults.push_back({QFile::encodeName(pathEnd), operation, systemError, skip, times});
+    g_armed = true;
+}
+
+void garbleReads(const QString& pathEnd, int skip, int times)
+{
+    const std::lock_guard lock(g_mutex);
+    g_faults.push_back({QFile::encodeName(pathEnd), Operation::Read, 0, skip, times, true});
     g_armed = true;
 }
 

@@ -63,6 +63,10 @@ std::optional<Failure> firstFailure(quint64 mark);
 // systemError: the calls of that operation after the first `skip` ones, `times` of them (-1: every
 // one). Reads, writes, syncs, truncations and size queries can fail so. clearFaults() ends them.
 void failCalls(const QString& pathEnd, Operation operation, int systemError, int skip = 0, int times = 1);
+// Tests only: reads of files whose path ends with pathEnd succeed but give wrong bytes (a disk that
+// hands back another sector): the reads after the first `skip` ones, `times` of them (-1: every
+// one). The file itself is not changed. clearFaults() ends them.
+void garbleReads(const QString& pathEnd, int skip = 0, int times = 1);
 void clearFaults();
 // Tests only: how many calls the armed faults have failed so far.
 int faultsFired();

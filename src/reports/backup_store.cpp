@@ -182,6 +182,13 @@ QByteArray photoBytes(const QString& path, QString& unreadable)
         if (const std::optional<SqliteFiles::Failure> f = workingFailure(since))
             throw NothingWritten(ErrorNo::DatabaseFailure,
                                  QStringLiteral("The database '%1' %2; nothing was %3.").arg(native(workingPath()), f->how(), what));
+        // A restore (file: the working database) whose reads SQLite found damaged, no read
+        // refused and the file restored found whole: the working database's own check says
+        // whether it is damaged.
+        if (file == workingPath() && (sql->damaged() || sql->notADatabase()))
+            throw NothingWritten(ErrorNo::DatabaseFailure,
+                                 QStringLiteral("The database '%1' %2; nothing was %3.")
+                                     .arg(native(workingPath()), sql->checked.isEmpty() ? checkedFault(workingPath()) : sql->checked, what));
         if (sql->writeFailed()) {
             const QString text = WriteFailure::text(file, sql->systemError, what);
             if (WriteFailure::isDiskFull(sql->systemError))
@@ -217,6 +224,11 @@ void tellReadFailure(const TovixError& e, quint64 since, const QString& destinat
         throw NothingWritten(ErrorNo::PathFileAccess, WriteFailure::text(destination, f->systemError, nothing));
     if (!sql->readFailed() || sql->writeFailed())
         return;
+    // SQLite found what it read damaged, and no read was refused: the working database's own
+    // check says whether it is.
+    if (sql->damaged() || sql->notADatabase())
+        throw NothingWritten(ErrorNo::DatabaseFailure,
+                             QStringLiteral("The database '%1' %2; nothing was %3.").arg(native(workingPath()), checkedFault(workingPath()), nothing));
     throw NothingWritten(ErrorNo::DatabaseFailure, QStringLiteral("The database '%1' could not be read (%2); nothing was %3.")
                                                        .arg(native(workingPath()), sql->reason(), nothing));
 }
@@ -801,22 +813,8 @@ namespace {
 // on one short line (the check's own lines run to a hundred).
 QString damage(const QStringList& problems)
 {
-    QStringList lines;
-    for (const QString& p : problems)
-        for (const QString& line : p.split(u'\n', Qt::SkipEmptyParts))
-            if (!line.startsWith(QLatin1String("*** in database")) && !line.trimmed().isEmpty())
-                lines << line.trimmed();
-    if (lines.isEmpty())
-        return QStringLiteral("it is damaged");
-    constexpr qsizetype Shown = 90;
-    QString first = lines.constFirst();
-    if (first.size() > Shown)
-        first = first.left(Shown).trimmed() + QStringLiteral("...");
-    // The check stops at a hundred answers.
-    const QString count = problems.size() >= 100 ? QStringLiteral("100 or more problems")
-        : lines.size() == 1                      ? QStringLiteral("1 problem")
-                                                 : QStringLiteral("%1 problems").arg(lines.size());
-    return QStringLiteral("it is damaged: SQLite's check found %1, the first: %2").arg(count, first);
+    const QString findings = checkFindings(problems);
+    return findings.isEmpty() ? QStringLiteral("it is damaged") : QStringLiteral("it is damaged: ") + findings;
 }
 
 // The first read (or opening) of the file at path, or of a file beside it, that the system

@@ -6,6 +6,7 @@
 #include "platform/passwords.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "platform/sqlite_files.h"
 #include "session/app_state.h"
 #include "session/security.h"
 #include "app/startup.h"
@@ -42,6 +43,9 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -484,6 +488,46 @@ private slots:
         QSqlQuery check = sqlExec("PRAGMA integrity_check");
         QVERIFY(check.next());
         QCOMPARE(check.value(0).toString(), QStringLiteral("ok"));
+    }
+
+    // Reads of the database that the disk refuses at the start (EIO) name the database and how,
+    // never as no Tovix database or as one that could not be opened; it is left as it was, and
+    // once the disk reads again the program starts on it.
+    void unreadableDatabaseAtTheStart_data()
+    {
+        QTest::addColumn<int>("skip"); // reads that go through first
+        QTest::newRow("the first read") << 0;
+        QTest::newRow("a read of its tables") << 2;
+    }
+    void unreadableDatabaseAtTheStart()
+    {
+        QFETCH(int, skip);
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.openDatabase();
+        Database::close();
+        const QString path = Database::filePath();
+        const QByteArray before = BackupFixture::bytesOf(path);
+        DialogScript script;
+        script.answerOk();
+        SqliteFiles::failCalls(QString::fromLatin1(Database::FileName), SqliteFiles::Operation::Read, EIO, skip, -1);
+        const bool started = StartUp();
+        const int fired = SqliteFiles::faultsFired();
+        SqliteFiles::clearFaults();
+        QVERIFY(!started);
+        QVERIFY(fired > 0);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text, QStringLiteral("Error No : 75\nThe database '%1' could not be read (%2); it was not opened and "
+                                                    "is unchanged. Check the disk it lies on, then start Tovix again.")
+                                         .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EIO))));
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        QVERIFY(!Database::isOpen());
+        QVERIFY(!app().MainWindow);
+        QCOMPARE(BackupFixture::bytesOf(path), before);
+
+        QVERIFY(StartUp());
+        QCOMPARE(script.shown().size(), 1);
+        QVERIFY(app().MainWindow);
     }
 
     // A folder where the database file belongs is named as a folder, never in the driver's words

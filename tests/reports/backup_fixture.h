@@ -115,6 +115,20 @@ inline qint64 countOf(QSqlDatabase db)
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
+// Writes over 60 pages of the database file at path, from a quarter of the way in, as a disk that
+// lost them would: SQLite's check finds a hundred problems. False when the file cannot be written.
+inline bool damagePages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 pages = f.size() / 4096;
+    for (qint64 p = pages / 4; p < pages / 4 + 60 && p < pages; ++p)
+        if (!f.seek(p * 4096) || f.write(QByteArray(4096, '\xA5')) != 4096)
+            return false;
+    return true;
+}
+
 inline QString integrityOf(QSqlDatabase db)
 {
     QSqlQuery q = sqlExec(db, QStringLiteral("PRAGMA integrity_check"));

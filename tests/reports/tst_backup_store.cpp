@@ -1658,7 +1658,8 @@ private slots:
     }
 
     // A backup whose reads of the working database fail (a damaged page) names the working
-    // database, never the backup's hidden work file; neither a backup nor a work file is left.
+    // database as damaged, by its own check, never the backup's hidden work file; neither a backup
+    // nor a work file is left.
     void damagedDatabaseIsNamedByTheBackup()
     {
         QStringList days;
@@ -1687,7 +1688,7 @@ private slots:
             BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path);
             QFAIL("backed up from a damaged database");
         } catch (const BackupStore::NothingWritten& e) {
-            QCOMPARE(e.description, QStringLiteral("The database '%1' could not be read (database disk image is malformed); "
+            QCOMPARE(e.description, QStringLiteral("The database '%1' is damaged: SQLite's check stops at a damaged part of it; "
                                                    "nothing was written.")
                                         .arg(QDir::toNativeSeparators(Database::filePath())));
         } catch (const TovixError& e) {
@@ -1826,21 +1827,101 @@ private slots:
         QCOMPARE(filesIn(out), QStringList());
     }
 
+    // SQLite finding what it read of the working database damaged, while the system refused no
+    // read, tells the database as damaged only when SQLite's own check of it says so: a read that
+    // gave wrong bytes once (the check finds the file whole) is a read that failed; a page written
+    // over on the disk is damage, told in a few words (the count of problems and the first, cut
+    // short). The same for a backup, a restore and a statement of the program's own.
+    void workingDatabaseIsDamagedOnlyByItsOwnCheck_data()
+    {
+        QTest::addColumn<QString>("during"); // "backup", "restore", "statement"
+        QTest::addColumn<bool>("onDisk");    // a page written over on the disk; else one read gives wrong bytes
+        for (const char* during : {"backup", "restore", "statement"}) {
+            QTest::addRow("%s, a read gives wrong bytes", during) << QString::fromLatin1(during) << false;
+            QTest::addRow("%s, a page written over", during) << QString::fromLatin1(during) << true;
+        }
+    }
+    void workingDatabaseIsDamagedOnlyByItsOwnCheck()
+    {
+        QFETCH(QString, during);
+        QFETCH(bool, onDisk);
+        const QString backup = during == "restore" ? manyBackedUpAndForgotten(3000) : QString();
+        QStringList days;
+        for (int i = 0; i < 2000; ++i)
+            days << QStringLiteral("2016-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        addTests(days, 9001);
+        sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const QString file = Database::filePath();
+        if (onDisk) {
+            // The table's first page, written over as a disk that lost it would.
+            QSqlQuery root = sqlExec("select rootpage from sqlite_master where name = 'tbl_Details'");
+            QVERIFY(root.next());
+            const qint64 page = root.value(0).toLongLong();
+            Database::close();
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek((page - 1) * 4096));
+            QCOMPARE(f.write(QByteArray(4096, '\xA5')), 4096);
+            f.close();
+            Database::open();
+        }
+        QSqlDatabase db = Database::connection();
+        const auto arm = [&] {
+            if (onDisk)
+                return;
+            // Pages already read are read again from the disk, one of them wrong.
+            sqlExec(db, "PRAGMA main.cache_size = 10");
+            sqlExec(db, "PRAGMA shrink_memory");
+            SqliteFiles::garbleReads(QString::fromLatin1(Database::FileName), during == "backup" ? 12 : 0, 1);
+        };
+        QString told;
+        try {
+            if (during == "backup") {
+                arm();
+                BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), out + "/march.sqlite");
+            } else if (during == "restore") {
+                bool armed = false;
+                BackupStore::setRestoreChunkHook([&](qint64) {
+                    if (!armed)
+                        arm();
+                    armed = true;
+                });
+                BackupStore::restoreFrom(backup);
+            } else {
+                arm();
+                sqlExec(db, "select count(*) from tbl_Details where Fee >= 0 and VehicleNo like '%9%'").next();
+            }
+            told = "<no failure>";
+        } catch (const TovixError& e) {
+            told = e.description;
+        }
+        QVERIFY(onDisk || SqliteFiles::faultsFired() > 0);
+        SqliteFiles::clearFaults();
+        const QString end = during == "backup" ? QStringLiteral("; nothing was written.")
+            : during == "restore"              ? QStringLiteral("; nothing was restored.")
+                                               : QStringLiteral(".");
+        const QString database = QStringLiteral("The database '%1' ").arg(QDir::toNativeSeparators(file));
+        QVERIFY2(!told.contains(QLatin1String("malformed")), qPrintable(told));
+        if (!onDisk) {
+            QCOMPARE(told, database + "could not be read (a read gave wrong data; SQLite's check finds the file whole)" + end);
+            // The connection reads the page again from the disk: whole.
+            sqlExec(db, "PRAGMA shrink_memory");
+            QCOMPARE(integrityOf(db), QStringLiteral("ok"));
+        } else {
+            const QString lead = database + "is damaged: SQLite's check found ";
+            QVERIFY2(told.startsWith(lead) && told.endsWith(end), qPrintable(told));
+            QVERIFY2(!told.contains(u'\n') && told.size() < lead.size() + 200, qPrintable(told));
+        }
+        QCOMPARE(filesIn(out), during == "restore" ? QStringList{QFileInfo(backup).fileName()} : QStringList());
+    }
+
     // A backup with many damaged pages is refused in a few words that fit a message box: how many
     // problems SQLite's check found and the first, on one short line, never the check's own lines.
     void damagedBackupIsToldInAFewWords()
     {
         const QString path = manyBackedUpAndForgotten(3000);
         QVERIFY(!path.isEmpty());
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            const qint64 pages = f.size() / 4096;
-            for (qint64 p = pages / 4; p < pages / 4 + 60 && p < pages; ++p) {
-                QVERIFY(f.seek(p * 4096));
-                QCOMPARE(f.write(QByteArray(4096, '\xA5')), 4096);
-            }
-        }
+        QVERIFY(damagePages(path));
         try {
             BackupStore::checkSource(path);
             QFAIL("a damaged backup was accepted");

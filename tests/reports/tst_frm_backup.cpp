@@ -25,11 +25,15 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace BackupFixture;
 
@@ -53,6 +57,31 @@ QImage shownPhoto(const frmOpen* w)
 QImage imageOf(const QByteArray& jpeg)
 {
     return QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_RGB32);
+}
+
+// The size a message box showing m takes on this screen, as the program shows it (Qt's box with
+// the text, its icon and OK).
+QSize shownSize(const DialogScript::Shown& m)
+{
+    QMessageBox box;
+    box.setWindowTitle(m.title);
+    box.setIcon(m.icon == Dialogs::Icon::Exclamation ? QMessageBox::Warning
+                    : m.icon == Dialogs::Icon::Critical ? QMessageBox::Critical
+                                                        : QMessageBox::NoIcon);
+    box.setText(m.text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.show();
+    if (!QTest::qWaitForWindowExposed(&box))
+        return {};
+    box.adjustSize();
+    return box.frameGeometry().size();
+}
+
+// The box fits on a 1024x768 screen with room for the panel: its OK button can be reached.
+bool fitsTheScreen(const DialogScript::Shown& m)
+{
+    const QSize size = shownSize(m);
+    return size.isValid() && size.height() <= 700 && size.width() <= 1024;
 }
 
 } // namespace
@@ -276,6 +305,91 @@ private slots:
                                                         "1 without a certificate number (not restored)\r\nPhotographs put back: 2\r\n"
                                                         "Restored tests whose photograph the file does not hold: 1 (they show none)"));
         QCOMPARE(pictureFiles(), (QStringList{"P1.qzp", "P2.qzp"}));
+    }
+
+    // Photographs that are there but cannot be read (a read the disk refuses) are named by the
+    // backup's message as unreadable, with an exclamation, never "Backup data has been saved"
+    // alone; a long list is cut to its first names and how many more, so that the box stays on a
+    // 1024x768 screen.
+    void backupWithUnreadablePhotographsSaysSo_data()
+    {
+        QTest::addColumn<int>("unreadable");
+        QTest::newRow("one") << 1;
+        QTest::newRow("forty") << 40;
+    }
+    void backupWithUnreadablePhotographsSaysSo()
+    {
+        QFETCH(int, unreadable);
+        QStringList days;
+        for (int i = 0; i <= unreadable; ++i)
+            days << "2016-04-02";
+        addTestsWithPhotos(days);
+        QStringList names;
+        for (int i = 1; i <= unreadable; ++i) {
+            // Reading this file from its start fails with EIO.
+            const QString picture = PhotoFiles::fileName(pucc(i), true);
+            QVERIFY(QFile::remove(PhotoFiles::path(picture)));
+            QVERIFY(QFile::link("/proc/self/mem", PhotoFiles::path(picture)));
+            names << picture;
+        }
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        w->DTPicker1->setDate(QDate(2016, 4, 1));
+        const QString path = out + "/april.sqlite";
+        fx.script->answerFile(path).answerOk();
+        QTest::mouseClick(w->cmdBrowse, Qt::LeftButton);
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        const DialogScript::Shown told = fx.script->last();
+        const QString eio = QString::fromLocal8Bit(std::strerror(EIO));
+        const QString lead = QStringLiteral("The backup has been saved in :\r\n\r\n%1\r\n\r\nbut without %2 photograph(s) that are "
+                                            "in %3 and could not be read:\r\n")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .arg(unreadable)
+                                 .arg(QDir::toNativeSeparators(ProgramFolder::picturePath()));
+        const QString tail = QStringLiteral("Their tests are in the backup without them. Check the disk and the rights of those "
+                                            "files, then make the backup again.");
+        if (unreadable == 1) {
+            QCOMPARE(told.text, lead + names.constFirst() + " (" + eio + ")\r\n" + tail);
+        } else {
+            QVERIFY2(told.text.startsWith(lead) && told.text.endsWith(tail), qPrintable(told.text));
+            QStringList listed = told.text.mid(lead.size()).split("\r\n");
+            QCOMPARE(listed.takeLast(), tail);
+            const QString more = listed.takeLast();
+            QCOMPARE(more, QStringLiteral("... and %1 more.").arg(unreadable - listed.size()));
+            QVERIFY(listed.size() <= 10);
+            for (const QString& line : listed)
+                QVERIFY2(line.endsWith(" (" + eio + ")") && names.contains(line.section(' ', 0, 0)), qPrintable(line));
+        }
+        QCOMPARE(told.icon, Dialogs::Icon::Exclamation);
+        QVERIFY2(fitsTheScreen(told), qPrintable(QStringLiteral("%1x%2").arg(shownSize(told).width()).arg(shownSize(told).height())));
+        {
+            OtherFile backup(path);
+            QCOMPARE(countOf(backup.db()), unreadable + 1);
+        }
+    }
+
+    // A backup with many damaged pages is refused in a box that fits on a 1024x768 screen, never
+    // with SQLite's check's hundred lines.
+    void damagedBackupIsToldInABoxThatFits()
+    {
+        QSqlDatabase db = Database::connection();
+        QVERIFY(db.transaction());
+        for (int i = 1; i <= 3000; ++i)
+            insertStoredRow(fullRow(i, "2016-04-02"));
+        QVERIFY(db.commit());
+        const QString path = out + "/april.sqlite";
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 30), path).value_or(-1), 3000);
+        sqlExec("delete from tbl_Details");
+        QVERIFY(damagePages(path));
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        restoreThroughWindow(w, path);
+        const DialogScript::Shown told = fx.script->last();
+        QVERIFY2(told.text.contains(QStringLiteral("'%1' is not a Tovix backup (it is damaged: SQLite's check found ")
+                                        .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(told.text));
+        QVERIFY2(fitsTheScreen(told), qPrintable(QStringLiteral("%1x%2").arg(shownSize(told).width()).arg(shownSize(told).height())));
+        QCOMPARE(countOf(db), 0);
     }
 
     // A restore that restored nothing says so, and why, never that it restored successfully.
