@@ -2052,6 +2052,12 @@ private slots:
         QVERIFY(w);
         QVERIFY(w->savedUnprinted());
         QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+        // Kept, the test can still be printed: from the prompt, its certificate closes and the
+        // test window offers Print again.
+        if (way == u"print") {
+            QVERIFY(!Print_Prom::loaded());
+            QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        }
 
         settingsLimit.reset();
         script().clear();

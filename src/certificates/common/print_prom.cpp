@@ -317,10 +317,16 @@ bool Print_Prom::closingAllowed()
     if (answer != Dialogs::Answer::Yes)
         return false;
     // The test window's own withdrawal (row, counter, photograph, Print disabled); it reports its
-    // own failure, and the prompt closes either way.
+    // own failure, and the prompt closes either way. A withdrawal refused leaves the test saved
+    // and unprinted: it is kept as after a failed print, its certificate closed and the test
+    // window's Print offered again, so that it can still be printed (or withdrawn once it can be).
     frmNew* test = frmNew::loaded();
-    if (test && test->RollbackUnprintedTest())
+    if (!test)
+        return true;
+    if (test->RollbackUnprintedTest())
         CloseTopWindow();
+    else
+        keepUnprintedTest();
     return true;
 }
 
