@@ -166,40 +166,35 @@ int xRead(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
     return rc == SQLITE_OK ? rc : noted(f, Operation::Read, rc);
 }
 
+// Hands a call on to SQLite's own file, unless a test's fault answers it; a refusal is noted.
+template <typename Call>
+int handedOn(sqlite3_file* f, Operation operation, Call call)
+{
+    if (const int rc = injected(f, operation))
+        return rc;
+    const int rc = call(under(f));
+    return rc == SQLITE_OK ? rc : noted(f, operation, rc);
+}
+
 int xWrite(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
 {
-    if (const int rc = injected(f, Operation::Write))
-        return rc;
-    sqlite3_file* real = under(f);
-    const int rc = real->pMethods->xWrite(real, buffer, amount, offset);
-    return rc == SQLITE_OK ? rc : noted(f, Operation::Write, rc);
+    return handedOn(f, Operation::Write,
+                    [&](sqlite3_file* real) { return real->pMethods->xWrite(real, buffer, amount, offset); });
 }
 
 int xTruncate(sqlite3_file* f, sqlite3_int64 size)
 {
-    if (const int rc = injected(f, Operation::Truncate))
-        return rc;
-    sqlite3_file* real = under(f);
-    const int rc = real->pMethods->xTruncate(real, size);
-    return rc == SQLITE_OK ? rc : noted(f, Operation::Truncate, rc);
+    return handedOn(f, Operation::Truncate, [&](sqlite3_file* real) { return real->pMethods->xTruncate(real, size); });
 }
 
 int xSync(sqlite3_file* f, int flags)
 {
-    if (const int rc = injected(f, Operation::Sync))
-        return rc;
-    sqlite3_file* real = under(f);
-    const int rc = real->pMethods->xSync(real, flags);
-    return rc == SQLITE_OK ? rc : noted(f, Operation::Sync, rc);
+    return handedOn(f, Operation::Sync, [&](sqlite3_file* real) { return real->pMethods->xSync(real, flags); });
 }
 
 int xFileSize(sqlite3_file* f, sqlite3_int64* size)
 {
-    if (const int rc = injected(f, Operation::Size))
-        return rc;
-    sqlite3_file* real = under(f);
-    const int rc = real->pMethods->xFileSize(real, size);
-    return rc == SQLITE_OK ? rc : noted(f, Operation::Size, rc);
+    return handedOn(f, Operation::Size, [&](sqlite3_file* real) { return real->pMethods->xFileSize(real, size); });
 }
 
 int xLock(sqlite3_file* f, int level)
