@@ -110,6 +110,21 @@ bool nextCanBeSet(bool passed, qint64 next)
     return next > last;
 }
 
+qint64 behind(qint64 serial, qint64 last)
+{
+    return ((last - serial) % (LastSerial + 1) + LastSerial + 1) % (LastSerial + 1);
+}
+
+qint64 standsAt(const QString& counterText)
+{
+    return behind(1, qint64(Num::val(nextSerial(counterText))));
+}
+
+qint64 lastGiven(bool passed)
+{
+    return standsAt(counterOrAsStored(passed));
+}
+
 QString counterForNext(qint64 next)
 {
     return Num::zeroPad((next + LastSerial) % (LastSerial + 1), 6);

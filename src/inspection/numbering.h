@@ -52,6 +52,22 @@ QString counterOrAsStored(bool passed, std::optional<TovixError>* unread = nullp
 // given: the highest stored, or, once the serials have started again from 000000 (the counter,
 // past the stored tests, more than half a round below the highest), the counter's own.
 bool nextCanBeSet(bool passed, qint64 next);
+// Counting order. Serials are given upward and 000000 follows 999999, so where a serial comes in the
+// order depends on where the numbering stands: seen from the last serial given, every other serial
+// was given that many numbers before it, and the further behind, the earlier. Every comparison of
+// serials (a withdrawal's counter, Set, a restore's raise, the reports' first and last numbers)
+// goes by this one rule.
+//   behind(999999, 2) == 3, behind(2, 2) == 0, behind(3, 2) == 999999
+qint64 behind(qint64 serial, qint64 last);
+// Whether a was given before b, seen from last.
+inline bool givenBefore(qint64 a, qint64 b, qint64 last) { return behind(a, last) > behind(b, last); }
+// The serial a counter's text stands at: the one before the next it gives (a counter "-7", whose
+// next serial is 000000, stands at 999999).
+qint64 standsAt(const QString& counterText);
+// The last serial the numbering of a kind gave: where the counter stands, read past the stored
+// tests (as stored when those cannot be read).
+qint64 lastGiven(bool passed);
+
 // The counter's text that makes `next` the next serial: next - 1 as six digits, 000000 coming
 // after 999999.
 QString counterForNext(qint64 next);

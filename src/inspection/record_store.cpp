@@ -185,19 +185,6 @@ QString pastStoredOrAsStored(const QString& key, const QString& prefix, std::opt
     }
 }
 
-// How far `to` lies after `from` in counting order (000000 follows 999999).
-qint64 ahead(qint64 from, qint64 to)
-{
-    return ((to - from) % (LastSerial + 1) + LastSerial + 1) % (LastSerial + 1);
-}
-
-// The serial a counter's text stands at in counting order: the one before its next serial (a
-// counter "-7", whose next serial is 000000, stands at 999999).
-qint64 standsAt(const QString& counter)
-{
-    return ahead(1, qint64(Num::val(Numbering::nextSerial(counter))));
-}
-
 } // namespace
 
 QString counterPastStored(const QString& key, const QString& prefix)
@@ -343,10 +330,10 @@ QString prefixOf(const QString& certificateNo)
 // number comes again once its row is gone, with no write to the counter.
 bool counterBehind(qint64 at, qint64 s, const QString& counter, const QString& prefix)
 {
-    if (ahead(at, s) < (LastSerial + 1) / 2)
+    if (Numbering::behind(at, s) < (LastSerial + 1) / 2)
         return true;
     const qint64 last = storedRunPast(counter, prefix);
-    return last >= 0 && ahead(at, s) <= ahead(at, last);
+    return last >= 0 && Numbering::behind(at, s) <= Numbering::behind(at, last);
 }
 
 } // namespace
@@ -361,7 +348,7 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
     const Numbering::CounterWrite used = Numbering::counterAfterSave(result, certificateNo);
     const qint64 serial = qint64(Num::val(used.value));
     const QString counter = SettingsStore::get(used.key);
-    const qint64 at = standsAt(counter);
+    const qint64 at = Numbering::standsAt(counter);
     try {
         QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {certificateNo});
         if (q.next()) {
@@ -625,10 +612,10 @@ bool giveBackWithdrawn(const PhotoFiles::Leftover& l)
         return false;
     const QString key = counterKey(l.fileName.startsWith(u'P'));
     const qint64 serial = qint64(Num::val(Num::trimBlanks(l.certificateNo).right(6)));
-    const qint64 at = standsAt(SettingsStore::get(key));
+    const qint64 at = Numbering::standsAt(SettingsStore::get(key));
     if (at != serial) {
         const qint64 last = lastOfStoredRun(prefixOf(l.certificateNo), (serial + 1) % (LastSerial + 1));
-        if (last < 0 || ahead(serial, at) > ahead(serial, last))
+        if (last < 0 || Numbering::behind(serial, at) > Numbering::behind(serial, last))
             return false;
     }
     if (SettingsStore::set(key, Numbering::counterForNext(serial)))
