@@ -6,6 +6,7 @@
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
+#include "platform/sqlite_files.h"
 #include "platform/tovix_error.h"
 #include "session/app_state.h"
 #include "platform/hex_dec.h"
@@ -76,13 +77,18 @@ std::unique_ptr<InstallationLock>& heldInstallation()
 
 const char* const CompletingRestoreActivity = "completing-restore";
 
-// A restore whose process ended after its tests were committed leaves their photographs in its
-// work folder. They go into place now, before any window shows a test or a backup reads the
-// folder, with a progress that says what happens (tens of thousands of photographs take a
-// while); a second copy started meanwhile is told the same. One that cannot be moved waits for
-// the test window or the next restore, as before. The work files of a restore that ended before
-// its commit are deleted without a word: no progress shows and nothing is said to a second copy.
-void finishInterruptedRestore()
+// Every work file is settled here, on the start's fresh connection, before any window reads a
+// row: what the disk holds decides (a commit cut short by a power cut, one whose outcome the disk
+// left unknown, after which the last run stopped). A save's photograph whose row is there goes
+// into place, any other is deleted; a withdrawal an earlier version cut short is completed; the
+// counters catch up with the stored tests. A restore whose process ended after its tests were
+// committed leaves their photographs in its work folder: they go into place with a progress that
+// says what happens (tens of thousands of photographs take a while); a second copy started
+// meanwhile is told the same. The work files of a restore that ended before its commit are deleted
+// without a word. One that cannot be finished now waits for the test window's opening or the next
+// start; what the test window tells (a counter that cannot be written) it tells then. Stored tests
+// that cannot be read end the start, named by the file that failed.
+void settleWorkFiles()
 {
     std::unique_ptr<StepProgress> progress;
     InstallationLock* held = heldInstallation().get();
@@ -97,12 +103,30 @@ void finishInterruptedRestore()
         }
         progress->report(done, total);
     };
-    const RecordStore::RestoredPhotosResult r = RecordStore::finishRestoredPhotos(shown);
+    const quint64 since = SqliteFiles::mark();
+    RecordStore::RecoveryResult r;
+    try {
+        r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode, shown);
+    } catch (const TovixError& e) {
+        progress.reset();
+        if (held)
+            held->setActivity({});
+        const std::optional<SqliteFiles::Failure> f = SqliteFiles::failureOf(since, Database::sqliteFileName());
+        const QString path = QDir::toNativeSeparators(Database::filePath());
+        Database::close();
+        throw TovixError(e.number, f ? QStringLiteral("The database '%1' %2 while the start settled the work files of its tests; "
+                                                      "Tovix did not start. Check the disk it lies on, then start Tovix again.")
+                                           .arg(path, f->how())
+                                     : e.description);
+    }
     progress.reset();
     if (held)
         held->setActivity({});
-    if (r.left > 0)
-        qWarning("Tovix: %d restored photograph(s) could not be put in place yet: %s", r.left, qPrintable(r.problem));
+    if (r.restoredPhotosLeft > 0 || r.problem)
+        qWarning("Tovix: work files wait for the next time: %s",
+                 qPrintable(r.problem ? r.problem->description : QStringLiteral("%1 restored photograph(s)").arg(r.restoredPhotosLeft)));
+    if (!r.counterFailure.isEmpty())
+        qWarning("Tovix: %s", qPrintable(r.counterFailure));
 }
 
 // The installation wizard's Finish goes on with LoadSettings. Set when the program starts (the
@@ -182,6 +206,9 @@ void LoadSettings()
     // 12: centre details.
     loadCentre();
 
+    // Every work file settled before any window reads a row.
+    settleWorkFiles();
+
     // 13: the main window.
     ShowMainWindow();
 
@@ -235,14 +262,12 @@ bool StartUp()
             // database is missing must not carry on with an empty one: its tests and its
             // centre's codes would silently vanish.
             Database::openOrCreate();
-            finishInterruptedRestore();
             Dialogs::message(QString::fromLatin1(WelcomeText), QString::fromLatin1(WelcomeTitle));
             ShowInstallationWizard();
             return true;
         }
 
         Database::open();
-        finishInterruptedRestore();
         a.AnalyserModel = AnalyserModelFor(hex_dec(a.InstrumentKey.left(4)).toInt(), Num::val(state) == 13.0);
 
         LoadSettings();

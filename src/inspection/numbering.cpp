@@ -100,14 +100,13 @@ bool nextCanBeSet(bool passed, qint64 next)
     const auto [key, prefix] = counterOf(passed);
     if (next < 0 || next > LastSerial || RecordStore::certificateStored(prefix + Num::zeroPad(next, 6)))
         return false;
-    const QString counter = RecordStore::counterPastStoredOrAsStored(key, prefix);
-    const qint64 offered = qint64(Num::val(nextSerial(counter)));
-    if (next == offered)
+    const qint64 last = standsAt(RecordStore::counterPastStoredOrAsStored(key, prefix));
+    if (next == (last + 1) % (LastSerial + 1))
         return true;
-    const qint64 highest = std::max<qint64>(0, RecordStore::highestStoredSerial(prefix));
-    const qint64 given = (offered + LastSerial) % (LastSerial + 1);
-    const qint64 last = highest - given > (LastSerial + 1) / 2 ? given : highest;
-    return next > last;
+    // Any other only after the last serial given and before the next one given before it (the
+    // previous round's, or the centre's own first): never a number the numbering has passed.
+    const qint64 end = RecordStore::firstStoredAfter(prefix, last);
+    return end < 0 || behind(last, next) < behind(last, end);
 }
 
 qint64 behind(qint64 serial, qint64 last)

@@ -48,9 +48,10 @@ QString counterOrAsStored(bool passed, std::optional<TovixError>* unread = nullp
 // Whether the settings window's Miscellaneous page may set `next` as the next serial of a kind:
 // exactly when the test window then gives it. Never a serial a stored test of the centre's own
 // codes holds ("F" in front for failed tests), from whichever round of the serials; the number the
-// page offers (the one the test window gives now) always; any other only above the last serial
-// given: the highest stored, or, once the serials have started again from 000000 (the counter,
-// past the stored tests, more than half a round below the highest), the counter's own.
+// page offers (the one the test window gives now) always; any other only after the last serial
+// given in counting order (lastGiven) and before the first stored serial that follows it (the
+// previous round's left before the wrap, or the first the centre gave): never a number the
+// numbering has already passed.
 bool nextCanBeSet(bool passed, qint64 next);
 // Counting order. Serials are given upward and 000000 follows 999999, so where a serial comes in the
 // order depends on where the numbering stands: seen from the last serial given, every other serial

@@ -1,5 +1,7 @@
 #include "inspection/photo_files.h"
 
+#include "platform/disk_stop.h"
+
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "platform/tovix_error.h"
@@ -203,6 +205,7 @@ bool remove(const QString& file)
 
 bool removeUnsynced(const QString& file)
 {
+    DiskStop::refuseWhenStopped();
     if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
         return false;
     if (!QFile::remove(file))
@@ -236,6 +239,7 @@ void moveIntoPlaceUnsynced(const QString& pendingPath, const QString& finalPath)
 
 bool moveIntoPlaceIfFree(const QString& pendingPath, const QString& finalPath)
 {
+    DiskStop::refuseWhenStopped();
     ensureFolder(QFileInfo(finalPath).absolutePath());
     const QByteArray from = QFile::encodeName(pendingPath), to = QFile::encodeName(finalPath);
     if (renameNoReplace(from, to) == 0)
@@ -252,6 +256,7 @@ bool moveIntoPlaceIfFree(const QString& pendingPath, const QString& finalPath)
 
 void addWorkName(const QString& workPath, const QString& otherWorkPath)
 {
+    DiskStop::refuseWhenStopped();
     const QByteArray from = QFile::encodeName(workPath), to = QFile::encodeName(otherWorkPath);
     if (sameFile(from, to))
         return;
@@ -329,6 +334,7 @@ PendingPhoto::PendingPhoto(const QString& certificateNo, const QString& fileName
     : m_fileName(fileName)
     , m_pendingPath(pendingPathFor(certificateNo, fileName))
 {
+    DiskStop::refuseWhenStopped();
     ensureFolder(pendingFolder());
     QFile::remove(m_pendingPath);
 }
@@ -358,7 +364,9 @@ void PendingPhoto::commit()
 
 void PendingPhoto::discard()
 {
-    QFile::remove(m_pendingPath);
+    // Stopped: the test may be stored, and its photograph waits for the start to settle it.
+    if (!DiskStop::stopped())
+        QFile::remove(m_pendingPath);
     m_done = true;
 }
 

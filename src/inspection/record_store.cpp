@@ -1,6 +1,7 @@
 #include "inspection/record_store.h"
 
 #include "platform/database.h"
+#include "platform/disk_stop.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/prepared_query.h"
@@ -240,6 +241,12 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
     photo.checkWritten();
     reached(Step::Captured);
 
+    // A commit the disk leaves unknown stops the program (the start settles it): the photograph
+    // stays in its work file, which the start puts in place when the row is there, deletes if not.
+    const QString number = Num::trimBlanks(request.certificateNo);
+    const DiskStop::Writing writing(QStringLiteral("the test %1 was being stored").arg(number),
+                                    QStringLiteral("The test may be stored or not; its photograph is kept."),
+                                    QStringLiteral("Then open the saved tests and look for %1 before saving it again.").arg(number));
     QSqlDatabase db = Database::connection();
     if (!db.transaction())
         throw commitFailure(db);
@@ -248,24 +255,12 @@ SaveResult saveTest(const SaveRequest& request, const Capture& capture)
         const Details::Insert insert = Details::insertStatement(row);
         sqlExec(db, insert.sql, insert.binds);
         reached(Step::Inserted);
-        const quint64 atCommit = SqliteFiles::mark();
-        if (!db.commit()) {
-            const SqlFailure failure = commitFailure(db);
-            // The row may be on the disk (a start reads it back): its photograph stays, in place
-            // at the recovery if the row is there, deleted by it if not.
-            if (const std::optional<SqliteFiles::Failure> f = commitMayHaveLanded(atCommit, Database::filePath())) {
-                photo.keep();
-                throw TovixError(failure.number,
-                                 QStringLiteral("The disk failed while the test %1 was being stored: the file '%2' %3. The "
-                                                "test may be stored or not; its photograph is kept. Check the disk, close "
-                                                "Tovix and start it again, then open the saved tests and look for %1 before "
-                                                "saving it again.")
-                                     .arg(Num::trimBlanks(request.certificateNo), QDir::toNativeSeparators(f->file), f->how()));
-            }
-            throw failure;
-        }
+        if (!commitWorking(db))
+            throw commitFailure(db);
     } catch (...) {
-        db.rollback();
+        // Stopped: nothing more is decided here (the photograph stays, see PendingPhoto).
+        if (!DiskStop::stopped())
+            db.rollback();
         throw; // the pending photograph is deleted with `photo`
     }
     photo.keep();
@@ -325,13 +320,12 @@ QString prefixOf(const QString& certificateNo)
     return number.left(number.size() - 6);
 }
 
-// Whether serial s lies in the run of stored serials that follows a counter standing at `at`
-// (what the numbering reads past), or only a little ahead of it in counting order: either way the
-// number comes again once its row is gone, with no write to the counter.
+// Whether the numbering, reading past the stored tests from a counter standing at `at`, reaches
+// serial s (it lies in the run of stored serials that follows the counter, in counting order):
+// then the number comes again once its row is gone, with no write to the counter. Otherwise the
+// counter has moved on past it.
 bool counterBehind(qint64 at, qint64 s, const QString& counter, const QString& prefix)
 {
-    if (Numbering::behind(at, s) < (LastSerial + 1) / 2)
-        return true;
     const qint64 last = storedRunPast(counter, prefix);
     return last >= 0 && Numbering::behind(at, s) <= Numbering::behind(at, last);
 }
@@ -389,8 +383,14 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
     }
     reached(Step::CounterGivenBack);
 
-    QSqlDatabase db = Database::connection();
+    // A delete the disk leaves unknown stops the program with the counter given back: the start
+    // finds the row (the numbering reads past it) or not (its number comes next); never a number
+    // lost nor given twice.
+    const DiskStop::Writing writing(QStringLiteral("the test %1 was being withdrawn").arg(Num::trimBlanks(certificateNo)),
+                                    QStringLiteral("The test may be withdrawn or not: either it is still saved, or its "
+                                                   "number comes again."));
     try {
+        QSqlDatabase db = Database::connection();
         if (!db.transaction())
             throw commitFailure(db);
         try {
@@ -399,14 +399,17 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
             if (n > 1)
                 throw TovixError(ErrorNo::DatabaseFailure,
                                  QStringLiteral("More than one test carries the number %1; nothing was deleted.").arg(certificateNo));
-            if (!db.commit())
+            if (!commitWorking(db))
                 throw commitFailure(db);
             r.rowDeleted = n == 1;
         } catch (...) {
-            db.rollback();
+            if (!DiskStop::stopped())
+                db.rollback();
             throw;
         }
     } catch (const TovixError& e) {
+        if (DiskStop::stopped())
+            throw TovixError(e.number, DiskStop::refusal());
         // The test stays: its counter goes back to where it stood. One that cannot be put back
         // stays behind the test, which the numbering reads past.
         if (r.counterGivenBack)
@@ -443,6 +446,9 @@ QString placeRestoredPhoto(const QString& certificateNo, const QString& name, co
         const QString nextWork = PhotoFiles::restoreWorkPathFor(certificateNo, next);
         PhotoFiles::addWorkName(work, nextWork);
         reached(Step::RestoredPhotoUnderTwoNames);
+        const DiskStop::Writing writing(QStringLiteral("the photograph of the restored test %1 was being renamed")
+                                            .arg(Num::trimBlanks(certificateNo)),
+                                        QStringLiteral("The test may name its new photograph or the one before; both are kept."));
         QSqlQuery u = sqlExec(QStringLiteral("update tbl_Details set Picture = ? where PUCCNo = ? and Picture = ?"),
                               {next, certificateNo, current});
         if (u.numRowsAffected() != 1) {
@@ -557,31 +563,89 @@ RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64, qint6
     return r;
 }
 
-qint64 highestStoredSerial(const QString& prefix)
+
+namespace {
+
+// The lowest (or highest) serial stored under prefix from `from` to `to`, -1 when none: one
+// indexed read.
+qint64 storedIn(const QString& prefix, qint64 from, qint64 to, bool highest)
 {
-    return highestStored(prefix, 0);
+    if (from > to)
+        return -1;
+    QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo from tbl_Details where PUCCNo >= ? and PUCCNo <= ? order by PUCCNo ")
+                              + (highest ? QStringLiteral("desc") : QStringLiteral("asc")),
+                          {prefix + Num::zeroPad(from, 6), prefix + Num::zeroPad(to, 6)});
+    while (q.next())
+        if (const qint64 s = serialOf(q.value(0).toString(), prefix.size()); s >= 0)
+            return s;
+    return -1;
+}
+
+// The serial stored under prefix that lies furthest after `last` and before `end` in counting
+// order (`end` -1: all the way round), -1 when none.
+qint64 furthestStoredBefore(const QString& prefix, qint64 last, qint64 end)
+{
+    const qint64 stop = end < 0 ? last : end; // not included
+    if (stop > last)
+        return storedIn(prefix, last + 1, stop - 1, true);
+    // Past the wrap (000000 up to stop) lies further on than up to 999999.
+    const qint64 s = storedIn(prefix, 0, stop - 1, true);
+    return s >= 0 ? s : storedIn(prefix, last + 1, LastSerial, true);
+}
+
+} // namespace
+
+qint64 firstStoredAfter(const QString& prefix, qint64 last)
+{
+    const qint64 s = storedIn(prefix, last + 1, LastSerial, false);
+    return s >= 0 ? s : storedIn(prefix, 0, last - 1, false);
+}
+
+CounterPlaces countersBeforeRestore(const QString& labelCode, const QString& stationCode)
+{
+    CounterPlaces places;
+    places.labelCode = labelCode;
+    places.stationCode = stationCode;
+    const QString prefix = labelCode + stationCode;
+    for (const bool passed : {true, false}) {
+        CounterPlaces::Place& p = passed ? places.pass : places.fail;
+        const QString kindPrefix = passed ? prefix : QStringLiteral("F") + prefix;
+        p.last = Numbering::standsAt(counterPastStored(counterKey(passed), kindPrefix));
+        p.nextStored = firstStoredAfter(kindPrefix, p.last);
+    }
+    return places;
 }
 
 // Both counters are written in one write: both raised, or (thrown) neither.
-CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode)
+CountersBefore raiseCountersToStored(const CounterPlaces& places)
 {
     CountersBefore before;
     QList<std::pair<QString, QString>> raised;
-    const auto raise = [&raised](const char* key, const QString& prefix, std::optional<QString>& was, QString& to) {
-        const QString counter = SettingsStore::get(QLatin1String(key));
-        const qint64 top = highestStored(prefix, 0);
-        if (top < 0 || Num::val(counter) >= double(top))
+    const auto raise = [&raised](bool passed, const QString& prefix, const CounterPlaces::Place& place,
+                                 std::optional<QString>& was, QString& to) {
+        const QString key = counterKey(passed);
+        const QString counter = SettingsStore::get(key);
+        // Numbers stored now between where the numbering stood and the next number it had given
+        // before (another round's, or a centre's own given earlier) were given after it.
+        const qint64 furthest = furthestStoredBefore(prefix, place.last, place.nextStored);
+        const qint64 target = furthest >= 0 ? furthest : place.last;
+        if (target == Numbering::standsAt(counter))
             return;
-        to = Num::zeroPad(top, 6);
-        raised.append({QLatin1String(key), to});
+        to = Num::zeroPad(target, 6);
+        raised.append({key, to});
         was = counter;
     };
-    const QString prefix = labelCode + stationCode;
-    raise(Numbering::PassCounterKey, prefix, before.pass, before.passRaisedTo);
-    raise(Numbering::FailCounterKey, QStringLiteral("F") + prefix, before.fail, before.failRaisedTo);
+    const QString prefix = places.labelCode + places.stationCode;
+    raise(true, prefix, places.pass, before.pass, before.passRaisedTo);
+    raise(false, QStringLiteral("F") + prefix, places.fail, before.fail, before.failRaisedTo);
     if (!raised.isEmpty() && !SettingsStore::setAll(raised))
         throw TovixError(ErrorNo::PathFileAccess, SettingsStore::lastFailure());
     return before;
+}
+
+CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode)
+{
+    return raiseCountersToStored(countersBeforeRestore(labelCode, stationCode));
 }
 
 // A counter that cannot be put back stays raised: numbers skipped, never given twice.
@@ -628,10 +692,11 @@ bool giveBackWithdrawn(const PhotoFiles::Leftover& l)
 
 } // namespace
 
-RecoveryResult recover(const QString& labelCode, const QString& stationCode)
+RecoveryResult recover(const QString& labelCode, const QString& stationCode,
+                       const std::function<void(qint64, qint64)>& progress)
 {
     RecoveryResult r;
-    const RestoredPhotosResult restored = finishRestoredPhotos();
+    const RestoredPhotosResult restored = finishRestoredPhotos(progress);
     r.restoredPhotosMoved = restored.moved;
     r.restoredPhotosLeft = restored.left;
 

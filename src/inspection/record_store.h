@@ -154,7 +154,9 @@ struct RecoveryResult
 // problem and the rest goes on. Throws only when the stored tests cannot be read. Cheap: one
 // listing of a (normally empty) work folder and one indexed range read per counter, two when the
 // counter is far behind.
-RecoveryResult recover(const QString& labelCode, const QString& stationCode);
+// progress is finishRestoredPhotos' (the start shows it).
+RecoveryResult recover(const QString& labelCode, const QString& stationCode,
+                       const std::function<void(qint64 done, qint64 total)>& progress = {});
 
 // The words for a counter that could not be written, wherever it is told (always with the
 // exclamation icon, tellCounterNotWritten): after the save of savedNumber, or (savedNumber empty)
@@ -177,24 +179,40 @@ QString counterPastStored(const QString& key, const QString& prefix);
 QString counterPastStoredOrAsStored(const QString& key, const QString& prefix,
                                     std::optional<TovixError>* unread = nullptr);
 
-// The counters after a restore. A centre gives its numbers in order, so a stored number of its own
-// means every lower one was given: each counter (PASSPUCC for labelCode + stationCode + serial,
-// FAILPUCC for "F" in front) is brought up to the highest serial stored under the centre's codes
-// when it stands below it, and never lowered. Gives the counters' texts before, for
-// lowerCountersBack(). One indexed read per counter; both counters in one write: a write that
-// fails throws TovixError (the store's own words) with neither raised.
+// The counters after a restore. A centre gives its numbers in order (Numbering::behind), so a
+// number of its own that a restore stores after where the numbering stands means every number up
+// to it was given: each counter (PASSPUCC for labelCode + stationCode + serial, FAILPUCC for "F"
+// in front) is brought to the stored serial that lies furthest after where it stood (read past the
+// stored tests) and before the next number it had already given (the previous round's left
+// before the wrap, or the centre's own given before): a restore never moves a counter back. So the
+// places are taken before the restore stores anything (countersBeforeRestore). Gives the counters'
+// texts before, for lowerCountersBack(). A few indexed reads per counter; both counters in one
+// write: a write that fails throws TovixError (the store's own words) with neither raised.
+struct CounterPlaces
+{
+    struct Place
+    {
+        qint64 last = 0;        // where the numbering stood (the counter past the stored tests)
+        qint64 nextStored = -1; // the first serial stored after it in counting order, -1: none
+    };
+    QString labelCode, stationCode;
+    Place pass, fail;
+};
+CounterPlaces countersBeforeRestore(const QString& labelCode, const QString& stationCode);
 struct CountersBefore
 {
     std::optional<QString> pass; // set when PASSPUCC was raised: its text before
     std::optional<QString> fail; // the same for FAILPUCC
     QString passRaisedTo, failRaisedTo;
 };
+CountersBefore raiseCountersToStored(const CounterPlaces& places);
+// The same with the places as they are now (nothing stored in between).
 CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode);
-// The highest serial stored under prefix (a centre's label code + station code, "F" in front for
-// its failed tests): the last six digits of the highest such number, -1 when none is stored.
-// Numbers of other codes (another centre's tests, brought by a restore) do not count. One indexed
-// read from the top.
-qint64 highestStoredSerial(const QString& prefix);
+// The first serial stored under prefix (a centre's label code + station code, "F" in front for its
+// failed tests) after `last` in counting order (from 999999 on to 000000), -1 when none but `last`
+// is. Numbers of other codes (another centre's tests, brought by a restore) do not count. One or
+// two indexed reads.
+qint64 firstStoredAfter(const QString& prefix, qint64 last);
 // Puts back what raiseCountersToStored changed, where the counter still holds what it wrote (the
 // restore that raised them failed before its tests were stored). One that cannot be written
 // stays raised (numbers skipped, never given twice).

@@ -1,5 +1,7 @@
 #include "platform/database.h"
 
+#include "platform/disk_stop.h"
+
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/sqlite_files.h"
@@ -558,6 +560,40 @@ std::optional<SqliteFiles::Failure> commitMayHaveLanded(quint64 since, const QSt
     return std::nullopt;
 }
 
+namespace {
+
+bool isWorking(const QSqlDatabase& db)
+{
+    return db.connectionName() == QLatin1String(ConnectionName);
+}
+
+// The working database's file as SQLite names it (links resolved), asked of the connection.
+QString& sqliteName()
+{
+    static QString name;
+    return name;
+}
+
+} // namespace
+
+void stopIfCommitUnknown(quint64 since)
+{
+    if (!SqliteFiles::firstFailure(since))
+        return; // the usual failure: nothing refused by the system
+    if (const std::optional<SqliteFiles::Failure> f = commitMayHaveLanded(since, Database::sqliteFileName()))
+        DiskStop::stop(*f);
+}
+
+bool commitWorking(QSqlDatabase& db)
+{
+    const quint64 since = SqliteFiles::mark();
+    if (db.commit())
+        return true;
+    if (isWorking(db))
+        stopIfCommitUnknown(since);
+    return false;
+}
+
 QSqlQuery sqlExec(QSqlDatabase db, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(db);
@@ -566,8 +602,13 @@ QSqlQuery sqlExec(QSqlDatabase db, const QString& sql, const QVariantList& binds
         throw sqlFailure(db, q.lastError(), sql);
     for (const QVariant& v : binds)
         q.addBindValue(v);
-    if (!q.exec())
+    const quint64 since = SqliteFiles::mark();
+    if (!q.exec()) {
+        // A statement outside a transaction is its own commit.
+        if (isWorking(db))
+            stopIfCommitUnknown(since);
         throw sqlFailure(db, q.lastError(), sql);
+    }
     return q;
 }
 
@@ -778,6 +819,9 @@ void Database::open()
         dropConnection(db, name);
         throw notOpened(path, readOnly, since);
     }
+    if (sqlite3* const handle = handleOf(db))
+        if (const char* const named = sqlite3_db_filename(handle, "main"); named && *named)
+            sqliteName() = QString::fromUtf8(named);
     try {
         // Nothing is written before the file is known to be ours and of a version we know.
         const int version = checkOurs(db, path);
@@ -803,6 +847,7 @@ void Database::openOrCreate()
 
 void Database::close()
 {
+    sqliteName().clear();
     if (!QSqlDatabase::contains(QString::fromLatin1(ConnectionName)))
         return;
     {
@@ -819,8 +864,15 @@ bool Database::isOpen()
         && QSqlDatabase::database(QString::fromLatin1(ConnectionName), false).isOpen();
 }
 
+QString Database::sqliteFileName()
+{
+    return sqliteName().isEmpty() ? filePath() : sqliteName();
+}
+
 QSqlDatabase Database::connection()
 {
+    // A commit the disk left unknown: nothing is read or written from this process's view.
+    DiskStop::refuseWhenStopped();
     if (!isOpen())
         throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("The database is not open."));
     return QSqlDatabase::database(QString::fromLatin1(ConnectionName), false);

@@ -53,8 +53,12 @@ public:
     static void openOrCreate();
     static void close();
     static bool isOpen();
+    // The connection; throws TovixError once the program has stopped (DiskStop), or when closed.
     static QSqlDatabase connection();
     static QString filePath();
+    // The open database's file as SQLite names it (asked of the connection: absolute, every link
+    // resolved), which is how the file layer names its failures; filePath() while none is open.
+    static QString sqliteFileName();
 
     // Creates a complete database file at path from the shipped schema, rows and migrations
     // (mode 0600), atomically: built under a temporary name and renamed into place. Throws
@@ -173,6 +177,16 @@ QString failureToldFor(const TovixError& e, const QString& what);
 // lock, a full disk: the last frame never written). The caller keeps everything a row of the
 // transaction may name.
 std::optional<SqliteFiles::Failure> commitMayHaveLanded(quint64 since, const QString& databaseFile);
+
+// After a write of the working database failed: when the disk left its outcome unknown
+// (commitMayHaveLanded since `since`, the database watched by the name SQLite uses for it), the
+// program stops (DiskStop::stop). Every failed statement on the working connection (sqlExec, a
+// statement outside a transaction being its own commit) and every failed commitWorking() runs
+// it; a writer that runs its statements itself calls it after a failure.
+void stopIfCommitUnknown(quint64 since);
+// QSqlDatabase::commit() with that check on the working connection: false when the commit failed
+// (the program has stopped first when its outcome is unknown).
+bool commitWorking(QSqlDatabase& db);
 
 // The few words for what SQLite's check (PRAGMA quick_check) found wrong with a file: how many
 // problems and the first, cut short ("SQLite's check found 3 problems, the first: ..."). The

@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/disk_stop.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -236,9 +238,35 @@ void setHandler(Handler* h)
     current() = h;
 }
 
+namespace {
+
+// The program has stopped (DiskStop): it ends as soon as its stop is told, and nothing after
+// that is shown or asked; a question gets the answer that changes nothing.
+bool silenced()
+{
+    return DiskStop::stopped() && !DiskStop::telling();
+}
+
+Answer unchanged(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::Ok: return Answer::Ok;
+    case Buttons::OkCancel:
+    case Buttons::YesNoCancel:
+    case Buttons::RetryCancel: return Answer::Cancel;
+    case Buttons::YesNo: return Answer::No;
+    case Buttons::AbortRetryIgnore: return Answer::Abort;
+    }
+    return Answer::Cancel;
+}
+
+} // namespace
+
 Answer message(const QString& text, const QString& title, Icon icon, Buttons buttons,
                std::optional<Answer> defaultButton)
 {
+    if (silenced())
+        return unchanged(buttons);
     return handler()->message(Message{text, titleOrDefault(title), icon, buttons, defaultButton});
 }
 
@@ -250,22 +278,30 @@ void error(const QString& prefix, int number, const QString& separator, const QS
 
 QString input(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    if (silenced())
+        return {};
     return handler()->input(Input{prompt, titleOrDefault(title), defaultText});
 }
 
 QString openFile(const QString& title, const QString& directory, const QString& filter)
 {
+    if (silenced())
+        return {};
     return handler()->file(FileRequest{false, title, directory, filter, {}});
 }
 
 QString saveFile(const QString& title, const QString& directory, const QString& filter,
                  const std::function<bool(const QString& path)>& refused)
 {
+    if (silenced())
+        return {};
     return handler()->file(FileRequest{true, title, directory, filter, refused});
 }
 
 QString choose(const QString& prompt, const QString& title, const QStringList& items, const QString& current)
 {
+    if (silenced())
+        return {};
     return handler()->choose(Choice{prompt, titleOrDefault(title), items, current});
 }
 

@@ -1,5 +1,7 @@
 #include "platform/settings_store.h"
 
+#include "platform/disk_stop.h"
+
 #include "platform/ini_text.h"
 #include "platform/program_folder.h"
 #include "platform/whole_file.h"
@@ -327,6 +329,12 @@ bool SettingsStore::save(const QString& app, const QString& section, const QStri
 
 bool SettingsStore::saveAll(const QString& app, const QString& section, const QList<std::pair<QString, QString>>& values)
 {
+    // Stopped after a commit the disk left unknown: no counter or other setting is written from a
+    // view the disk may not hold.
+    if (DiskStop::stopped()) {
+        lastFailed() = {DiskStop::refusal(), DiskStop::refusal()};
+        return false;
+    }
     const QString path = fileFor(app);
     // The folder of the file is the owner's alone too: in a folder others may write into, they
     // could replace the file.

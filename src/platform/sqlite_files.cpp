@@ -337,10 +337,13 @@ int vfsSetSystemCall(sqlite3_vfs*, const char* name, sqlite3_syscall_ptr p) { re
 sqlite3_syscall_ptr vfsGetSystemCall(sqlite3_vfs*, const char* name) { return g_base->xGetSystemCall(g_base, name); }
 const char* vfsNextSystemCall(sqlite3_vfs*, const char* name) { return g_base->xNextSystemCall(g_base, name); }
 
-// The path as SQLite names a file: absolute, its folder's links resolved.
+// The path as SQLite names a file: absolute, every link resolved (the file's own too: a database
+// reached through a link is named by its target).
 QString asSqliteNames(const QString& path)
 {
     const QFileInfo info(path);
+    if (const QString whole = info.canonicalFilePath(); !whole.isEmpty())
+        return whole;
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
 }

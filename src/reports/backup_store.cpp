@@ -1,5 +1,7 @@
 #include "reports/backup_store.h"
 
+#include "platform/disk_stop.h"
+
 #include "inspection/photo_files.h"
 #include "inspection/record_store.h"
 #include "platform/database.h"
@@ -968,20 +970,12 @@ void checkSource(const QString& path)
 
 namespace {
 
-// A commit whose outcome is not known: the disk failed while the tests were written.
+// A commit whose outcome the disk left unknown: the program has stopped (DiskStop), and nothing
+// of the restore is thrown away or put back.
 struct MayBeStored : Explained
 {
     using Explained::Explained;
 };
-
-QString mayBeRestoredText(const QString& path, const SqliteFiles::Failure& f)
-{
-    return QStringLiteral("The disk failed while the restored tests were being stored: the file '%1' %2. The tests of '%3' "
-                          "may be in the database or not; nothing was thrown away (their photographs wait in %4). Check "
-                          "the disk, close Tovix and start it again, then open the saved tests and look for them before "
-                          "restoring the file again (a test already there is skipped).")
-        .arg(native(f.file), f.how(), native(path), native(PhotoFiles::restoreFolder()));
-}
 
 Explained sourceChanged(const QString& path)
 {
@@ -1527,8 +1521,6 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
         // working database that failed.
         rethrowFailure(e, workingPath(), QStringLiteral("restored"), since);
     }
-    // The photographs of an earlier restore that was cut short go into place (or away) first.
-    RecordStore::finishRestoredPhotos();
     QSqlDatabase db = Database::connection();
     detachSource(db); // one a failed detach may have left
     sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(SourceSchema), {source->uri()});
@@ -1568,6 +1560,17 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
             if (!counts.photoFolderIsOwn && !counts.photoFolderMissing)
                 photos.folder = counts.photoFolder;
         }
+        // Where the numbering stands before anything is stored: a restored number of the centre's
+        // own raises a counter only when it lies after that.
+        const RecordStore::CounterPlaces places = RecordStore::countersBeforeRestore(app().CentreLabelCode, app().CentreStationCode);
+        // A commit the disk leaves unknown stops the program; the start settles the tests and their
+        // photographs.
+        const DiskStop::Writing writing(
+            QStringLiteral("the tests of '%1' were being restored").arg(native(path)),
+            QStringLiteral("The tests may be in the database or not; nothing was thrown away (their photographs wait in %1).")
+                .arg(native(PhotoFiles::restoreFolder())),
+            QStringLiteral("Then open the saved tests and look for them before restoring the file again (a test already "
+                           "there is skipped)."));
         if (!db.transaction())
             throw sqlFailure(db, db.lastError());
         try {
@@ -1595,28 +1598,27 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 // The centre's next numbers follow the highest of its own now stored, before the
                 // tests are: an interruption in between skips numbers, never gives one twice.
                 if (counts.restored > 0)
-                    counters = RecordStore::raiseCountersToStored(app().CentreLabelCode, app().CentreStationCode);
+                    counters = RecordStore::raiseCountersToStored(places);
                 // A file written over while it was read may read without a failure: what was
                 // read is no backup's.
                 if (source->changed())
                     throw sourceChanged(path);
-                const quint64 atCommit = SqliteFiles::mark();
-                if (!db.commit()) {
-                    const SqlFailure failure = sqlFailure(db, db.lastError());
-                    if (const std::optional<SqliteFiles::Failure> f = commitMayHaveLanded(atCommit, workingPath()))
-                        throw MayBeStored(ErrorNo::DatabaseFailure, mayBeRestoredText(path, *f));
-                    throw failure;
+                if (!commitWorking(db)) {
+                    if (DiskStop::stopped())
+                        throw MayBeStored(ErrorNo::DatabaseFailure, DiskStop::refusal());
+                    throw sqlFailure(db, db.lastError());
                 }
                 counts.passCounterRaisedTo = counters.passRaisedTo;
                 counts.failCounterRaisedTo = counters.failRaisedTo;
             }
         } catch (const MayBeStored&) {
             // The tests may be on the disk: their photographs stay in their work files (the next
-            // start or restore puts in place those whose rows are there, deletes the others), and
-            // the counters stay past their numbers (skipped, never given twice).
-            db.rollback();
+            // start puts in place those whose rows are there, deletes the others), and the
+            // counters stay past their numbers (skipped, never given twice).
             throw;
         } catch (const TovixError&) {
+            if (DiskStop::stopped())
+                throw MayBeStored(ErrorNo::DatabaseFailure, DiskStop::refusal());
             discardWork(names.photos);
             db.rollback();
             RecordStore::lowerCountersBack(counters);

@@ -1,11 +1,13 @@
 #include "denied_device.h"
 #include "dialog_script.h"
+#include "disk_crash.h"
 #include "failing_write.h"
 #include "size_limit.h"
 #include "test_env.h"
 #include "unwritable_database.h"
 
 #include "platform/database.h"
+#include "platform/disk_stop.h"
 #include "platform/sqlite_files.h"
 #include "platform/numbers.h"
 #include "platform/passwords.h"
@@ -503,51 +505,90 @@ private slots:
         QVERIFY(!again.passCounterAdvanced && !again.failCounterAdvanced);
     }
 
-    // The sync of the -wal fails at a Save's commit (a disk going bad): the row may be on the disk,
-    // so its photograph is kept and the words say the test may be stored; after a crash (the files
-    // as they are on the disk) and a start, the row read back has its photograph.
-    void saveWhoseCommitFailsKeepsItsPhotograph()
+    // A commit whose outcome the disk leaves unknown (the -wal's sync refused, a disk going bad)
+    // stops the program: it says so, ends, and refuses the operator's next step (the recovery that
+    // Reset, New and the test window's opening run, another save) instead of deciding from a view
+    // the disk may not hold. After a crash (the files as they lie on the disk) and a start, every
+    // stored test has its photograph, and a withdrawn test's number is given back or its row is
+    // there. The same with the database reached through a link: the file layer names the link's
+    // target, which is how the connection names the database.
+    void commitTheDiskLeftUnknownStopsTheProgram_data()
     {
+        QTest::addColumn<bool>("withdrawal");
+        QTest::addColumn<bool>("behindALink");
+        QTest::newRow("save") << false << false;
+        QTest::newRow("save, database behind a link") << false << true;
+        QTest::newRow("withdrawal") << true << false;
+        QTest::newRow("withdrawal, database behind a link") << true << true;
+    }
+    void commitTheDiskLeftUnknownStopsTheProgram()
+    {
+        QFETCH(bool, withdrawal);
+        QFETCH(bool, behindALink);
         TestEnv env;
-        env.openDatabase();
+        env.createDatabase();
+        if (behindALink)
+            DiskCrash::moveDatabaseBehindALink();
+        Database::open();
         VideoCapture::useFakeFrame(frame());
         QVERIFY(SettingsStore::set("PASSPUCC", "000040"));
         QVERIFY(!save(number(true, 41), "PASS").afterCommit); // the -wal holds frames already
-        const QString database = Database::filePath();
-        SqliteFiles::failCalls(QString::fromLatin1(Database::FileName) + "-wal", SqliteFiles::Operation::Sync, EIO);
-        QString told;
+        if (withdrawal)
+            QVERIFY(!save(number(true, 42), "PASS").afterCommit);
+        const QString database = Database::sqliteFileName();
+        int ended = 0;
+        DiskStop::setEnd([&ended] { ++ended; });
+        DialogScript script;
+        script.answerOk();
+        SqliteFiles::failCalls(QFileInfo(database).fileName() + "-wal", SqliteFiles::Operation::Sync, EIO);
         try {
-            save(number(true, 42), "PASS");
-            told = "<saved>";
-        } catch (const TovixError& e) {
-            told = e.description;
+            if (withdrawal)
+                RecordStore::rollbackUnprintedTest(number(true, 42), "PASS");
+            else
+                save(number(true, 42), "PASS");
+            QFAIL("a commit the disk refused to flush was taken for done");
+        } catch (const TovixError&) {
         }
         QCOMPARE(SqliteFiles::faultsFired(), 1);
         SqliteFiles::clearFaults();
-        QCOMPARE(told, QStringLiteral("The disk failed while the test %1 was being stored: the file '%2-wal' could not be flushed "
-                                      "to the disk (%3). The test may be stored or not; its photograph is kept. Check the disk, "
-                                      "close Tovix and start it again, then open the saved tests and look for %1 before saving "
-                                      "it again.")
-                           .arg(number(true, 42), QDir::toNativeSeparators(database), QString::fromLocal8Bit(std::strerror(EIO))));
-        // A crash: the database and its -wal as they are on the disk, then a start.
-        const auto bytes = [](const QString& path) {
-            QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        const QByteArray main = bytes(database), wal = bytes(database + "-wal");
-        Database::close();
-        for (const auto& [path, content] : {std::pair{database, main}, std::pair{database + "-wal", wal}}) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QCOMPARE(f.write(content), content.size());
-        }
-        QFile::remove(database + "-shm");
-        Database::open();
+        QCOMPARE(ended, 1);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        const QString outcome = withdrawal
+            ? QStringLiteral("The test may be withdrawn or not: either it is still saved, or its number comes again.")
+            : QStringLiteral("The test may be stored or not; its photograph is kept.");
+        const QString after = withdrawal ? QString()
+                                         : QStringLiteral(" Then open the saved tests and look for %1 before saving it again.")
+                                               .arg(number(true, 42));
+        QCOMPARE(script.last().text,
+                 QStringLiteral("The disk failed while the test %1 was being %2: the file '%3-wal' could not be flushed to the "
+                                "disk (%4). %5\nTovix ends now: it cannot be sure what the disk holds. Check the disk, then "
+                                "start Tovix again; the start settles it.%6")
+                     .arg(number(true, 42), withdrawal ? "withdrawn" : "stored", QDir::toNativeSeparators(database),
+                          QString::fromLocal8Bit(std::strerror(EIO)), outcome, after));
+
+        // The operator's next step decides nothing: no file moved or removed, no counter written,
+        // nothing more told.
+        const QStringList filesBefore = everyFile();
+        const QByteArray settingsBefore = bytesOf(env.settingsFile());
+        QVERIFY_THROWS_EXCEPTION(TovixError, RecordStore::recover(Label, Station));
+        QVERIFY_THROWS_EXCEPTION(TovixError, save(number(true, 43), "PASS"));
+        QVERIFY_THROWS_EXCEPTION(TovixError, RecordStore::rollbackUnprintedTest(number(true, 41), "PASS"));
+        QCOMPARE(everyFile(), filesBefore);
+        QCOMPARE(bytesOf(env.settingsFile()), settingsBefore);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(ended, 1);
+
+        DiskCrash::crashAndOpen();
         RecordStore::recover(Label, Station);
-        QCOMPARE(rowCount(), 2); // the commit's last frame was written before its sync failed
-        QSqlQuery q = sqlExec("select Picture from tbl_Details where PUCCNo = ?", {number(true, 42)});
-        QVERIFY(q.next());
-        QVERIFY2(QFileInfo(PhotoFiles::path(q.value(0).toString())).size() > 0, qPrintable(q.value(0).toString()));
+        // The commit's last frame was written before its sync failed: the disk holds it.
+        QCOMPARE(RecordStore::certificateStored(number(true, 42)), !withdrawal);
+        QSqlQuery q = sqlExec("select PUCCNo, Picture from tbl_Details");
+        while (q.next())
+            QVERIFY2(QFileInfo(PhotoFiles::path(q.value(1).toString())).size() > 0, qPrintable(q.value(0).toString()));
+        QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
+        const QString next = Label + Station + Numbering::nextSerial(RecordStore::counterPastStored("PASSPUCC", Label + Station));
+        QCOMPARE(next, number(true, RecordStore::certificateStored(number(true, 42)) ? 43 : 42));
     }
 
     // The counter write after the commit fails (the settings file cannot grow): the save says the
@@ -962,16 +1003,20 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("counterBefore"); // empty: as the save left it
         QTest::addColumn<bool>("photoThere");
-        QTest::addColumn<QString>("counterAfter");
+        QTest::addColumn<QString>("counterAfter"); // empty: not withdrawn, the counter as before
         // Given back as every counter is written, with leading zeros.
         QTest::newRow("passed test") << "KA01000123" << "PASS" << "" << true << "000122";
         QTest::newRow("failed test") << "FKA01000045" << "FAIL" << "" << true << "000044";
         QTest::newRow("serial 1 gives 0") << "KA01000001" << "PASS" << "" << true << "000000";
         QTest::newRow("serial 0 gives the one before the wrap") << "KA01000000" << "PASS" << "" << true << "999999";
         QTest::newRow("photograph already gone") << "KA01000123" << "PASS" << "" << false << "000122";
-        QTest::newRow("counter moved on: not withdrawn") << "KA01000123" << "PASS" << "000124" << true << "000124";
-        QTest::newRow("counter below it: kept, the number comes again") << "KA01000123" << "PASS" << "000100" << true
-                                                                       << "000100";
+        QTest::newRow("counter moved on: not withdrawn") << "KA01000123" << "PASS" << "000124" << true << "";
+        // The numbering reads past the stored test from there: the number comes again by itself.
+        QTest::newRow("counter just behind it: withdrawn, the number comes again") << "KA01000123" << "PASS" << "000122"
+                                                                                  << true << "000122";
+        // The numbering gives 000101 next, not the test's number: not withdrawn.
+        QTest::newRow("counter below it with numbers free between: not withdrawn") << "KA01000123" << "PASS" << "000100"
+                                                                                  << true << "";
         QTest::newRow("counter without zeros still names it") << "KA01000123" << "PASS" << "123" << true << "000122";
         QTest::newRow("quote in the number") << "K'A01000123" << "PASS" << "" << true << "000122";
     }
@@ -994,8 +1039,9 @@ private slots:
         if (!photoThere)
             QFile::remove(photo);
 
-        // A counter that has moved on past the number would never give it again: the test stays.
-        if (!counterBefore.isEmpty() && Num::val(counterAfter) > Num::val(pucc.right(6))) {
+        // A counter whose numbering does not reach the number would not give it again: the test
+        // stays.
+        if (counterAfter.isEmpty()) {
             try {
                 RecordStore::rollbackUnprintedTest(pucc, result);
                 QFAIL("withdrawn with its counter past it");
@@ -1003,11 +1049,11 @@ private slots:
                 QCOMPARE(e.description, QStringLiteral("The test %1 was not withdrawn; it stays saved.\nThe counter %2 has "
                                                        "moved on past its number (it stands at %3): withdrawn, the number "
                                                        "would not be given again. Print its certificate instead.")
-                                            .arg(pucc, key, counterAfter));
+                                            .arg(pucc, key, counterBefore));
             }
             QVERIFY(RecordStore::certificateStored(pucc));
             QVERIFY(QFileInfo::exists(photo));
-            QCOMPARE(SettingsStore::get(key), counterAfter);
+            QCOMPARE(SettingsStore::get(key), counterBefore);
             return;
         }
         const RecordStore::RollbackResult r = RecordStore::rollbackUnprintedTest(pucc, result);

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/disk_stop.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
 #include "platform/video_capture.h"
@@ -20,6 +21,9 @@ TestEnv::TestEnv() : m_dir(std::make_unique<QTemporaryDir>())
     qputenv("TOVIX_PRINT_TO", printFolder().toLocal8Bit());
     ProgramFolder::setPath(programFolder());
     SettingsStore::setFilePath(settingsFile());
+    // A stop ends nothing in a test: the test looks at what is left on the disk.
+    DiskStop::clearForTests();
+    DiskStop::setEnd([] {});
     Database::close();
     Clock::useSystem();
     // No test ever reaches a real camera, nor a camera or stand-in image named in the caller's
@@ -34,6 +38,7 @@ TestEnv::~TestEnv()
 {
     closeAllWindows();
     Database::close();
+    DiskStop::clearForTests();
     Clock::useSystem();
     VideoCapture::useFakeFrame(QImage());
     resetApp();

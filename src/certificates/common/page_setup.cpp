@@ -104,7 +104,7 @@ void PageSetupStore::save(const QString& table, const QList<int>& columns, const
                 QStringLiteral("update ") + table + QStringLiteral(" set ") + assignments.join(QStringLiteral(", "))
                     + QStringLiteral(" where rowid = (select rowid from ") + table + QStringLiteral(" limit 1)"),
                 binds);
-        if (!db.commit())
+        if (!commitWorking(db))
             throw sqlFailure(db, db.lastError());
     } catch (...) {
         db.rollback();

@@ -10,6 +10,7 @@
 #include "inspection/record_store.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/disk_stop.h"
 #include "platform/numbers.h"
 #include "platform/printer.h"
 #include "platform/printer_choice.h"
@@ -228,6 +229,12 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
     // holds. A row that keeps its number and form serial is left as it is (nothing to write on a
     // full disk).
     if (newNumber != oldNumber || cerNo != rowSerial) {
+        // A rewrite the disk leaves unknown stops the program; the start reads back which number
+        // the test holds.
+        const DiskStop::Writing writing(
+            QStringLiteral("the test %1 was being stored again for its new certificate").arg(Num::trimBlanks(oldNumber)),
+            QStringLiteral("The test may be stored under %1 or as it was.").arg(Num::trimBlanks(newNumber)),
+            QStringLiteral("Then open the saved tests, look for it and print its certificate from there."));
         int changed = 0;
         try {
             QSqlQuery u = passed ? sqlExec(QStringLiteral("update tbl_Details set PUCCNo = ?, CerNo = ? where PUCCNo = ?"),
