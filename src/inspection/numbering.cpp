@@ -103,10 +103,17 @@ bool nextCanBeSet(bool passed, qint64 next)
     const qint64 last = standsAt(RecordStore::counterPastStoredOrAsStored(key, prefix));
     if (next == (last + 1) % (LastSerial + 1))
         return true;
-    // Any other only after the last serial given and before the next one given before it (the
-    // previous round's, or the centre's own first): never a number the numbering has passed.
-    const qint64 end = RecordStore::firstStoredAfter(prefix, last);
-    return end < 0 || behind(last, next) < behind(last, end);
+    // Any other only after the last serial given, in its round (the one after 999999, 000000, is
+    // the number offered at the wrap). Stored numbers above where the numbering stands are another
+    // round's once the centre has given numbers at or below it, since the numbers after the wrap
+    // come after 999999; without such numbers the counter stands behind them (a counter written
+    // anew over a centre's stored tests), and the highest is the last given.
+    const qint64 highest = RecordStore::highestStoredSerial(prefix);
+    const qint64 lowest = RecordStore::lowestStoredSerial(prefix);
+    const bool roundBelow = lowest >= 0 && lowest <= last;
+    // With none of its tests stored, nothing given stands in the way.
+    const qint64 given = highest < 0 ? -1 : highest > last && !roundBelow ? highest : last;
+    return next > given;
 }
 
 qint64 behind(qint64 serial, qint64 last)

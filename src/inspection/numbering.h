@@ -49,9 +49,10 @@ QString counterOrAsStored(bool passed, std::optional<TovixError>* unread = nullp
 // exactly when the test window then gives it. Never a serial a stored test of the centre's own
 // codes holds ("F" in front for failed tests), from whichever round of the serials; the number the
 // page offers (the one the test window gives now) always; any other only after the last serial
-// given in counting order (lastGiven) and before the first stored serial that follows it (the
-// previous round's left before the wrap, or the first the centre gave): never a number the
-// numbering has already passed.
+// given, in its round: where the numbering stands (lastGiven), or the highest stored serial when
+// the counter stands below every stored one (written anew over a centre's tests). Stored serials
+// above where the numbering stands are another round's once the centre has given numbers at or
+// below it: the numbers after the wrap come after 999999.
 bool nextCanBeSet(bool passed, qint64 next);
 // Counting order. Serials are given upward and 000000 follows 999999, so where a serial comes in the
 // order depends on where the numbering stands: seen from the last serial given, every other serial

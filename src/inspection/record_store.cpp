@@ -581,24 +581,36 @@ qint64 storedIn(const QString& prefix, qint64 from, qint64 to, bool highest)
     return -1;
 }
 
+// The first serial stored under prefix after `last` in counting order (going on from 999999 to
+// 000000), -1 when none but `last` is stored.
+qint64 firstStoredAfter(const QString& prefix, qint64 last)
+{
+    const qint64 s = storedIn(prefix, last + 1, LastSerial, false);
+    return s >= 0 ? s : storedIn(prefix, 0, last - 1, false);
+}
+
 // The serial stored under prefix that lies furthest after `last` and before `end` in counting
-// order (`end` -1: all the way round), -1 when none.
+// order, -1 when none. `end` -1 (nothing was stored after `last`): up to 999999, the end of the
+// round; numbers below `last` were given before it in the same round.
 qint64 furthestStoredBefore(const QString& prefix, qint64 last, qint64 end)
 {
-    const qint64 stop = end < 0 ? last : end; // not included
-    if (stop > last)
-        return storedIn(prefix, last + 1, stop - 1, true);
-    // Past the wrap (000000 up to stop) lies further on than up to 999999.
-    const qint64 s = storedIn(prefix, 0, stop - 1, true);
+    if (end < 0 || end > last)
+        return storedIn(prefix, last + 1, end < 0 ? LastSerial : end - 1, true);
+    // Past the wrap (000000 up to end) lies further on than up to 999999.
+    const qint64 s = storedIn(prefix, 0, end - 1, true);
     return s >= 0 ? s : storedIn(prefix, last + 1, LastSerial, true);
 }
 
 } // namespace
 
-qint64 firstStoredAfter(const QString& prefix, qint64 last)
+qint64 highestStoredSerial(const QString& prefix)
 {
-    const qint64 s = storedIn(prefix, last + 1, LastSerial, false);
-    return s >= 0 ? s : storedIn(prefix, 0, last - 1, false);
+    return storedIn(prefix, 0, LastSerial, true);
+}
+
+qint64 lowestStoredSerial(const QString& prefix)
+{
+    return storedIn(prefix, 0, LastSerial, false);
 }
 
 CounterPlaces countersBeforeRestore(const QString& labelCode, const QString& stationCode)

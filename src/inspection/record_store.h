@@ -208,11 +208,11 @@ struct CountersBefore
 CountersBefore raiseCountersToStored(const CounterPlaces& places);
 // The same with the places as they are now (nothing stored in between).
 CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode);
-// The first serial stored under prefix (a centre's label code + station code, "F" in front for its
-// failed tests) after `last` in counting order (from 999999 on to 000000), -1 when none but `last`
-// is. Numbers of other codes (another centre's tests, brought by a restore) do not count. One or
-// two indexed reads.
-qint64 firstStoredAfter(const QString& prefix, qint64 last);
+// The highest and the lowest serial stored under prefix (a centre's label code + station code, "F"
+// in front for its failed tests) as plain numbers, -1 when none is stored. Numbers of other codes
+// (another centre's tests, brought by a restore) do not count. One indexed read.
+qint64 highestStoredSerial(const QString& prefix);
+qint64 lowestStoredSerial(const QString& prefix);
 // Puts back what raiseCountersToStored changed, where the counter still holds what it wrote (the
 // restore that raised them failed before its tests were stored). One that cannot be written
 // stays raised (numbers skipped, never given twice).

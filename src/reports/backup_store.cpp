@@ -1511,6 +1511,9 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
 
 std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& progress, const std::function<void()>& committing)
 {
+    // Stopped after a commit the disk left unknown: nothing is restored over a view the disk may
+    // not hold.
+    DiskStop::refuseWhenStopped();
     // The files that fail from here on are the restore's to name.
     const quint64 since = SqliteFiles::mark();
     std::unique_ptr<SourceFile> source;

@@ -7,6 +7,8 @@
 // process is killed part-way.
 #include "backup_fixture.h"
 #include "test_env.h"
+#include "dialog_script.h"
+#include "disk_crash.h"
 #include "small_disk.h"
 #include "denied_device.h"
 #include "failing_write.h"
@@ -14,6 +16,7 @@
 #include "tests_db_generator.h"
 
 #include "platform/database.h"
+#include "platform/disk_stop.h"
 #include "platform/installation_lock.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
@@ -2031,12 +2034,26 @@ private slots:
         QCOMPARE(c->withoutPhotoFirst.constFirst().why, QStringLiteral("its photograph %1 cannot be read (%2)").arg(picture, reason));
     }
 
-    // The sync of the working database's -wal fails at the restore's commit (a disk going bad):
-    // the tests may be on the disk, so nothing they name is thrown away and the counters stay
-    // past their numbers; after a crash (the files as they are on the disk) and a start, every
-    // restored test there has its photograph.
-    void restoreWhoseCommitFailsThrowsNothingAway()
+    // The sync of the working database's -wal fails at the restore's commit (a disk going bad): the
+    // outcome is unknown, so the program stops (it says so and ends) and its next step (New's
+    // recovery, the same restore again) decides nothing: the photographs wait in their work files,
+    // the counters stay past the numbers. After a crash (the files as they lie on the disk) and a
+    // start, every restored test there has its photograph. The same with the database behind a
+    // link.
+    void restoreWhoseCommitTheDiskLeftUnknownStops_data()
     {
+        QTest::addColumn<bool>("behindALink");
+        QTest::newRow("database in the program folder") << false;
+        QTest::newRow("database behind a link") << true;
+    }
+    void restoreWhoseCommitTheDiskLeftUnknownStops()
+    {
+        QFETCH(bool, behindALink);
+        if (behindALink) {
+            Database::close();
+            DiskCrash::moveDatabaseBehindALink();
+            Database::open();
+        }
         addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04"});
         const QString path = backupOfMarch();
         QVERIFY(!path.isEmpty());
@@ -2044,32 +2061,45 @@ private slots:
         for (const QString& f : pictureFiles())
             QVERIFY(QFile::remove(PhotoFiles::path(f)));
         addTests({"2016-05-02"}, 9001); // a commit before: the -wal holds frames already
-        const QString database = Database::filePath();
-        QString told;
+        const QString database = Database::sqliteFileName();
+        int ended = 0;
+        DiskStop::setEnd([&ended] { ++ended; });
+        DialogScript script;
+        script.answerOk();
         try {
-            BackupStore::restoreFrom(path, {}, [] {
-                SqliteFiles::failCalls(QString::fromLatin1(Database::FileName) + "-wal", SqliteFiles::Operation::Sync, EIO);
+            BackupStore::restoreFrom(path, {}, [&database] {
+                SqliteFiles::failCalls(QFileInfo(database).fileName() + "-wal", SqliteFiles::Operation::Sync, EIO);
             });
-            told = "<restored>";
-        } catch (const TovixError& e) {
-            told = e.description;
+            QFAIL("a commit the disk refused to flush was taken for done");
+        } catch (const TovixError&) {
         }
         QCOMPARE(SqliteFiles::faultsFired(), 1);
         SqliteFiles::clearFaults();
-        QVERIFY2(told.startsWith(QStringLiteral("The disk failed while the restored tests were being stored: the file '%1-wal' could "
-                                                "not be flushed to the disk (%2). The tests of '%3' may be in the database or not; "
-                                                "nothing was thrown away")
-                                     .arg(QDir::toNativeSeparators(database), QString::fromLocal8Bit(std::strerror(EIO)),
-                                          QDir::toNativeSeparators(path))),
-                 qPrintable(told));
-        // A crash: the database and its -wal as they are on the disk, then a start.
-        const QByteArray main = readAll(database), wal = readAll(database + "-wal");
-        Database::close();
-        writeFile(database, main);
-        writeFile(database + "-wal", wal);
-        QFile::remove(database + "-shm");
-        Database::open();
-        RecordStore::finishRestoredPhotos();
+        QCOMPARE(ended, 1);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(script.last().text,
+                 QStringLiteral("The disk failed while the tests of '%1' were being restored: the file '%2-wal' could not be "
+                                "flushed to the disk (%3). The tests may be in the database or not; nothing was thrown away "
+                                "(their photographs wait in %4).\nTovix ends now: it cannot be sure what the disk holds. Check "
+                                "the disk, then start Tovix again; the start settles it. Then open the saved tests and look for "
+                                "them before restoring the file again (a test already there is skipped).")
+                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(database),
+                          QString::fromLocal8Bit(std::strerror(EIO)), QDir::toNativeSeparators(PhotoFiles::restoreFolder())));
+
+        // New's recovery and the restore again: refused, nothing moved, removed or told.
+        const QStringList waiting = QDir(PhotoFiles::restoreFolder()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(waiting.size(), 3);
+        const QByteArray settings = readAll(env->settingsFile());
+        QVERIFY_THROWS_EXCEPTION(TovixError, RecordStore::recover(QStringLiteral("AB"), QStringLiteral("017")));
+        QVERIFY_THROWS_EXCEPTION(TovixError, BackupStore::restoreFrom(path));
+        QCOMPARE(QDir(PhotoFiles::restoreFolder()).entryList(QDir::Files | QDir::Hidden), waiting);
+        QCOMPARE(pictureFiles(), QStringList());
+        QCOMPARE(readAll(env->settingsFile()), settings);
+        QCOMPARE(script.shown().size(), 1);
+
+        DiskCrash::crashAndOpen();
+        RecordStore::recover(QStringLiteral("AB"), QStringLiteral("017"));
         QSqlQuery q = sqlExec("select PUCCNo, Picture from tbl_Details where PUCCNo <> ?", {pucc(9001)});
         int rows = 0;
         while (q.next()) {
@@ -2077,6 +2107,72 @@ private slots:
             QVERIFY2(QFileInfo(PhotoFiles::path(q.value(1).toString())).size() > 0, qPrintable(q.value(0).toString()));
         }
         QCOMPARE(rows, 3); // the commit's last frame was written before its sync failed
+        QCOMPARE(QDir(PhotoFiles::restoreFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A restore never moves a counter back, in counting order. After the wrap (999999 and
+    // 000000..000003 stored) a Set of 000010 stands: a restore that brings a test (another centre's;
+    // one already there) leaves the counter at 000009. A restore raising a counter well past a
+    // test waiting for its print (000003 -> 700000): the numbering no longer reaches that test, so
+    // its withdrawal is refused (the number would not be given again).
+    void restoreNeverMovesACounterBack_data()
+    {
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("pass counter") << true;
+        QTest::newRow("fail counter") << false;
+    }
+    void restoreNeverMovesACounterBack()
+    {
+        QFETCH(bool, passed);
+        app().CentreLabelCode = "AB";
+        app().CentreStationCode = "017";
+        const QString prefix = QString(passed ? "" : "F") + "AB017";
+        const QString key = QLatin1String(passed ? Numbering::PassCounterKey : Numbering::FailCounterKey);
+        const auto row = [passed](const QString& number, int i) {
+            QVariantList r = fullRow(i, "2016-03-10");
+            r[SavedTests::Col::PUCCNo] = number;
+            r[SavedTests::Col::Result] = passed ? "PASS" : "FAIL";
+            return r;
+        };
+        // The file: another centre's test and one of the centre's own.
+        insertStoredRow(row("CD017000500", 1));
+        insertStoredRow(row(prefix + "000002", 2));
+        const QString path = backupOfMarch();
+        QVERIFY(!path.isEmpty());
+        sqlExec("delete from tbl_Details");
+        int i = 10;
+        for (const char* serial : {"999999", "000000", "000001", "000002", "000003"})
+            insertStoredRow(row(prefix + serial, i++));
+        QVERIFY(Numbering::nextCanBeSet(passed, 10));
+        QVERIFY(SettingsStore::set(key, Numbering::counterForNext(10)));
+        const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+        QVERIFY(c);
+        QCOMPARE(c->restored, 1);
+        QCOMPARE(SettingsStore::get(key), QStringLiteral("000009"));
+        QCOMPARE(passed ? Numbering::nextPassedNumber() : Numbering::nextFailedNumber(), prefix + "000010");
+
+        // The counter raised far past a waiting test.
+        sqlExec("delete from tbl_Details");
+        insertStoredRow(row(prefix + "700000", 1));
+        const QString later = out + "/later.sqlite";
+        QVERIFY(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), later));
+        sqlExec("delete from tbl_Details");
+        for (int s = 1; s <= 3; ++s)
+            insertStoredRow(row(prefix + Num::zeroPad(s, 6), s));
+        QVERIFY(SettingsStore::set(key, "000003"));
+        QVERIFY(BackupStore::restoreFrom(later));
+        QCOMPARE(SettingsStore::get(key), QStringLiteral("700000"));
+        try {
+            RecordStore::rollbackUnprintedTest(prefix + "000003", passed ? "PASS" : "FAIL");
+            QFAIL("withdrawn with a counter whose numbering does not reach it");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.description, QStringLiteral("The test %1 was not withdrawn; it stays saved.\nThe counter %2 has moved on "
+                                                   "past its number (it stands at 700000): withdrawn, the number would not be "
+                                                   "given again. Print its certificate instead.")
+                                        .arg(prefix + "000003", key));
+        }
+        QVERIFY(RecordStore::certificateStored(prefix + "000003"));
+        QCOMPARE(SettingsStore::get(key), QStringLiteral("700000"));
     }
 
     // The working database's disk fills up part-way: the message says so and what to do; nothing
