@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/toolbar.h"
 #include "inspection/frm_new.h"
+#include "inspection/frm_open.h"
 #include "inspection/numbering.h"
 #include "install/install_page1.h"
 #include "install/install_page2.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
 #include <QProgressDialog>
@@ -899,6 +901,45 @@ private slots:
         QSqlQuery q = sqlExec(file.db(), QStringLiteral("select count(*) from %1").arg(QLatin1String(BackupStore::PhotoTable)));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), tests);
+    }
+
+    // A stored test whose photograph still waits in its work file (a power cut between the commit
+    // and the move, a commit whose outcome the disk left unknown): the start puts it in place before
+    // any window shows, and deletes a work file no row names; the saved-test window then shows the
+    // photograph.
+    void workFilesAreSettledBeforeAnyWindow()
+    {
+        using namespace BackupFixture;
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.openDatabase();
+        addTestsWithPhotos({"2016-03-02"});
+        QDir().mkpath(PhotoFiles::pendingFolder());
+        const QString waiting = PhotoFiles::pendingPathFor(pucc(1), QStringLiteral("P1.qzp"));
+        QVERIFY(QFile::rename(PhotoFiles::path(QStringLiteral("P1.qzp")), waiting));
+        const QString orphan = PhotoFiles::pendingPathFor(pucc(2), QStringLiteral("P2.qzp"));
+        writeBytes(orphan, photoOf(2));
+        Database::close();
+
+        FirstWindowWatch watch({{PhotoFiles::path(QStringLiteral("P1.qzp")), photoOf(1)}});
+        DialogScript script;
+        QVERIFY(StartUp());
+        QVERIFY(watch.sawWindow);
+        QCOMPARE(watch.missingAtFirstWindow, QStringList());
+        QVERIFY(!QFile::exists(waiting));
+        QVERIFY(!QFile::exists(orphan));
+        QCOMPARE(script.shown().size(), 0);
+
+        auto* main = qobject_cast<frmMainMdi*>(app().MainWindow.data());
+        QVERIFY(main);
+        QAction* open = main->Toolbar1->findChild<QAction*>(QStringLiteral("btnOpen"));
+        QVERIFY(open);
+        open->trigger();
+        frmOpen* w = frmOpen::loaded();
+        QVERIFY(w);
+        w->showCertificateNo(pucc(1));
+        QVERIFY(!w->Image1->pixmap().isNull());
+        QCOMPARE(script.shown().size(), 0);
     }
 
     // Many photographs of a restore cut short after its commit: start-up puts them in place in
