@@ -7,10 +7,13 @@
 #include "denied_device.h"
 #include "failing_printer.h"
 #include "size_limit.h"
+#include "disk_crash.h"
 
 #include "analyser_simulator.h"
 #include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/disk_stop.h"
+#include "platform/sqlite_files.h"
 #include "platform/numbers.h"
 #include "platform/printer.h"
 #include "platform/printer_choice.h"
@@ -1478,6 +1481,48 @@ private slots:
         w->cmdReset->click();
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000042"));
         QCOMPARE(box(0)->text(), QStringLiteral("AB017000043"));
+    }
+
+    // The disk fails at the Save's commit (the -wal's sync refused): the program stops, saying
+    // so, and what the operator does next (Reset, closing the test window) moves, removes and
+    // tells nothing. After a crash and a start the test is stored with its photograph in place.
+    void saveWhoseCommitTheDiskLeftUnknownStopsTheProgram()
+    {
+        int ended = 0;
+        DiskStop::setEnd([&ended] { ++ended; });
+        // Another centre's test stored before: the -wal holds frames already, so the Save's frames
+        // follow them and reach the disk before the sync that fails.
+        sqlExec(QStringLiteral("insert into tbl_Details (PUCCNo) values (?)"), {QStringLiteral("ZZ999000001")});
+        measuring();
+        stop(true);
+        const QString number = box(0)->text();
+        script().answerOk();
+        SqliteFiles::failCalls(QFileInfo(Database::sqliteFileName()).fileName() + "-wal", SqliteFiles::Operation::Sync, EIO);
+        w->cmdSave->click();
+        const int fired = SqliteFiles::faultsFired();
+        SqliteFiles::clearFaults();
+        QCOMPARE(fired, 1);
+        QCOMPARE(ended, 1);
+        QVERIFY2(script().last().text.startsWith("The disk failed while the test " + number + " was being stored"),
+                 qPrintable(script().last().text));
+        const qsizetype told = script().shown().size();
+        const QStringList waiting = QDir(PhotoFiles::pendingFolder()).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(waiting.size(), 1);
+        const QString counter = setting("PASSPUCC");
+
+        w->cmdReset->click();
+        w->requestClose();
+        QCOMPARE(script().shown().size(), told);
+        QCOMPARE(QDir(PhotoFiles::pendingFolder()).entryList(QDir::Files | QDir::Hidden), waiting);
+        QCOMPARE(QDir(ProgramFolder::picturePath()).entryList(QDir::Files), QStringList());
+        QCOMPARE(setting("PASSPUCC"), counter);
+
+        DiskCrash::crashAndOpen();
+        RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+        QVERIFY(RecordStore::certificateStored(number));
+        QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {number});
+        QVERIFY(q.next());
+        QVERIFY(QFileInfo(PhotoFiles::path(q.value(0).toString())).size() > 0);
     }
 
     // --- A restore while the test window is open ---------------------------------------------

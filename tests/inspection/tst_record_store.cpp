@@ -514,17 +514,18 @@ private slots:
     // target, which is how the connection names the database.
     void commitTheDiskLeftUnknownStopsTheProgram_data()
     {
-        QTest::addColumn<bool>("withdrawal");
+        QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("behindALink");
-        QTest::newRow("save") << false << false;
-        QTest::newRow("save, database behind a link") << false << true;
-        QTest::newRow("withdrawal") << true << false;
-        QTest::newRow("withdrawal, database behind a link") << true << true;
+        for (const char* step : {"save", "withdrawal", "spoiled print"}) {
+            QTest::addRow("%s", step) << QString::fromLatin1(step) << false;
+            QTest::addRow("%s, database behind a link", step) << QString::fromLatin1(step) << true;
+        }
     }
     void commitTheDiskLeftUnknownStopsTheProgram()
     {
-        QFETCH(bool, withdrawal);
+        QFETCH(QString, step);
         QFETCH(bool, behindALink);
+        const bool withdrawal = step == "withdrawal", reprint = step == "spoiled print";
         TestEnv env;
         env.createDatabase();
         if (behindALink)
@@ -533,7 +534,7 @@ private slots:
         VideoCapture::useFakeFrame(frame());
         QVERIFY(SettingsStore::set("PASSPUCC", "000040"));
         QVERIFY(!save(number(true, 41), "PASS").afterCommit); // the -wal holds frames already
-        if (withdrawal)
+        if (withdrawal || reprint)
             QVERIFY(!save(number(true, 42), "PASS").afterCommit);
         const QString database = Database::sqliteFileName();
         int ended = 0;
@@ -544,6 +545,8 @@ private slots:
         try {
             if (withdrawal)
                 RecordStore::rollbackUnprintedTest(number(true, 42), "PASS");
+            else if (reprint)
+                ReissueCertificateNumber(number(true, 42), "PASS", Label, Station, nullptr, nullptr);
             else
                 save(number(true, 42), "PASS");
             QFAIL("a commit the disk refused to flush was taken for done");
@@ -556,15 +559,17 @@ private slots:
         QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
         const QString outcome = withdrawal
             ? QStringLiteral("The test may be withdrawn or not: either it is still saved, or its number comes again.")
-            : QStringLiteral("The test may be stored or not; its photograph is kept.");
+            : reprint ? QStringLiteral("The test may be stored under %1 or as it was.").arg(number(true, 42))
+                      : QStringLiteral("The test may be stored or not; its photograph is kept.");
         const QString after = withdrawal ? QString()
-                                         : QStringLiteral(" Then open the saved tests and look for %1 before saving it again.")
-                                               .arg(number(true, 42));
+            : reprint ? QStringLiteral(" Then open the saved tests, look for it and print its certificate from there.")
+                      : QStringLiteral(" Then open the saved tests and look for %1 before saving it again.").arg(number(true, 42));
         QCOMPARE(script.last().text,
                  QStringLiteral("The disk failed while the test %1 was being %2: the file '%3-wal' could not be flushed to the "
                                 "disk (%4). %5\nTovix ends now: it cannot be sure what the disk holds. Check the disk, then "
                                 "start Tovix again; the start settles it.%6")
-                     .arg(number(true, 42), withdrawal ? "withdrawn" : "stored", QDir::toNativeSeparators(database),
+                     .arg(number(true, 42), withdrawal ? "withdrawn" : reprint ? "stored again for its new certificate" : "stored",
+                          QDir::toNativeSeparators(database),
                           QString::fromLocal8Bit(std::strerror(EIO)), outcome, after));
 
         // The operator's next step decides nothing: no file moved or removed, no counter written,
