@@ -121,16 +121,25 @@ Run walkRun(const QString& prefix, qint64 from, qint64 to, int limit)
     return run;
 }
 
-// The highest serial stored under prefix from `from` on (one indexed read from the top), -1: none.
-qint64 highestStored(const QString& prefix, qint64 from)
+// The lowest (or highest) serial stored under prefix from `from` to `to`, -1 when none: one
+// indexed read.
+qint64 storedIn(const QString& prefix, qint64 from, qint64 to, bool highest)
 {
-    QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo from tbl_Details where PUCCNo >= ? and PUCCNo <= ? "
-                                         "order by PUCCNo desc"),
-                          {prefix + Num::zeroPad(from, 6), prefix + Num::zeroPad(LastSerial, 6)});
+    if (from > to)
+        return -1;
+    QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo from tbl_Details where PUCCNo >= ? and PUCCNo <= ? order by PUCCNo ")
+                              + (highest ? QStringLiteral("desc") : QStringLiteral("asc")),
+                          {prefix + Num::zeroPad(from, 6), prefix + Num::zeroPad(to, 6)});
     while (q.next())
         if (const qint64 s = serialOf(q.value(0).toString(), prefix.size()); s >= 0)
             return s;
     return -1;
+}
+
+// The highest serial stored under prefix from `from` on, -1: none.
+qint64 highestStored(const QString& prefix, qint64 from)
+{
+    return storedIn(prefix, from, LastSerial, true);
 }
 
 // Where a counter whose next serial is `next` must stand so that its next number is not stored:
@@ -565,21 +574,6 @@ RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64, qint6
 
 
 namespace {
-
-// The lowest (or highest) serial stored under prefix from `from` to `to`, -1 when none: one
-// indexed read.
-qint64 storedIn(const QString& prefix, qint64 from, qint64 to, bool highest)
-{
-    if (from > to)
-        return -1;
-    QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo from tbl_Details where PUCCNo >= ? and PUCCNo <= ? order by PUCCNo ")
-                              + (highest ? QStringLiteral("desc") : QStringLiteral("asc")),
-                          {prefix + Num::zeroPad(from, 6), prefix + Num::zeroPad(to, 6)});
-    while (q.next())
-        if (const qint64 s = serialOf(q.value(0).toString(), prefix.size()); s >= 0)
-            return s;
-    return -1;
-}
 
 // The first serial stored under prefix after `last` in counting order (going on from 999999 to
 // 000000), -1 when none but `last` is stored.
