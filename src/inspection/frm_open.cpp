@@ -369,7 +369,7 @@ void frmOpen::listChosen(QComboBox* list, QComboBox* other, bool& chosen, bool& 
         return; // a test stored without a vehicle number is found by its certificate number
     chosen = true;
     otherChosen = false;
-    ShowSavedTest(text);
+    ShowSavedTest(text, list->currentData(Qt::UserRole).toLongLong());
 }
 
 void frmOpen::showCertificateNo(const QString& number)
@@ -397,14 +397,14 @@ void frmOpen::vehicleNumberTyped()
     }
 }
 
-// Selects value in the other list, as the test just found has it; when that changes the list's
-// entry, the list's handler runs as for any selection (and returns at once, the guard flag of
-// the list chosen being set).
-void frmOpen::followList(QComboBox* list, const QString& value, void (frmOpen::*handler)())
+// Selects the entry of the test just found in the other list (value is its number there); when
+// that changes the list's entry, the list's handler runs as for any selection (and returns at
+// once, the guard flag of the list chosen being set).
+void frmOpen::followList(QComboBox* list, const SavedTest& t, const QString& value, void (frmOpen::*handler)())
 {
     const int before = list->currentIndex();
     const QVariant beforeTest = list->currentData(Qt::UserRole);
-    if (!SavedTestLists::selectValue(list, value) && !list->isEditable()) {
+    if (!SavedTestLists::selectTest(list, t.rowId, value) && !list->isEditable()) {
         // The certificate list only holds tests with a certificate number: one without cannot
         // be shown for a reprint.
         throw TovixError(ErrorNo::NoCurrentRecord, noRecordDescription());
@@ -413,17 +413,20 @@ void frmOpen::followList(QComboBox* list, const QString& value, void (frmOpen::*
         (this->*handler)();
 }
 
-void frmOpen::ShowSavedTest(const QString& text)
+// text is the chosen entry's number, rowId the test the entry stands for. A certificate number
+// names one test; a vehicle number names each test of the vehicle, so a vehicle entry shows its
+// own test.
+void frmOpen::ShowSavedTest(const QString& text, qint64 rowId)
 {
     try {
         SavedTest t;
         if (PuccNoChosen) {
             t = loadSavedTest(ChosenBy::CertificateNo, text);
-            followList(cboVehNo, t.fields.value(QStringLiteral("cboVehNo")), &frmOpen::cboVehNo_Click);
+            followList(cboVehNo, t, t.fields.value(QStringLiteral("cboVehNo")), &frmOpen::cboVehNo_Click);
             PuccNoChosen = false;
         } else if (VehNoChosen) {
-            t = loadSavedTest(ChosenBy::VehicleNo, text);
-            followList(cboPuccNo, t.fields.value(QStringLiteral("cboPuccNo")), &frmOpen::cboPuccNo_Click);
+            t = loadVehicleEntry(rowId, text);
+            followList(cboPuccNo, t, t.fields.value(QStringLiteral("cboPuccNo")), &frmOpen::cboPuccNo_Click);
             VehNoChosen = false;
         } else {
             return;

@@ -27,8 +27,11 @@ struct SavedTest;
 //
 // The operator picks a test by certificate number (cboPuccNo) or by vehicle number (cboVehNo,
 // which also takes typing: the list narrows to the numbers that begin with the typed text, and
-// only a choice from the list shows a test). The lists are read page by page as they are
-// scrolled, so the window opens at once on a centre's years of tests.
+// only a choice from the list shows a test). Each entry stands for one stored test: a vehicle
+// tested several times is listed once per test, and each of its entries shows, and Print
+// reprints, the test it stands for; a show selects that test's own entry in the other list. The
+// lists are read page by page as they are scrolled, so the window opens at once on a centre's
+// years of tests.
 //
 // Print stays disabled from the window's opening while it shows no test. A successful show hands
 // the test to certificate printing: app().CertificateSerial (the stored serial), Co_Correct_Val1,
@@ -94,9 +97,9 @@ private:
     void buildControls();
     void Form_Load();
     void listChosen(QComboBox* list, QComboBox* other, bool& chosen, bool& otherChosen);
-    void ShowSavedTest(const QString& text);
+    void ShowSavedTest(const QString& text, qint64 rowId);
     void fillWindow(const SavedTests::SavedTest& t);
-    void followList(QComboBox* list, const QString& value, void (frmOpen::*handler)());
+    void followList(QComboBox* list, const SavedTests::SavedTest& t, const QString& value, void (frmOpen::*handler)());
     void clearBoxes();
     void showError(int number, const QString& description);
     void vehicleNumberTyped();

@@ -71,7 +71,8 @@ SavedTestListModel::SavedTestListModel(Column column, QObject* parent)
                                   "and (\"%1\" > ? or rowid > ?) and \"%1\" < ? and PUCCNo <> '' "
                                   "order by \"%1\", rowid limit ?").arg(columnName())),
       m_firstWithValue(QStringLiteral("select min(rowid) from tbl_Details where \"%1\" = ? and PUCCNo <> ''")
-                           .arg(columnName()))
+                           .arg(columnName())),
+      m_listedTest(QStringLiteral("select rowid from tbl_Details where rowid = ? and PUCCNo <> ''"))
 {
     append(readPage());
     m_atEnd = m_entries.size() < PageSize;
@@ -145,6 +146,7 @@ void SavedTestListModel::append(const QVector<Entry>& page)
         int& first = m_firstRow[NoCaseKey{e.text}];
         if (first == 0)
             first = int(m_entries.size());
+        m_rowOfTest.insert(e.rowId, int(m_entries.size()));
     }
 }
 
@@ -200,6 +202,7 @@ void SavedTestListModel::resetTo(const QString& prefix, qint64 anchorRowId)
     beginResetModel();
     m_entries.clear();
     m_firstRow.clear();
+    m_rowOfTest.clear();
     append(page);
     m_atEnd = m_entries.size() < PageSize;
     endResetModel();
@@ -232,6 +235,18 @@ int SavedTestListModel::revealValue(const QString& value)
         return -1;
     resetTo(QString(), first.toLongLong());
     return findFetched(value);
+}
+
+int SavedTestListModel::revealTest(qint64 rowId)
+{
+    const int fetched = m_rowOfTest.value(rowId, -1);
+    if (fetched >= 0)
+        return fetched;
+    const bool listed = withPrepared(m_listedTest, {rowId}, [](QSqlQuery& q) { return q.next(); });
+    if (!listed)
+        return -1;
+    resetTo(QString(), rowId);
+    return m_rowOfTest.value(rowId, -1);
 }
 
 namespace SavedTestLists {
@@ -267,11 +282,12 @@ void narrowToTyped(QComboBox* combo)
     }
 }
 
-bool selectValue(QComboBox* combo, const QString& value)
+namespace {
+
+// Selects row (the entry found for value; the caller blocks the box's signals); with no entry, an
+// editable combo box shows value as its text.
+bool selectRow(QComboBox* combo, int row, const QString& value)
 {
-    SavedTestListModel* m = listModel(combo);
-    const QSignalBlocker block(combo);
-    const int row = m->revealValue(value);
     if (row >= 0) {
         combo->setCurrentIndex(row);
         return true;
@@ -279,6 +295,22 @@ bool selectValue(QComboBox* combo, const QString& value)
     if (combo->isEditable())
         combo->setEditText(value);
     return false;
+}
+
+} // namespace
+
+bool selectValue(QComboBox* combo, const QString& value)
+{
+    SavedTestListModel* m = listModel(combo);
+    const QSignalBlocker block(combo);
+    return selectRow(combo, m->revealValue(value), value);
+}
+
+bool selectTest(QComboBox* combo, qint64 rowId, const QString& value)
+{
+    SavedTestListModel* m = listModel(combo);
+    const QSignalBlocker block(combo);
+    return selectRow(combo, m->revealTest(rowId), value);
 }
 
 void showFullList(QComboBox* combo)

@@ -22,7 +22,7 @@ class QComboBox;
 //    entry per test, so entry k of one list comes from the same test as entry k of the other;
 //  - narrowed by a prefix (search as you type): the entries that begin with the typed text,
 //    without regard to case, in the order of the number (then of storing) - an index range;
-//  - anchored (after revealValue): the full list's order, starting at a given test.
+//  - anchored (after revealValue or revealTest): the full list's order, starting at a given test.
 class SavedTestListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -75,6 +75,13 @@ public:
     // holds value. Throws TovixError.
     int revealValue(const QString& value);
 
+    // The same for a test rather than a number: the row of the entry of the test stored at rowId
+    // (the shown test's own entry, where a number is held by several tests, as a vehicle's is),
+    // reading no more than one page; when it is not among the rows read, the list is anchored at
+    // that test and the entry is row 1. Returns -1, the list unchanged, when no test with a
+    // certificate number is stored there. Throws TovixError.
+    int revealTest(qint64 rowId);
+
     // True when the list is the full list from its start.
     bool isFullList() const { return m_prefix.isEmpty() && m_anchorRowId < 0; }
 
@@ -102,12 +109,14 @@ private:
     };
     friend size_t qHash(const NoCaseKey& key, size_t seed);
     QHash<NoCaseKey, int> m_firstRow; // number -> row of its first entry
+    QHash<qint64, int> m_rowOfTest;   // rowid -> row of the test's entry
     bool m_atEnd = false;
 
     // The list's statements, prepared at the first page and run again for every page after.
     PreparedQuery m_fullPage;
     PreparedQuery m_prefixPage;
     PreparedQuery m_firstWithValue;
+    PreparedQuery m_listedTest;
 };
 
 // The two combo boxes of the saved-test window over these models. QComboBox answers a reset or a
@@ -135,6 +144,10 @@ void narrowToTyped(QComboBox* combo);
 // editable combo box shows it as its text and false is returned; a list without typing keeps its
 // choice. Throws TovixError.
 bool selectValue(QComboBox* combo, const QString& value);
+
+// The same for the shown test itself (SavedTestListModel::revealTest): selects the entry that
+// stands for the test stored at rowId, whose number in this list is value.
+bool selectTest(QComboBox* combo, qint64 rowId, const QString& value);
 
 // Choosing a list's first entry (clearing the window): back to the full list from its start,
 // first entry selected, without signals. Throws TovixError.

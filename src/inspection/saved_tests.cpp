@@ -55,29 +55,45 @@ QString photoPathFor(const QString& picture)
     return ProgramFolder::picturePath() + u'/' + picture;
 }
 
-QVariantList readFirstRow(QSqlQuery& q)
+// One stored row: its columns by ordinal and its rowid.
+struct StoredRow
 {
-    // The first row only: the caller resets the statement.
+    QVariantList columns;
+    qint64 rowId = -1;
+};
+
+// The first row of a "select *, rowid" statement (the rowid after every column); the caller resets
+// the statement.
+StoredRow readFirstRow(QSqlQuery& q)
+{
     if (!q.next())
         throw TovixError(ErrorNo::NoCurrentRecord, noRecordDescription());
-    const int n = q.record().count();
+    const int n = q.record().count() - 1;
     if (n < Col::Count)
         throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("tbl_Details has %1 columns, not %2.").arg(n).arg(Col::Count));
-    QVariantList columns;
-    columns.reserve(Col::Count);
+    StoredRow row;
+    row.columns.reserve(Col::Count);
     for (int i = 0; i < Col::Count; ++i)
-        columns << q.value(i);
-    return columns;
+        row.columns << q.value(i);
+    row.rowId = q.value(n).toLongLong();
+    return row;
 }
 
 // The first stored test (in storing order) with the number, every column by ordinal. Both columns
 // compare without regard to case (NOCASE). The window shows tests one after the other and the
 // lookup runs at every "Old", so each statement is prepared once and kept.
-QVariantList firstStoredTest(ChosenBy by, const QString& number)
+StoredRow firstStoredTest(ChosenBy by, const QString& number)
 {
-    static PreparedQuery byPuccNo(QStringLiteral("select * from tbl_Details where PUCCNo = ? order by rowid limit 1"));
-    static PreparedQuery byVehicleNo(QStringLiteral("select * from tbl_Details where VehicleNo = ? order by rowid limit 1"));
+    static PreparedQuery byPuccNo(QStringLiteral("select *, rowid from tbl_Details where PUCCNo = ? order by rowid limit 1"));
+    static PreparedQuery byVehicleNo(QStringLiteral("select *, rowid from tbl_Details where VehicleNo = ? order by rowid limit 1"));
     return withPrepared(by == ChosenBy::CertificateNo ? byPuccNo : byVehicleNo, {number}, readFirstRow);
+}
+
+SavedTest savedTestFromRow(const StoredRow& row)
+{
+    SavedTest t = savedTestFromColumns(row.columns);
+    t.rowId = row.rowId;
+    return t;
 }
 
 } // namespace
@@ -193,7 +209,15 @@ SavedTest savedTestFromColumns(const QVariantList& columns)
 
 SavedTest loadSavedTest(ChosenBy by, const QString& text)
 {
-    return savedTestFromColumns(firstStoredTest(by, text));
+    return savedTestFromRow(firstStoredTest(by, text));
+}
+
+SavedTest loadVehicleEntry(qint64 rowId, const QString& vehicleNo)
+{
+    // A list's entries are tests with a certificate number ("PUCCNo <> ''" also leaves out a null).
+    static PreparedQuery atRow(QStringLiteral("select *, rowid from tbl_Details where rowid = ? and VehicleNo = ? "
+                                              "and PUCCNo <> ''"));
+    return savedTestFromRow(withPrepared(atRow, {rowId, vehicleNo}, readFirstRow));
 }
 
 // --- Old-vehicle lookup -------------------------------------------------------------------------
@@ -297,7 +321,7 @@ OldVehicleCopy lookupOldVehicle(const QString& typed)
     // found one (the value is bound, so it is harmless here).
     if (!typed.isEmpty() && !typed.contains(u'\'')) {
         try {
-            out.steps = copyStepsFromColumns(firstStoredTest(ChosenBy::VehicleNo, typed));
+            out.steps = copyStepsFromColumns(firstStoredTest(ChosenBy::VehicleNo, typed).columns);
             out.found = true;
         } catch (const TovixError&) {
             out.steps.clear();

@@ -64,20 +64,31 @@ struct SavedTest
     // name, never renamed). Empty when the row names no file there: the window treats that like a
     // missing file ("Photo of the vehicle not available.").
     QString photoPath;
+    // The row the test was read from (its rowid): the entry of each list that stands for it.
+    qint64 rowId = -1;
 };
 
 // Description of the error raised when no stored test has the number (error 3021).
 QString noRecordDescription();
 
-// ShowSavedTest's look-up (called from cboPuccNo_Click / cboVehNo_Click once an entry other than
-// the first is chosen): the first stored test (in storing order) whose certificate number or
-// vehicle number equals text without regard to case, the value bound. Every field of the window
+// The first stored test (in storing order) whose certificate number or vehicle number equals text
+// without regard to case, the value bound: ShowSavedTest's look-up for an entry of the certificate
+// list (cboPuccNo_Click once an entry other than the first is chosen; a certificate number is
+// held by one test only). A vehicle number is held by every test of the vehicle: an entry of the
+// vehicle list is read with loadVehicleEntry. Every field of the window
 // is formed here: the rule for empty readings ("  -") on the limits and readings, the CO rows
 // placed by the stored COCorrectFlag, the month's name, the date as the short date "dd/MM/yyyy". A null in any
 // other column reads as empty text. The photograph is not read: photoPath names the file, which
 // the window loads in place. Throws TovixError (number 3021 when no test has the number, the
 // database's failure otherwise).
 SavedTest loadSavedTest(ChosenBy by, const QString& text);
+
+// ShowSavedTest's look-up for an entry of the vehicle list (cboVehNo_Click): the test the entry
+// stands for, the one stored at the entry's rowid (SavedTestListModel, Qt::UserRole), so that a
+// vehicle tested several times shows, and reprints, each of its tests from its own entry. Read
+// only while that row still holds the entry's vehicle number (without regard to case) and a
+// certificate number; otherwise, as for any test that is gone, TovixError 3021.
+SavedTest loadVehicleEntry(qint64 rowId, const QString& vehicleNo);
 
 // Forms the window's fields from one stored row (91 values by ordinal); loadSavedTest's second
 // half, for callers that already hold the row.

@@ -4,8 +4,13 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/tovix_error.h"
+#include "session/app_state.h"
+#include "inspection/numbering.h"
+#include "inspection/saved_test_lists.h"
 
 #include <QSqlQuery>
+
+#include <tuple>
 
 namespace SummaryStatistics {
 
@@ -26,13 +31,71 @@ const char* const ClassSql =
     " sum(Fee)"
     " from tbl_Details where TestDate between ? and ? group by cls";
 
-// The certificate-number ranges, in the column's own text order.
+// The certificate-number ranges, in one pass over the period on the test-date index like the
+// counts, as the lowest and highest number of each of six groups. The centre's own numbers of a
+// kind (its prefix, then six characters between 000000 and 999999) are split at the serial its
+// numbering gave last: group 0 those above it, group 1 those up to it; within each the column's
+// order is the order of the serials. Group 2 holds every other number of the kind (another
+// centre's, brought by a restore), in the column's text order. Groups 3 to 5 are the same for
+// failed tests.
 const char* const RangeSql =
-    "select min(case when Result = ? then PUCCNo end collate nocase),"
-    " max(case when Result = ? then PUCCNo end collate nocase),"
-    " min(case when Result = ? then PUCCNo end collate nocase),"
-    " max(case when Result = ? then PUCCNo end collate nocase)"
-    " from tbl_Details where TestDate between ? and ?";
+    "select grp, min(PUCCNo collate nocase), max(PUCCNo collate nocase) from ("
+    " select PUCCNo, case"
+    "  when Result = ? then case when length(PUCCNo) = ? and PUCCNo between ? and ? then PUCCNo <= ? else 2 end"
+    "  when Result = ? then 3 + case when length(PUCCNo) = ? and PUCCNo between ? and ? then PUCCNo <= ? else 2 end"
+    "  end as grp"
+    " from tbl_Details where TestDate between ? and ?)"
+    " where grp is not null group by grp";
+
+// The lowest and highest number of one group; none when the group is empty.
+struct Group
+{
+    std::optional<QString> low, high;
+};
+
+// Where the numbers of a kind begin: the number its numbering makes, without the six-digit serial.
+QString ownPrefix(bool passed)
+{
+    const App& a = app();
+    const QString number = passed ? Numbering::passedNumber(a.CentreLabelCode, a.CentreStationCode, QString())
+                                  : Numbering::failedNumber(a.CentreLabelCode, a.CentreStationCode, QString());
+    return number.chopped(6);
+}
+
+// The binds of one kind's groups in RangeSql: the result, the own numbers' length, lowest and
+// highest, and the split at the last serial given.
+QVariantList rangeBinds(const QString& result, bool passed, qint64 lastGiven)
+{
+    const QString prefix = ownPrefix(passed);
+    return {result, prefix.size() + 6, prefix + QStringLiteral("000000"), prefix + QStringLiteral("999999"),
+            prefix + Num::zeroPad(lastGiven, 6)};
+}
+
+qint64 serialOf(const QString& number)
+{
+    return qint64(Num::val(number.right(6)));
+}
+
+// The first and the last number of a kind issued in the period. Of the centre's own numbers, the
+// one furthest behind the last serial given was issued first and the one nearest behind it last
+// (Numbering::behind): the candidates are the lowest and the highest of each side of the split.
+// The other numbers stay where the column's text order puts them around the centre's own.
+std::pair<QString, QString> issuedRange(const Group& above, const Group& upTo, const Group& others, qint64 lastGiven)
+{
+    const auto behind = [lastGiven](const QString& n) { return Numbering::behind(serialOf(n), lastGiven); };
+    std::optional<QString> first, last;
+    for (const std::optional<QString>& n : {above.low, upTo.low})
+        if (n && (!first || behind(*n) > behind(*first)))
+            first = n;
+    for (const std::optional<QString>& n : {above.high, upTo.high})
+        if (n && (!last || behind(*n) < behind(*last)))
+            last = n;
+    if (others.low && (!first || foldNoCase(*others.low) < foldNoCase(*first)))
+        first = others.low;
+    if (others.high && (!last || foldNoCase(*others.high) > foldNoCase(*last)))
+        last = others.high;
+    return {first.value_or(QString()), last.value_or(QString())};
+}
 
 const QString Pass = QStringLiteral("PASS");
 const QString Fail = QStringLiteral("FAIL");
@@ -86,13 +149,22 @@ Figures compute(const QDate& from, const QDate& to)
             feeTotal = Num::roundHalfEven(feeTotal + *out.rows[r].fee);
     out.rows[Total].fee = feeTotal;
 
-    QSqlQuery r = sqlExec(QString::fromLatin1(RangeSql), {Pass, Pass, Fail, Fail, f, t});
-    if (!r.next())
-        throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The certificate-number ranges could not be read."));
-    out.passFirst = r.value(0).toString();
-    out.passLast = r.value(1).toString();
-    out.failFirst = r.value(2).toString();
-    out.failLast = r.value(3).toString();
+    const qint64 passGiven = Numbering::lastGiven(true);
+    const qint64 failGiven = Numbering::lastGiven(false);
+    QSqlQuery r = sqlExec(QString::fromLatin1(RangeSql),
+                          rangeBinds(Pass, true, passGiven) + rangeBinds(Fail, false, failGiven) + QVariantList{f, t});
+    std::array<Group, 6> groups;
+    while (r.next()) {
+        const int g = r.value(0).toInt();
+        if (g < 0 || g >= int(groups.size()))
+            continue; // a group the statement never gives
+        if (!r.value(1).isNull())
+            groups[g].low = r.value(1).toString();
+        if (!r.value(2).isNull())
+            groups[g].high = r.value(2).toString();
+    }
+    std::tie(out.passFirst, out.passLast) = issuedRange(groups[0], groups[1], groups[2], passGiven);
+    std::tie(out.failFirst, out.failLast) = issuedRange(groups[3], groups[4], groups[5], failGiven);
     return out;
 }
 

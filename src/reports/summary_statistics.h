@@ -9,7 +9,7 @@
 
 // The figures of the monthly and the summary report: for a period (both days included), per
 // vehicle class, how many tests passed, how many were rejected and how many there were, the fees
-// taken, and the first and last certificate numbers of passed and of failed vehicles.
+// taken, and the first and last certificate numbers issued to passed and to failed vehicles.
 //
 // Classes, by VehicleType (compared without regard to case, like every text of the test table):
 //   2W, 3W, 4W  the type begins with "2W", "3W", "4W"
@@ -40,8 +40,12 @@ struct ClassFigures
 struct Figures
 {
     std::array<ClassFigures, RowCount> rows;
-    // Smallest and largest PUCCNo (in the column's text order) of the passed and of the failed
-    // tests of the period; empty when there are none.
+    // The first and the last certificate number issued in the period to passed and to failed
+    // vehicles; empty when there are none. The centre's own numbers (its label and station code,
+    // "F" in front for failed tests, and a six-digit serial) come in the order they were given,
+    // seen from the last serial the numbering gave (Numbering::lastGiven): across the wrap,
+    // 999999 is issued before 000000. Numbers of other codes (another centre's tests, brought by
+    // a restore) keep the column's text order around the centre's own.
     QString passFirst, passLast, failFirst, failLast;
 
     // The report's "Sorry,   No one vehicle tested in this time interval." line.

@@ -9,6 +9,7 @@
 #include "certificates/common/print_prom.h"
 #include "certificates/wb/wb_certificate.h"
 #include "platform/database.h"
+#include "platform/numbers.h"
 #include "platform/program_folder.h"
 #include "platform/tovix_error.h"
 #include "session/app_state.h"
@@ -543,8 +544,8 @@ private slots:
     // --- The two lists together ---------------------------------------------------------------
 
     // A vehicle tested twice: choosing its second test by certificate number shows that test and
-    // sets the vehicle list without showing the vehicle's first test; choosing by vehicle number
-    // shows the vehicle's first test and sets the certificate list to it.
+    // selects that test's own entry in the vehicle list; choosing the vehicle's first entry shows
+    // the first test and sets the certificate list to it.
     void listsFollowEachOther()
     {
         storeTest(test("AB017000010", "WB02AB1234", "P10.qzp", "FIRST TEST"));
@@ -555,21 +556,21 @@ private slots:
         choose(w->cboPuccNo, QStringLiteral("AB017000012"));
         QCOMPARE(w->Text2[0]->text(), QStringLiteral("SECOND TEST"));
         QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000012"));
-        // The vehicle list's first entry of the number, which the database matches without
-        // regard to case; the hidden box holds the number as this test stored it.
-        QCOMPARE(w->cboVehNo->currentIndex(), 1);
+        // The vehicle list's entry of this test, not the first entry of the number (which the
+        // database matches without regard to case); the hidden box holds the number as this
+        // test stored it.
+        QCOMPARE(w->cboVehNo->currentIndex(), 3);
         QCOMPARE(w->Text2[6]->text(), QStringLiteral("wb02ab1234"));
         QCOMPARE(w->certificateSource().puccNo, QStringLiteral("AB017000012"));
         QCOMPARE(w->certificateSource().vehicleNo, QStringLiteral("wb02ab1234"));
 
-        // The vehicle's later entry, as the operator picks it: the first test of the number
-        // (without regard to case) is shown.
-        w->cboVehNo->setCurrentIndex(3);
-        emit w->cboVehNo->activated(3);
+        // The vehicle's first entry, as the operator picks it.
+        w->cboVehNo->setCurrentIndex(1);
+        emit w->cboVehNo->activated(1);
         QCOMPARE(w->Text2[0]->text(), QStringLiteral("FIRST TEST"));
         QCOMPARE(w->Text2[6]->text(), QStringLiteral("WB02AB1234"));
         QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000010"));
-        QCOMPARE(w->cboVehNo->currentIndex(), 3);
+        QCOMPARE(w->cboVehNo->currentIndex(), 1);
         QCOMPARE(w->certificateSource().vehicleNo, QStringLiteral("WB02AB1234"));
 
         // The keyboard chooses too.
@@ -578,7 +579,106 @@ private slots:
         QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000011"));
         QCOMPARE(w->Text2[0]->text(), QStringLiteral("OTHER VEHICLE"));
         QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("KA01X0001"));
+        QCOMPARE(w->cboVehNo->currentIndex(), 2);
         QVERIFY(!w->PuccNoChosen && !w->VehNoChosen);
+        QVERIFY(fx.script->shown().isEmpty());
+    }
+
+    void vehicleEntriesShowTheirOwnTests_data()
+    {
+        QTest::addColumn<QString>("typed");    // typed into the vehicle list first; empty: the full list
+        QTest::addColumn<QList<int>>("order"); // the vehicle's entries (1 = its first test) in the order chosen
+        QTest::newRow("tested twice, the later entry first") << QString() << QList<int>{2, 1};
+        QTest::newRow("tested twice, in order") << QString() << QList<int>{1, 2};
+        QTest::newRow("tested three times, typed, last first") << QStringLiteral("gj01") << QList<int>{3, 1, 2};
+    }
+
+    // A vehicle tested more than once is listed once per test, and each entry shows the test it
+    // stands for: its certificate number, owner, date and serial, the certificate list set to it,
+    // and Print reprints that test's certificate. The certificate list stays as it is: each
+    // number shows its own test.
+    void vehicleEntriesShowTheirOwnTests()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, order);
+        app().StateIndex = 27;
+        struct Test
+        {
+            const char* pucc;
+            const char* name;
+            const char* date;
+            double serial;
+        };
+        QList<Test> tests = {{"AB017000002", "MONTHS AGO", "2016-01-12", 2}, {"AB017000003", "TODAY", "2016-07-30", 3}};
+        if (order.size() == 3)
+            tests << Test{"FAB017000004", "FAILED LATER", "2016-08-02", 0};
+        const QString vehicle = QStringLiteral("GJ01AB1234");
+        QStringList certificates;
+        for (int i = 0; i < tests.size(); ++i) {
+            const Test& t = tests[i];
+            QMap<int, QVariant> o = test(t.pucc, i == 2 ? "gj01ab1234" : "GJ01AB1234",
+                                         qPrintable(QStringLiteral("P%1.qzp").arg(i)), t.name);
+            o[Col::TestDate] = t.date;
+            o[Col::CerNo] = t.serial;
+            storeTest(o);
+            certificates << QString::fromLatin1(t.pucc);
+            // Another vehicle between the tests.
+            storeTest(test(qPrintable(QStringLiteral("AB01701000%1").arg(i)), "GJ05ZZ0009",
+                           qPrintable(QStringLiteral("Q%1.qzp").arg(i)), "OTHER"));
+            certificates << QStringLiteral("AB01701000%1").arg(i);
+        }
+        frmOpen* w = openWindow();
+        if (!typed.isEmpty()) {
+            w->cboVehNo->lineEdit()->selectAll();
+            QTest::keyClicks(w->cboVehNo->lineEdit(), typed);
+            QCOMPARE(w->cboVehNo->count(), 1 + tests.size());
+        }
+        // The rows of the vehicle's entries: every other row of the full list, or the narrowed list.
+        const auto rowOf = [&](int entry) { return typed.isEmpty() ? 2 * entry - 1 : entry; };
+
+        for (int entry : order) {
+            const Test& t = tests[entry - 1];
+            const int row = rowOf(entry);
+            QCOMPARE(w->cboVehNo->itemText(row).toUpper(), vehicle);
+            w->cboVehNo->setCurrentIndex(row);
+            emit w->cboVehNo->activated(row);
+            QVERIFY(fx.script->shown().isEmpty());
+            QCOMPARE(w->Text2[0]->text(), QString::fromLatin1(t.name));
+            QCOMPARE(w->Text2[4]->text(), Dates::shortDate(Dates::fromIso(QString::fromLatin1(t.date))));
+            QCOMPARE(w->cboPuccNo->currentText(), QString::fromLatin1(t.pucc));
+            QCOMPARE(w->cboVehNo->currentIndex(), row);
+            QCOMPARE(app().CertificateSerial, t.serial);
+            const CertificateSource s = w->certificateSource();
+            QCOMPARE(s.puccNo, QString::fromLatin1(t.pucc));
+            QCOMPARE(s.certificateSerial, t.serial);
+            QCOMPARE(s.name, QString::fromLatin1(t.name));
+            QVERIFY(photoShown(w));
+            QVERIFY(printEnabled());
+        }
+
+        // The certificate list: every test once, in storing order, each showing its own test and
+        // selecting that test's entry in the vehicle list.
+        QStringList listed;
+        for (int row = 1; row < w->cboPuccNo->count(); ++row)
+            listed << w->cboPuccNo->itemText(row);
+        QCOMPARE(listed, certificates);
+        for (int i = 0; i < tests.size(); ++i) {
+            choose(w->cboPuccNo, QString::fromLatin1(tests[i].pucc));
+            QCOMPARE(w->Text2[0]->text(), QString::fromLatin1(tests[i].name));
+            QCOMPARE(app().CertificateSerial, tests[i].serial);
+            QCOMPARE(w->cboVehNo->currentText().toUpper(), vehicle);
+            QCOMPARE(w->cboVehNo->currentData(Qt::UserRole), w->cboPuccNo->currentData(Qt::UserRole));
+        }
+
+        // What Print reprints: the vehicle's entry chosen first, chosen again.
+        const Test& first = tests[order.first() - 1];
+        w->cboVehNo->setCurrentIndex(rowOf(order.first()));
+        emit w->cboVehNo->activated(rowOf(order.first()));
+        QCOMPARE(w->cboPuccNo->currentText(), QString::fromLatin1(first.pucc));
+        fx.click("btnPrint");
+        QVERIFY(dsrWBPrint::loaded());
+        QCOMPARE(dsrWBPrint::loaded()->control(QStringLiteral("Label95")).caption, QString::fromLatin1(first.pucc));
+        QCOMPARE(dsrWBPrint::loaded()->control(QStringLiteral("Label96")).caption, QString::fromLatin1(first.name));
         QVERIFY(fx.script->shown().isEmpty());
     }
 

@@ -134,6 +134,55 @@ private slots:
         QCOMPARE(w->cboPuccNo->currentText(), pucc);
     }
 
+    // A vehicle tested seven times or more: typed into the vehicle list, each of its entries
+    // shows its own test (the newest of them too, which lies at the end of the certificate list),
+    // and the certificate list follows to it.
+    void everyEntryOfAVehicleShowsItsOwnTest()
+    {
+        // The vehicle of the newest test among those with at least seven, its tests in storing order.
+        QSqlQuery q = sqlExec(QStringLiteral("select VehicleNo from tbl_Details where PUCCNo <> '' group by VehicleNo "
+                                             "having count(*) >= 7 order by max(rowid) desc limit 1"));
+        QVERIFY(q.next());
+        const QString vehicle = q.value(0).toString();
+        QStringList certificates;
+        q = sqlExec(QStringLiteral("select PUCCNo, Picture from tbl_Details where VehicleNo = ? and PUCCNo <> '' "
+                                   "order by rowid"),
+                    {vehicle});
+        QDir().mkpath(ProgramFolder::picturePath());
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        while (q.next()) {
+            certificates << q.value(0).toString();
+            QVERIFY(photo.save(ProgramFolder::picturePath() + u'/' + q.value(1).toString(), "JPG"));
+        }
+        QVERIFY(certificates.size() >= 7);
+        qInfo("%s: %lld tests", qPrintable(vehicle), qint64(certificates.size()));
+
+        frmOpen* w = openWindow();
+        QVERIFY(w);
+        w->cboVehNo->lineEdit()->selectAll();
+        QTest::keyClicks(w->cboVehNo->lineEdit(), vehicle);
+        QCOMPARE(w->cboVehNo->count(), 1 + int(certificates.size()));
+        // The newest first, then the others from the oldest.
+        QList<int> entries{int(certificates.size())};
+        for (int k = 1; k < certificates.size(); ++k)
+            entries << k;
+        for (int k : entries) {
+            QCOMPARE(w->cboVehNo->itemText(k), vehicle);
+            const double ms = timed(qPrintable(QStringLiteral("showing entry %1 of the vehicle").arg(k)), [&] {
+                w->cboVehNo->setCurrentIndex(k);
+                emit w->cboVehNo->activated(k);
+            });
+            TOVIX_BENCH_LIMIT(ms, BudgetMs);
+            QCOMPARE(w->cboPuccNo->currentText(), certificates[k - 1]);
+            QCOMPARE(w->certificateSource().puccNo, certificates[k - 1]);
+            QCOMPARE(w->cboVehNo->currentIndex(), k);
+            QCOMPARE(w->Text2[6]->text(), vehicle);
+            QVERIFY(!w->Image1->pixmap().isNull());
+        }
+        QVERIFY(fx.script->shown().isEmpty());
+    }
+
     // The window's two lists are as wide as the longest number each holds, set before they are
     // filled: a combo box left to size itself by its contents (AdjustToContentsOnFirstShow, Qt's
     // default, or AdjustToContents) reads and measures every entry its model has read when it is

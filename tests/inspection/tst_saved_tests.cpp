@@ -243,17 +243,56 @@ private slots:
         QCOMPARE(loadSavedTest(ChosenBy::VehicleNo, "wb02ab1234").fields.value("cboPuccNo"), QStringLiteral("AB017000042"));
     }
 
-    // A vehicle tested several times: whichever of its entries is chosen, the first stored test
-    // is shown, and the certificate list is set to its number.
-    void vehicleTestedSeveralTimesShowsItsFirstTest()
+    // A vehicle tested several times: each of its entries (the list's rowid) reads the test it
+    // stands for; by the number alone, the vehicle's first stored test (the old-vehicle lookup's).
+    void vehicleEntriesReadTheirOwnTests()
     {
         insertTest("AB017000001", "WB01X0001", {{Col::Name, "FIRST"}});
         insertTest("AB017000002", "WB09Z0009");
         insertTest("FAB017000001", "WB01X0001", {{Col::Name, "SECOND"}});
         insertTest("AB017000003", "wb01x0001", {{Col::Name, "THIRD"}});
-        const SavedTest t = loadSavedTest(ChosenBy::VehicleNo, "WB01X0001");
-        QCOMPARE(t.fields.value("Text2_0"), QStringLiteral("FIRST"));
-        QCOMPARE(t.fields.value("cboPuccNo"), QStringLiteral("AB017000001"));
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        QCOMPARE(fetchedTexts(veh), (QStringList{"Select Vehicle No.", "WB01X0001", "WB09Z0009", "WB01X0001", "wb01x0001"}));
+        const QList<std::pair<QString, QString>> expected = {
+            {"FIRST", "AB017000001"}, {"RINA DAS", "AB017000002"}, {"SECOND", "FAB017000001"}, {"THIRD", "AB017000003"}};
+        for (int row = 1; row < veh.rowCount(); ++row) {
+            const qint64 rowId = veh.index(row).data(Qt::UserRole).toLongLong();
+            const SavedTest t = loadVehicleEntry(rowId, veh.textAt(row).toUpper());
+            QCOMPARE(t.fields.value("Text2_0"), expected[row - 1].first);
+            QCOMPARE(t.fields.value("cboPuccNo"), expected[row - 1].second);
+            QCOMPARE(t.rowId, rowId);
+        }
+        const SavedTest first = loadSavedTest(ChosenBy::VehicleNo, "WB01X0001");
+        QCOMPARE(first.fields.value("Text2_0"), QStringLiteral("FIRST"));
+        QCOMPARE(first.rowId, veh.index(1).data(Qt::UserRole).toLongLong());
+    }
+
+    // An entry whose test is no longer what the list read (withdrawn, its row since given to
+    // another vehicle's test, or left without a certificate number) shows nothing rather than
+    // another test.
+    void vehicleEntryOfATestThatIsGone_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("deleted") << "delete from tbl_Details where PUCCNo = 'AB017000002'";
+        QTest::newRow("another vehicle's test in its place")
+            << "update tbl_Details set VehicleNo = 'KA01Q0001' where PUCCNo = 'AB017000002'";
+        QTest::newRow("no certificate number") << "update tbl_Details set PUCCNo = '' where PUCCNo = 'AB017000002'";
+    }
+    void vehicleEntryOfATestThatIsGone()
+    {
+        QFETCH(QString, change);
+        insertTest("AB017000001", "WB01X0001");
+        insertTest("AB017000002", "WB01X0001");
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        const qint64 rowId = veh.index(2).data(Qt::UserRole).toLongLong();
+        QCOMPARE(loadVehicleEntry(rowId, "WB01X0001").fields.value("cboPuccNo"), QStringLiteral("AB017000002"));
+        sqlExec(change);
+        try {
+            loadVehicleEntry(rowId, "WB01X0001");
+            QFAIL("no error");
+        } catch (const TovixError& e) {
+            QCOMPARE(e.number, 3021);
+        }
     }
 
     void lookupThatFindsNothingRaisesNoCurrentRecord_data()
@@ -549,6 +588,47 @@ private slots:
         pucc.reload();
         QVERIFY(pucc.isFullList());
         QCOMPARE(pucc.textAt(1), QStringLiteral("AB017000001"));
+    }
+
+    // A test shown selects its own entry in the other list: found among the rows read by its
+    // rowid, whatever number other entries share with it, or the list is anchored at it.
+    void revealTestSelectsTheShownTestsEntry()
+    {
+        const int n = SavedTestListModel::PageSize * 3;
+        Database::connection().transaction();
+        for (int i = 1; i <= n; ++i)
+            insertTest(QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("WB%1").arg(i % 7));
+        Database::connection().commit();
+
+        SavedTestListModel veh(SavedTestListModel::Column::VehicleNo);
+        QSignalSpy reset(&veh, &QAbstractItemModel::modelReset);
+        // WB3 is listed at rows 3, 10, 17...: the entry of rowid 17, not the number's first.
+        QCOMPARE(veh.revealTest(17), 17);
+        QCOMPARE(veh.textAt(17), QStringLiteral("WB3"));
+        QCOMPARE(reset.size(), 0);
+
+        // Not yet read: anchored there, one page read.
+        QCOMPARE(veh.revealTest(n - 3), 1);
+        QCOMPARE(veh.index(1).data(Qt::UserRole).toLongLong(), qint64(n - 3));
+        QCOMPARE(veh.rowCount(), 1 + 4);
+        QCOMPARE(reset.size(), 1);
+
+        // Narrowed by typing: its entry there, else anchored with the prefix dropped.
+        veh.setPrefix("wb3");
+        const int row = veh.revealTest(10);
+        QCOMPARE(veh.index(row).data(Qt::UserRole).toLongLong(), 10);
+        QCOMPARE(veh.prefix(), QStringLiteral("wb3"));
+        QCOMPARE(veh.revealTest(12), 1);
+        QCOMPARE(veh.textAt(1), QStringLiteral("WB5"));
+        QVERIFY(veh.prefix().isEmpty());
+
+        // No listed test there (beyond the rows read): -1, the list as it was.
+        sqlExec("update tbl_Details set PUCCNo = '' where rowid = 400");
+        const int before = veh.rowCount();
+        QCOMPARE(veh.revealTest(400), -1);
+        QCOMPARE(veh.revealTest(n + 5), -1);
+        QCOMPARE(veh.rowCount(), before);
+        QCOMPARE(veh.index(1).data(Qt::UserRole).toLongLong(), 12);
     }
 
     // The window's combo boxes: typing narrows the vehicle list and keeps the typed text; a show

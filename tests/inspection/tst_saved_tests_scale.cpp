@@ -32,6 +32,12 @@ QString lastStored(const char* column)
     return q.next() ? q.value(0).toString() : QString();
 }
 
+qint64 lastRowId()
+{
+    QSqlQuery q = sqlExec(QStringLiteral("select max(rowid) from tbl_Details"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
 // The medians of runs timings of f, on the clock and of processor time: a step measured on a
 // warm cache, not the odd run that met a busy machine.
 template <typename F>
@@ -136,9 +142,10 @@ private slots:
         QVERIFY(!pucc.isEmpty() && !vehicle.isEmpty());
 
         SavedTest byVehicle, byPucc;
-        qint64 ms = timed("show by vehicle number", [&] { byVehicle = loadSavedTest(ChosenBy::VehicleNo, vehicle.toLower()); });
+        qint64 ms = timed("show by vehicle number", [&] { byVehicle = loadVehicleEntry(lastRowId(), vehicle.toLower()); });
         TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(byVehicle.fields.value("Text2_6").toLower(), vehicle.toLower());
+        QCOMPARE(byVehicle.fields.value("cboPuccNo"), pucc);
 
         ms = timed("show by certificate number", [&] { byPucc = loadSavedTest(ChosenBy::CertificateNo, pucc); });
         TOVIX_BENCH_LIMIT(ms, BudgetMs);
@@ -171,6 +178,14 @@ private slots:
         ms = timed("vehicle list to the newest test's vehicle", [&] { row = vehList.revealValue(vehicle); });
         TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(vehList.textAt(row), vehicle);
+        QVERIFY(vehList.rowCount() <= SavedTestListModel::PageSize + 1);
+
+        // The window selects the shown test's own entry.
+        vehList.reload();
+        ms = timed("vehicle list to the newest test's entry", [&] { row = vehList.revealTest(lastRowId()); });
+        TOVIX_BENCH_LIMIT(ms, BudgetMs);
+        QCOMPARE(vehList.textAt(row), vehicle);
+        QCOMPARE(vehList.index(row).data(Qt::UserRole).toLongLong(), lastRowId());
         QVERIFY(vehList.rowCount() <= SavedTestListModel::PageSize + 1);
     }
 
@@ -261,9 +276,11 @@ private slots:
         const QString vehicle = lastStored("VehicleNo");
         const QString pucc = lastStored("PUCCNo");
         SavedTest t;
-        double ms = medianMs("showing a test by vehicle number", 101, [&] { t = loadSavedTest(ChosenBy::VehicleNo, vehicle); });
+        const qint64 rowId = lastRowId();
+        double ms = medianMs("showing a test by vehicle number", 101, [&] { t = loadVehicleEntry(rowId, vehicle); });
         TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(t.fields.value("Text2_6"), vehicle);
+        QCOMPARE(t.fields.value("cboPuccNo"), pucc);
         ms = medianMs("showing a test by certificate number", 101, [&] { t = loadSavedTest(ChosenBy::CertificateNo, pucc); });
         TOVIX_BENCH_LIMIT(ms, BudgetMs);
         QCOMPARE(t.fields.value("cboPuccNo"), pucc);

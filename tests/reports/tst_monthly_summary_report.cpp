@@ -352,6 +352,40 @@ private slots:
         MonthlySummaryReport::loaded()->close();
     }
 
+    void monthAcrossTheWrap_data()
+    {
+        QTest::addColumn<bool>("monthly");
+        QTest::newRow("monthly") << true;
+        QTest::newRow("summary") << false;
+    }
+
+    // A month in which the numbering went past 999999: the ranges run from the first number
+    // given in the month to the last, not from the lowest to the highest.
+    void monthAcrossTheWrap()
+    {
+        QFETCH(bool, monthly);
+        app().StateIndex = 12;
+        app().CentreLabelCode = QStringLiteral("KA");
+        app().CentreStationCode = QStringLiteral("01");
+        fx.env->setSettings({{"PASSPUCC", "000001"}, {"FAILPUCC", "000000"}});
+        for (const char* n : {"KA01999998", "KA01999999", "KA01000000", "KA01000001"})
+            addTest("2026-11-10", "2W Mfg After 31st Mar 2000", "PASS", 60, n);
+        for (const char* n : {"FKA01999999", "FKA01000000"})
+            addTest("2026-11-11", "2W Mfg After 31st Mar 2000", "FAIL", 60, n);
+        if (monthly)
+            runReport(11, 2026);
+        else
+            runReport(QDate(2026, 11, 1), QDate(2026, 11, 30));
+        QVERIFY(MonthlySummaryReport::loaded());
+        QCOMPARE(cell("Label40").caption, QStringLiteral("KA01999998"));
+        QCOMPARE(cell("Label41").caption, QStringLiteral("KA01000001"));
+        QCOMPARE(cell("Label42").caption, QStringLiteral("FKA01999999"));
+        QCOMPARE(cell("Label43").caption, QStringLiteral("FKA01000000"));
+        QCOMPARE(cell("Label30").caption, QStringLiteral("4"));
+        QCOMPARE(cell("Label35").caption, QStringLiteral("2"));
+        MonthlySummaryReport::loaded()->close();
+    }
+
     // The preview's Print writes the report as it is shown (a PDF in the tests).
     void printedReport_data()
     {

@@ -9,6 +9,7 @@
 
 #include "platform/database.h"
 #include "platform/numbers.h"
+#include "session/app_state.h"
 #include "inspection/photo_files.h"
 #include "reports/backup_store.h"
 #include "reports/month_export.h"
@@ -80,10 +81,21 @@ private slots:
 
     void monthFigures()
     {
+        // The generated centre's codes: the month's own numbers are placed in the numbering's order.
+        app().CentreLabelCode = QStringLiteral("AB");
+        app().CentreStationCode = QStringLiteral("017");
         SummaryStatistics::Figures f;
         const qint64 ms = timed("summary figures of a month", [&] { f = SummaryStatistics::compute(MonthFirst, MonthLast); });
         QCOMPARE(f.rows[SummaryStatistics::Total].total(), monthTests);
         TOVIX_BENCH_LIMIT(ms, 300);
+        // No wrap among the generated numbers: the lowest and the highest of the month.
+        QSqlQuery q = sqlExec(QStringLiteral("select min(PUCCNo), max(PUCCNo) from tbl_Details where Result = ? "
+                                             "and TestDate between ? and ?"),
+                              {QStringLiteral("PASS"), Dates::toIso(MonthFirst), Dates::toIso(MonthLast)});
+        QVERIFY(q.next());
+        QCOMPARE(f.passFirst, q.value(0).toString());
+        QCOMPARE(f.passLast, q.value(1).toString());
+        QVERIFY(f.passFirst.startsWith(QStringLiteral("AB017")));
     }
 
     void monthExport()

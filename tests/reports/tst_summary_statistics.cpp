@@ -6,6 +6,8 @@
 #include "test_env.h"
 
 #include "platform/database.h"
+#include "platform/settings_store.h"
+#include "session/app_state.h"
 #include "inspection/saved_tests.h"
 #include "reports/summary_statistics.h"
 
@@ -103,6 +105,82 @@ private slots:
         QCOMPARE(c.value("Label42"), QStringLiteral("-"));
         QCOMPARE(c.value("Label43"), QStringLiteral("-"));
         QVERIFY(!f.noVehicleTested());
+    }
+
+    void issuedNumbersInCountingOrder_data()
+    {
+        // The centre KA/01. March 2023's numbers, in the order they were given; the numbers given
+        // after it; the counters as stored; the four range cells.
+        QTest::addColumn<QStringList>("passed");
+        QTest::addColumn<QStringList>("failed");
+        QTest::addColumn<QStringList>("later");
+        QTest::addColumn<QString>("passCounter");
+        QTest::addColumn<QString>("failCounter");
+        QTest::addColumn<QStringList>("cells");
+        const QStringList ordinaryPass{"KA01000100", "KA01000101", "KA01000102", "KA01000103"};
+        const QStringList ordinaryFail{"FKA01000040", "FKA01000041"};
+        const QStringList wrapPass{"KA01999998", "KA01999999", "KA01000000", "KA01000001"};
+        const QStringList wrapFail{"FKA01999999", "FKA01000000"};
+        QTest::newRow("ordinary month") << ordinaryPass << ordinaryFail << QStringList() << "000103" << "000041"
+                                        << QStringList{"KA01000100", "KA01000103", "FKA01000040", "FKA01000041"};
+        QTest::newRow("ordinary month, counters on since")
+            << ordinaryPass << ordinaryFail << QStringList{"KA01000104", "FKA01000042"} << "000104" << "000042"
+            << QStringList{"KA01000100", "KA01000103", "FKA01000040", "FKA01000041"};
+        QTest::newRow("pass numbers across the wrap") << wrapPass << ordinaryFail << QStringList() << "000001" << "000041"
+                                                      << QStringList{"KA01999998", "KA01000001", "FKA01000040", "FKA01000041"};
+        QTest::newRow("fail numbers across the wrap") << ordinaryPass << wrapFail << QStringList() << "000103" << "000000"
+                                                      << QStringList{"KA01000100", "KA01000103", "FKA01999999", "FKA01000000"};
+        QTest::newRow("both across the wrap, counters on since")
+            << wrapPass << wrapFail << QStringList{"KA01000002", "KA01000003", "FKA01000001"} << "000003" << "000001"
+            << QStringList{"KA01999998", "KA01000001", "FKA01999999", "FKA01000000"};
+        // The counters as stored are behind the tests (they could not be written): the numbering
+        // stands past the stored tests.
+        QTest::newRow("across the wrap, counters behind the stored tests")
+            << wrapPass << wrapFail << QStringList() << "999997" << "999998"
+            << QStringList{"KA01999998", "KA01000001", "FKA01999999", "FKA01000000"};
+        QTest::newRow("the wrap's last number only") << QStringList{"KA01999999"} << QStringList{"FKA01000000"}
+                                                     << QStringList{"KA01000000"} << "000000" << "000000"
+                                                     << QStringList{"KA01999999", "KA01999999", "FKA01000000", "FKA01000000"};
+        // Another centre's tests, brought by a restore, stay where the column's text order puts
+        // them around the centre's own numbers.
+        QTest::newRow("another centre's numbers before and after the centre's")
+            << (wrapPass + QStringList{"AB017000005", "ZZ09000001"}) << (wrapFail + QStringList{"FAB017000002"})
+            << QStringList() << "000001" << "000000"
+            << QStringList{"AB017000005", "ZZ09000001", "FAB017000002", "FKA01000000"};
+        QTest::newRow("another centre's numbers before the centre's")
+            << (wrapPass + QStringList{"AB017000005"}) << (wrapFail + QStringList{"FZZ09000002"})
+            << QStringList() << "000001" << "000000"
+            << QStringList{"AB017000005", "KA01000001", "FKA01999999", "FZZ09000002"};
+        QTest::newRow("only another centre's numbers")
+            << QStringList{"AB017999999", "AB017000000"} << QStringList{"FAB017000003"} << QStringList() << "000001"
+            << "000000" << QStringList{"AB017000000", "AB017999999", "FAB017000003", "FAB017000003"};
+    }
+
+    // The first and last numbers issued in the period are the first and last given, in the
+    // numbering's counting order: across the wrap, 999999 comes before 000000.
+    void issuedNumbersInCountingOrder()
+    {
+        QFETCH(QStringList, passed);
+        QFETCH(QStringList, failed);
+        QFETCH(QStringList, later);
+        QFETCH(QString, passCounter);
+        QFETCH(QString, failCounter);
+        QFETCH(QStringList, cells);
+        app().CentreLabelCode = QStringLiteral("KA");
+        app().CentreStationCode = QStringLiteral("01");
+        QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), passCounter));
+        QVERIFY(SettingsStore::set(QStringLiteral("FAILPUCC"), failCounter));
+        // Numbers given the month before.
+        addTest("2023-02-28", TwoNew, "PASS", 50.0, "KA01999990");
+        addTest("2023-02-28", TwoNew, "FAIL", 50.0, "FKA01999990");
+        for (const QString& n : passed)
+            addTest("2023-03-14", TwoNew, "PASS", 50.0, qPrintable(n));
+        for (const QString& n : failed)
+            addTest("2023-03-15", TwoNew, "FAIL", 50.0, qPrintable(n));
+        for (const QString& n : later)
+            addTest("2023-04-02", TwoNew, n.startsWith(u'F') ? "FAIL" : "PASS", 50.0, qPrintable(n));
+        const QMap<QString, QString> c = captions(compute(QDate(2023, 3, 1), QDate(2023, 3, 31)));
+        QCOMPARE((QStringList{c.value("Label40"), c.value("Label41"), c.value("Label42"), c.value("Label43")}), cells);
     }
 
     // More tests than a 16-bit count holds.
