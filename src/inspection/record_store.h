@@ -41,8 +41,12 @@
 // save takes a name whose file exists). Work files of withdrawals cut short by an earlier version
 // of the program, which set the photograph aside first, are still completed by recover().
 //
-// Wiring in frmNew:
-//   - window opening and cmdReset_Click, before the next number is shown:
+// Wiring:
+//   - start-up, once the centre's codes are read and before any window reads a row, on the
+//     start's fresh connection: recover() settles every work file (the only place that finds
+//     those of a commit whose outcome the disk left unknown: the program stopped then, see
+//     DiskStop); what it cannot finish waits for the next time;
+//   - frmNew's window opening and cmdReset_Click, before the next number is shown:
 //       RecordStore::recover(app().CentreLabelCode, app().CentreStationCode); the number is shown
 //       whatever it throws or reports (Numbering::nextPassedNumber goes on from the stored tests
 //       while a counter cannot be brought up to them), then counterFailure or the error is told
@@ -230,8 +234,8 @@ struct RestoredPhotosResult
 // work file whose test's row names it goes into place (placeRestoredPhoto); any other (those of a
 // restore that never committed) is deleted first, all at once, with one sync of the folder at the
 // end. One file that cannot be finished never stops the others, nor its caller: it stays for the
-// next time and is counted. Part of recover(); start-up runs it once the database is open, before
-// any window shows, and a restore before it begins. progress, when given, is told the work files
+// next time and is counted. Part of recover(), which start-up runs before any window shows; a
+// restore runs it before it begins. progress, when given, is told the work files
 // put in place: once before the first (0 of all, only when a row names any), then as they go.
 RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64 done, qint64 total)>& progress = {});
 

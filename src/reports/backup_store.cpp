@@ -1524,6 +1524,9 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
         // working database that failed.
         rethrowFailure(e, workingPath(), QStringLiteral("restored"), since);
     }
+    // The photographs of an earlier restore that could not all be put in place go into place (or
+    // away) first.
+    RecordStore::finishRestoredPhotos();
     QSqlDatabase db = Database::connection();
     detachSource(db); // one a failed detach may have left
     sqlExec(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(SourceSchema), {source->uri()});

@@ -71,11 +71,14 @@
 // at all waits without stopping the others. Any failure, a Cancel or the process ending before the
 // commit leaves neither rows nor photographs; one ending after it leaves rows whose work files the
 // next start, the next restore or RecordStore::recover moves into place.
-// A centre gives its numbers in order, so a restored number of its own means that every lower one
-// was given: once the restore can no longer be cancelled, each counter (PASSPUCC, FAILPUCC) is
-// brought up to the highest serial stored under the centre's codes (app()), never lowered, just
-// before the commit; a commit that fails puts them back. (The process ending between the two
-// leaves numbers skipped, never one given twice.)
+// A centre gives its numbers in order, so a restored number of its own that comes after where its
+// numbering stood means that every number up to it was given: once the restore can no longer be
+// cancelled, each counter (PASSPUCC, FAILPUCC) is brought up to the furthest such number in
+// counting order (RecordStore::raiseCountersToStored, the places taken before anything is
+// stored), never moved back, just before the commit; a commit that fails puts them back. (The
+// process ending between the two leaves numbers skipped, never one given twice.) A commit whose
+// outcome the disk leaves unknown stops the program (DiskStop): nothing is thrown away nor put
+// back, and the next start settles it.
 // Before anything is read the file is checked; it is refused, with the reason, when it is
 // missing, is a folder, is not an ordinary file (a named pipe, a device, a socket: named for what
 // it is, never opened), has a journal file beside it, is the working database itself, is not an
