@@ -6,6 +6,7 @@
 
 #include "denied_device.h"
 #include "failing_printer.h"
+#include "refused_reads.h"
 #include "size_limit.h"
 
 #include "analyser_simulator.h"
@@ -1602,6 +1603,92 @@ private slots:
         save();
         QCOMPARE(storedRow(QStringLiteral("AB017000051")).value(7), QStringLiteral("51"));
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000051"));
+    }
+
+    // A restore while the test window holds a test not saved yet, the disk refusing the reads of
+    // the database (another program has just written to it), each read of the click refused in
+    // turn: a read the restore makes fails the restore, which says so; once the restore's message
+    // is closed the test window's next number is read (another program having written while the
+    // message was up), and a read refused there is told in the restore's window as well, the
+    // number shown left as it was (Save checks it). The program goes on: both windows stay, and
+    // once the disk reads again the restore brings the test window the next free number.
+    void restoreWhileTheDiskRefusesReads_data()
+    {
+        QTest::addColumn<bool>("afterMessage"); // the reads after the restore's message, else the restore's own
+        QTest::newRow("the restore's reads") << false;
+        QTest::newRow("the reads after its message") << true;
+    }
+    void restoreWhileTheDiskRefusesReads()
+    {
+        QFETCH(bool, afterMessage);
+        const QString backup = backupOfLaterTests();
+        QVERIFY(!backup.isEmpty());
+        openWindow(205, 2, 5);
+        fx.click("btnBackup");
+        QPointer<frmBackup> b = frmBackup::loaded();
+        QVERIFY(b);
+        b->SSTab1->setCurrentIndex(1);
+        script().answerFile(backup);
+        b->cmdrestBrowse->click();
+        QVERIFY(b->cmdRestore->isEnabled());
+        const QString title = QStringLiteral("Restoring Test Result");
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the restore never got through");
+            // As before the restore: none of the file's tests stored, the counters where they were.
+            sqlExec(QStringLiteral("delete from tbl_Details"));
+            for (const QString& f : pictureFiles())
+                QVERIFY(QFile::remove(PhotoFiles::path(f)));
+            QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000041")));
+            QVERIFY(SettingsStore::set(QStringLiteral("FAILPUCC"), QStringLiteral("000007")));
+            w->cmdReset->click();
+            QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+            QCOMPARE(script().unexpected(), 0);
+            script().clear();
+            std::optional<RefusedReads> refused;
+            if (afterMessage)
+                script().answerWith([&](const DialogScript::Shown&) {
+                    refused.emplace(skip);
+                    return Answer::Ok;
+                });
+            else
+                refused.emplace(skip);
+            script().answerOk(); // room for one more
+            b->cmdRestore->click();
+            QVERIFY(refused);
+            QVERIFY2(refused->failure().isEmpty(), qPrintable(refused->failure()));
+            const int fired = refused->end();
+            QVERIFY(w && b);
+            const auto& shown = script().shown();
+            QVERIFY(!shown.isEmpty());
+            for (const DialogScript::Shown& s : shown)
+                QCOMPARE(s.title, title);
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QCOMPARE(shown.size(), 1);
+                QVERIFY2(shown.last().text.startsWith(QStringLiteral("Test result has been restored successfully")),
+                         qPrintable(shown.last().text));
+                QCOMPARE(box(0)->text(), QStringLiteral("AB017000051"));
+                break;
+            }
+            QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+            QCOMPARE(shown.last().icon, Dialogs::Icon::Critical);
+            if (!afterMessage) {
+                QCOMPARE(shown.size(), 1); // the restore's own failure: nothing restored
+                QCOMPARE(rowCount(), 0);
+                continue;
+            }
+            QCOMPARE(shown.size(), 2);
+            QVERIFY2(shown.first().text.startsWith(QStringLiteral("Test result has been restored successfully")),
+                     qPrintable(shown.first().text));
+            QCOMPARE(shown.last().text,
+                     QStringLiteral("The database '%1' could not be used (disk I/O error).\r\n\r\nThe number the test "
+                                    "window shows could not be brought up to date after the restore; Save checks it before "
+                                    "the test is stored.")
+                         .arg(QDir::toNativeSeparators(Database::filePath())));
+        }
+        script().clear();
+        b->cmdClose->click();
+        QTRY_VERIFY(!b);
     }
 
     void savedTestKeepsItsNumberAcrossARestore_data()
