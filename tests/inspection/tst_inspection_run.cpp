@@ -2155,6 +2155,56 @@ private slots:
         QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000042"));
     }
 
+    // The main window's close with the saved-test window in front of a saved, unprinted test (the
+    // toolbar's Open answered No), the withdrawal answered No or refused (its number cannot be
+    // given back to the counter): the program stays, the test window in front with its test, and
+    // Print is offered, as after every other refusal. The test is printed from there and counts
+    // as printed.
+    void testKeptAtTheMainWindowsCloseIsOfferedToPrint_data()
+    {
+        QTest::addColumn<bool>("refused"); // else answered No
+        QTest::newRow("answered No") << false;
+        QTest::newRow("the withdrawal refused") << true;
+    }
+    void testKeptAtTheMainWindowsCloseIsOfferedToPrint()
+    {
+        QFETCH(bool, refused);
+        savedPassedTest(12);
+        QVERIFY(openOverTheWaitingTest());
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+        const qsizetype shownBefore = script().shown().size();
+        if (refused) {
+            lockSettings();
+            script().answer(Answer::Yes).answerOk();
+        } else {
+            script().answer(Answer::No);
+        }
+        fx.mw->close();
+        QVERIFY(fx.mw->isVisible());
+        QCOMPARE(script().shown().size(), shownBefore + (refused ? 2 : 1));
+        QCOMPARE(script().shown().at(shownBefore).text, QStringLiteral("Are you sure you want cancel test result ?"));
+        if (refused)
+            QVERIFY2(script().last().text.startsWith(QStringLiteral("The test AB017000042 was not withdrawn; it stays saved.")),
+                     qPrintable(script().last().text));
+        QVERIFY(w);
+        QVERIFY(w->savedUnprinted());
+        QCOMPARE(windowInFront(), w.data());
+        QCOMPARE(app().ActiveRecordForm, 1);
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::New));
+        QVERIFY(MainToolbar::isEnabled(TbButton::Open));
+        QCOMPARE(rowCount(), 1);
+
+        settingsLimit.reset();
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
+        QVERIFY(!w->savedUnprinted());
+        QCOMPARE(printedFiles(fx.env->printFolder()).size(), 1);
+    }
+
     void karnatakaRowThatCannotBeDeleted()
     {
         savedPassedTest(12);
