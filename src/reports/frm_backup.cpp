@@ -324,7 +324,7 @@ void frmBackup::cmdRestore_Click()
         return;
     }
     Dialogs::message(BackupStore::restoreMessage(*counts), QString::fromLatin1(RestoreTitle),
-                     counts->photosLeft > 0 || counts->numberHeld > 0 ? Dialogs::Icon::Exclamation : Dialogs::Icon::Information);
+                     BackupStore::restoreFellShort(*counts) ? Dialogs::Icon::Exclamation : Dialogs::Icon::Information);
     // The restore may have raised the counters past the number the open test window shows for a
     // test not saved yet (a restore that fails or is cancelled leaves them as they were). Stored
     // tests that cannot be read now leave the number shown as it was, and say so: Save checks the
