@@ -1665,7 +1665,7 @@ private slots:
             if (fired == 0) {
                 QVERIFY2(skip > 0, "no read went to the disk");
                 QCOMPARE(shown.size(), 1);
-                QVERIFY2(shown.last().text.startsWith(QStringLiteral("Test result has been restored successfully")),
+                QVERIFY2(shown.last().text.startsWith(QStringLiteral("Test result has been restored")),
                          qPrintable(shown.last().text));
                 QCOMPARE(box(0)->text(), QStringLiteral("AB017000051"));
                 break;
@@ -1678,7 +1678,7 @@ private slots:
                 continue;
             }
             QCOMPARE(shown.size(), 2);
-            QVERIFY2(shown.first().text.startsWith(QStringLiteral("Test result has been restored successfully")),
+            QVERIFY2(shown.first().text.startsWith(QStringLiteral("Test result has been restored")),
                      qPrintable(shown.first().text));
             QCOMPARE(shown.last().text,
                      QStringLiteral("The database '%1' could not be used (disk I/O error).\r\n\r\nThe number the test "

@@ -977,103 +977,76 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), next);
     }
 
-    // Leaving a "Next no" box while the disk refuses the reads of the database (another program
-    // has just written to it, so they go to the disk), among 3,000 stored tests, each read of the
-    // check refused in turn: the check cannot be made and the window says so; the focus stays
-    // where the operator put it, and the window goes on: once the disk reads again, leaving the
-    // box checks it as ever.
-    void leavingANextBoxWhileTheDiskRefusesReads_data()
+    // Leaving a "Next no" box, or the row's Set, while the disk refuses the reads of the database
+    // (another program has just written to it, so they go to the disk), with a number typed among
+    // 3,000 stored tests (its check reads where Set's recovery has not), each read of the step
+    // refused in turn: the check cannot be made and the window says so, nothing is stored, the
+    // focus stays where the operator put it, and the window goes on. With every read made, the
+    // stored number is refused as ever; once the disk reads again, a number past them is taken.
+    void nextNumberWhileTheDiskRefusesReads_data()
     {
         QTest::addColumn<bool>("pass");
-        QTest::newRow("pass") << true;
-        QTest::newRow("fail") << false;
+        QTest::addColumn<bool>("set"); // the row's Set, else leaving the box
+        for (const bool pass : {true, false})
+            for (const bool set : {false, true})
+                QTest::addRow("%s, %s", pass ? "pass" : "fail", set ? "Set" : "the box left") << pass << set;
     }
-    void leavingANextBoxWhileTheDiskRefusesReads()
+    void nextNumberWhileTheDiskRefusesReads()
     {
         QFETCH(bool, pass);
+        QFETCH(bool, set);
+        const char* key = pass ? "PASSPUCC" : "FAILPUCC";
+        const QString refusal = pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value";
         for (int skip = 0;; ++skip) {
-            QVERIFY2(skip < RefusedReads::MostReads, "the check never got through");
+            QVERIFY2(skip < RefusedReads::MostReads, "the step never got through");
             endWorld();
             world();
             storeTests(3000);
             frmSettings* w = open(frmSettings::Miscellaneous);
             QVERIFY(QTest::qWaitForWindowActive(w));
             QLineEdit* next = pass ? w->Text16 : w->Text18;
+            QPushButton* setButton = pass ? w->cmdSetPuccno : w->cmdFailPucc;
             next->setFocus();
             QTRY_COMPARE(QApplication::focusWidget(), next);
-            next->setText("3005");
+            next->setText("1500");
             script->answerOk();
             RefusedReads refused(skip);
             QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
-            w->Command1->setFocus();
-            QTest::qWait(20);
-            if (refused.end() == 0) {
+            if (set) {
+                setButton->click();
+            } else {
+                w->Command1->setFocus();
+                QTest::qWait(20);
+            }
+            const int fired = refused.end();
+            QCOMPARE(script->shown().size(), 1);
+            QCOMPARE(SettingsStore::get(key), QStringLiteral("003000"));
+            if (fired == 0) {
                 QVERIFY2(skip > 0, "no read went to the disk");
-                QVERIFY(script->shown().isEmpty()); // above the stored tests: nothing to say
+                expectBox(refusal, "Info", Dialogs::Icon::Information);
+                QTRY_COMPARE(QApplication::focusWidget(), next);
                 break;
             }
-            QCOMPARE(script->shown().size(), 1);
             expectUnread();
-            QCOMPARE(QApplication::focusWidget(), w->Command1);
+            QCOMPARE(QApplication::focusWidget(), set ? static_cast<QWidget*>(next) : w->Command1);
 
-            // The disk reads again: the box is checked as ever.
+            // The disk reads again: a number past the stored tests is taken.
             script->clear();
             next->setFocus();
-            next->setText(pass ? "2999" : "3000");
-            script->answerOk();
-            w->Command1->setFocus();
-            QTRY_COMPARE(script->shown().size(), 1);
-            expectBox(pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value", "Info",
-                      Dialogs::Icon::Information);
-            QTRY_COMPARE(QApplication::focusWidget(), next);
-        }
-    }
-
-    // A row's Set while the disk refuses the reads of the database, with a number typed among
-    // 3,000 stored tests, each read of the click refused in turn (its recovery's, its check's):
-    // the window says the stored tests could not be read, stores nothing and goes on; once the
-    // disk reads again, the same Set stores the number.
-    void setWhileTheDiskRefusesReads_data()
-    {
-        QTest::addColumn<bool>("pass");
-        QTest::newRow("pass") << true;
-        QTest::newRow("fail") << false;
-    }
-    void setWhileTheDiskRefusesReads()
-    {
-        QFETCH(bool, pass);
-        const char* key = pass ? "PASSPUCC" : "FAILPUCC";
-        for (int skip = 0;; ++skip) {
-            QVERIFY2(skip < RefusedReads::MostReads, "Set never got through");
-            endWorld();
-            world();
-            storeTests(3000);
-            frmSettings* w = open(frmSettings::Miscellaneous);
-            QVERIFY(QTest::qWaitForWindowActive(w));
-            (pass ? w->Text16 : w->Text18)->setText("3005");
-            script->answerOk();
-            RefusedReads refused(skip);
-            QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
-            (pass ? w->cmdSetPuccno : w->cmdFailPucc)->click();
-            if (refused.end() == 0) {
-                QVERIFY2(skip > 0, "no read went to the disk");
+            next->setText("3005");
+            if (set) {
+                script->answerOk();
+                setButton->click();
                 QCOMPARE(script->shown().size(), 1);
                 expectBox("Requested changes are done successfully", QString::fromLatin1(Dialogs::ProgramTitle),
                           Dialogs::Icon::Information);
                 QCOMPARE(SettingsStore::get(key), QStringLiteral("003004"));
-                break;
+            } else {
+                w->Command1->setFocus();
+                QTest::qWait(20);
+                QCOMPARE(script->shown().size(), 0);
+                QCOMPARE(QApplication::focusWidget(), w->Command1);
             }
-            QCOMPARE(script->shown().size(), 1);
-            expectUnread();
-            QCOMPARE(SettingsStore::get(key), QStringLiteral("003000"));
-
-            script->clear();
-            script->answerOk();
-            (pass ? w->cmdSetPuccno : w->cmdFailPucc)->click();
-            QCOMPARE(script->shown().size(), 1);
-            expectBox("Requested changes are done successfully", QString::fromLatin1(Dialogs::ProgramTitle),
-                      Dialogs::Icon::Information);
-            QCOMPARE(SettingsStore::get(key), QStringLiteral("003004"));
         }
     }
 

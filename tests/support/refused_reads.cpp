@@ -47,9 +47,7 @@ QString RefusedReads::anotherProgramWrites()
             failed = other.lastError().text();
         } else {
             QSqlQuery q(other);
-            if (!q.exec(QStringLiteral("update tbl_Centre set rowid = rowid")))
-                failed = q.lastError().text();
-            else if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next())
+            if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !q.next())
                 failed = q.lastError().text();
             else if (q.value(0).toInt() != 0)
                 failed = QStringLiteral("the checkpoint was blocked by a reader");

@@ -3,9 +3,10 @@
 #include <QString>
 
 // Reads of the working database that the disk refuses while a handler runs, as an operator meets
-// them: another program has just written to the database (the program's connection reads its
-// pages from the disk again at its next statement, not from memory), and the disk then refuses
-// the reads of the database file from some point on (EIO).
+// them: another program has just written to the database file (the -wal's pages folded into it,
+// as a program that used the database does when it closes), so the program's connection reads
+// its pages from the disk again at its next statement, not from memory; and the disk then
+// refuses the reads of the database file from some point on (EIO).
 //
 // A click is tried once for every read it makes, each refused in turn:
 //   for (int skip = 0;; ++skip) {
@@ -22,8 +23,8 @@ public:
     // How many reads a click may make before a test takes it for a loop that never ends.
     static constexpr int MostReads = 400;
 
-    // Another program writes to the database (and folds its -wal into the file), then the reads
-    // of the database file after the first `skip` fail, every one.
+    // Another program writes the database file (anotherProgramWrites), then the reads of the
+    // database file after the first `skip` fail, every one.
     explicit RefusedReads(int skip);
     ~RefusedReads();
     RefusedReads(const RefusedReads&) = delete;
@@ -36,8 +37,8 @@ public:
     // Ends the fault: the disk reads again. Gives how many reads were refused.
     int end();
 
-    // What another program does to the database: a write of its own and a checkpoint that leaves
-    // the -wal empty. Gives what failed, empty text when it went through.
+    // What another program does to the database: a checkpoint that writes the -wal's pages into
+    // the file and leaves the -wal empty. Gives what failed, empty text when it went through.
     static QString anotherProgramWrites();
 
 private:
