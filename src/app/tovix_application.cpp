@@ -3,6 +3,8 @@
 #include "platform/dialogs.h"
 #include "platform/tovix_error.h"
 
+#include <QThread>
+
 #include <exception>
 
 namespace {
@@ -19,11 +21,13 @@ QByteArray receiverName(const QObject* receiver)
 }
 
 // Tells a failure that got past its handler. Telling never throws on: a box that cannot be shown
-// leaves the log's line alone.
+// (or one of another thread than the windows') leaves the log's line alone.
 void tell(const QString& text, const QObject* receiver)
 {
     qCritical("Tovix: a failure got past its handler (event for %s): %s", receiverName(receiver).constData(),
               qPrintable(text));
+    if (QThread::currentThread() != qApp->thread())
+        return;
     try {
         Dialogs::message(text, {}, Dialogs::Icon::Critical);
     } catch (...) {
