@@ -472,6 +472,8 @@ std::optional<SqliteFiles::Failure> copiedThroughSqlite(const QString& from, con
         f.sqliteCode = rc;
         return std::optional<SqliteFiles::Failure>(f);
     };
+    if (!vfs)
+        return failed(from, SqliteFiles::Operation::Open, SQLITE_ERROR);
     // SQLite's file objects, as SQLite itself allocates them (aligned for any of its members).
     const auto fileObject = [vfs] {
         auto* f = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
@@ -490,7 +492,7 @@ std::optional<SqliteFiles::Failure> copiedThroughSqlite(const QString& from, con
         closeFile(in);
         closeFile(out);
     });
-    if (!vfs || !in || !out)
+    if (!in || !out)
         return failed(from, SqliteFiles::Operation::Open, SQLITE_NOMEM);
     int flags = 0;
     if (const int rc = vfs->xOpen(vfs, source.constData(), in, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags))
