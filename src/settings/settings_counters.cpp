@@ -97,7 +97,8 @@ void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* k
         tellUnread(e);
         return;
     }
-    if (givenBack && nextValue(next) == offeredBefore.toLongLong()) {
+    if (const QString typed = Num::trimBlanks(next->text());
+        givenBack && Num::isDigits(typed) && typed.toLongLong() == offeredBefore.toLongLong()) {
         if (const QString offered = offeredNext(row); offered != offeredBefore)
             next->setText(offered);
     }
