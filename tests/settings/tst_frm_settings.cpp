@@ -137,7 +137,7 @@ class TestFrmSettings : public QObject
                   "Info", Dialogs::Icon::Critical);
     }
 
-    // Ends world()'s window and world before the next one is made.
+    // Ends world()'s window and world (before the next one is made, and after each test).
     void endWorld()
     {
         if (frmSettings* w = frmSettings::loaded())
@@ -169,13 +169,7 @@ class TestFrmSettings : public QObject
 private slots:
     void cleanup()
     {
-        if (frmSettings* w = frmSettings::loaded())
-            w->reject();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (script)
-            QCOMPARE(script->unexpected(), 0);
-        script.reset();
-        env.reset();
+        endWorld();
         PrinterChoice::useSystemPrinters();
     }
 
