@@ -1,6 +1,7 @@
 #include "app/frm_help.h"
 
 #include "platform/database.h"
+#include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/hex_dec.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -154,22 +156,29 @@ void frmHelp::fillVersionGrid()
     grid->setColumnWidth(1, 113);
     grid->setColumnWidth(2, 667);
 
-    QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Version order by Version Asc"));
-    int row = 0;
-    while (q.next()) {
-        ++row;
-        // More versions than the grid's rows: the grid grows rather than dropping any.
-        if (row >= grid->rowCount())
-            grid->setRowCount(row + 1);
-        for (int c = 0; c < 3; ++c) {
-            const QVariant v = q.value(c);
-            if (v.isNull() || v.toString().isEmpty())
-                continue;
-            auto* item = new QTableWidgetItem(v.toString());
-            if (c < 2)
-                item->setTextAlignment(Qt::AlignCenter);
-            grid->setItem(row, c, item);
+    // Versions that cannot be read are told, and the box opens with the versions read so far.
+    try {
+        QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Version order by Version Asc"));
+        int row = 0;
+        while (q.next()) {
+            ++row;
+            // More versions than the grid's rows: the grid grows rather than dropping any.
+            if (row >= grid->rowCount())
+                grid->setRowCount(row + 1);
+            for (int c = 0; c < 3; ++c) {
+                const QVariant v = q.value(c);
+                if (v.isNull() || v.toString().isEmpty())
+                    continue;
+                auto* item = new QTableWidgetItem(v.toString());
+                if (c < 2)
+                    item->setTextAlignment(Qt::AlignCenter);
+                grid->setItem(row, c, item);
+            }
         }
+        if (q.lastError().isValid())
+            throw sqlFailure(Database::connection(), q.lastError());
+    } catch (const TovixError& e) {
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description, windowTitle());
     }
 }
 

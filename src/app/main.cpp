@@ -1,10 +1,10 @@
 #include "app/password_command.h"
 #include "app/startup.h"
+#include "app/tovix_application.h"
 #include "platform/program_folder.h"
 #include "platform/report/renderer.h"
 #include "platform/sqlite_files.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <csignal>
@@ -38,7 +38,8 @@ int main(int argc, char* argv[])
     // Qt's own dialogs, never the desktop's: a desktop's file dialog is made inside the program as
     // soon as a dialog is, and looks into the files it lists, the working database's among them.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication application(argc, argv);
+    // A failure that gets past its handler is told and the program goes on (TovixApplication).
+    TovixApplication application(argc, argv);
     nameApplication();
     // Certificates, reports and windows name the designs' faces; each uses the face installed for
     // it (Arial: Liberation Sans, same metrics).

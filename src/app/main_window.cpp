@@ -210,6 +210,23 @@ void frmMainMdi::Toolbar1_ButtonClick(int index)
     }
 }
 
+void frmMainMdi::showTestWindow()
+{
+    Toolbar* tb = Toolbar1;
+    tb->setButtonEnabled(TbButton::New, false);
+    tb->setButtonEnabled(TbButton::Open, true);
+    tb->setButtonEnabled(TbButton::Settings, false);
+    MainToolbar::showClose();
+    app().Flags.OpenFlagNew = true;
+    app().ActiveRecordForm = 1;
+    if (frmOpen* open = frmOpen::loaded())
+        closeMdiChild(open);
+    frmNew* test = frmNew::load();
+    showMdiChild(test);
+    // Back from the saved-test window to a test saved but not printed yet: it can be printed.
+    test->offerPrintAgain();
+}
+
 void frmMainMdi::runButton(const QString& key)
 {
     App& a = app();
@@ -217,18 +234,7 @@ void frmMainMdi::runButton(const QString& key)
     Toolbar* tb = Toolbar1;
 
     if (key == QLatin1String("btnNew")) {
-        tb->setButtonEnabled(TbButton::New, false);
-        tb->setButtonEnabled(TbButton::Open, true);
-        tb->setButtonEnabled(TbButton::Settings, false);
-        MainToolbar::showClose();
-        f.OpenFlagNew = true;
-        a.ActiveRecordForm = 1;
-        if (frmOpen* open = frmOpen::loaded())
-            closeMdiChild(open);
-        frmNew* test = frmNew::load();
-        showMdiChild(test);
-        // Back from the saved-test window to a test saved but not printed yet: it can be printed.
-        test->offerPrintAgain();
+        showTestWindow();
     } else if (key == QLatin1String("btnOpen")) {
         tb->setButtonEnabled(TbButton::Open, false);
         tb->setButtonEnabled(TbButton::New, true);
@@ -347,6 +353,11 @@ void frmMainMdi::closeEvent(QCloseEvent* event)
     MdiArea->closeAllSubWindows();
     if (!MdiArea->subWindowList().isEmpty()) {
         event->ignore();
+        // The test window kept its test (No to the withdrawal, or a withdrawal refused): it is
+        // the window in front now, whichever was in front before, and its test can be printed
+        // (or withdrawn again), as after every other refusal.
+        if (frmNew::loaded())
+            showTestWindow();
         return;
     }
     event->accept();

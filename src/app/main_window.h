@@ -82,4 +82,7 @@ private:
     void MDIForm_Load();
     void Toolbar1_ButtonClick(int index);
     void runButton(const QString& key);
+    // The test window in front, as the toolbar's New shows it (the saved-test window closed), its
+    // saved, unprinted test offered to Print.
+    void showTestWindow();
 };

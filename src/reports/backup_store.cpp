@@ -21,11 +21,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cerrno>
@@ -452,6 +455,92 @@ QString fileUri(const QString& path, const char* parameters)
     return QString::fromLatin1(uri + '?' + parameters);
 }
 
+// Copies the file at from to a new file at to through SQLite's file system, which names a file
+// that failed and how (SqliteFiles): the copy of a database in use that a restore reads. Gives
+// the failure, none when the copy is whole. A file that ends early (cut short while it is read)
+// is copied up to its end.
+std::optional<SqliteFiles::Failure> copiedThroughSqlite(const QString& from, const QString& to)
+{
+    sqlite3_vfs* const vfs = sqlite3_vfs_find(nullptr);
+    const quint64 since = SqliteFiles::mark();
+    const QByteArray source = QFile::encodeName(QFileInfo(from).absoluteFilePath());
+    const QByteArray target = QFile::encodeName(QFileInfo(to).absoluteFilePath());
+    const auto failed = [since](const QString& file, SqliteFiles::Operation operation, int rc) {
+        if (std::optional<SqliteFiles::Failure> f = SqliteFiles::firstFailure(since))
+            return f;
+        SqliteFiles::Failure f;
+        f.file = file;
+        f.operation = operation;
+        f.sqliteCode = rc;
+        return std::optional<SqliteFiles::Failure>(f);
+    };
+    if (!vfs)
+        return failed(from, SqliteFiles::Operation::Open, SQLITE_ERROR);
+    // SQLite's file objects, as SQLite itself allocates them (aligned for any of its members).
+    const auto fileObject = [vfs] {
+        auto* f = static_cast<sqlite3_file*>(sqlite3_malloc(vfs->szOsFile));
+        if (f)
+            std::memset(f, 0, size_t(vfs->szOsFile));
+        return f;
+    };
+    const auto closeFile = [](sqlite3_file* f) {
+        if (f && f->pMethods)
+            f->pMethods->xClose(f);
+        sqlite3_free(f);
+    };
+    sqlite3_file* in = fileObject();
+    sqlite3_file* out = fileObject();
+    const auto closeBoth = qScopeGuard([&] {
+        closeFile(in);
+        closeFile(out);
+    });
+    if (!in || !out)
+        return failed(from, SqliteFiles::Operation::Open, SQLITE_NOMEM);
+    int flags = 0;
+    if (const int rc = vfs->xOpen(vfs, source.constData(), in, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags))
+        return failed(from, SqliteFiles::Operation::Open, rc);
+    sqlite3_int64 size = 0;
+    if (const int rc = in->pMethods->xFileSize(in, &size))
+        return failed(from, SqliteFiles::Operation::Size, rc);
+    if (const int rc = vfs->xOpen(vfs, target.constData(), out,
+                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_MAIN_DB, &flags))
+        return failed(to, SqliteFiles::Operation::Open, rc);
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    for (sqlite3_int64 at = 0; at < size;) {
+        const int amount = int(std::min<sqlite3_int64>(block.size(), size - at));
+        const int rc = in->pMethods->xRead(in, block.data(), amount, at);
+        if (rc == SQLITE_IOERR_SHORT_READ)
+            break; // the file is shorter now than it was: what it holds is copied
+        if (rc != SQLITE_OK)
+            return failed(from, SqliteFiles::Operation::Read, rc);
+        if (const int written = out->pMethods->xWrite(out, block.constData(), amount, at))
+            return failed(to, SqliteFiles::Operation::Write, written);
+        at += amount;
+    }
+    return std::nullopt;
+}
+
+// Throws what the operator is told of a failed copy of the database in use at path (or of its
+// -wal) to copy, Tovix's copy in the program folder: the file that failed and how. Nothing has
+// been restored.
+[[noreturn]] void throwCopyFailure(const QString& path, const QString& copy, const SqliteFiles::Failure& f)
+{
+    if (SqliteFiles::isOf(f, copy)) {
+        if (WriteFailure::isDiskFull(f.systemError))
+            throw DiskFull(WriteFailure::diskFullText(ProgramFolder::path(), QStringLiteral("restored")));
+        throw Refused(QStringLiteral("Tovix's copy of '%1' in the program folder ('%2') %3. Nothing has been restored. '%1' "
+                                     "itself is as it was: the disk holding the program folder failed. Check that disk, then "
+                                     "restore again.")
+                          .arg(native(path), native(f.file), f.how()));
+    }
+    const QString file = QFileInfo(f.file).fileName() == QFileInfo(path).fileName()
+        ? QStringLiteral("'%1'").arg(native(path))
+        : QStringLiteral("'%1', which SQLite keeps beside '%2',").arg(native(f.file), native(path));
+    throw Refused(QStringLiteral("%1 %2. Nothing has been restored. Check the disk or stick the file lies on, or restore "
+                                 "another copy of it.")
+                      .arg(file, f.how()));
+}
+
 // A restore's source, opened read-only: neither the file nor anything beside it is ever written
 // (a database that SQLite opens for writing has its -wal checkpointed into it and removed), and
 // no file is made beside it.
@@ -479,11 +568,9 @@ public:
                 throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(m_copyFolder));
             const QString copy = m_copyFolder + QStringLiteral("/source.sqlite");
             for (const auto& [from, to] : {std::pair{path, copy}, std::pair{wal, copy + QStringLiteral("-wal")}}) {
-                QFile file(from);
-                if (!file.copy(to)) {
+                if (const std::optional<SqliteFiles::Failure> f = copiedThroughSqlite(from, to)) {
                     QDir(m_copyFolder).removeRecursively();
-                    throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("Path/File access error: %1 cannot be copied to %2 (%3)")
-                                                                  .arg(native(from), native(to), file.errorString()));
+                    throwCopyFailure(path, copy, *f);
                 }
             }
             m_uri = fileUri(copy, "mode=ro");
@@ -1701,6 +1788,10 @@ QString restoreMessage(const Counts& counts)
                              "test in the file.")
             : QStringLiteral("No test has been restored: each test in the file is already in the database, has no "
                              "certificate number, or has a number another test in the database holds.");
+    else if (counts.restored > 0 && counts.withoutPhoto > 0)
+        // Not simply restored: tests are there without their photographs (why, below).
+        text = QStringLiteral("Test result has been restored, but without %1 photograph(s): those tests show none.")
+                   .arg(counts.withoutPhoto);
     else if (counts.restored > 0)
         text = QStringLiteral("Test result has been restored successfully");
     else if (counts.skipped == 0 && counts.withoutNumber == 0)
@@ -1792,6 +1883,11 @@ QString restoreMessage(const Counts& counts)
             text += QStringLiteral("\r\n... and %1 more.").arg(counts.numberHeld - shown);
     }
     return text;
+}
+
+bool restoreFellShort(const Counts& counts)
+{
+    return counts.numberHeld > 0 || counts.photosLeft > 0 || (counts.restored > 0 && counts.withoutPhoto > 0);
 }
 
 void setRestoreChunkHook(std::function<void(qint64 done)> hook)

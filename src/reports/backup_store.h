@@ -243,6 +243,10 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
 // tests another test holds the number of, by number, vehicle and test date), and where its
 // photographs are.
 QString restoreMessage(const Counts& counts);
+// Whether that message tells of something that did not come as it is in the file: a test another
+// test holds the number of, a photograph not yet in place, restored tests without a photograph.
+// It is then shown with the exclamation icon.
+bool restoreFellShort(const Counts& counts);
 
 // Tests: called inside the restore's transaction after each batch of the file's rows, with the
 // rows done.

@@ -324,11 +324,21 @@ void frmBackup::cmdRestore_Click()
         return;
     }
     Dialogs::message(BackupStore::restoreMessage(*counts), QString::fromLatin1(RestoreTitle),
-                     counts->photosLeft > 0 || counts->numberHeld > 0 ? Dialogs::Icon::Exclamation : Dialogs::Icon::Information);
+                     BackupStore::restoreFellShort(*counts) ? Dialogs::Icon::Exclamation : Dialogs::Icon::Information);
     // The restore may have raised the counters past the number the open test window shows for a
-    // test not saved yet (a restore that fails or is cancelled leaves them as they were).
-    if (frmNew* test = frmNew::loaded())
-        test->takeNextNumber();
+    // test not saved yet (a restore that fails or is cancelled leaves them as they were). Stored
+    // tests that cannot be read now leave the number shown as it was, and say so: Save checks the
+    // number again before it stores the test.
+    if (frmNew* test = frmNew::loaded()) {
+        try {
+            test->takeNextNumber();
+        } catch (const TovixError& e) {
+            Dialogs::message(e.description
+                                 + QStringLiteral("\r\n\r\nThe number the test window shows could not be brought up to date "
+                                                  "after the restore; Save checks it before the test is stored."),
+                             QString::fromLatin1(RestoreTitle), Dialogs::Icon::Critical);
+        }
+    }
 }
 
 void frmBackup::done(int result)

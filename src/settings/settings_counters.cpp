@@ -46,41 +46,68 @@ bool offeredZero(const QLineEdit* next, Row row)
     return Num::isDigits(text) && text.toLongLong() == 0 && offeredNext(row).toLongLong() == 0;
 }
 
-// A row's next number that the test window would not then give (one a stored test holds, or one
-// not above the centre's own current one): the row's message, and the focus back in the "Next no"
-// box. True when refused.
-bool refuseNextNotAbove(QLineEdit* next, Row row, const QString& message)
+// A failure met in reading the stored tests, in the page's words: its description, the critical
+// icon, "Info".
+void tellUnread(const TovixError& e)
+{
+    Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+}
+
+// The check of a row's next number: the number stands, or it was refused (one a stored test
+// holds, or one not above the centre's own current one: the test window would not then give it;
+// the row's message, and the focus back in the "Next no" box), or the stored tests could not be
+// read, which is told (the number is neither taken nor refused: Set checks it again).
+enum class NextCheck { Stands, Refused, NotMade };
+
+NextCheck checkNext(QLineEdit* next, Row row, const QString& message)
 {
     const double typed = Num::val(next->text());
-    if (typed >= 0 && typed <= 999999 && Numbering::nextCanBeSet(row == Row::Pass, qint64(typed)))
-        return false;
+    try {
+        if (typed >= 0 && typed <= 999999 && Numbering::nextCanBeSet(row == Row::Pass, qint64(typed)))
+            return NextCheck::Stands;
+    } catch (const TovixError& e) {
+        tellUnread(e);
+        return NextCheck::NotMade;
+    }
     Dialogs::message(message, QStringLiteral("Info"), Dialogs::Icon::Information);
     next->setFocus();
-    return true;
+    return NextCheck::Refused;
 }
 
 // Sets a counter from its "Next no" box. Blank, zero or anything but digits is refused, and so
-// is a number the test window would not then give (refuseNextNotAbove): a Set told done is the
-// number the next opening gives. A refusal stores nothing. A counter that cannot be written is told, and the box
-// shows the next number the stored counter gives again.
+// is a number the test window would not then give (checkNext): a Set told done is the number the
+// next opening gives. A refusal stores nothing, and so does a Set whose reads of the stored tests
+// fail (told). A counter that cannot be written is told, and the box shows the next number the
+// stored counter gives again.
 void setCounter(QLineEdit* next, Row row, const QString& notAbove, const char* key)
 {
     // A save or a withdrawal cut short is completed first, as the test window's next opening
     // would: a withdrawal waiting to give its number back would otherwise undo this Set then.
+    // One that gives its number back to this row's counter here makes that number the one the
+    // page offers: a box still holding the number offered before takes it, so that this Set does
+    // not pass over the number it has just given back.
+    const QString offeredBefore = offeredNext(row);
+    bool givenBack = false;
     try {
         RecordStore::RecoveryResult r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
         r.counterFailure.clear(); // a counter that cannot be written is told by this Set's own write
+        givenBack = r.countersGivenBack > 0;
         RecordStore::tellRecovery(r);
     } catch (const TovixError& e) {
-        Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+        tellUnread(e);
         return;
+    }
+    if (const QString typed = Num::trimBlanks(next->text());
+        givenBack && Num::isDigits(typed) && typed.toLongLong() == offeredBefore.toLongLong()) {
+        if (const QString offered = offeredNext(row); offered != offeredBefore)
+            next->setText(offered);
     }
     const qint64 value = nextValue(next);
     if (value <= 0 && !offeredZero(next, row)) {
         Dialogs::message(QStringLiteral("Not a valid PUCC No."), {}, Dialogs::Icon::Critical);
         return;
     }
-    if (refuseNextNotAbove(next, row, notAbove))
+    if (checkNext(next, row, notAbove) != NextCheck::Stands)
         return;
     if (!SettingsStore::set(QString::fromLatin1(key), Numbering::counterForNext(value))) {
         tellNotStored({});
@@ -211,14 +238,17 @@ bool frmSettings::checkLeftNextBox(QWidget* reachedBy)
     return box == Text16 ? Text16_LostFocus() : Text18_LostFocus();
 }
 
+// A box whose check could not be made (the stored tests could not be read) drops the input that
+// left it too, so that what is told comes first and alone; the focus stays where it went, and the
+// same input then goes through.
 bool frmSettings::Text16_LostFocus()
 {
-    return refuseNextNotAbove(Text16, Row::Pass, PassNotAbove);
+    return checkNext(Text16, Row::Pass, PassNotAbove) != NextCheck::Stands;
 }
 
 bool frmSettings::Text18_LostFocus()
 {
-    return refuseNextNotAbove(Text18, Row::Fail, FailNotAbove);
+    return checkNext(Text18, Row::Fail, FailNotAbove) != NextCheck::Stands;
 }
 
 void frmSettings::cmdSetPuccno_Click()

@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "refused_reads.h"
 #include "platform/database.h"
 #include "platform/settings_store.h"
 #include "session/app_state.h"
@@ -7,6 +8,7 @@
 #include "session/toolbar_state.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -151,6 +153,50 @@ private slots:
         // 51 versions: none is dropped.
         QCOMPARE(grid->rowCount(), 52);
         QCOMPARE(cell(51, 0), QStringLiteral("3.55"));
+    }
+
+    // The About box while the disk refuses the reads of the database (another program has just
+    // written to it), each read of its opening refused in turn: the versions that cannot be read
+    // are told in the box's title, and the box opens all the same, with its headings and whatever
+    // was read before; it closes as ever. Once the disk reads again it shows every version.
+    void aboutWhileTheDiskRefusesReads()
+    {
+        for (int i = 0; i < 60; ++i)
+            sqlExec(QStringLiteral("insert into tbl_Version (Version, ReleasedDate, Description) values (?, ?, ?)"),
+                    {QStringLiteral("3.%1").arg(i + 10), QStringLiteral("2024-01-01"), QString(200, u'x')});
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the About box never got through");
+            fx.script->clear();
+            fx.script->answerOk();
+            RefusedReads refused(skip);
+            QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+            frmHelp* w = openAbout();
+            const int fired = refused.end();
+            QVERIFY(w);
+            QVERIFY(w->isVisible());
+            QTableWidget* grid = w->MSFlexGrid1;
+            QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("Version"));
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QVERIFY(fx.script->shown().isEmpty());
+                QCOMPARE(grid->rowCount(), 65);
+                QCOMPARE(grid->item(64, 0)->text(), QStringLiteral("3.69"));
+                fx.script->clear();
+                w->cmdOk->click();
+                break;
+            }
+            QCOMPARE(fx.script->shown().size(), 1);
+            QCOMPARE(fx.script->last().text, QStringLiteral("Error No : -2147467259\r\n\r\nThe database '%1' could not be used "
+                                                            "(disk I/O error).")
+                                                 .arg(QDir::toNativeSeparators(Database::filePath())));
+            QCOMPARE(fx.script->last().title, QStringLiteral("About KORVA Tovix"));
+            QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+            QVERIFY(MainToolbar::isPressed(TbButton::Help));
+            w->cmdOk->click();
+            QVERIFY(!frmHelp::loaded());
+            QVERIFY(!MainToolbar::isPressed(TbButton::Help));
+        }
+        QCOMPARE(fx.script->unexpected(), 0);
     }
 
     void closing_data()

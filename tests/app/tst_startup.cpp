@@ -803,7 +803,8 @@ private slots:
         script->answerFile(moved).answerOk();
         QTest::mouseClick(backupWindow->cmdrestBrowse, Qt::LeftButton);
         QTest::mouseClick(backupWindow->cmdRestore, Qt::LeftButton);
-        QVERIFY2(script->last().text.startsWith(QStringLiteral("Test result has been restored successfully\r\n\r\n7 restored")),
+        QVERIFY2(script->last().text.startsWith(QStringLiteral("Test result has been restored"))
+                     && script->last().text.contains(QStringLiteral("\r\n\r\n7 restored, 0 skipped")),
                  qPrintable(script->last().text));
         backupWindow->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

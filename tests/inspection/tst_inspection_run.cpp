@@ -6,6 +6,7 @@
 
 #include "denied_device.h"
 #include "failing_printer.h"
+#include "refused_reads.h"
 #include "size_limit.h"
 #include "disk_crash.h"
 
@@ -1649,6 +1650,92 @@ private slots:
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000051"));
     }
 
+    // A restore while the test window holds a test not saved yet, the disk refusing the reads of
+    // the database (another program has just written to it), each read of the click refused in
+    // turn: a read the restore makes fails the restore, which says so; once the restore's message
+    // is closed the test window's next number is read (another program having written while the
+    // message was up), and a read refused there is told in the restore's window as well, the
+    // number shown left as it was (Save checks it). The program goes on: both windows stay, and
+    // once the disk reads again the restore brings the test window the next free number.
+    void restoreWhileTheDiskRefusesReads_data()
+    {
+        QTest::addColumn<bool>("afterMessage"); // the reads after the restore's message, else the restore's own
+        QTest::newRow("the restore's reads") << false;
+        QTest::newRow("the reads after its message") << true;
+    }
+    void restoreWhileTheDiskRefusesReads()
+    {
+        QFETCH(bool, afterMessage);
+        const QString backup = backupOfLaterTests();
+        QVERIFY(!backup.isEmpty());
+        openWindow(205, 2, 5);
+        fx.click("btnBackup");
+        QPointer<frmBackup> b = frmBackup::loaded();
+        QVERIFY(b);
+        b->SSTab1->setCurrentIndex(1);
+        script().answerFile(backup);
+        b->cmdrestBrowse->click();
+        QVERIFY(b->cmdRestore->isEnabled());
+        const QString title = QStringLiteral("Restoring Test Result");
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the restore never got through");
+            // As before the restore: none of the file's tests stored, the counters where they were.
+            sqlExec(QStringLiteral("delete from tbl_Details"));
+            for (const QString& f : pictureFiles())
+                QVERIFY(QFile::remove(PhotoFiles::path(f)));
+            QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), QStringLiteral("000041")));
+            QVERIFY(SettingsStore::set(QStringLiteral("FAILPUCC"), QStringLiteral("000007")));
+            w->cmdReset->click();
+            QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+            QCOMPARE(script().unexpected(), 0);
+            script().clear();
+            std::optional<RefusedReads> refused;
+            if (afterMessage)
+                script().answerWith([&](const DialogScript::Shown&) {
+                    refused.emplace(skip);
+                    return Answer::Ok;
+                });
+            else
+                refused.emplace(skip);
+            script().answerOk(); // room for one more
+            b->cmdRestore->click();
+            QVERIFY(refused);
+            QVERIFY2(refused->failure().isEmpty(), qPrintable(refused->failure()));
+            const int fired = refused->end();
+            QVERIFY(w && b);
+            const auto& shown = script().shown();
+            QVERIFY(!shown.isEmpty());
+            for (const DialogScript::Shown& s : shown)
+                QCOMPARE(s.title, title);
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QCOMPARE(shown.size(), 1);
+                QVERIFY2(shown.last().text.startsWith(QStringLiteral("Test result has been restored")),
+                         qPrintable(shown.last().text));
+                QCOMPARE(box(0)->text(), QStringLiteral("AB017000051"));
+                break;
+            }
+            QCOMPARE(box(0)->text(), QStringLiteral("AB017000042"));
+            QCOMPARE(shown.last().icon, Dialogs::Icon::Critical);
+            if (!afterMessage) {
+                QCOMPARE(shown.size(), 1); // the restore's own failure: nothing restored
+                QCOMPARE(rowCount(), 0);
+                continue;
+            }
+            QCOMPARE(shown.size(), 2);
+            QVERIFY2(shown.first().text.startsWith(QStringLiteral("Test result has been restored")),
+                     qPrintable(shown.first().text));
+            QCOMPARE(shown.last().text,
+                     QStringLiteral("The database '%1' could not be used (disk I/O error).\r\n\r\nThe number the test "
+                                    "window shows could not be brought up to date after the restore; Save checks it before "
+                                    "the test is stored.")
+                         .arg(QDir::toNativeSeparators(Database::filePath())));
+        }
+        script().clear();
+        b->cmdClose->click();
+        QTRY_VERIFY(!b);
+    }
+
     void savedTestKeepsItsNumberAcrossARestore_data()
     {
         QTest::addColumn<int>("state");
@@ -2111,6 +2198,56 @@ private slots:
         QCOMPARE(rowCount(), 0);
         QCOMPARE(setting("PASSPUCC"), QStringLiteral("000041"));
         QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000042"));
+    }
+
+    // The main window's close with the saved-test window in front of a saved, unprinted test (the
+    // toolbar's Open answered No), the withdrawal answered No or refused (its number cannot be
+    // given back to the counter): the program stays, the test window in front with its test, and
+    // Print is offered, as after every other refusal. The test is printed from there and counts
+    // as printed.
+    void testKeptAtTheMainWindowsCloseIsOfferedToPrint_data()
+    {
+        QTest::addColumn<bool>("refused"); // else answered No
+        QTest::newRow("answered No") << false;
+        QTest::newRow("the withdrawal refused") << true;
+    }
+    void testKeptAtTheMainWindowsCloseIsOfferedToPrint()
+    {
+        QFETCH(bool, refused);
+        savedPassedTest(12);
+        QVERIFY(openOverTheWaitingTest());
+        QVERIFY(!MainToolbar::isEnabled(TbButton::Print));
+        const qsizetype shownBefore = script().shown().size();
+        if (refused) {
+            lockSettings();
+            script().answer(Answer::Yes).answerOk();
+        } else {
+            script().answer(Answer::No);
+        }
+        fx.mw->close();
+        QVERIFY(fx.mw->isVisible());
+        QCOMPARE(script().shown().size(), shownBefore + (refused ? 2 : 1));
+        QCOMPARE(script().shown().at(shownBefore).text, QStringLiteral("Are you sure you want cancel test result ?"));
+        if (refused)
+            QVERIFY2(script().last().text.startsWith(QStringLiteral("The test AB017000042 was not withdrawn; it stays saved.")),
+                     qPrintable(script().last().text));
+        QVERIFY(w);
+        QVERIFY(w->savedUnprinted());
+        QCOMPARE(windowInFront(), w.data());
+        QCOMPARE(app().ActiveRecordForm, 1);
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
+        QVERIFY(!MainToolbar::isEnabled(TbButton::New));
+        QVERIFY(MainToolbar::isEnabled(TbButton::Open));
+        QCOMPARE(rowCount(), 1);
+
+        settingsLimit.reset();
+        fx.click("btnPrint");
+        QVERIFY(Print_Prom::loaded());
+        script().answer(Answer::Yes);
+        Print_Prom::loaded()->OKButton->click();
+        QCOMPARE(script().last().text, QStringLiteral("Do you get printout properly ?"));
+        QVERIFY(!w->savedUnprinted());
+        QCOMPARE(printedFiles(fx.env->printFolder()).size(), 1);
     }
 
     void karnatakaRowThatCannotBeDeleted()

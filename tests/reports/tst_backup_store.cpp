@@ -1702,15 +1702,19 @@ private slots:
 
     // Reads the system refuses (a disk or stick going bad: EIO) are told for the file that failed
     // and how, never as a damaged database nor as a file that is no backup: the backup read by the
-    // restore, Tovix's copy of a database read beside its -wal, or the working database, at the
+    // restore, a database read beside its -wal (the file or its -wal, as Tovix copies them into
+    // the program folder; Tovix's copy there at the check), or the working database, at the
     // check before the restore or part-way. Nothing is restored and nothing is left behind.
     void refusedReadsAreNamedByTheirFile_data()
     {
-        QTest::addColumn<QString>("file");  // "backup", "copy", "database"
+        QTest::addColumn<QString>("file");  // "backup", "source", "source-wal", "copy", "database"
         QTest::addColumn<int>("skip");      // reads that go through first; -1: from the second batch on
         QTest::newRow("backup, first read of the check") << "backup" << 0;
         QTest::newRow("backup, during the check") << "backup" << 6;
         QTest::newRow("backup, part-way") << "backup" << -1;
+        QTest::newRow("a database beside its -wal, copied") << "source" << 0;
+        QTest::newRow("a database beside its -wal, copied part-way") << "source" << 20;
+        QTest::newRow("the -wal beside a database, copied") << "source-wal" << 0;
         QTest::newRow("copy in the program folder, at the check") << "copy" << 0;
         QTest::newRow("database, at the check") << "database" << 0;
         QTest::newRow("database, part-way") << "database" << -1;
@@ -1722,7 +1726,7 @@ private slots:
         QSqlDatabase db = Database::connection();
         QString path = manyBackedUpAndForgotten(3000);
         QVERIFY(!path.isEmpty());
-        if (file == "copy") {
+        if (file == "copy" || file.startsWith("source")) {
             // The backup with a -wal beside it and no -shm: read from a copy in the program folder.
             const QString scratch = out + "/scratch.sqlite";
             QVERIFY(QFile::copy(path, scratch));
@@ -1730,18 +1734,21 @@ private slots:
                 OtherFile f(scratch);
                 sqlExec(f.db(), "PRAGMA journal_mode=WAL");
                 sqlExec(f.db(), "PRAGMA wal_autocheckpoint=0");
-                sqlExec(f.db(), "update tbl_Details set Fee = Fee where rowid = 1");
+                // A change of a row (an update that leaves a row as it was writes nothing).
+                sqlExec(f.db(), "update tbl_Details set Name = Name || '.' where rowid = (select min(rowid) from tbl_Details)");
                 path = out + "/with-wal.sqlite";
                 QVERIFY(QFile::copy(scratch, path));
                 QVERIFY(QFile::copy(scratch + "-wal", path + "-wal"));
             }
+            QVERIFY(QFileInfo(path + "-wal").size() > 0);
         }
         addTests({"2016-05-02", "2016-05-03"}, 9001);
         const QList<QVariantList> before = rowsOf(db);
         sqlExec("PRAGMA wal_checkpoint(TRUNCATE)");
-        const QString failing = file == "backup" ? path
-            : file == "copy"                     ? env->programFolder() + "/.restore-source/source.sqlite"
-                                                 : Database::filePath();
+        const QString failing = file == "backup" || file == "source" ? path
+            : file == "source-wal"                                   ? path + "-wal"
+            : file == "copy"                                         ? env->programFolder() + "/.restore-source/source.sqlite"
+                                                                     : Database::filePath();
         const auto arm = [&](int first) {
             SqliteFiles::failCalls(QFileInfo(failing).fileName(), SqliteFiles::Operation::Read, EIO, first, -1);
             if (file == "database") {
@@ -1781,6 +1788,10 @@ private slots:
             expected = QStringLiteral("Tovix's copy of '%1' in the program folder ('%2') %3. Nothing has been restored. '%1' itself is "
                                       "as it was: the disk holding the program folder failed. Check that disk, then restore again.")
                            .arg(shown, QDir::toNativeSeparators(failing), unread);
+        else if (file == "source-wal")
+            expected = QStringLiteral("'%1', which SQLite keeps beside '%2', %3. Nothing has been restored. Check the disk or "
+                                      "stick the file lies on, or restore another copy of it.")
+                           .arg(QDir::toNativeSeparators(failing), shown, unread);
         else if (skip >= 0)
             expected = QStringLiteral("'%1' %2. Nothing has been restored. Check the disk or stick the file lies on, or restore "
                                       "another copy of it.")

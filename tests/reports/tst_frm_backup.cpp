@@ -301,9 +301,11 @@ private slots:
         for (const QString& f : pictureFiles())
             QVERIFY(QFile::remove(PhotoFiles::path(f)));
         restoreThroughWindow(w, path);
-        QCOMPARE(fx.script->last().text, QStringLiteral("Test result has been restored successfully\r\n\r\n3 restored, 0 skipped, "
+        QCOMPARE(fx.script->last().text, QStringLiteral("Test result has been restored, but without 1 photograph(s): those tests "
+                                                        "show none.\r\n\r\n3 restored, 0 skipped, "
                                                         "1 without a certificate number (not restored)\r\nPhotographs put back: 2\r\n"
                                                         "Restored tests whose photograph the file does not hold: 1 (they show none)"));
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Exclamation);
         QCOMPARE(pictureFiles(), (QStringList{"P1.qzp", "P2.qzp"}));
     }
 
@@ -366,6 +368,61 @@ private slots:
             OtherFile backup(path);
             QCOMPARE(countOf(backup.db()), unreadable + 1);
         }
+    }
+
+    // A restore that brings tests without their photographs never says it restored successfully
+    // with the information icon: it says that not every photograph came, how many, and why, with
+    // the exclamation icon. A backup saved without a photograph that could not be read, and
+    // another installation's database whose photograph beside it cannot be read.
+    void restoreWithoutEveryPhotographSaysSo_data()
+    {
+        QTest::addColumn<bool>("fromDatabase");
+        QTest::newRow("a backup saved without an unreadable photograph") << false;
+        QTest::newRow("a database whose photograph cannot be read") << true;
+    }
+    void restoreWithoutEveryPhotographSaysSo()
+    {
+        QFETCH(bool, fromDatabase);
+        addTestsWithPhotos({"2016-04-02", "2016-04-02"});
+        // Reading this file from its start fails with EIO.
+        const QString picture = PhotoFiles::fileName(pucc(1), true);
+        QVERIFY(QFile::remove(PhotoFiles::path(picture)));
+        QVERIFY(QFile::link("/proc/self/mem", PhotoFiles::path(picture)));
+        QString path = out + "/april.sqlite";
+        QTemporaryDir keep;
+        if (fromDatabase) {
+            const QString folder = keep.path() + "/old-pc";
+            QVERIFY(QDir().mkpath(folder));
+            path = folder + "/Tovix_Database.sqlite";
+            sqlExec("VACUUM INTO ?", {path});
+            QVERIFY(QFile::rename(ProgramFolder::picturePath(), folder + "/Picture"));
+            QVERIFY(QDir().mkpath(ProgramFolder::picturePath()));
+        } else {
+            BackupStore::BackupSummary summary;
+            QCOMPARE(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 30), path, {}, &summary).value_or(-1), 2);
+            QCOMPARE(summary.unreadablePhotos, 1);
+            for (const QString& f : pictureFiles())
+                QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        }
+        sqlExec("delete from tbl_Details");
+
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        restoreThroughWindow(w, path);
+        const DialogScript::Shown told = fx.script->last();
+        QCOMPARE(countOf(Database::connection()), 2);
+        QVERIFY2(told.text.startsWith(QStringLiteral("Test result has been restored, but without 1 photograph(s): those tests "
+                                                     "show none.\r\n\r\n2 restored, 0 skipped\r\nPhotographs put back: 1\r\n")),
+                 qPrintable(told.text));
+        if (fromDatabase)
+            QVERIFY2(told.text.contains(QStringLiteral("its photograph %1 cannot be read (%2)")
+                                            .arg(picture, QString::fromLocal8Bit(std::strerror(EIO)))),
+                     qPrintable(told.text));
+        else
+            QVERIFY2(told.text.endsWith(QStringLiteral("Restored tests whose photograph the file does not hold: 1 (they show none)")),
+                     qPrintable(told.text));
+        QCOMPARE(told.title, QStringLiteral("Restoring Test Result"));
+        QCOMPARE(told.icon, Dialogs::Icon::Exclamation);
     }
 
     // A backup with many damaged pages is refused in a box that fits on a 1024x768 screen, never
@@ -662,9 +719,10 @@ private slots:
             QCOMPARE(shownPhoto(saved), imageOf(photoOf(50 + i)));
         }
         QCOMPARE(fx.script->shown().size(), 3); // the file dialog, the restore's and the saved-test window's message
-        QCOMPARE(restored.text, QStringLiteral("Test result has been restored successfully\r\n\r\n2 restored, 0 skipped\r\n"
-                                               "Photographs put back: 1\r\n"
+        QCOMPARE(restored.text, QStringLiteral("Test result has been restored, but without 1 photograph(s): those tests show "
+                                               "none.\r\n\r\n2 restored, 0 skipped\r\nPhotographs put back: 1\r\n"
                                                "Restored tests whose photograph the file does not hold: 1 (they show none)"));
+        QCOMPARE(restored.icon, Dialogs::Icon::Exclamation);
     }
 
     // Browse refuses a file of the program's own with the path and the reason; Save stays off.

@@ -1,5 +1,6 @@
 #include "dialog_script.h"
 #include "failing_write.h"
+#include "refused_reads.h"
 #include "size_limit.h"
 #include "test_env.h"
 #include "unwritable_database.h"
@@ -116,6 +117,38 @@ class TestFrmSettings : public QObject
         return (pass ? QString() : QStringLiteral("F")) + (other ? "KA01000001" : "KA01000000") + serial;
     }
 
+    // Tests of this centre numbered 1..count, both results, the counters at the last of them.
+    void storeTests(int count)
+    {
+        QVERIFY(Database::connection().transaction());
+        for (int i = 1; i <= count; ++i)
+            sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?)",
+                    {numberOf(true, Num::zeroPad(i, 6)), "PASS", numberOf(false, Num::zeroPad(i, 6)), "FAIL"});
+        QVERIFY(Database::connection().commit());
+        QVERIFY(SettingsStore::set("PASSPUCC", Num::zeroPad(count, 6)));
+        QVERIFY(SettingsStore::set("FAILPUCC", Num::zeroPad(count, 6)));
+    }
+
+    // What the Miscellaneous page says when the disk refuses a read of the stored tests.
+    void expectUnread()
+    {
+        expectBox(QStringLiteral("The database '%1' could not be used (disk I/O error).")
+                      .arg(QDir::toNativeSeparators(Database::filePath())),
+                  "Info", Dialogs::Icon::Critical);
+    }
+
+    // Ends world()'s window and world (before the next one is made, and after each test).
+    void endWorld()
+    {
+        if (frmSettings* w = frmSettings::loaded())
+            w->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (script)
+            QCOMPARE(script->unexpected(), 0);
+        script.reset();
+        env.reset();
+    }
+
     frmSettings* open(int page = -1)
     {
         frmSettings* w = frmSettings::load();
@@ -136,13 +169,7 @@ class TestFrmSettings : public QObject
 private slots:
     void cleanup()
     {
-        if (frmSettings* w = frmSettings::loaded())
-            w->reject();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (script)
-            QCOMPARE(script->unexpected(), 0);
-        script.reset();
-        env.reset();
+        endWorld();
         PrinterChoice::useSystemPrinters();
     }
 
@@ -544,32 +571,48 @@ private slots:
 
     void nextNumberWhileAWithdrawalWaits_data()
     {
-        QTest::addColumn<bool>("writable"); // the settings file, while the page is shown
-        QTest::addColumn<QString>("shown"); // the serial the page shows
-        QTest::addColumn<QString>("typed"); // "": only looked at
-        QTest::addColumn<QString>("given"); // the serial the test window gives next
-        QTest::newRow("shown") << true << "000003" << "" << "000003";
-        QTest::newRow("the number shown, Set") << true << "000003" << "000003" << "000003";
-        QTest::newRow("another number, Set") << true << "000003" << "000005" << "000005";
-        QTest::newRow("shown, settings not writable") << false << "000004" << "" << "000004";
+        QTest::addColumn<bool>("pass");
+        QTest::addColumn<bool>("writable");      // the settings file, while the page is shown
+        QTest::addColumn<bool>("writableAtSet"); // ... when Set is clicked
+        QTest::addColumn<QString>("shown");      // the serial the page shows
+        QTest::addColumn<QString>("typed");      // "": only looked at
+        QTest::addColumn<QString>("given");      // the serial the test window gives next
+        for (const bool pass : {true, false}) {
+            const auto row = [pass](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", pass ? "pass" : "fail", name) << pass;
+            };
+            row("shown") << true << true << "000003" << "" << "000003";
+            row("the number shown, Set") << true << true << "000003" << "000003" << "000003";
+            row("another number, Set") << true << true << "000003" << "000005" << "000005";
+            row("shown, settings not writable") << false << false << "000004" << "" << "000004";
+            // Set's recovery gives the number back: the number the page offered before is the
+            // number given back, never one past it.
+            row("the number shown, Set once writable") << false << true << "000004" << "000004" << "000003";
+            row("another number, Set once writable") << false << true << "000004" << "000006" << "000006";
+        }
     }
-    // A withdrawal of KA01000000000003 by an earlier version was cut short after its row was
+    // A withdrawal of number 000003 by an earlier version was cut short after its row was
     // deleted: the counter still names the number and its photograph waits in its work file. The
     // page completes it as the test window's opening does, so the number it shows is the one the
     // opening then gives, and a Set is never undone by the opening. While the counter cannot be
     // written both show the number after it, and nothing is told skipped: the number comes back
-    // once the counter can be written.
+    // once the counter can be written, by the opening or by the Set of the number shown. The box
+    // shows what Set stored.
     void nextNumberWhileAWithdrawalWaits()
     {
+        QFETCH(bool, pass);
         QFETCH(bool, writable);
+        QFETCH(bool, writableAtSet);
         QFETCH(QString, shown);
         QFETCH(QString, typed);
         QFETCH(QString, given);
         world();
-        QVERIFY(SettingsStore::set("PASSPUCC", "000003"));
-        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {numberOf(true, "000002"), "PASS"});
+        const char* key = pass ? "PASSPUCC" : "FAILPUCC";
+        QVERIFY(SettingsStore::set(key, "000003"));
+        sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {numberOf(pass, "000002"), pass ? "PASS" : "FAIL"});
         QVERIFY(QDir().mkpath(PhotoFiles::pendingFolder()));
-        const QString work = PhotoFiles::pendingPathFor(numberOf(true, "000003"), QStringLiteral("P3.qzp"));
+        const QString work = PhotoFiles::pendingPathFor(numberOf(pass, "000003"), pass ? QStringLiteral("P3.qzp")
+                                                                                      : QStringLiteral("F3.qzp"));
         {
             QFile photo(work);
             QVERIFY(photo.open(QIODevice::WriteOnly));
@@ -582,20 +625,26 @@ private slots:
         if (!writable)
             limit.emplace(before.size() / 2);
         w->SSTab1->setCurrentIndex(frmSettings::Miscellaneous);
-        QCOMPARE(w->Text16->text(), shown);
+        QLineEdit* next = pass ? w->Text16 : w->Text18;
+        QCOMPARE(next->text(), shown);
+        const bool writableAtEnd = writable || (!typed.isEmpty() && writableAtSet);
         if (!typed.isEmpty()) {
-            w->Text16->setText(typed);
+            if (writableAtSet)
+                limit.reset();
+            next->setText(typed);
             script->answerOk();
-            w->cmdSetPuccno->click();
+            (pass ? w->cmdSetPuccno : w->cmdFailPucc)->click();
             QCOMPARE(script->shown().size(), 1);
             expectBox("Requested changes are done successfully", QString::fromLatin1(Dialogs::ProgramTitle),
                       Dialogs::Icon::Information);
+            QCOMPARE(next->text(), given);
         }
         // The test window's opening: its recovery, then its number.
         const RecordStore::RecoveryResult r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
-        QCOMPARE(Numbering::nextPassedNumber(), numberOf(true, given));
-        QCOMPARE(QFileInfo::exists(work), !writable);
-        if (writable) {
+        const auto nextNumber = [pass] { return pass ? Numbering::nextPassedNumber() : Numbering::nextFailedNumber(); };
+        QCOMPARE(nextNumber(), numberOf(pass, given));
+        QCOMPARE(QFileInfo::exists(work), !writableAtEnd);
+        if (writableAtEnd) {
             QVERIFY(!r.problem);
             return;
         }
@@ -604,7 +653,7 @@ private slots:
         QCOMPARE(fileBytes(env->settingsFile()), before);
         limit.reset();
         RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
-        QCOMPARE(Numbering::nextPassedNumber(), numberOf(true, "000003"));
+        QCOMPARE(nextNumber(), numberOf(pass, "000003"));
     }
 
     void setNextNumber_data()
@@ -920,6 +969,79 @@ private slots:
         w->Command1->setFocus();
         QTRY_COMPARE(script->shown().size(), 2);
         QTRY_COMPARE(QApplication::focusWidget(), next);
+    }
+
+    // Leaving a "Next no" box, or the row's Set, while the disk refuses the reads of the database
+    // (another program has just written to it, so they go to the disk), with a number typed among
+    // 3,000 stored tests (its check reads where Set's recovery has not), each read of the step
+    // refused in turn: the check cannot be made and the window says so, nothing is stored, the
+    // focus stays where the operator put it, and the window goes on. With every read made, the
+    // stored number is refused as ever; once the disk reads again, a number past them is taken.
+    void nextNumberWhileTheDiskRefusesReads_data()
+    {
+        QTest::addColumn<bool>("pass");
+        QTest::addColumn<bool>("set"); // the row's Set, else leaving the box
+        for (const bool pass : {true, false})
+            for (const bool set : {false, true})
+                QTest::addRow("%s, %s", pass ? "pass" : "fail", set ? "Set" : "the box left") << pass << set;
+    }
+    void nextNumberWhileTheDiskRefusesReads()
+    {
+        QFETCH(bool, pass);
+        QFETCH(bool, set);
+        const char* key = pass ? "PASSPUCC" : "FAILPUCC";
+        const QString refusal = pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value";
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the step never got through");
+            endWorld();
+            world();
+            storeTests(3000);
+            frmSettings* w = open(frmSettings::Miscellaneous);
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QLineEdit* next = pass ? w->Text16 : w->Text18;
+            QPushButton* setButton = pass ? w->cmdSetPuccno : w->cmdFailPucc;
+            next->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), next);
+            next->setText("1500");
+            script->answerOk();
+            RefusedReads refused(skip);
+            QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+            if (set) {
+                setButton->click();
+            } else {
+                w->Command1->setFocus();
+                QTest::qWait(20);
+            }
+            const int fired = refused.end();
+            QCOMPARE(script->shown().size(), 1);
+            QCOMPARE(SettingsStore::get(key), QStringLiteral("003000"));
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                expectBox(refusal, "Info", Dialogs::Icon::Information);
+                QTRY_COMPARE(QApplication::focusWidget(), next);
+                break;
+            }
+            expectUnread();
+            QCOMPARE(QApplication::focusWidget(), set ? static_cast<QWidget*>(next) : w->Command1);
+
+            // The disk reads again: a number past the stored tests is taken.
+            script->clear();
+            next->setFocus();
+            next->setText("3005");
+            if (set) {
+                script->answerOk();
+                setButton->click();
+                QCOMPARE(script->shown().size(), 1);
+                expectBox("Requested changes are done successfully", QString::fromLatin1(Dialogs::ProgramTitle),
+                          Dialogs::Icon::Information);
+                QCOMPARE(SettingsStore::get(key), QStringLiteral("003004"));
+            } else {
+                w->Command1->setFocus();
+                QTest::qWait(20);
+                QCOMPARE(script->shown().size(), 0);
+                QCOMPARE(QApplication::focusWidget(), w->Command1);
+            }
+        }
     }
 
     // Choosing a baud rate, with the keyboard or from the opened list, stores it: also the rate
