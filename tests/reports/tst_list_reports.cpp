@@ -1106,6 +1106,24 @@ private slots:
         QVERIFY(!pane.isDrawn(pane.pageCount() - 1));
     }
 
+    // A first paint that comes late (a busy machine; a preview not yet shown when its wait for the
+    // first paint is over): the rest is found all the same, from the end of that wait or from the
+    // paint, whichever comes first.
+    void previewFindsPagesWhenItsFirstPaintComesLate()
+    {
+        ListReport l(Small);
+        l.setSource(std::make_unique<CountingSource>(500));
+        PagedPreviewPane pane(&l);
+        pane.resize(600, 800);
+        pane.start();
+        QCOMPARE(l.knownPages(), 1);
+        QTest::qWait(400); // not shown: no paint before the wait is over
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QTRY_VERIFY(pane.isDrawn(0));
+        QTRY_VERIFY_WITH_TIMEOUT(l.complete(), 20000);
+    }
+
     // The first page goes on screen before any later page is looked for: the wait for it does
     // not grow with the period's tests (here 12 pages of them); the rest is found afterwards.
     void firstPageOnScreenBeforeTheRest()

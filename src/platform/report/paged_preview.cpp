@@ -136,19 +136,23 @@ void PagedPreviewPane::start()
 {
     m_finder->stop();
     m_findLater->stop();
+    m_searchWaits = false;
     m_source->findPage(0);
     m_pages->reset(effectiveZoom());
     emit pagesFound(m_source->knownPages(), m_source->complete());
     // The first page goes on screen first: idle turns taken by the search before the first paint
     // would make the wait for it grow with the report's length.
-    if (!m_source->complete())
+    if (!m_source->complete()) {
+        m_searchWaits = true;
         m_findLater->start();
+    }
 }
 
 void PagedPreviewPane::pagesOnScreen()
 {
-    if (!m_findLater->isActive())
+    if (!m_searchWaits)
         return;
+    m_searchWaits = false;
     m_findLater->stop();
     m_finder->start();
 }

@@ -50,5 +50,9 @@ private:
     Pages* m_pages;
     QTimer* m_finder;
     QTimer* m_findLater; // runs from start() until the search for the later pages begins
+    // From start() until the search for the later pages begins (at the first paint, or when
+    // m_findLater's wait is over, whichever comes first): a single-shot timer is no longer active
+    // once it has fired, so its own state cannot say that the search still waits.
+    bool m_searchWaits = false;
     double m_zoom = 0;
 };
