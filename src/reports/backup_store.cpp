@@ -528,6 +528,9 @@ std::optional<SqliteFiles::Failure> copiedThroughSqlite(const QString& from, con
     if (SqliteFiles::isOf(f, copy)) {
         if (WriteFailure::isDiskFull(f.systemError))
             throw DiskFull(WriteFailure::diskFullText(ProgramFolder::path(), QStringLiteral("restored")));
+        // A file-size limit the copy met (ulimit -f): told as every writer tells it, for the copy.
+        if (roomFailure(f.systemError))
+            throw NothingWritten(ErrorNo::PathFileAccess, WriteFailure::text(f.file, f.systemError, QStringLiteral("restored")));
         throw Refused(QStringLiteral("Tovix's copy of '%1' in the program folder ('%2') %3. Nothing has been restored. '%1' "
                                      "itself is as it was: the disk holding the program folder failed. Check that disk, then "
                                      "restore again.")

@@ -10,6 +10,7 @@
 #include "dialog_script.h"
 #include "disk_crash.h"
 #include "small_disk.h"
+#include "size_limit.h"
 #include "denied_device.h"
 #include "failing_write.h"
 #include "unwritable_database.h"
@@ -1705,6 +1706,45 @@ private slots:
     // restore, a database read beside its -wal (the file or its -wal, as Tovix copies them into
     // the program folder; Tovix's copy there at the check), or the working database, at the
     // check before the restore or part-way. Nothing is restored and nothing is left behind.
+    // A database in use (a -wal beside it) is read from Tovix's copy in the program folder. Under a
+    // file-size limit (ulimit -f) smaller than the database the copy cannot be written: that is
+    // told as the limit it met, for the copy, never as a disk that failed; nothing is restored and
+    // nothing of the copy is left.
+    void copyOfADatabaseInUseUnderAFileSizeLimit()
+    {
+        QString path = manyBackedUpAndForgotten(3000);
+        QVERIFY(!path.isEmpty());
+        const QString scratch = out + "/scratch.sqlite";
+        QVERIFY(QFile::copy(path, scratch));
+        {
+            OtherFile f(scratch);
+            sqlExec(f.db(), "PRAGMA journal_mode=WAL");
+            sqlExec(f.db(), "PRAGMA wal_autocheckpoint=0");
+            sqlExec(f.db(), "update tbl_Details set Name = Name || '.' where rowid = (select min(rowid) from tbl_Details)");
+            path = out + "/with-wal.sqlite";
+            QVERIFY(QFile::copy(scratch, path));
+            QVERIFY(QFile::copy(scratch + "-wal", path + "-wal"));
+        }
+        const qint64 size = QFileInfo(path).size();
+        QVERIFY(size > 64 * 1024);
+        const QList<QVariantList> before = rowsOf(Database::connection());
+        QString told;
+        {
+            const SizeLimit limit(size / 2);
+            try {
+                BackupStore::restoreFrom(path);
+                told = "<restored>";
+            } catch (const TovixError& e) {
+                told = e.description;
+            }
+        }
+        const QString copy = env->programFolder() + "/.restore-source/source.sqlite";
+        QCOMPARE(told, QStringLiteral("%1 could not be written (%2); nothing was restored.")
+                           .arg(QDir::toNativeSeparators(copy), QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(rowsOf(Database::connection()), before);
+        QCOMPARE(QDir(env->programFolder()).entryList({".restore-source*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
+
     void refusedReadsAreNamedByTheirFile_data()
     {
         QTest::addColumn<QString>("file");  // "backup", "source", "source-wal", "copy", "database"
