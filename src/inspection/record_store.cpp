@@ -418,7 +418,7 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
         }
     } catch (const TovixError& e) {
         if (DiskStop::stopped())
-            throw TovixError(e.number, DiskStop::refusal());
+            throw; // the counter stays given back, see above
         // The test stays: its counter goes back to where it stood. One that cannot be put back
         // stays behind the test, which the numbering reads past.
         if (r.counterGivenBack)
@@ -599,7 +599,7 @@ qint64 furthestStoredBefore(const QString& prefix, qint64 last, qint64 end)
 
 qint64 highestStoredSerial(const QString& prefix)
 {
-    return storedIn(prefix, 0, LastSerial, true);
+    return highestStored(prefix, 0);
 }
 
 qint64 lowestStoredSerial(const QString& prefix)
@@ -647,11 +647,6 @@ CountersBefore raiseCountersToStored(const CounterPlaces& places)
     if (!raised.isEmpty() && !SettingsStore::setAll(raised))
         throw TovixError(ErrorNo::PathFileAccess, SettingsStore::lastFailure());
     return before;
-}
-
-CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode)
-{
-    return raiseCountersToStored(countersBeforeRestore(labelCode, stationCode));
 }
 
 // A counter that cannot be put back stays raised: numbers skipped, never given twice.

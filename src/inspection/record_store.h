@@ -210,8 +210,6 @@ struct CountersBefore
     QString passRaisedTo, failRaisedTo;
 };
 CountersBefore raiseCountersToStored(const CounterPlaces& places);
-// The same with the places as they are now (nothing stored in between).
-CountersBefore raiseCountersToStored(const QString& labelCode, const QString& stationCode);
 // The highest and the lowest serial stored under prefix (a centre's label code + station code, "F"
 // in front for its failed tests) as plain numbers, -1 when none is stored. Numbers of other codes
 // (another centre's tests, brought by a restore) do not count. One indexed read.

@@ -1060,13 +1060,6 @@ void checkSource(const QString& path)
 
 namespace {
 
-// A commit whose outcome the disk left unknown: the program has stopped (DiskStop), and nothing
-// of the restore is thrown away or put back.
-struct MayBeStored : Explained
-{
-    using Explained::Explained;
-};
-
 Explained sourceChanged(const QString& path)
 {
     return Explained(ErrorNo::DatabaseFailure,
@@ -1699,31 +1692,26 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 // read is no backup's.
                 if (source->changed())
                     throw sourceChanged(path);
-                if (!commitWorking(db)) {
-                    if (DiskStop::stopped())
-                        throw MayBeStored(ErrorNo::DatabaseFailure, DiskStop::refusal());
+                if (!commitWorking(db))
                     throw sqlFailure(db, db.lastError());
-                }
                 counts.passCounterRaisedTo = counters.passRaisedTo;
                 counts.failCounterRaisedTo = counters.failRaisedTo;
             }
-        } catch (const MayBeStored&) {
-            // The tests may be on the disk: their photographs stay in their work files (the next
-            // start puts in place those whose rows are there, deletes the others), and the
-            // counters stay past their numbers (skipped, never given twice).
-            throw;
         } catch (const TovixError&) {
-            if (DiskStop::stopped())
-                throw MayBeStored(ErrorNo::DatabaseFailure, DiskStop::refusal());
-            discardWork(names.photos);
-            db.rollback();
-            RecordStore::lowerCountersBack(counters);
+            // Stopped (a commit the disk left unknown): the tests may be on the disk, so their
+            // photographs stay in their work files (the next start puts in place those whose rows
+            // are there, deletes the others) and the counters past their numbers (skipped, never
+            // given twice).
+            if (!DiskStop::stopped()) {
+                discardWork(names.photos);
+                db.rollback();
+                RecordStore::lowerCountersBack(counters);
+            }
             throw;
         }
-    } catch (const MayBeStored&) {
-        detachSource(db);
-        throw;
     } catch (const TovixError& e) {
+        if (DiskStop::stopped())
+            throw;
         // Told for the file that failed: a backup that cannot be read is never told as the
         // working database, which is as it was.
         const QString unreadable = sourceFault(e, since, path, *source);

@@ -902,7 +902,7 @@ private slots:
         {
             const SizeLimit limit(SettingsLimit);
             try {
-                RecordStore::raiseCountersToStored(Label, Station);
+                RecordStore::raiseCountersToStored(RecordStore::countersBeforeRestore(Label, Station));
                 QFAIL("counters that could not be written were taken for raised");
             } catch (const TovixError& e) {
                 QCOMPARE(e.description, SettingsStore::lastFailure());
@@ -912,7 +912,7 @@ private slots:
         QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000005"));
         QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000005"));
 
-        const RecordStore::CountersBefore raised = RecordStore::raiseCountersToStored(Label, Station);
+        const RecordStore::CountersBefore raised = RecordStore::raiseCountersToStored(RecordStore::countersBeforeRestore(Label, Station));
         QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000020"));
         QCOMPARE(SettingsStore::get("FAILPUCC"), QStringLiteral("000009"));
         RecordStore::lowerCountersBack(raised);
