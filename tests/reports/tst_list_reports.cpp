@@ -1089,39 +1089,33 @@ private slots:
         QCOMPARE(source->reads, before + (l.knownPages() > 1 && rowsPerPage[0] > 0 ? 1 : 0));
     }
 
-    // The preview shows the first page before the rest is read, and finds the rest while idle.
+    // The preview shows the first page before the rest is read, and finds the rest while idle; also
+    // when its first paint comes late (a busy machine; a preview not yet shown when its wait for
+    // the first paint is over): the search begins at the end of that wait or at the paint,
+    // whichever comes first.
+    void previewFindsPagesWhenIdle_data()
+    {
+        QTest::addColumn<bool>("lateFirstPaint");
+        QTest::newRow("first paint at once") << false;
+        QTest::newRow("first paint after the wait") << true;
+    }
     void previewFindsPagesWhenIdle()
     {
+        QFETCH(bool, lateFirstPaint);
         ListReport l(Small);
         l.setSource(std::make_unique<CountingSource>(5000));
         PagedPreviewPane pane(&l);
         pane.resize(600, 800);
         pane.start();
         QCOMPARE(l.knownPages(), 1);
+        if (lateFirstPaint)
+            QTest::qWait(400); // not shown: no paint before the wait is over
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
         QTRY_VERIFY(pane.isDrawn(0));
         QTRY_VERIFY_WITH_TIMEOUT(l.complete(), 20000);
         QCOMPARE(pane.pageCount(), 1 + 554 + 1); // 8, 554 x 9, then 6 rows with the footer
         QVERIFY(!pane.isDrawn(pane.pageCount() - 1));
-    }
-
-    // A first paint that comes late (a busy machine; a preview not yet shown when its wait for the
-    // first paint is over): the rest is found all the same, from the end of that wait or from the
-    // paint, whichever comes first.
-    void previewFindsPagesWhenItsFirstPaintComesLate()
-    {
-        ListReport l(Small);
-        l.setSource(std::make_unique<CountingSource>(500));
-        PagedPreviewPane pane(&l);
-        pane.resize(600, 800);
-        pane.start();
-        QCOMPARE(l.knownPages(), 1);
-        QTest::qWait(400); // not shown: no paint before the wait is over
-        pane.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&pane));
-        QTRY_VERIFY(pane.isDrawn(0));
-        QTRY_VERIFY_WITH_TIMEOUT(l.complete(), 20000);
     }
 
     // The first page goes on screen before any later page is looked for: the wait for it does
