@@ -131,6 +131,8 @@ struct CertificateSource
 
     // Mobile number as stored: prefix followed by the number ("+91" alone when none typed).
     QString storedMobileNo() const { return mobilePrefix + mobileNo; }
+
+    bool operator==(const CertificateSource&) const = default;
 };
 
 // Form_Load (step 8): the test date of Text1(5), "dd/MMM/yy" in English ("05/Mar/16").

@@ -636,6 +636,8 @@ private slots:
         // The rows of the vehicle's entries: every other row of the full list, or the narrowed list.
         const auto rowOf = [&](int entry) { return typed.isEmpty() ? 2 * entry - 1 : entry; };
 
+        // What each vehicle entry hands to certificate printing, by certificate number.
+        QMap<QString, CertificateSource> byVehicleEntry;
         for (int entry : order) {
             const Test& t = tests[entry - 1];
             const int row = rowOf(entry);
@@ -652,6 +654,7 @@ private slots:
             QCOMPARE(s.puccNo, QString::fromLatin1(t.pucc));
             QCOMPARE(s.certificateSerial, t.serial);
             QCOMPARE(s.name, QString::fromLatin1(t.name));
+            byVehicleEntry.insert(s.puccNo, s);
             QVERIFY(photoShown(w));
             QVERIFY(printEnabled());
         }
@@ -668,6 +671,9 @@ private slots:
             QCOMPARE(app().CertificateSerial, tests[i].serial);
             QCOMPARE(w->cboVehNo->currentText().toUpper(), vehicle);
             QCOMPARE(w->cboVehNo->currentData(Qt::UserRole), w->cboPuccNo->currentData(Qt::UserRole));
+            // Value by value what the certificate list gives for the same stored row: every
+            // certificate builder takes nothing else.
+            QVERIFY(w->certificateSource() == byVehicleEntry.value(QString::fromLatin1(tests[i].pucc)));
         }
 
         // What Print reprints: the vehicle's entry chosen first, chosen again.
