@@ -240,11 +240,12 @@ void setHandler(Handler* h)
 
 namespace {
 
-// The program has stopped (DiskStop): it ends as soon as its stop is told, and nothing after
-// that is shown or asked; a question gets the answer that changes nothing.
+// The program has stopped (DiskStop): it ends as soon as its stop is told (that box goes to the
+// handler itself), and nothing besides is shown or asked; a question gets the answer that changes
+// nothing.
 bool silenced()
 {
-    return DiskStop::stopped() && !DiskStop::telling();
+    return DiskStop::stopped();
 }
 
 Answer unchanged(Buttons buttons)

@@ -18,7 +18,6 @@ Writing*& innermost()
 }
 
 std::atomic_bool g_stopped{false};
-bool g_telling = false;
 
 QString& stopText()
 {
@@ -75,20 +74,15 @@ void stop(const SqliteFiles::Failure& f)
         return; // told once; the program is ending
     stopText() = text(f);
     qCritical("Tovix: stopped: %s", qPrintable(stopText()));
-    g_telling = true;
-    Dialogs::message(stopText(), QStringLiteral("Tovix"), Dialogs::Icon::Critical);
-    g_telling = false;
+    // Past Dialogs' own silence once stopped: this box is the last the program shows, and nothing
+    // another handler would show while it is open gets through.
+    Dialogs::handler()->message({stopText(), QStringLiteral("Tovix"), Dialogs::Icon::Critical, Dialogs::Buttons::Ok, {}});
     end();
 }
 
 bool stopped()
 {
     return g_stopped.load();
-}
-
-bool telling()
-{
-    return g_telling;
 }
 
 QString refusal()

@@ -53,11 +53,9 @@ QString text(const SqliteFiles::Failure& f);
 // stopped all the same.
 void stop(const SqliteFiles::Failure& f);
 
-// Whether the program has stopped.
+// Whether the program has stopped (Dialogs then shows and asks nothing: the stop's own box is the
+// last the program shows).
 bool stopped();
-// Whether the stop is being told: its own box is the last the program shows (Dialogs shows
-// nothing once the program has stopped, and asks nothing).
-bool telling();
 // What a step refused because the program has stopped says (the stop's own words).
 QString refusal();
 // Throws TovixError (refusal()) when the program has stopped.
