@@ -160,7 +160,7 @@ void frmHelp::fillVersionGrid()
     try {
         QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Version order by Version Asc"));
         int row = 0;
-        while (q.next()) {
+        while (nextRow(q)) {
             ++row;
             // More versions than the grid's rows: the grid grows rather than dropping any.
             if (row >= grid->rowCount())

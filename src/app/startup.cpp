@@ -43,7 +43,7 @@ QString latestVersion()
 {
     QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Version order by Version Asc"));
     QString kept;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QVariant v = q.value(0);
         if (!v.isNull() && !v.toString().isEmpty())
             kept = v.toString();

@@ -106,7 +106,7 @@ Run walkRun(const QString& prefix, qint64 from, qint64 to, int limit)
     Run run;
     qint64 expected = from;
     int rows = 0;
-    while (q.next()) {
+    while (nextRow(q)) {
         ++rows;
         const qint64 s = serialOf(q.value(0).toString(), prefix.size());
         if (s < 0)
@@ -130,7 +130,7 @@ qint64 storedIn(const QString& prefix, qint64 from, qint64 to, bool highest)
     QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo from tbl_Details where PUCCNo >= ? and PUCCNo <= ? order by PUCCNo ")
                               + (highest ? QStringLiteral("desc") : QStringLiteral("asc")),
                           {prefix + Num::zeroPad(from, 6), prefix + Num::zeroPad(to, 6)});
-    while (q.next())
+    while (nextRow(q))
         if (const qint64 s = serialOf(q.value(0).toString(), prefix.size()); s >= 0)
             return s;
     return -1;
@@ -217,7 +217,7 @@ void setStepHook(std::function<void(Step)> hook)
 bool certificateStored(const QString& certificateNo)
 {
     QSqlQuery q = sqlExec(QStringLiteral("select 1 from tbl_Details where PUCCNo = ? limit 1"), {certificateNo});
-    return q.next();
+    return nextRow(q);
 }
 
 SaveResult saveTest(const SaveRequest& request, const Capture& capture)
@@ -354,7 +354,7 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
     const qint64 at = Numbering::standsAt(counter);
     try {
         QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {certificateNo});
-        if (q.next()) {
+        if (nextRow(q)) {
             rowThere = true;
             picture = q.value(0).toString();
         } else {
@@ -477,7 +477,7 @@ bool pictureHeld(const QString& name, qint64 lastRowid, qint64 exceptRowid)
 {
     // Picture compares without regard to case (its collation), and so does its index.
     static PreparedQuery held(QStringLiteral("select 1 from tbl_Details where Picture = ? and rowid <= ? and rowid <> ? limit 1"));
-    return withPrepared(held, {name, lastRowid, exceptRowid}, [](QSqlQuery& q) { return q.next(); });
+    return withPrepared(held, {name, lastRowid, exceptRowid}, [](QSqlQuery& q) { return nextRow(q); });
 }
 
 namespace {
@@ -494,7 +494,7 @@ QList<bool> namedByTheirRows(const QList<PhotoFiles::Leftover>& files)
         numbers.append(l.certificateNo);
     QSqlQuery q = sqlExec(QStringLiteral("select n.key, m.Picture from json_each(?) n join tbl_Details m on m.PUCCNo = n.value"),
                           {QString::fromUtf8(QJsonDocument(numbers).toJson(QJsonDocument::Compact))});
-    while (q.next()) {
+    while (nextRow(q)) {
         const qint64 i = q.value(0).toLongLong();
         if (i >= 0 && i < files.size() && !files.at(i).fileName.isEmpty() && q.value(1).toString() == files.at(i).fileName)
             named[i] = true;
@@ -705,7 +705,7 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode,
         bool rowThere = false, stored = false;
         if (!l.fileName.isEmpty()) {
             QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"), {l.certificateNo});
-            rowThere = q.next();
+            rowThere = nextRow(q);
             stored = rowThere && q.value(0).toString() == l.fileName;
         }
         // One work file that cannot be finished never stops the others, nor drops what they had

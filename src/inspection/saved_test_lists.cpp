@@ -1,4 +1,5 @@
 #include "inspection/saved_test_lists.h"
+#include "platform/database.h"
 
 #include "platform/tovix_error.h"
 
@@ -174,7 +175,7 @@ QVector<SavedTestListModel::Entry> SavedTestListModel::readPage()
     return withPrepared(*query, binds, [](QSqlQuery& q) {
         QVector<Entry> page;
         page.reserve(PageSize);
-        while (q.next())
+        while (nextRow(q))
             page.push_back({q.value(0).toLongLong(), q.value(1).toString()});
         return page;
     });
@@ -229,7 +230,7 @@ int SavedTestListModel::revealValue(const QString& value)
     if (fetched >= 0)
         return fetched;
     const QVariant first = withPrepared(m_firstWithValue, {value}, [](QSqlQuery& q) {
-        return q.next() ? q.value(0) : QVariant();
+        return nextRow(q) ? q.value(0) : QVariant();
     });
     if (first.isNull())
         return -1;
@@ -242,7 +243,7 @@ int SavedTestListModel::revealTest(qint64 rowId)
     const int fetched = m_rowOfTest.value(rowId, -1);
     if (fetched >= 0)
         return fetched;
-    const bool listed = withPrepared(m_listedTest, {rowId}, [](QSqlQuery& q) { return q.next(); });
+    const bool listed = withPrepared(m_listedTest, {rowId}, [](QSqlQuery& q) { return nextRow(q); });
     if (!listed)
         return -1;
     resetTo(QString(), rowId);

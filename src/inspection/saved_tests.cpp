@@ -1,4 +1,5 @@
 #include "inspection/saved_tests.h"
+#include "platform/database.h"
 
 #include "platform/numbers.h"
 #include "platform/prepared_query.h"
@@ -66,7 +67,7 @@ struct StoredRow
 // the statement.
 StoredRow readFirstRow(QSqlQuery& q)
 {
-    if (!q.next())
+    if (!nextRow(q))
         throw TovixError(ErrorNo::NoCurrentRecord, noRecordDescription());
     const int n = q.record().count() - 1;
     if (n < Col::Count)

@@ -16,7 +16,7 @@ QStringList column(const QString& sql, const QVariantList& binds = {})
 {
     QSqlQuery q = sqlExec(sql, binds);
     QStringList out;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QString v = q.value(0).toString();
         if (!v.isEmpty())
             out << v;

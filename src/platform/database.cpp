@@ -57,17 +57,19 @@ QString fileOf(const QSqlDatabase& db)
     return QUrl::fromPercentEncoding(name.toUtf8());
 }
 
-// How many databases are attached to the connection besides its main one (and SQLite's temp).
+// How many databases are attached to the connection besides its main one (and SQLite's temp);
+// -1 when the list could not be read whole (then no answer may be taken as the main file's).
 int attachedCount(sqlite3* handle)
 {
     sqlite3_stmt* list = nullptr;
     int count = 0;
-    if (sqlite3_prepare_v2(handle, "PRAGMA database_list", -1, &list, nullptr) == SQLITE_OK)
-        while (sqlite3_step(list) == SQLITE_ROW)
+    int rc = sqlite3_prepare_v2(handle, "PRAGMA database_list", -1, &list, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(list)) == SQLITE_ROW)
             if (sqlite3_column_int(list, 0) > 1)
                 ++count;
     sqlite3_finalize(list);
-    return count;
+    return rc == SQLITE_DONE ? count : -1;
 }
 
 void applyPragmas(QSqlDatabase db)
@@ -341,7 +343,7 @@ int checkOurs(QSqlDatabase db, const QString& path)
     // The first read: a failure other than SQLite's "not a database" goes to the caller.
     QStringList tables;
     QSqlQuery q = sqlExec(db, QStringLiteral("select name from sqlite_master where type = 'table'"));
-    while (q.next())
+    while (nextRow(q))
         tables << q.value(0).toString();
     QStringList missing;
     for (const QString& t : Database::requiredTables())
@@ -612,6 +614,31 @@ QSqlQuery sqlExec(QSqlDatabase db, const QString& sql, const QVariantList& binds
     return q;
 }
 
+namespace {
+
+// The connection a query runs on (the query does not say): the one with its driver.
+QSqlDatabase databaseOf(const QSqlQuery& q)
+{
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driver() == q.driver())
+            return db;
+    }
+    return QSqlDatabase();
+}
+
+} // namespace
+
+bool nextRow(QSqlQuery& q)
+{
+    if (q.next())
+        return true;
+    const QSqlError e = q.lastError();
+    if (e.type() == QSqlError::NoError)
+        return false;
+    throw sqlFailure(databaseOf(q), e, q.lastQuery());
+}
+
 QSqlQuery sqlExec(const QString& sql, const QVariantList& binds)
 {
     return sqlExec(Database::connection(), sql, binds);
@@ -700,7 +727,7 @@ int Database::currentVersion()
 int Database::versionOf(QSqlDatabase db)
 {
     QSqlQuery q = sqlExec(db, QStringLiteral("PRAGMA user_version"));
-    return q.next() ? q.value(0).toInt() : 0;
+    return nextRow(q) ? q.value(0).toInt() : 0;
 }
 
 void Database::useMigrations(const QList<Migration>& migrations)

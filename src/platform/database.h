@@ -208,6 +208,13 @@ QString checkedFault(const QString& path);
 QSqlQuery sqlExec(const QString& sql, const QVariantList& binds = {});
 QSqlQuery sqlExec(QSqlDatabase db, const QString& sql, const QVariantList& binds = {});
 
+// The one way to read rows, used by every loop over a query's rows: steps q on to its next row.
+// True: a row is there; false: the rows have ended. A step that fails (the disk refused a read
+// part-way through the rows) is never taken for their end: Qt's driver ends next() with false for
+// both, and only the query's error tells them apart. It throws SqlFailure, told for the file as
+// every other read of it is.
+bool nextRow(QSqlQuery& q);
+
 // Splits a script of statements, each ending with ";" at the end of a line; "--" lines are
 // comments.
 QStringList splitSqlScript(const QString& script);

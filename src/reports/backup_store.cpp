@@ -329,7 +329,7 @@ bool isEarlierTemporary(const QFileInfo& info, const QString& destinationName)
         OwnConnection c(QStringLiteral("stale-check"), info.absoluteFilePath(), QStringLiteral("QSQLITE_OPEN_READONLY"));
         QSqlQuery q = sqlExec(c.db(), QStringLiteral("select name from sqlite_master where type = 'table'"));
         QStringList tables;
-        while (q.next())
+        while (nextRow(q))
             tables << q.value(0).toString();
         return tables.isEmpty() || tables == QStringList{Table};
     } catch (const TovixError&) {
@@ -409,7 +409,7 @@ QStringList columnsOf(QSqlDatabase db, const QString& schema)
 {
     QStringList out;
     QSqlQuery q = sqlExec(db, QStringLiteral("select name from pragma_table_info(?, ?) order by cid"), {Table, schema});
-    while (q.next())
+    while (nextRow(q))
         out << q.value(0).toString();
     return out;
 }
@@ -768,7 +768,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
         QStringList tableSql, indexSql;
         {
             QSqlQuery q = sqlExec(working, QStringLiteral("select type, sql from sqlite_master where tbl_name = ? and sql is not null order by type desc"), {Table});
-            while (q.next())
+            while (nextRow(q))
                 (q.value(0).toString() == QLatin1String("table") ? tableSql : indexSql) << q.value(1).toString();
         }
         if (tableSql.size() != 1)
@@ -778,7 +778,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
         if (progress) {
             QSqlQuery q = sqlExec(working, QStringLiteral("select count(*) from tbl_Details where TestDate between ? and ?"),
                                   {Dates::toIso(from), Dates::toIso(to)});
-            total = q.next() ? q.value(0).toLongLong() : 0;
+            total = nextRow(q) ? q.value(0).toLongLong() : 0;
         }
 
         qint64 written = 0;
@@ -832,7 +832,7 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                                                    "where PUCCNo is not null and Picture is not null and Picture <> '' order by rowid"))
                         || !insert.prepare(QStringLiteral("insert or ignore into main.%1 (PUCCNo, Picture, Photo) values (?, ?, ?)").arg(Photos)))
                         throw TovixError(ErrorNo::DatabaseFailure, named.lastError().text() + insert.lastError().text());
-                    while (named.next() && !cancelled) {
+                    while (nextRow(named) && !cancelled) {
                         const QString picture = named.value(1).toString();
                         QString unreadable;
                         const QByteArray bytes = PhotoFiles::isBareName(picture)
@@ -985,7 +985,7 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
     try {
         QSqlQuery q = sqlExec(db, QStringLiteral("PRAGMA quick_check"));
         QStringList problems;
-        while (q.next())
+        while (nextRow(q))
             problems << q.value(0).toString();
         if (problems != QStringList{QStringLiteral("ok")}) {
             // A page the system would not give back is no damage of the file.
@@ -993,7 +993,7 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
             throw notABackup(path, damage(problems));
         }
         QSqlQuery t = sqlExec(db, QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!'"));
-        while (t.next())
+        while (nextRow(t))
             tables << t.value(0).toString();
     } catch (const Refused&) {
         throw;
@@ -1017,7 +1017,7 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
     QStringList ours{Photos};
     {
         QSqlQuery q = sqlExec(Database::connection(), QStringLiteral("select name from main.sqlite_master where type = 'table'"));
-        while (q.next())
+        while (nextRow(q))
             ours << q.value(0).toString();
     }
     QStringList foreign;
@@ -1032,7 +1032,7 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
         const QStringList photoColumns = [&] {
             QStringList out;
             QSqlQuery q = sqlExec(db, QStringLiteral("select name from pragma_table_info(?, 'main')"), {Photos});
-            while (q.next())
+            while (nextRow(q))
                 out << q.value(0).toString().toLower();
             return out;
         }();
@@ -1099,7 +1099,7 @@ QString sourceFault(const TovixError& e, quint64 since, const QString& path, con
     try {
         OwnConnection again(QStringLiteral("restore-recheck"), source.uri(), QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         QSqlQuery q = sqlExec(again.db(), QStringLiteral("PRAGMA quick_check"));
-        const QString result = q.next() ? q.value(0).toString() : QString();
+        const QString result = nextRow(q) ? q.value(0).toString() : QString();
         if (result != QLatin1String("ok"))
             return unread(QStringLiteral("it is damaged"));
     } catch (const SqlFailure& f) {
@@ -1173,7 +1173,7 @@ struct RestoredNames
         if (!lookup.exec())
             throw sqlFailure(Database::connection(), lookup.lastError());
         // Picture compares without regard to case (its collation), and so does its index.
-        while (lookup.next())
+        while (nextRow(lookup))
             readAhead.insert(lookup.value(0).toString().toLower(), true);
         lookup.finish();
     }
@@ -1225,7 +1225,7 @@ public:
     explicit RestoreCache(QSqlDatabase db) : m_db(db)
     {
         QSqlQuery q(m_db);
-        if (q.exec(QStringLiteral("PRAGMA main.cache_size")) && q.next())
+        if (q.exec(QStringLiteral("PRAGMA main.cache_size")) && nextRow(q))
             m_before = q.value(0).toLongLong();
         if (m_before)
             QSqlQuery(m_db).exec(QStringLiteral("PRAGMA main.cache_size = -32768")); // in KiB
@@ -1441,7 +1441,7 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
         storedPhoto.addBindValue(t.number);
         if (!storedPhoto.exec())
             throw sqlFailure(db, storedPhoto.lastError());
-        while (storedPhoto.next()) {
+        while (nextRow(storedPhoto)) {
             const QByteArray bytes = storedPhoto.value(1).toByteArray();
             const bool namedAsTest = !t.picture.isEmpty() && storedPhoto.value(0).toString() == t.picture;
             if (!bytes.isEmpty() && (t.photo.isEmpty() || (namedAsTest && !t.photoNamedAsTest))) {
@@ -1462,7 +1462,7 @@ void appendTests(QSqlDatabase db, const QStringList& columns, const PhotoSource&
         rows.addBindValue(last);
         if (!rows.exec())
             throw sqlFailure(db, rows.lastError());
-        while (rows.next()) {
+        while (nextRow(rows)) {
             const qint64 rowid = rows.value(0).toLongLong();
             if (batch.isEmpty() || batch.constLast().rowid != rowid) {
                 SourceTest t;
@@ -1626,7 +1626,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
             QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.sqlite_master where type = 'table' and name = ? collate nocase")
                                           .arg(SourceSchema),
                                   {Photos});
-            counts.fileHasPhotos = q.next() && q.value(0).toLongLong() > 0;
+            counts.fileHasPhotos = nextRow(q) && q.value(0).toLongLong() > 0;
         }
         // A database (its centre's tables beside the tests) keeps its photographs as files in the
         // "Picture" folder beside it.
@@ -1637,7 +1637,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                                                      "in (select value from json_each(?))")
                                           .arg(SourceSchema),
                                   {QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(others)).toJson(QJsonDocument::Compact))});
-            counts.fromDatabase = q.next() && q.value(0).toLongLong() > 0;
+            counts.fromDatabase = nextRow(q) && q.value(0).toLongLong() > 0;
         }
         PhotoSource photos;
         photos.table = counts.fileHasPhotos;
@@ -1665,14 +1665,14 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
         try {
             {
                 QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.tbl_Details").arg(SourceSchema));
-                tests = q.next() ? q.value(0).toLongLong() : 0;
+                tests = nextRow(q) ? q.value(0).toLongLong() : 0;
             }
             total = tests;
             if (!photos.folder.isEmpty())
                 total += tests; // at most one photograph each
             if (counts.fileHasPhotos) {
                 QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.%2").arg(SourceSchema, Photos));
-                total += q.next() ? q.value(0).toLongLong() : 0;
+                total += nextRow(q) ? q.value(0).toLongLong() : 0;
             }
             appendTests(db, columns, photos, progress, total, counts, names, cancelled);
             if (cancelled) {

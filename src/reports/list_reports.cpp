@@ -59,7 +59,7 @@ Report::RowBatch DataEnvironment1::read(const Report::RowKey& after, int count)
     const QVariant afterRow = after.size() == 2 ? after[1] : QVariant(std::numeric_limits<qint64>::min());
     const int n = int(m_columns.size());
     withPrepared(m_query, {afterDate, Dates::toIso(m_to), afterDate, afterRow, count}, [&](QSqlQuery& q) {
-        while (q.next()) {
+        while (nextRow(q)) {
             QVariantList row;
             row.reserve(n);
             for (int i = 0; i < n; ++i)

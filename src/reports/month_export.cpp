@@ -284,7 +284,7 @@ qint64 countTests(const QDate& first, const QDate& last)
 {
     QSqlQuery q = sqlExec(QStringLiteral("select count(*) from tbl_Details where TestDate between ? and ?"),
                           {Dates::toIso(first), Dates::toIso(last)});
-    return q.next() ? q.value(0).toLongLong() : 0;
+    return nextRow(q) ? q.value(0).toLongLong() : 0;
 }
 
 bool writeFile(const QString& path, const QDate& first, const QDate& last, const QString& stationCode,
@@ -318,7 +318,7 @@ bool writeFile(const QString& path, const QDate& first, const QDate& last, const
     LineBuilder lines(stationCode, validSetting);
     QVariant fields[FieldCount];
     qint64 done = 0;
-    while (q.next()) {
+    while (nextRow(q)) {
         for (int i = 0; i < FieldCount; ++i)
             fields[i] = q.value(i);
         lines.append(buffer, fields);

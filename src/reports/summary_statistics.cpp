@@ -123,7 +123,7 @@ Figures compute(const QDate& from, const QDate& to)
     QSqlQuery q = sqlExec(QString::fromLatin1(ClassSql),
                           {QStringLiteral("2W"), QStringLiteral("3W"), QStringLiteral("4W"), QStringLiteral("Bus"),
                            QStringLiteral("Other"), Pass, Fail, f, t});
-    while (q.next()) {
+    while (nextRow(q)) {
         const int cls = q.value(0).toInt();
         const qint64 passed = q.value(1).toLongLong();
         const qint64 rejected = q.value(2).toLongLong();
@@ -154,7 +154,7 @@ Figures compute(const QDate& from, const QDate& to)
     QSqlQuery r = sqlExec(QString::fromLatin1(RangeSql),
                           rangeBinds(Pass, true, passGiven) + rangeBinds(Fail, false, failGiven) + QVariantList{f, t});
     std::array<Group, 6> groups;
-    while (r.next()) {
+    while (nextRow(r)) {
         const int g = r.value(0).toInt();
         if (g < 0 || g >= int(groups.size()))
             continue; // a group the statement never gives

@@ -11,7 +11,7 @@ QStringList ReadCentreRow()
 {
     QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Centre order by rowid"));
     QStringList row;
-    if (!q.next())
+    if (!nextRow(q))
         return row;
     for (int i = 0; i < 9; ++i) {
         const QVariant v = q.value(i);

@@ -684,7 +684,7 @@ void frmSettings::loadSteps()
     // 8. The centre boxes from the centre row.
     {
         QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Centre"));
-        if (!q.next())
+        if (!nextRow(q))
             throw TovixError(ErrorNo::NoCurrentRecord,
                              QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                             "Requested operation requires a current record."));
@@ -785,13 +785,13 @@ void frmSettings::preparePage(int page)
         Text16->setText(Numbering::nextSerial(Numbering::passCounter()));
         {
             QSqlQuery q = sqlExec(QStringLiteral("select max(PUCCNo) from tbl_Details where Result = 'PASS'"));
-            if (q.next() && !q.value(0).isNull())
+            if (nextRow(q) && !q.value(0).isNull())
                 Text17->setText(q.value(0).toString().right(6));
         }
         Text18->setText(Numbering::nextSerial(Numbering::failCounter()));
         {
             QSqlQuery q = sqlExec(QStringLiteral("select max(PUCCNo) from tbl_Details where Result = 'FAIL'"));
-            if (q.next() && !q.value(0).isNull())
+            if (nextRow(q) && !q.value(0).isNull())
                 Text19->setText(q.value(0).toString().right(6));
         }
         break;

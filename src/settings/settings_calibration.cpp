@@ -278,7 +278,7 @@ void frmSettings::listCalibrationRecords()
     cboDate->addItem(NewRecordEntry, QVariant());
     QSqlQuery q = sqlExec(QStringLiteral("select Id, Date from tbl_CalReport where Date is not null and Date <> '' "
                                          "order by Date, Id"));
-    while (q.next())
+    while (nextRow(q))
         cboDate->addItem(shownDateTime(q.value(1)), q.value(0));
     cboDate->setCurrentIndex(0);
 }
@@ -339,7 +339,7 @@ void frmSettings::loadCalRecord(qint64 id)
     clearCalibrationCells();
 
     QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_CalReport where Id = ?"), {id});
-    if (!q.next())
+    if (!nextRow(q))
         throw noCurrentRecord();
     for (int i = 0; i <= 10; ++i)
         Text1[i]->setText(q.value(i).toString());

@@ -80,7 +80,7 @@ void frmSettings::cboType_Click()
         return;
     try {
         QSqlQuery q = sqlExec(QStringLiteral("select distinct Make from tbl_Models where Type = ?"), {code});
-        while (q.next())
+        while (nextRow(q))
             lstMake->addItem(q.value(0).toString());
     } catch (const TovixError& e) {
         failure(e);
@@ -98,7 +98,7 @@ void frmSettings::lstMake_Click()
     try {
         QSqlQuery q = sqlExec(QStringLiteral("select Model from tbl_Models where Type = ? and Make = ?"),
                               {classCode(cboType->currentIndex()), Num::trimBlanks(make->text()).toUpper()});
-        while (q.next())
+        while (nextRow(q))
             if (!q.value(0).isNull() && !q.value(0).toString().isEmpty())
                 lstModel->addItem(q.value(0).toString());
     } catch (const TovixError& e) {

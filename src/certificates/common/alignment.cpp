@@ -20,7 +20,7 @@ AlignmentRow AlignmentRow::read(const QString& table, const QStringList& columns
             throw TovixError(ErrorNo::DatabaseFailure, QStringLiteral("Unknown alignment column ") + c);
     const QString what = columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "));
     QSqlQuery q = sqlExec(QStringLiteral("select ") + what + QStringLiteral(" from ") + table);
-    if (!q.next())
+    if (!nextRow(q))
         throw TovixError(ErrorNo::NoCurrentRecord,
                          QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                         "Requested operation requires a current record."));

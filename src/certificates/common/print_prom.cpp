@@ -215,7 +215,7 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
     const bool counterNamesTest = !past.isEmpty() && Num::toText(Num::val(past) + 1000000).right(6) == serial;
     const QString newNumber = counterNamesTest ? prefix + serial : oldNumber;
     QSqlQuery q = sqlExec(QStringLiteral("select CerNo from tbl_Details where PUCCNo = ?"), {oldNumber});
-    if (!q.next())
+    if (!nextRow(q))
         throw TovixError(ErrorNo::NoCurrentRecord, QStringLiteral("The test ") + oldNumber + QStringLiteral(" is not stored."));
     // A passed test's form serial is its number's serial, or the one its row holds that ends in
     // it (at the wrap, the test of serial 000000 holds the form 1000000). A failed test has none

@@ -9,7 +9,7 @@ void LoadVehiclePhoto(const QString& letter, const QString& certificateNo, Repor
     QString path = PhotoFiles::pathFor(certificateNo, passed);
     QSqlQuery q = sqlExec(QStringLiteral("select Picture from tbl_Details where PUCCNo = ?"),
                           {certificateNo});
-    if (q.next()) {
+    if (nextRow(q)) {
         const QString stored = q.value(0).toString();
         // Only a bare file name inside the "Picture" folder counts; anything else takes the rule.
         const bool bare = !stored.contains(u'/') && !stored.contains(u'\\');
