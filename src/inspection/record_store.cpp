@@ -397,7 +397,10 @@ RollbackResult rollbackUnprintedTest(const QString& certificateNo, const QString
     // lost nor given twice.
     const DiskStop::Writing writing(QStringLiteral("the test %1 was being withdrawn").arg(Num::trimBlanks(certificateNo)),
                                     QStringLiteral("The test may be withdrawn or not: either it is still saved, or its "
-                                                   "number comes again."));
+                                                   "number comes again."),
+                                    QStringLiteral("Then open the saved tests and look for %1: if it is there, it is "
+                                                   "saved and its certificate can be printed from there.")
+                                        .arg(Num::trimBlanks(certificateNo)));
     try {
         QSqlDatabase db = Database::connection();
         if (!db.transaction())
@@ -457,7 +460,10 @@ QString placeRestoredPhoto(const QString& certificateNo, const QString& name, co
         reached(Step::RestoredPhotoUnderTwoNames);
         const DiskStop::Writing writing(QStringLiteral("the photograph of the restored test %1 was being renamed")
                                             .arg(Num::trimBlanks(certificateNo)),
-                                        QStringLiteral("The test may name its new photograph or the one before; both are kept."));
+                                        QStringLiteral("The test may name its new photograph or the one before; both are kept."),
+                                        QStringLiteral("Then open the test %1 among the saved tests and look at its "
+                                                       "photograph.")
+                                            .arg(Num::trimBlanks(certificateNo)));
         QSqlQuery u = sqlExec(QStringLiteral("update tbl_Details set Picture = ? where PUCCNo = ? and Picture = ?"),
                               {next, certificateNo, current});
         if (u.numRowsAffected() != 1) {

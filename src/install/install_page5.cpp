@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/disk_stop.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "platform/tovix_error.h"
@@ -101,6 +102,10 @@ void frmCentreDetails::cmdFinish_Click()
     // 2. The centre row (the first row; no row is added). A row that cannot be written stops here
     // with nothing stored and the page open.
     try {
+        const DiskStop::Writing writing(
+            QStringLiteral("the installation's centre details were being stored"),
+            QStringLiteral("The installation is not complete: its settings were not written."),
+            QStringLiteral("Then the installation opens again: go through it to Finish once more."));
         WriteCentreRow(values);
     } catch (const TovixError& e) {
         Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description,

@@ -8,13 +8,16 @@
 #include "platform/wheel_guard.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QKeyEvent>
 #include <QMimeDatabase>
+#include <QProgressDialog>
 #include <QStyle>
 
 namespace Dialogs {
@@ -86,14 +89,76 @@ private:
     std::function<bool(const QString&)> m_refused;
 };
 
+constexpr QChar BreakHere(0x200B); // zero-width space: a line may break here
+
+// The text with a place to break in every long unbroken run: after each folder separator, and
+// every 24 characters of a run without one. A message box breaks its lines between words only, and
+// widens itself to the longest word up to the screen's width: a path of a few hundred characters
+// would make the box as wide as a 1024-pixel screen (its frame past the edges), or cut it off.
+QString breakable(const QString& text)
+{
+    constexpr int Run = 24;
+    QString out;
+    out.reserve(text.size() + text.size() / Run + 1);
+    int since = 0; // characters since the last place to break
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        out += c;
+        if (c.isSpace()) {
+            since = 0;
+            continue;
+        }
+        ++since;
+        const bool last = i + 1 == text.size() || text.at(i + 1).isSpace();
+        if (!last && !c.isHighSurrogate() && (c == u'/' || c == u'\\' || since >= Run)) {
+            out += BreakHere;
+            since = 0;
+        }
+    }
+    return out;
+}
+
+// Qt's message box showing a text made breakable; a copy of it (Ctrl+C) carries the text as given.
+class MessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        QMessageBox::keyPressEvent(e);
+        if (e == QKeySequence::Copy) {
+            QString copied = QGuiApplication::clipboard()->text();
+            if (copied.contains(BreakHere))
+                QGuiApplication::clipboard()->setText(copied.remove(BreakHere));
+        }
+    }
+};
+
 class StandardHandler : public Handler
 {
 public:
     Answer message(const Message& m) override
     {
-        QMessageBox box(activeParent());
+        MessageBox box(activeParent());
+        return run(box, m);
+    }
+
+    // On its own (no parent: no window-modal window over one of the program's windows blocks it),
+    // modal to the whole program, above every window of it.
+    Answer lastMessage(const Message& m) override
+    {
+        MessageBox box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        return run(box, m);
+    }
+
+    static Answer run(QMessageBox& box, const Message& m)
+    {
         box.setWindowTitle(m.title);
-        box.setText(m.text);
+        box.setText(breakable(m.text));
         switch (m.icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
         case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -204,6 +269,18 @@ StandardHandler& standard()
     return h;
 }
 
+// Puts away every progress window: hidden, and a show it still had pending (a progress dialog
+// shows itself once its step has lasted a moment) cancelled.
+void putAwayProgressWindows()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(w)) {
+            progress->reset();
+            progress->hide();
+        }
+    }
+}
+
 Handler*& current()
 {
     static Handler* h = nullptr;
@@ -231,6 +308,11 @@ int titleFitWidth(const QString& title)
 Handler* handler()
 {
     return current() ? current() : &standard();
+}
+
+Handler* standardHandler()
+{
+    return &standard();
 }
 
 void setHandler(Handler* h)
@@ -269,6 +351,12 @@ Answer message(const QString& text, const QString& title, Icon icon, Buttons but
     if (silenced())
         return unchanged(buttons);
     return handler()->message(Message{text, titleOrDefault(title), icon, buttons, defaultButton});
+}
+
+Answer lastMessage(const Message& m)
+{
+    putAwayProgressWindows();
+    return handler()->lastMessage(Message{m.text, titleOrDefault(m.title), m.icon, m.buttons, m.defaultButton});
 }
 
 void error(const QString& prefix, int number, const QString& separator, const QString& description,

@@ -10,7 +10,8 @@ class QWidget;
 
 // Message boxes, input boxes and file dialogs go through here and nowhere else. In production
 // they are Qt's standard dialogs; tests install a handler (tests/support/dialog_script.h) that
-// records every box and answers it from a queue.
+// records every box and answers it from a queue. A message box's long unbroken runs (a path of a
+// few hundred characters) break within the box, which keeps the width Qt gives a box of words.
 namespace Dialogs {
 
 // The program's default title, carried by every box shown without a title of its own.
@@ -69,6 +70,8 @@ public:
     virtual QString file(const FileRequest& f) = 0;
     // Returns the chosen entry, or empty text when cancelled.
     virtual QString choose(const Choice& c) = 0;
+    // The program's last box (lastMessage()); by default shown as any message box.
+    virtual Answer lastMessage(const Message& m) { return message(m); }
 };
 
 // An empty title gives the program's default title; defaultButton is the button Enter presses
@@ -92,8 +95,17 @@ QString choose(const QString& prompt, const QString& title, const QStringList& i
 // the program's font, with room for the window's icon and its buttons.
 int titleFitWidth(const QString& title);
 
+// The program's last box (the stop's, DiskStop), shown also once the program has stopped, with
+// nothing of the program over it or taking input while it is open: every progress window is put
+// away first (hidden, a show it still had pending cancelled); the box stands on its own, modal to
+// the whole program and above its windows, so a window-modal one shown over a window cannot
+// block it.
+Answer lastMessage(const Message& m);
+
 // Replaces the handler (nullptr restores the standard one). Not owned.
 void setHandler(Handler* handler);
 Handler* handler();
+// Qt's boxes and dialogs, whichever handler is installed.
+Handler* standardHandler();
 
 } // namespace Dialogs

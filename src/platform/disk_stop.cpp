@@ -75,8 +75,10 @@ void stop(const SqliteFiles::Failure& f)
     stopText() = text(f);
     qCritical("Tovix: stopped: %s", qPrintable(stopText()));
     // Past Dialogs' own silence once stopped: this box is the last the program shows, and nothing
-    // another handler would show while it is open gets through.
-    Dialogs::handler()->message({stopText(), QStringLiteral("Tovix"), Dialogs::Icon::Critical, Dialogs::Buttons::Ok, {}});
+    // another handler would show while it is open gets through. No progress window is left to
+    // come over it, nor any window to block it: its OK, Enter, Esc and close box all end the
+    // program.
+    Dialogs::lastMessage({stopText(), QStringLiteral("Tovix"), Dialogs::Icon::Critical, Dialogs::Buttons::Ok, {}});
     end();
 }
 

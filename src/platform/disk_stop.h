@@ -18,7 +18,9 @@
 //      (SettingsStore): every step that comes after, a catch block's clean-up, the operator's next
 //      click, a closing window, refuses instead of deciding from a view the disk may not hold;
 //   2. the operator is told that the disk failed while what was being written, that it may be
-//      stored or not, and that Tovix ends now and settles it at its next start;
+//      stored or not, that Tovix ends now and settles it at its next start, and what to look at
+//      then; in the program's last box (Dialogs::lastMessage): no progress window left to come
+//      over it, nothing above it taking input, its OK the way out;
 //   3. the program ends at once (end()), running nothing more of its own: no window's closing
 //      rule, no checkpoint of the database. The next start, on a fresh connection, reads the
 //      files back and settles every work file before any window reads a row.
@@ -30,11 +32,13 @@ namespace DiskStop {
 // While alive, a commit found unknown is told as this step's. Innermost wins.
 //   during:  "the test AB017000002 was being stored"
 //   outcome: "The test may be stored or not; its photograph is kept."
-//   after:   what to do once started again, after the general advice (may be empty)
+//   after:   what to look at once started again, after the general advice: "Then open the saved
+//            tests and look for AB017000002 before saving it again."
+// Every writer names its own: the operator must know what to check after the start.
 class Writing
 {
 public:
-    Writing(QString during, QString outcome, QString after = {});
+    Writing(QString during, QString outcome, QString after);
     ~Writing();
     Writing(const Writing&) = delete;
     Writing& operator=(const Writing&) = delete;

@@ -1,5 +1,7 @@
 #include "reports/step_progress.h"
 
+#include "platform/disk_stop.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -62,7 +64,7 @@ StepProgress::StepProgress(QWidget* window, const QString& label, const QString&
     m_dialog->setObjectName(QString::fromLatin1(ObjectName));
     m_dialog->setWindowTitle(title.isEmpty() ? label : title);
     m_dialog->setWindowModality(Qt::WindowModal);
-    m_dialog->setMinimumDuration(400);
+    m_dialog->setMinimumDuration(ShowAfterMs);
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
@@ -72,6 +74,10 @@ StepProgress::~StepProgress() = default;
 
 bool StepProgress::report(qint64 done, qint64 total)
 {
+    // Once the program has stopped, its box is the last window shown: the dialog, put away
+    // then, never comes back over it.
+    if (DiskStop::stopped())
+        return false;
     const int value = total > 0 ? int(std::min<qint64>(Scale, done * Scale / total)) : 0;
     if (value != m_dialog->value())
         m_dialog->setValue(value);
@@ -91,6 +97,8 @@ bool StepProgress::wasCancelled() const
 
 void StepProgress::showNow()
 {
+    if (DiskStop::stopped())
+        return;
     m_dialog->setMinimumDuration(0);
     m_dialog->show();
     QCoreApplication::processEvents();

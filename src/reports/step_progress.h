@@ -15,7 +15,8 @@ using StepProgressFn = std::function<bool(qint64 done, qint64 total)>;
 // A long step's progress on screen: a progress dialog with Cancel, modal over the window, shown
 // once the step has lasted a moment (short steps show nothing). Every report lets the program
 // handle its pending events, so the window repaints and Cancel can be pressed, until the step
-// says it can no longer stop (cannotCancel).
+// says it can no longer stop (cannotCancel). Once the program has stopped (DiskStop) the dialog
+// stays away: the stop's box put it away, and nothing shows it again.
 class StepProgress
 {
 public:
@@ -34,6 +35,9 @@ public:
     // Shows the dialog at once (a step that runs before any window is shown: the screen would
     // otherwise stay empty).
     void showNow();
+
+    // How long a step lasts before its dialog shows itself, in milliseconds.
+    static constexpr int ShowAfterMs = 400;
 
     // The dialog's object name ("StepProgress"), for tests that press its Cancel.
     static constexpr const char* ObjectName = "StepProgress";

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/disk_stop.h"
 #include "platform/numbers.h"
 #include "platform/serial_port.h"
 #include "platform/tovix_error.h"
@@ -414,6 +415,13 @@ void frmSettings::cmdCalSave_Click()
         marks << QStringLiteral("?");
     }
     try {
+        const QString shown = QLocale::c().toString(now, ShownDateTime);
+        const DiskStop::Writing writing(
+            QStringLiteral("the calibration record of %1 was being stored").arg(shown),
+            QStringLiteral("The record may be stored or not."),
+            QStringLiteral("Then open Settings, Calibration, and look for %1 in its list of records before saving it "
+                           "again.")
+                .arg(shown));
         sqlExec(QStringLiteral("insert into tbl_CalReport (%1) values (%2)").arg(names.join(u','), marks.join(u',')),
                 values);
     } catch (const TovixError& e) {
@@ -443,6 +451,11 @@ void frmSettings::cmdCalUpdate_Click()
     }
     binds << m_calRecordId;
     try {
+        const DiskStop::Writing writing(
+            QStringLiteral("the calibration record of %1 was being updated").arg(Text15->text()),
+            QStringLiteral("The record may hold the values shown or those before."),
+            QStringLiteral("Then open Settings, Calibration, choose %1 in its list of records and check its values.")
+                .arg(Text15->text()));
         QSqlQuery q = sqlExec(QStringLiteral("update tbl_CalReport set %1 where Id = ?").arg(sets.join(QStringLiteral(", "))),
                               binds);
         if (q.numRowsAffected() != 1)

@@ -5,6 +5,7 @@
 #include "session/centre.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/disk_stop.h"
 #include "platform/numbers.h"
 #include "platform/tovix_error.h"
 
@@ -42,6 +43,10 @@ void frmSettings::cmdSave_Click()
     // variable follows the row, the licence validity too, so that what is printed next in this
     // run carries what was saved.
     try {
+        const DiskStop::Writing writing(
+            QStringLiteral("the centre details were being stored"),
+            QStringLiteral("The centre details may be the new ones or those before."),
+            QStringLiteral("Then open Settings, Centre Details, and check them before printing a certificate."));
         WriteCentreRow(values);
     } catch (const TovixError& e) {
         Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description,

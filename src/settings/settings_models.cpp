@@ -7,6 +7,7 @@
 
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/disk_stop.h"
 #include "platform/numbers.h"
 #include "platform/tovix_error.h"
 
@@ -120,6 +121,11 @@ void frmSettings::cmdAddMake_Click()
     if (listed(lstMake, make))
         return alert("this make already exist in the list.", nullptr);
     try {
+        const DiskStop::Writing writing(
+            QStringLiteral("the make '%1' (with its model '%2') was being added to the %3 makes").arg(make, model, cboType->currentText()),
+            QStringLiteral("The make may be stored or not."),
+            QStringLiteral("Then open Settings, Make and Model, choose %1 and look for '%2' before adding it again.")
+                .arg(cboType->currentText(), make));
         appendModelRow(classCode(cboType->currentIndex()), make, model);
     } catch (const TovixError& e) {
         return failure(e);
@@ -143,7 +149,14 @@ void frmSettings::cmdAddModel_Click()
     if (model.isEmpty())
         return alert("type new model to add to the list.", txtModel);
     try {
-        appendModelRow(classCode(cboType->currentIndex()), Num::trimBlanks(make->text()).toUpper(), model);
+        const QString makeName = Num::trimBlanks(make->text()).toUpper();
+        const DiskStop::Writing writing(
+            QStringLiteral("the model '%1' of the make '%2' was being added").arg(model, makeName),
+            QStringLiteral("The model may be stored or not."),
+            QStringLiteral("Then open Settings, Make and Model, choose %1 and the make '%2', and look for '%3' before "
+                           "adding it again.")
+                .arg(cboType->currentText(), makeName, model));
+        appendModelRow(classCode(cboType->currentIndex()), makeName, model);
     } catch (const TovixError& e) {
         return failure(e);
     }
@@ -166,6 +179,12 @@ void frmSettings::cmdRemoveMake_Click()
         return;
     int removed = 0;
     try {
+        const DiskStop::Writing writing(
+            QStringLiteral("the make '%1' and its models were being removed from the %2 makes").arg(make->text(), cboType->currentText()),
+            QStringLiteral("The make may be removed or not."),
+            QStringLiteral("Then open Settings, Make and Model, choose %1 and look for '%2': remove it again if it is "
+                           "still there.")
+                .arg(cboType->currentText(), make->text()));
         removed = sqlExec(QStringLiteral("delete from tbl_Models where Type = ? and Make = ?"),
                           {classCode(cboType->currentIndex()), make->text().toUpper()})
                       .numRowsAffected();
@@ -191,6 +210,12 @@ void frmSettings::cmdRemoveModel_Click()
         return alert("select the vehicle model to remove from the list.", lstModel);
     int removed = 0;
     try {
+        const DiskStop::Writing writing(
+            QStringLiteral("the model '%1' of the make '%2' was being removed").arg(model->text(), make->text()),
+            QStringLiteral("The model may be removed or not."),
+            QStringLiteral("Then open Settings, Make and Model, choose %1 and the make '%2', and look for '%3': remove it "
+                           "again if it is still there.")
+                .arg(cboType->currentText(), make->text(), model->text()));
         removed = sqlExec(QStringLiteral("delete from tbl_Models where Type = ? and Make = ? and Model = ?"),
                           {classCode(cboType->currentIndex()), make->text().toUpper(), model->text()})
                       .numRowsAffected();

@@ -226,16 +226,16 @@ private slots:
             QCOMPARE(photo.height, 2000.0);
             QCOMPARE(photo.width, 3000.0);
         }
+        // The whole test report moves as one, the PEF caption (140) with its header row and the
+        // mobile-number row (155, 156) with the owner's details; the page border by Move All alone.
         const QPointF bottom = QPointF(bottomLeft, bottomTop) + QPointF(move);
-        for (int p = 33; p <= 153; ++p) {
-            if (p == 140)
+        for (int p = 33; p <= 156; ++p) {
+            if (p == 154)
                 continue;
             QCOMPARE(place(s.control(p)), place(d.control(3, p)) + bottom);
             QVERIFY(s.control(p).visible || p == 152);
         }
         QCOMPARE(place(s.control(154)), QPointF(move));
-        for (int p : {140, 155, 156})
-            QCOMPARE(place(s.control(p)), place(d.control(3, p)));
     }
 
     void stateCaptions_data()

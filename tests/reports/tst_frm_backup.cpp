@@ -5,6 +5,7 @@
 // photograph names, a refused file, and Cancel in the progress of a long backup.
 #include "backup_fixture.h"
 #include "main_window_fixture.h"
+#include "disk_crash.h"
 #include "size_limit.h"
 #include "unwritable_database.h"
 
@@ -16,18 +17,22 @@
 #include "inspection/saved_test_lists.h"
 #include "reports/backup_store.h"
 #include "platform/clock.h"
+#include "platform/disk_stop.h"
 #include "platform/numbers.h"
+#include "platform/sqlite_files.h"
 #include "reports/frm_backup.h"
 #include "reports/step_progress.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -820,6 +825,109 @@ private slots:
         QCOMPARE(fx.script->last().title, QStringLiteral("Restoring Test Result"));
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         QCOMPARE(countOf(Database::connection()), 0);
+    }
+
+    // A short restore whose commit the disk leaves unknown (the -wal's sync refused) stops the
+    // program, and the stop's box is its last window: the restore's progress dialog, which shows
+    // itself once its step has lasted a moment, is put away and never comes over the box (it did,
+    // window-modal over the backup window: it took every key and click, the box could not be
+    // answered and the program never ended). The box is the active window with nothing modal
+    // above it, Enter ends the program, and the backup's path of a few hundred characters wraps
+    // within the screen.
+    void stopsBoxIsTheLastWindowAndItsOkEndsTheProgram()
+    {
+        addTestsWithPhotos(QStringList(5, QStringLiteral("2016-04-02")));
+        // Folders of ordinary names, and one of 200 characters: the whole path is one word.
+        QString folder = out;
+        for (int i = 1; i <= 2; ++i)
+            folder += QStringLiteral("/backups_of_the_centre_kept_on_the_second_disk_of_the_office_part_%1").arg(i);
+        folder += u'/' + QStringLiteral("backups_of_the_centre_for_the_year_2016_").repeated(5);
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/april.sqlite");
+        QVERIFY(path.size() > 300);
+        QCOMPARE(BackupStore::backupRange(QDate(2016, 4, 1), QDate(2016, 4, 30), path).value_or(-1), 5);
+        sqlExec("delete from tbl_Details");
+        for (const QString& f : pictureFiles())
+            QVERIFY(QFile::remove(PhotoFiles::path(f)));
+        frmBackup* w = openWindow();
+        QVERIFY(w);
+        w->SSTab1->setCurrentIndex(1);
+        fx.script->answerFile(path);
+        QTest::mouseClick(w->cmdrestBrowse, Qt::LeftButton);
+
+        int ended = 0;
+        DiskStop::setEnd([&ended] { ++ended; });
+        // What the operator meets, once the progress would long have shown itself.
+        QString activeModal = QStringLiteral("none"), active = QStringLiteral("none"); // the box, or what
+        QMessageBox* stopBox = nullptr;
+        QStringList progressShown;
+        int boxWidth = 0, screenWidth = 0;
+        bool enterAnswered = false;
+        fx.script->answerWith([&](const DialogScript::Shown& m) {
+            QElapsedTimer since;
+            since.start();
+            QTimer look;
+            look.setInterval(20);
+            bool entered = false;
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                if (!stopBox) {
+                    for (QWidget* t : QApplication::topLevelWidgets())
+                        if (auto* b = qobject_cast<QMessageBox*>(t); b && b->isVisible())
+                            stopBox = b;
+                    return;
+                }
+                if (!entered) {
+                    if (since.elapsed() < 3 * StepProgress::ShowAfterMs)
+                        return;
+                    const auto named = [&stopBox](const QWidget* t) {
+                        return t == stopBox ? QStringLiteral("the box")
+                               : t        ? QStringLiteral("%1 %2").arg(t->metaObject()->className(), t->windowTitle())
+                                          : QStringLiteral("none");
+                    };
+                    QWidget* const keyboard = QApplication::activeWindow();
+                    activeModal = named(QApplication::activeModalWidget());
+                    active = named(keyboard);
+                    for (QWidget* t : QApplication::topLevelWidgets())
+                        if (qobject_cast<QProgressDialog*>(t) && t->isVisible())
+                            progressShown << t->windowTitle();
+                    boxWidth = stopBox->frameGeometry().width();
+                    screenWidth = stopBox->screen()->availableGeometry().width();
+                    // Enter, where the keyboard is: the active window.
+                    entered = true;
+                    if (keyboard)
+                        QTest::keyClick(keyboard, Qt::Key_Return);
+                    return;
+                }
+                // Enter did nothing: the box is closed all the same, so the test goes on.
+                look.stop();
+                stopBox->done(QMessageBox::Ok);
+            });
+            look.start();
+            const Dialogs::Answer a = Dialogs::standardHandler()->lastMessage(
+                {m.text, m.title, m.icon, m.buttons, m.defaultButton});
+            enterAnswered = entered && look.isActive();
+            look.stop();
+            stopBox = nullptr;
+            return a;
+        });
+        SqliteFiles::failCalls(QFileInfo(Database::sqliteFileName()).fileName() + "-wal", SqliteFiles::Operation::Sync, EIO);
+        QTest::mouseClick(w->cmdRestore, Qt::LeftButton);
+        const int fired = SqliteFiles::faultsFired();
+        SqliteFiles::clearFaults();
+        QCOMPARE(fired, 1);
+        QVERIFY2(fx.script->last().text.startsWith(
+                     QStringLiteral("The disk failed while the tests of '%1' were being restored").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(fx.script->last().text));
+        QCOMPARE(activeModal, QStringLiteral("the box"));
+        QCOMPARE(active, QStringLiteral("the box"));
+        QCOMPARE(progressShown, QStringList());
+        QVERIFY(enterAnswered);
+        QCOMPARE(ended, 1);
+        QVERIFY2(boxWidth <= screenWidth, qPrintable(QStringLiteral("%1 > %2").arg(boxWidth).arg(screenWidth)));
+        QVERIFY2(boxWidth <= 600, qPrintable(QString::number(boxWidth)));
+        QVERIFY(!w->isBusy());
+
+        DiskCrash::crashAndOpen();
     }
 
     // Cancel in the progress dialog of a year's backup: no file, and the window usable.

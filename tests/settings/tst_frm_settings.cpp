@@ -1,4 +1,5 @@
 #include "dialog_script.h"
+#include "disk_crash.h"
 #include "failing_write.h"
 #include "refused_reads.h"
 #include "size_limit.h"
@@ -13,7 +14,9 @@
 #include "inspection/record_store.h"
 #include "platform/program_folder.h"
 #include "platform/database.h"
+#include "platform/disk_stop.h"
 #include "platform/masked_edit.h"
+#include "platform/sqlite_files.h"
 #include "platform/numbers.h"
 #include "platform/printer_choice.h"
 #include "platform/settings_store.h"
@@ -36,6 +39,8 @@
 #include <QTableWidget>
 #include <QEventLoop>
 #include <QTest>
+
+#include <cerrno>
 #include <QTimer>
 
 namespace {
@@ -1333,6 +1338,86 @@ private slots:
     }
 
     // --- Makes and models ----------------------------------------------------------------
+
+    // A change of the settings window whose commit the disk leaves unknown (the -wal's sync
+    // refused) stops the program in the writer's own words: what was being written, and what to
+    // look at after the start.
+    void stopNamesWhatWasBeingWritten_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Centre Details' Save")
+            << "centre" << "the centre details were being stored"
+            << "The centre details may be the new ones or those before."
+            << "Then open Settings, Centre Details, and check them before printing a certificate.";
+        QTest::newRow("Add Make") << "add make" << "the make 'ZEBRA' (with its model 'Z1') was being added to the 2 Wheeler makes"
+                                  << "The make may be stored or not."
+                                  << "Then open Settings, Make and Model, choose 2 Wheeler and look for 'ZEBRA' before adding it again.";
+        QTest::newRow("Add Model") << "add model" << "the model 'Z2' of the make 'ZEBRA' was being added"
+                                   << "The model may be stored or not."
+                                   << "Then open Settings, Make and Model, choose 2 Wheeler and the make 'ZEBRA', and look for "
+                                      "'Z2' before adding it again.";
+        QTest::newRow("Remove Make") << "remove make" << "the make 'ZEBRA' and its models were being removed from the 2 Wheeler makes"
+                                     << "The make may be removed or not."
+                                     << "Then open Settings, Make and Model, choose 2 Wheeler and look for 'ZEBRA': remove it "
+                                        "again if it is still there.";
+        QTest::newRow("Remove Model") << "remove model" << "the model 'Z1' of the make 'ZEBRA' was being removed"
+                                      << "The model may be removed or not."
+                                      << "Then open Settings, Make and Model, choose 2 Wheeler and the make 'ZEBRA', and look for "
+                                         "'Z1': remove it again if it is still there.";
+    }
+    void stopNamesWhatWasBeingWritten()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, during);
+        QFETCH(QString, outcome);
+        QFETCH(QString, after);
+        world();
+        if (writer != "add make")
+            sqlExec("insert into tbl_Models (Type, Make, Model) values ('2W', 'ZEBRA', 'Z1')");
+        int ended = 0;
+        DiskStop::setEnd([&ended] { ++ended; });
+        frmSettings* w = open(writer == "centre" ? frmSettings::CentreDetails : frmSettings::MakeAndModel);
+        std::function<void()> press;
+        if (writer == "centre") {
+            w->cmdEdit->click();
+            for (int i = 0; i < 9; ++i)
+                w->Text2[i]->setText(QStringLiteral("value %1").arg(i));
+            press = [w] { w->cmdSave->click(); };
+        } else {
+            if (writer != "add make") {
+                w->lstMake->setCurrentItem(w->lstMake->findItems("ZEBRA", Qt::MatchExactly).value(0));
+                w->lstMake_Click();
+            }
+            if (writer == "remove model") {
+                w->lstModel->setCurrentItem(w->lstModel->findItems("Z1", Qt::MatchExactly).value(0));
+                QVERIFY(w->lstModel->currentItem());
+            }
+            w->txtMake->setText(writer == "add make" ? "Zebra" : "");
+            w->txtModel->setText(writer == "add make" ? "z1" : "Z2");
+            QPushButton* b = writer == "add make" ? w->cmdAddMake : writer == "add model" ? w->cmdAddModel
+                             : writer == "remove make"                   ? w->cmdRemoveMake
+                                                                          : w->cmdRemoveModel;
+            if (writer == "remove make")
+                script->answer(Dialogs::Answer::Yes);
+            press = [b] { b->click(); };
+        }
+        script->answerOk();
+        SqliteFiles::failCalls(QFileInfo(Database::sqliteFileName()).fileName() + "-wal", SqliteFiles::Operation::Sync, EIO);
+        press();
+        const int fired = SqliteFiles::faultsFired();
+        SqliteFiles::clearFaults();
+        QCOMPARE(fired, 1);
+        QCOMPARE(ended, 1);
+        const QString told = script->last().text;
+        QVERIFY2(told.startsWith(QStringLiteral("The disk failed while %1: the file '").arg(during)), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("). %1\nTovix ends now").arg(outcome)), qPrintable(told));
+        QVERIFY2(told.endsWith(QStringLiteral("the start settles it. ") + after), qPrintable(told));
+        w->reject();
+        DiskCrash::crashAndOpen();
+    }
 
     void makesAndModelsStoredLiterally_data()
     {

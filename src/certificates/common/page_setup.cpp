@@ -1,11 +1,13 @@
 #include "certificates/common/page_setup.h"
 
+#include "session/state_table.h"
 #include "session/toolbar_state.h"
 #include "certificates/common/alignment.h"
 #include "certificates/common/certificate_layout.h"
 #include "certificates/common/longest_text.h"
 #include "certificates/common/paper_check.h"
 #include "platform/database.h"
+#include "platform/disk_stop.h"
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/printer.h"
@@ -366,6 +368,13 @@ void PageSetupDialog::cmdSave_Click()
             Dialogs::message(offPaper, text(EmptyBoxTitle), Dialogs::Icon::Critical);
             return;
         }
+        const QString state = AboutStateName(app().StateIndex);
+        const DiskStop::Writing writing(
+            state.isEmpty() ? QStringLiteral("the page setup was being stored")
+                            : QStringLiteral("the page setup of %1 was being stored").arg(state),
+            QStringLiteral("The positions may be the ones set or those before."),
+            QStringLiteral("Then open Page setup and check the positions on its Alignments tab before printing; save "
+                           "them again if they are not the ones you set."));
         PageSetupStore::save(text(Layout.table), columns, values);
     } catch (const TovixError& e) {
         showError(e.number, e.description);

@@ -18,7 +18,7 @@ namespace {
 // Control positions.
 constexpr int RulePrefix = 13, TopRuleLine = 2, ReportRuleLine = 34;
 constexpr int Photo = 25, TopVehicleNo = 26, TopIssueDate = 27, TopCO = 28, TopHC = 29, TopValidUpto = 31;
-constexpr int BottomFirst = 33, BottomLast = 153, PEFCaption = 140, PageBorder = 154;
+constexpr int BottomFirst = 33, BottomLast = 156, PageBorder = 154;
 constexpr int GasFuelName = 81, GasHCName = 90, SecondCOCaption = 93;
 constexpr int Statement = 64, Verdict = 139, ReportValidUpto = 137, Grade = 138;
 
@@ -169,9 +169,11 @@ Report::ReportModel WBCertificateAsPlaced(const AlignmentRow& row, bool withLabe
 
 void MoveWBBottomBlock(Section& s, double bottomLeft, double bottomTop, QPoint moveAll)
 {
-    // The PEF caption (140) and the mobile-number row (155, 156) keep their design places.
+    // Everything of the test report moves as one: the PEF caption (140) with its header row, the
+    // mobile-number row (155, 156) with the owner's details around it. The page border (154) moves
+    // by Move All alone.
     for (int p = BottomFirst; p <= BottomLast; ++p)
-        if (p != PEFCaption)
+        if (p != PageBorder)
             MoveBy(s.control(p), bottomLeft + moveAll.x(), bottomTop + moveAll.y());
     MoveBy(s.control(PageBorder), moveAll.x(), moveAll.y());
 }

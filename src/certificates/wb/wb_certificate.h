@@ -17,8 +17,9 @@ struct ActiveSource;
 //   2. without captions: the top certificate's captions and frames (1-24) and Shape9 (152) are
 //      hidden, its seven values (26-32) and the photograph (25) go to the first row of
 //      tbl_WBAlignments plus Move All (PlaceWBForStationery);
-//   3. in both modes the test report (the BottomBlock) moves by BottomLeft/BottomTop plus Move All,
-//      the page border by Move All alone; a table without a row stops the build here even with
+//   3. in both modes the test report (the BottomBlock: 33-156 but the page border, the PEF caption
+//      and the mobile-number row included) moves by BottomLeft/BottomTop plus Move All, the page
+//      border (154) by Move All alone; a table without a row stops the build here even with
 //      captions (MoveWBBottomBlock);
 //   4. the state's captions: Orissa's and Tripura's number prefix and rule line, Orissa without
 //      hologram and seal (ApplyWBStateCaptions); Bihar and Nagaland set theirs before step 1;
