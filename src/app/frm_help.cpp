@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -156,7 +155,8 @@ void frmHelp::fillVersionGrid()
     grid->setColumnWidth(1, 113);
     grid->setColumnWidth(2, 667);
 
-    // Versions that cannot be read are told, and the box opens with the versions read so far.
+    // Versions that cannot be read are told, also when the read fails part-way through them (the
+    // list is then told as not read whole), and the box opens with the versions read so far.
     try {
         QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Version order by Version Asc"));
         int row = 0;
@@ -175,8 +175,6 @@ void frmHelp::fillVersionGrid()
                 grid->setItem(row, c, item);
             }
         }
-        if (q.lastError().isValid())
-            throw sqlFailure(Database::connection(), q.lastError());
     } catch (const TovixError& e) {
         Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description, windowTitle());
     }

@@ -125,20 +125,27 @@ ListReportWindow::ListReportWindow(const Report::ReportDesign& design, OpenFlag 
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     lblPages = new QLabel(this);
     lblPages->setObjectName(QStringLiteral("lblPages"));
+    cmdReadAgain = new QPushButton(QStringLiteral("Read &again"), this);
+    cmdReadAgain->setObjectName(QStringLiteral("cmdReadAgain"));
+    cmdReadAgain->setVisible(false);
     bar->addWidget(cmdPrint);
     bar->addSpacing(12);
     bar->addWidget(lblPages);
+    bar->addSpacing(12);
+    bar->addWidget(cmdReadAgain);
     bar->addStretch();
     layout->addLayout(bar);
     Preview = new PagedPreviewPane(&List, this);
     layout->addWidget(Preview, 1);
     connect(cmdPrint, &QPushButton::clicked, this, &ListReportWindow::printClicked);
+    connect(cmdReadAgain, &QPushButton::clicked, Preview, &PagedPreviewPane::readAgain);
     connect(Preview, &PagedPreviewPane::pagesFound, this, &ListReportWindow::showPages);
     // Queued: a page that cannot be read may be found while the preview paints.
     connect(
         Preview, &PagedPreviewPane::failed, this,
         [](int number, const QString& description) {
-            Dialogs::error(QStringLiteral("Run time error : "), number, QStringLiteral("\r\n"), description);
+            Dialogs::error(QStringLiteral("Run time error : "), number, QStringLiteral("\r\n"),
+                           description + QStringLiteral("\r\n\r\n") + QString::fromLatin1(IncompleteText));
         },
         Qt::QueuedConnection);
     resize(900, 700);
@@ -242,6 +249,8 @@ void ListReportWindow::printClicked()
 {
     try {
         print();
+        // Printing has read every page: a preview stopped by a failure goes on from there.
+        Preview->readAgain();
     } catch (const TovixError& e) {
         PrinterChoice::showFailure(e, [](const TovixError& shown) {
             Dialogs::error(QStringLiteral("Run time error : "), shown.number, QStringLiteral("\r\n"), shown.description);
@@ -251,6 +260,11 @@ void ListReportWindow::printClicked()
 
 void ListReportWindow::showPages(int pages, bool complete)
 {
+    cmdReadAgain->setVisible(Preview->hasFailed());
+    if (Preview->hasFailed()) {
+        lblPages->setText(QStringLiteral("Pages: %1 read; the rest could not be read.").arg(pages));
+        return;
+    }
     // The report itself prints its headings without rows; the bar above it says why.
     if (complete && List.rowCount() == 0)
         lblPages->setText(QStringLiteral("Pages: %1    No tests in this period.").arg(pages));

@@ -48,7 +48,13 @@ private:
 // design when the window is created, a Print button and the preview, in the main window's MDI
 // area. Creating it fills the centre header and the page footer (DataReport_Initialize of each
 // report); showReport() writes the period's labels, lists the tests of the period and shows the
-// first page at once, the rest as it is read. Closing it, however it closes, runs
+// first page at once, the rest as it is read. The bar above the pages counts them ("Pages: 3 ..."
+// while more are read, "Pages: 3" once all are). A read that fails is never the end of the rows:
+// when the first page cannot be read, the failure is told and the report closes (the toolbar is
+// given back); when a later page cannot be read (found or drawn again), the failure is told, the
+// pages read so far stay, the bar says that the rest could not be read and Read again
+// (cmdReadAgain) goes on from there. Print reads every page itself: the whole report or, when a
+// read fails, nothing (the failure told). Closing it, however it closes, runs
 // DataReport_Terminate: RestoreToolbarAfterReport with the report's flag.
 class ListReportWindow : public PeriodReport
 {
@@ -61,6 +67,14 @@ public:
     PagedPreviewPane* Preview = nullptr;
     QPushButton* cmdPrint = nullptr;
     QLabel* lblPages = nullptr;
+    // Shown only while the report is incomplete after a failed read: reads on from where the
+    // preview stopped.
+    QPushButton* cmdReadAgain = nullptr;
+
+    // What the box of a failed read of a later page adds to the failure.
+    static constexpr const char* IncompleteText =
+        "The report is incomplete: only the pages read so far are shown. Read again reads the rest; Print prints "
+        "the whole report or nothing.";
 
     // The label's caption becomes the text.
     static void SetReportLabel(Report::Control& label, const QString& text);

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "platform/sqlite_files.h"
 #include "platform/tovix_error.h"
 #include "platform/whole_file.h"
 #include "reports/backup_store.h"
@@ -18,6 +19,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTime>
+
+#include <optional>
 
 namespace MonthExport {
 
@@ -340,6 +343,33 @@ bool writeFile(const QString& path, const QDate& first, const QDate& last, const
     return true;
 }
 
+namespace {
+
+// A read of the database that failed before or while the lines were written: the database and
+// what the system said of it, and that nothing was exported (the file at path, when one was
+// chosen, was not written: an earlier file of the name is as it was). A failure of another kind
+// (a file SQLite's check found damaged among them) gives nothing: it is told in its own words.
+std::optional<QString> readFailureText(const TovixError& e, quint64 since, const QString& path)
+{
+    const auto* sql = dynamic_cast<const SqlFailure*>(&e);
+    if (sql == nullptr || sql->writeFailed() || sql->inUse())
+        return std::nullopt;
+    const QString database = QDir::toNativeSeparators(Database::sqliteFileName());
+    const std::optional<SqliteFiles::Failure> f = SqliteFiles::failureOf(since, Database::sqliteFileName());
+    QString text;
+    if (f && f->isRead())
+        text = QStringLiteral("The database '%1' %2").arg(database, f->how());
+    else if (sql->readFailed() && !sql->damaged() && !sql->notADatabase())
+        text = QStringLiteral("The database '%1' could not be read (%2)").arg(database, sql->reason());
+    else
+        return std::nullopt;
+    text += path.isEmpty() ? QStringLiteral("; nothing was exported.")
+                           : QStringLiteral("; nothing was exported ('%1' was not written).").arg(QDir::toNativeSeparators(path));
+    return text + QStringLiteral(" Try the export again.");
+}
+
+} // namespace
+
 void ExportMonth(const QDate& chosenDay, QWidget* window)
 {
     const QString alert = QStringLiteral("Alert message");
@@ -353,6 +383,10 @@ void ExportMonth(const QDate& chosenDay, QWidget* window)
     }
     const QDate first = firstDay(chosenDay);
     const QDate last = lastDay(chosenDay);
+    // A read refused part-way through the month's rows ends the export as a failure, never as
+    // the end of the month: the file is written whole or not at all.
+    const quint64 since = SqliteFiles::mark();
+    QString path;
     try {
         if (countTests(first, last) == 0) {
             Dialogs::message(QStringLiteral("No data Found"), QStringLiteral("Info"), Dialogs::Icon::Information);
@@ -361,7 +395,7 @@ void ExportMonth(const QDate& chosenDay, QWidget* window)
         const QString station = app().CentreStationCode;
         // The files the program lives on (its database, settings, lock file, photographs) are
         // refused as the backup refuses them, before the dialog would ask to replace one.
-        const QString path = FileChoice::savePath(
+        path = FileChoice::savePath(
             QStringLiteral("Save As"), FileChoice::startFolder() + u'/' + proposedFileName(station, first, last),
             QStringLiteral("Text (*.txt)"), QStringLiteral("txt"),
             [](const QString& p) { return BackupStore::writeRefusal(p, BackupStore::Writer::Export); },
@@ -377,7 +411,8 @@ void ExportMonth(const QDate& chosenDay, QWidget* window)
         Dialogs::message(e.description, QStringLiteral("Export"), Dialogs::Icon::Critical);
         return;
     } catch (const TovixError& e) {
-        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description,
+        const std::optional<QString> unread = readFailureText(e, since, path);
+        Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), unread.value_or(e.description),
                        QStringLiteral("Export"));
         return;
     }

@@ -67,7 +67,8 @@ QString exportLine(const QVariantList& fields, const QString& stationCode, const
 qint64 countTests(const QDate& first, const QDate& last);
 
 // Writes the tests of first..last to path (see above). Returns false when progress asked to stop
-// (nothing written); on failure (nothing written) throws BackupStore::DiskFull for a full disk,
+// (nothing written); on failure (nothing written; a read of the rows refused part-way too, as
+// SqlFailure) throws BackupStore::DiskFull for a full disk,
 // else TovixError, each with WholeFile::failureText as its description (a folder that refuses the
 // work file is named as the folder).
 bool writeFile(const QString& path, const QDate& first, const QDate& last, const QString& stationCode,
@@ -79,7 +80,10 @@ bool writeFile(const QString& path, const QDate& first, const QDate& last, const
 // the file with a progress dialog over window; says "The Export Operation is Successful done.".
 // Cancel in the dialog or in the progress writes nothing and says nothing; a full disk is named as
 // such (WriteFailure::diskFullText), any other failure shows "Error No : " with the error, both
-// titled "Export".
+// titled "Export". A read of the database refused at any point, the first rows read or not, is
+// such a failure: the database is named with the system's reason ("could not be read
+// (Input/output error)"), nothing was exported and the chosen file was not written (no success
+// message, an earlier file of the name as it was).
 void ExportMonth(const QDate& chosenDay, QWidget* window = nullptr);
 
 } // namespace MonthExport

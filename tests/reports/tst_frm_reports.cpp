@@ -1,6 +1,10 @@
 #include "main_window_fixture.h"
+#include "refused_reads.h"
+#include "stored_tests.h"
 
 #include "session/app_state.h"
+#include "inspection/saved_tests.h"
+#include "platform/database.h"
 #include "session/toolbar_state.h"
 #include "platform/clock.h"
 #include "platform/up_down.h"
@@ -8,7 +12,10 @@
 #include "reports/list_reports.h"
 #include "reports/report_period.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -195,6 +202,49 @@ private slots:
         QVERIFY(!w->Export->isVisibleTo(w));
         w->SSTab1->setCurrentIndex(0);
         QCOMPARE(w->Export->isVisibleTo(w), state == 23);
+        w->reject();
+    }
+
+    // Tamil Nadu's Export while the disk refuses the reads of the database (another program has
+    // just written to it), each read refused in turn: the export's own box tells the failure and
+    // never "Successful", the chosen file is not written, and the reports window stays open with
+    // nothing else over it, so that Export can be pressed again; once the disk reads it exports.
+    void exportUnderRefusedReadsKeepsTheWindow()
+    {
+        namespace Col = SavedTests::Col;
+        app().StateIndex = 23;
+        QSqlDatabase db = Database::connection();
+        QVERIFY(db.transaction());
+        for (int i = 0; i < 120; ++i)
+            insertStoredRow(storedTestRow({{Col::PUCCNo, QStringLiteral("AB017%1").arg(i + 1, 6, 10, QLatin1Char('0'))},
+                                           {Col::TestDate, QStringLiteral("2026-11-%1").arg(i % 30 + 1, 2, 10, QLatin1Char('0'))}}));
+        QVERIFY(db.commit());
+        const QString file = fx.env->programFolder() + QStringLiteral("/november.txt");
+        frmReports* w = openReports();
+        w->DTPicker5->setDate(QDate(2026, 11, 20));
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the export never got through");
+            fx.script->clear();
+            fx.script->answerFileIfAsked(file).answerOk();
+            RefusedReads refused(skip);
+            QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+            w->Export->click();
+            const int fired = refused.end();
+            QCOMPARE(frmReports::loaded(), w);
+            QVERIFY(w->isVisible() && w->Export->isEnabled());
+            QCOMPARE(QApplication::activeModalWidget(), w);
+            QCOMPARE(fx.script->last().title, fired == 0 ? QStringLiteral("Info") : QStringLiteral("Export"));
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QCOMPARE(fx.script->last().text, QStringLiteral("The Export Operation is Successful done."));
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(f.readAll().count("\r\n"), 120);
+                break;
+            }
+            QVERIFY(fx.script->last().text.contains(QStringLiteral("could not be read (Input/output error); nothing was exported")));
+            QVERIFY(!QFile::exists(file));
+        }
         w->reject();
     }
 

@@ -3,6 +3,7 @@
 // is closed, a multi-page PDF; the list engine reads one page at a time; and the speed and memory
 // of a day's and a month's report at a busy centre's density.
 #include "main_window_fixture.h"
+#include "refused_reads.h"
 #include "speed_limit.h"
 #include "stored_tests.h"
 #include "tests_db_generator.h"
@@ -706,26 +707,134 @@ private slots:
         QVERIFY(TestEnv::visibleWindows(QStringLiteral("DailyReport")).isEmpty());
     }
 
-    // Later pages that cannot be read: the pages found stay, and the error is shown once.
-    void laterPagesUnreadable()
+    // The disk refuses the reads of the database (another program has just written to it), each
+    // read of a report refused in turn: its first page, a later page while the preview looks for
+    // it, a page drawn again. A report is never shown or printed short without a word: either the
+    // failure is told and the report closes (the toolbar given back), or it is told and the
+    // report says it is incomplete (never a final page count), Print prints nothing while the
+    // disk refuses, and Read again, once the disk reads, lists every test, as Print then prints.
+    void refusedReadsNeverShowAShortReport_data()
     {
-        QSqlDatabase::database().transaction();
-        for (int n = 1; n <= 80; ++n)
-            addTest(n, Day);
-        QSqlDatabase::database().commit();
-        ListReportWindow* r = daily(Day);
-        QVERIFY(r);
-        QCOMPARE(r->List.knownPages(), 1);
-        Database::close();
-        fx.script->answerOk();
-        QTRY_COMPARE(fx.script->shown().size(), 1);
-        QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Run time error : ")));
-        QCOMPARE(r->List.knownPages(), 1);
-        QTest::qWait(50);
-        QCOMPARE(fx.script->shown().size(), 1);
-        r->close();
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<int>("tests");
+        QTest::addColumn<bool>("byMonth");
+        QTest::newRow("the month's daily list, 25 tests") << "daily" << 25 << true;
+        QTest::newRow("a day's daily list, 80 tests") << "daily" << 80 << false;
+        QTest::newRow("a day's landscape list, 80 tests") << "landscape" << 80 << false;
+        QTest::newRow("accounts of a day, 160 tests") << "account" << 160 << false;
     }
+    void refusedReadsNeverShowAShortReport()
+    {
+        QFETCH(QString, report);
+        QFETCH(int, tests);
+        QFETCH(bool, byMonth);
+        if (report == u"landscape")
+            app().StateIndex = 19;
+        QSqlDatabase::database().transaction();
+        for (int n = 1; n <= tests; ++n)
+            addTest(n, byMonth ? QDate(Day.year(), Day.month(), n % 28 + 1) : Day);
+        QSqlDatabase::database().commit();
+        const auto open = [&]() -> ListReportWindow* {
+            if (report == u"account")
+                return account(Day, Day);
+            return daily(Day, byMonth);
+        };
+        const auto pdfs = [this] {
+            return QDir(fx.env->printFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        };
+        const auto readWhole = [&](ListReportWindow* r, int pages) {
+            QTRY_VERIFY_WITH_TIMEOUT(r->List.complete() && !r->Preview->hasFailed(), 60000);
+            QCOMPARE(r->List.rowCount(), qint64(tests));
+            QCOMPARE(r->List.knownPages(), pages);
+            QCOMPARE(r->lblPages->text(), QStringLiteral("Pages: %1").arg(pages));
+            QVERIFY(!r->cmdReadAgain->isVisible());
+        };
 
+        // The whole report, as the disk gives it when it reads.
+        int pages = 0;
+        {
+            ListReportWindow* r = open();
+            QVERIFY(r);
+            QTRY_VERIFY_WITH_TIMEOUT(r->List.complete(), 60000);
+            pages = r->List.knownPages();
+            readWhole(r, pages);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(pages >= (tests > 25 ? 3 : 1));
+            r->close();
+        }
+        int closed = 0, incomplete = 0;
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the report never got through");
+            fx.script->clear();
+            fx.script->answerOk().answerOk();
+            RefusedReads refused(skip);
+            QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+            QPointer<ListReportWindow> r = open();
+            // Until the preview has looked for every page and drawn what is in view, or failed.
+            QTRY_VERIFY_WITH_TIMEOUT(!r || r->Preview->hasFailed() || (r->List.complete() && r->Preview->isDrawn(0)), 60000);
+            if (r && r->Preview->hasFailed()) {
+                // Print while the disk still refuses: the failure told, nothing printed.
+                QTRY_COMPARE(fx.script->shown().size(), 1);
+                r->cmdPrint->click();
+                QCOMPARE(fx.script->shown().size(), 2);
+                QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Run time error : ")));
+                QVERIFY(pdfs().isEmpty());
+            }
+            if (refused.end() == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QVERIFY(r);
+                readWhole(r, pages);
+                if (QTest::currentTestFailed())
+                    return;
+                QVERIFY(fx.script->shown().isEmpty());
+                r->close();
+                break;
+            }
+            if (!r) {
+                // The first page could not be read: told, and the report closed.
+                ++closed;
+                QCOMPARE(fx.script->shown().size(), 1);
+                QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Run time error : ")));
+                QVERIFY(fx.script->last().text.contains(QStringLiteral("could not be used")));
+                QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+                QVERIFY(!app().Flags.OpenFlagDailyReport && !app().Flags.OpenFlagAccountReport);
+                QVERIFY(MainToolbar::isEnabled(TbButton::Reports));
+                continue;
+            }
+            if (!r->Preview->hasFailed()) {
+                // The refused reads were not the report's (nothing told): it is whole.
+                QVERIFY(fx.script->shown().isEmpty());
+                readWhole(r, pages);
+                if (QTest::currentTestFailed())
+                    return;
+                r->close();
+                continue;
+            }
+            ++incomplete;
+            QVERIFY(fx.script->shown().first().text.startsWith(QStringLiteral("Run time error : ")));
+            QVERIFY(fx.script->shown().first().text.endsWith(QString::fromLatin1(ListReportWindow::IncompleteText)));
+            QCOMPARE(r->lblPages->text(),
+                     QStringLiteral("Pages: %1 read; the rest could not be read.").arg(r->List.knownPages()));
+            QVERIFY(r->cmdReadAgain->isVisible());
+            QTest::qWait(50);
+            QCOMPARE(fx.script->shown().size(), 2);
+            // The disk reads again: Read again lists every test, and Print prints every page.
+            r->cmdReadAgain->click();
+            readWhole(r, pages);
+            if (QTest::currentTestFailed())
+                return;
+            const QString pdf = r->print();
+            QCOMPARE(pdfPages(pdf), pages);
+            QVERIFY(QFile::remove(pdf));
+            r->close();
+        }
+        QVERIFY2(closed > 0, "no first page was refused");
+        if (tests > 25)
+            QVERIFY2(incomplete > 0, "no later page was refused");
+        QCOMPARE(fx.script->unexpected(), 0);
+        fx.script->clear();
+    }
 
     // --- Columns -------------------------------------------------------------------------
 

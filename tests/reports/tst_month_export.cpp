@@ -2,6 +2,7 @@
 // question before replacing, Cancel at either point, the refusals and a file that cannot be written.
 #include "denied_device.h"
 #include "dialog_script.h"
+#include "refused_reads.h"
 #include "size_limit.h"
 #include "small_disk.h"
 #include "stored_tests.h"
@@ -83,6 +84,21 @@ void addFixtureMonth()
                                    {25, "--"},
                                    {Col::Month, QVariant()}}));
     insertStoredRow(storedTestRow({{Col::PUCCNo, "AB017000045"}, {Col::TestDate, "2015-04-01"}}));
+}
+
+// A failed export: told in the export's own box as text, nothing in the file's folder but the
+// earlier file of the name, byte for byte as before, when there was one.
+void verifyFailedExport(const DialogScript& script, const QString& text, const QString& file,
+                        const std::optional<QByteArray>& before)
+{
+    QCOMPARE(script.last().text, text);
+    QCOMPARE(script.last().title, QStringLiteral("Export"));
+    QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+    const QFileInfo chosen(file);
+    QCOMPARE(chosen.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             before ? QStringList{chosen.fileName()} : QStringList{});
+    if (before)
+        QCOMPARE(readAll(file), *before);
 }
 
 const QByteArray ExpectedMarch =
@@ -390,13 +406,68 @@ private slots:
                   .arg(QDir::toNativeSeparators(out))
             : QStringLiteral("Error No : 75\r\n\r\n%1 could not be written (File too large); nothing was written.")
                   .arg(QDir::toNativeSeparators(file));
-        QCOMPARE(script.last().text, expected);
-        QCOMPARE(script.last().title, QStringLiteral("Export"));
-        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
-        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                 earlier ? QStringList{"march.txt"} : QStringList{});
-        if (earlier)
-            QCOMPARE(readAll(file), before);
+        verifyFailedExport(script, expected, file, earlier ? std::optional(before) : std::nullopt);
+    }
+
+    // The disk refuses the reads of the database (another program has just written to it), each
+    // read of the export refused in turn, before the month's rows or part-way through them: the
+    // export is a failure told in its own box, with the database and the system's reason, and
+    // never "Successful": no file (no work file either), and an earlier file of the name as it
+    // was. Once the disk reads again, the export is the whole month.
+    void refusedReadsLeaveTheWholeFileOrNone_data()
+    {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("over an earlier export") << true;
+        QTest::newRow("new name") << false;
+    }
+    void refusedReadsLeaveTheWholeFileOrNone()
+    {
+        QFETCH(bool, earlier);
+        constexpr int Lines = 246;
+        QSqlDatabase db = Database::connection();
+        QVERIFY(db.transaction());
+        for (int i = 0; i < Lines; ++i)
+            insertStoredRow(storedTestRow({{Col::PUCCNo, QStringLiteral("AB017%1").arg(i + 1, 6, 10, QLatin1Char('0'))},
+                                           {Col::TestDate, QStringLiteral("2015-03-%1").arg(i % 31 + 1, 2, 10, QLatin1Char('0'))}}));
+        QVERIFY(db.commit());
+        const QString file = out + "/march.txt";
+        const QString whole = out + "/whole.txt";
+        QVERIFY(MonthExport::writeFile(whole, QDate(2015, 3, 1), QDate(2015, 3, 31), "017", "3 Months"));
+        const QByteArray expected = readAll(whole);
+        QCOMPARE(expected.count("\r\n"), Lines);
+        QVERIFY(QFile::remove(whole));
+        const QByteArray before = "017;AB017000001;earlier export;\r\n";
+        const QString told = QStringLiteral("Error No : -2147467259\r\n\r\nThe database '%1' could not be read "
+                                            "(Input/output error); nothing was exported%2. Try the export again.")
+                                 .arg(QDir::toNativeSeparators(Database::sqliteFileName()));
+        int partWay = 0; // refusals after the file was chosen
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the export never got through");
+            if (earlier)
+                writeText(file, before);
+            DialogScript script;
+            script.answerFileIfAsked(file).answerOk();
+            RefusedReads refused(skip);
+            QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+            MonthExport::ExportMonth(QDate(2015, 3, 10));
+            if (refused.end() == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QCOMPARE(script.last().text, QStringLiteral("The Export Operation is Successful done."));
+                QCOMPARE(readAll(file), expected);
+                break;
+            }
+            const bool chosen = script.shown().size() == 2;
+            partWay += chosen;
+            QCOMPARE(script.shown().first().kind == DialogScript::Kind::File, chosen);
+            verifyFailedExport(script,
+                               told.arg(chosen ? QStringLiteral(" ('%1' was not written)").arg(QDir::toNativeSeparators(file))
+                                               : QString()),
+                               file, earlier ? std::optional(before) : std::nullopt);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // The month's rows span many pages of the file: reads were refused part-way through them.
+        QVERIFY2(partWay > 5, qPrintable(QString::number(partWay)));
     }
 
     // Work files left by exports that were killed (unlocked, of the chosen name or of a name the

@@ -3,6 +3,7 @@
 // no-vehicle line, its print, a database that cannot give the figures, and the toolbar after it
 // closes.
 #include "main_window_fixture.h"
+#include "refused_reads.h"
 #include "speed_limit.h"
 #include "stored_tests.h"
 #include "tests_db_generator.h"
@@ -533,6 +534,74 @@ private slots:
         QCOMPARE(app().Flags, WindowOpenFlags{});
         QCOMPARE(toolbarState(), QStringLiteral("New+ Open+ Reports+ Backup+ Settings+ Setup+ Print- Exit"));
         sqlExec(QStringLiteral("alter table tbl_Gone rename to tbl_Details"));
+    }
+
+    // The disk refuses the reads of the database (another program has just written to it), each
+    // read of Reports refused in turn, on a month of many pages of tests: the failure is told and
+    // no report is shown (the toolbar as before), or the report shows the figures of every test of
+    // the period, never of part of them.
+    void refusedReadsShowAllFiguresOrNoReport_data()
+    {
+        QTest::addColumn<bool>("monthly");
+        QTest::newRow("monthly") << true;
+        QTest::newRow("summary") << false;
+    }
+    void refusedReadsShowAllFiguresOrNoReport()
+    {
+        QFETCH(bool, monthly);
+        QSqlDatabase db = Database::connection();
+        QVERIFY(db.transaction());
+        const char* const types[] = {"2W Mfg After 31st Mar 2000", "3W Mfg After 31st Mar 2000", "4W B S | | & Above",
+                                     "Bus", "Other", "Tractor"};
+        for (int i = 0; i < 600; ++i)
+            addTest(qPrintable(QStringLiteral("2026-11-%1").arg(i % 30 + 1, 2, 10, QLatin1Char('0'))), types[i % 6],
+                    i % 4 ? "PASS" : "FAIL", 60,
+                    qPrintable(QStringLiteral("%1AB017%2").arg(i % 4 ? "" : "F").arg(i + 1, 6, 10, QLatin1Char('0'))));
+        QVERIFY(db.commit());
+        const auto run = [this, monthly] {
+            if (monthly)
+                runReport(11, 2026);
+            else
+                runReport(QDate(2026, 11, 3), QDate(2026, 11, 25));
+        };
+        const auto cells = [] {
+            QStringList out;
+            for (const Control& c : MonthlySummaryReport::loaded()->Section1().controls)
+                out << c.name + u'=' + c.caption + (c.visible ? QString() : QStringLiteral(" hidden"));
+            return out;
+        };
+        run();
+        QVERIFY(MonthlySummaryReport::loaded());
+        const QStringList whole = cells();
+        MonthlySummaryReport::loaded()->close();
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the report never got through");
+            fx.script->clear();
+            fx.script->answerOk();
+            RefusedReads refused(skip);
+            QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+            run();
+            const int fired = refused.end();
+            if (MonthlySummaryReport* r = MonthlySummaryReport::loaded()) {
+                QVERIFY(r->isVisible());
+                QCOMPARE(cells(), whole);
+                QVERIFY(fx.script->shown().isEmpty());
+                r->close();
+                if (fired == 0) {
+                    QVERIFY2(skip > 0, "no read went to the disk");
+                    break;
+                }
+                continue;
+            }
+            QCOMPARE(fx.script->shown().size(), 1);
+            QCOMPARE(fx.script->last().text, QStringLiteral("Error No : -2147467259\r\n\r\nThe database '%1' could not be "
+                                                            "used (disk I/O error).")
+                                                 .arg(QDir::toNativeSeparators(Database::sqliteFileName())));
+            QVERIFY(!frmReports::loaded());
+            QCOMPARE(app().Flags, WindowOpenFlags{});
+            QCOMPARE(toolbarState(), QStringLiteral("New+ Open+ Reports+ Backup+ Settings+ Setup+ Print- Exit"));
+        }
+        fx.script->clear();
     }
 
     // The toolbar after the report closes, by its close box or by the toolbar's Close, with or

@@ -2,6 +2,7 @@
 // certificate-number ranges, the fee column's rule, and a failing database.
 #include "database_test_case.h"
 #include "dialog_script.h"
+#include "refused_reads.h"
 #include "stored_tests.h"
 #include "test_env.h"
 
@@ -222,6 +223,58 @@ private slots:
         QFETCH(QString, title);
         QFETCH(bool, shown);
         QCOMPARE(showsFeeColumn(state, title), shown);
+    }
+
+    // The disk refuses the reads of the database (another program has just written to it), each
+    // read of the figures refused in turn, in a period of many pages of tests: the failure is
+    // told and there are no figures at all, or the figures are those of every test of the period,
+    // never of the tests read before the refusal.
+    void refusedReadsGiveAllFiguresOrNone_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("a month") << QDate(2016, 3, 1) << QDate(2016, 3, 31);
+        QTest::newRow("a day") << QDate(2016, 3, 15) << QDate(2016, 3, 15);
+    }
+    void refusedReadsGiveAllFiguresOrNone()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const char* const types[] = {TwoOld, TwoNew, Three, "4W B S | | & Above", "Bus", "Other", "Tractor"};
+        QSqlDatabase db = Database::connection();
+        QVERIFY(db.transaction());
+        for (int i = 0; i < 700; ++i)
+            addTest(qPrintable(QStringLiteral("2016-03-%1").arg(i % 31 + 1, 2, 10, QLatin1Char('0'))), types[i % 7],
+                    i % 3 ? "PASS" : "FAIL", 50.0 + i % 4,
+                    qPrintable(QStringLiteral("%1AB017%2").arg(i % 3 ? "" : "F").arg(i + 1, 6, 10, QLatin1Char('0'))));
+        QVERIFY(db.commit());
+        const QMap<QString, QString> whole = captions(compute(from, to));
+        QVERIFY(whole.value("Label25").toInt() > 0);
+        DialogScript script;
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the figures never got through");
+            script.clear();
+            script.answerOk();
+            RefusedReads refused(skip);
+            QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+            const std::optional<Figures> f = FillSummaryStatistics(from, to);
+            const int fired = refused.end();
+            if (f) {
+                QCOMPARE(captions(*f), whole);
+                QVERIFY(script.shown().isEmpty());
+                if (fired == 0) {
+                    QVERIFY2(skip > 0, "no read went to the disk");
+                    break;
+                }
+                continue;
+            }
+            QCOMPARE(script.shown().size(), 1);
+            QCOMPARE(script.last().text, QStringLiteral("Error No : -2147467259\r\n\r\nThe database '%1' could not be used "
+                                                        "(disk I/O error).")
+                                             .arg(QDir::toNativeSeparators(Database::sqliteFileName())));
+            QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        }
+        script.clear();
     }
 
     // A database that cannot give the figures: an error, and no figures at all.

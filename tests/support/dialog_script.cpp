@@ -31,6 +31,12 @@ DialogScript& DialogScript::answerFile(const QString& path)
     return *this;
 }
 
+DialogScript& DialogScript::answerFileIfAsked(const QString& path)
+{
+    m_queue.enqueue(FileIfAsked{path});
+    return *this;
+}
+
 namespace {
 
 // The first button of a box: the one a box that names no default gives Enter.
@@ -77,6 +83,8 @@ Dialogs::Answer DialogScript::message(const Dialogs::Message& m)
     shown.defaultButton = m.defaultButton;
     m_shown.append(shown);
     const Dialogs::Answer first = firstButton(m.buttons);
+    while (!m_queue.isEmpty() && std::holds_alternative<FileIfAsked>(m_queue.head()))
+        m_queue.dequeue();
     if (m_queue.isEmpty()) {
         fail(QStringLiteral("message \"%1\" titled \"%2\"").arg(m.text, m.title));
         return first;
@@ -118,6 +126,8 @@ QString DialogScript::file(const Dialogs::FileRequest& f)
     Entry e = m_queue.dequeue();
     if (auto* s = std::get_if<QString>(&e))
         return *s;
+    if (auto* s = std::get_if<FileIfAsked>(&e))
+        return s->path;
     fail(QStringLiteral("file dialog \"%1\" where a button answer was queued").arg(f.title));
     return {};
 }

@@ -37,6 +37,9 @@ public:
     DialogScript& answerOk() { return answer(Dialogs::Answer::Ok); }
     DialogScript& answerInput(const QString& text);
     DialogScript& answerFile(const QString& path);
+    // A file dialog's answer for a step that may end before its dialog: a message box shown first
+    // passes it over.
+    DialogScript& answerFileIfAsked(const QString& path);
     // The entry a choice box returns (empty text: cancelled).
     DialogScript& answerChoice(const QString& entry) { return answerInput(entry); }
     // Runs when the next box is shown (after recording it), e.g. to act on the program while a
@@ -57,7 +60,11 @@ public:
     QString choose(const Dialogs::Choice& c) override;
 
 private:
-    using Entry = std::variant<Dialogs::Answer, QString, std::function<Dialogs::Answer(const Shown&)>>;
+    struct FileIfAsked
+    {
+        QString path;
+    };
+    using Entry = std::variant<Dialogs::Answer, QString, std::function<Dialogs::Answer(const Shown&)>, FileIfAsked>;
     QQueue<Entry> m_queue;
     QList<Shown> m_shown;
     int m_unexpected = 0;

@@ -16,6 +16,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 
 namespace Report {
 
@@ -66,13 +67,21 @@ bool paintPages(QPagedPaintDevice& device, PageSource& source)
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    for (int page = 0; source.findPage(page); ++page) {
-        if (page > 0 && !device.newPage())
-            return false;
-        painter.save();
-        beginTwips(painter, device);
-        source.drawPage(painter, page);
-        painter.restore();
+    try {
+        for (int page = 0; source.findPage(page); ++page) {
+            if (page > 0 && !device.newPage())
+                return false;
+            painter.save();
+            beginTwips(painter, device);
+            source.drawPage(painter, page);
+            painter.restore();
+        }
+    } catch (const TovixError&) {
+        // Rows that cannot be read end the print as a failure: a printer is told to drop the
+        // pages it has (ending the painter would send them as a whole print).
+        if (auto* printer = dynamic_cast<QPrinter*>(&device))
+            printer->abort();
+        throw;
     }
     return painter.end();
 }

@@ -26,7 +26,8 @@ QPageLayout paperLayout(double pageWidth, double pageHeight);
 QString printPages(PageSource& source, const QString& printerName = {}, const QString& jobOwner = {});
 
 // Finds and draws every page in turn (paper as the device has it); false when the device refused
-// the painter or a new page.
+// the painter or a new page. Rows that cannot be read throw their TovixError (a printer's job is
+// aborted first, so no part of the report prints).
 bool paintPages(QPagedPaintDevice& device, PageSource& source);
 
 // Writes every page as a PDF file at path, whole or not at all (WholeFile): until the last byte

@@ -30,6 +30,12 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
+    void forgetDrawn()
+    {
+        m_kept.clear();
+        update();
+    }
+
     void reset(double zoom)
     {
         m_kept.clear();
@@ -85,7 +91,9 @@ private:
         QImage image;
     };
 
-    const QImage& image(int page)
+    // The page as drawn, or, when its rows cannot be read (now, or since a failure), a page that
+    // says so; that one is not kept, so that the page is drawn whole once it reads again.
+    QImage image(int page)
     {
         for (qsizetype i = 0; i < m_kept.size(); ++i)
             if (m_kept[i].page == page) {
@@ -94,20 +102,26 @@ private:
             }
         QImage image(m_pageSize, QImage::Format_RGB32);
         image.fill(Qt::white);
-        {
+        if (!m_pane->hasFailed()) {
             QPainter p(&image);
             p.scale(logicalDpiX() * m_zoom / 1440.0, logicalDpiY() * m_zoom / 1440.0);
             try {
                 m_source->drawPage(p, page);
+                p.end();
+                if (m_kept.size() >= KeptImages)
+                    m_kept.removeFirst();
+                m_kept.append({page, image});
+                return image;
             } catch (const TovixError& e) {
                 p.end();
-                emit m_pane->failed(e.number, e.description);
+                m_pane->readFailed(e.number, e.description);
             }
         }
-        if (m_kept.size() >= KeptImages)
-            m_kept.removeFirst();
-        m_kept.append({page, image});
-        return m_kept.last().image;
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setPen(Qt::darkGray);
+        p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("This page could not be read."));
+        return image;
     }
 
     Report::PageSource* m_source;
@@ -137,6 +151,7 @@ void PagedPreviewPane::start()
     m_finder->stop();
     m_findLater->stop();
     m_searchWaits = false;
+    m_failed = false;
     m_source->findPage(0);
     m_pages->reset(effectiveZoom());
     emit pagesFound(m_source->knownPages(), m_source->complete());
@@ -165,16 +180,40 @@ void PagedPreviewPane::findMore()
         while (!m_source->complete() && slice.elapsed() < FindSliceMs)
             m_source->findNextPage();
     } catch (const TovixError& e) {
-        m_finder->stop();
         m_pages->resizeToPages();
-        emit pagesFound(m_source->knownPages(), true);
-        emit failed(e.number, e.description);
+        readFailed(e.number, e.description);
         return;
     }
     if (m_source->complete())
         m_finder->stop();
     m_pages->resizeToPages();
     emit pagesFound(m_source->knownPages(), m_source->complete());
+}
+
+void PagedPreviewPane::readFailed(int number, const QString& description)
+{
+    m_finder->stop();
+    m_findLater->stop();
+    m_searchWaits = false;
+    if (m_failed)
+        return;
+    m_failed = true;
+    emit pagesFound(m_source->knownPages(), false);
+    emit failed(number, description);
+}
+
+void PagedPreviewPane::readAgain()
+{
+    if (!m_failed)
+        return;
+    m_failed = false;
+    m_pages->forgetDrawn();
+    if (!m_source->complete()) {
+        m_finder->start();
+    } else {
+        m_pages->resizeToPages();
+        emit pagesFound(m_source->knownPages(), true);
+    }
 }
 
 void PagedPreviewPane::setZoom(double zoom)

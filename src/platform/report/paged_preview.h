@@ -14,8 +14,11 @@ class QTimer;
 // grows as they come. Only the pages in
 // view are drawn, into images of which a handful are kept; nothing else of a page is kept.
 // Unless a zoom is set, the pages fit the width of the pane (never above true size).
-// A failure to read rows stops the search (the pages found stay) and is reported once through
-// failed(). The pane does not own the source.
+// A failure to read rows (finding a page, or drawing one again) stops the search and is reported
+// once through failed(): the report is then incomplete, never taken for whole. The pages found stay
+// listed; those drawn before show as drawn, any other only as a page not read (nothing is read
+// for it until readAgain()). pagesFound() never says complete after a failure. readAgain() draws
+// and looks for the pages afresh from where the search stopped. The pane does not own the source.
 class PagedPreviewPane : public QScrollArea
 {
     Q_OBJECT
@@ -29,6 +32,11 @@ public:
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
     int pageCount() const;
+    // A read failed since start() or the last readAgain(): the report shown is incomplete.
+    bool hasFailed() const { return m_failed; }
+    // After a failure: forgets what was drawn and goes on finding the pages where the search
+    // stopped (pagesFound() tells what comes of it, failed() a new failure).
+    void readAgain();
     // Whether the page's image is kept (drawn, in view or recently so).
     bool isDrawn(int page) const;
 
@@ -42,6 +50,8 @@ signals:
 
 private:
     void findMore();
+    // A read failed: the search stops and the failure is reported, once until readAgain().
+    void readFailed(int number, const QString& description);
     // The pages were painted: the search for the later pages may begin.
     void pagesOnScreen();
     double effectiveZoom() const;
@@ -55,4 +65,5 @@ private:
     // once it has fired, so its own state cannot say that the search still waits.
     bool m_searchWaits = false;
     double m_zoom = 0;
+    bool m_failed = false;
 };
