@@ -638,15 +638,20 @@ bool frmSettings::eventFilter(QObject* watched, QEvent* event)
 
 // --- Load ------------------------------------------------------------------------------------
 
+// A failure is told under the window's own caption. The centre boxes stay empty and unusable
+// until the centre row has been read whole (choosing Centre Details again reads it again).
 void frmSettings::Form_Load()
 {
+    m_loading = true;
+    cmdEdit->setEnabled(false); // until the centre row is read (step 8)
     try {
         loadSteps();
     } catch (const TovixError& e) {
         QApplication::restoreOverrideCursor();
         Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description,
-                       QStringLiteral("Commport selection"));
+                       windowTitle());
     }
+    m_loading = false;
 }
 
 // The stored settings are shown; choosing list entries here is not an operator's choice, so the
@@ -682,15 +687,7 @@ void frmSettings::loadSteps()
     }
 
     // 8. The centre boxes from the centre row.
-    {
-        QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Centre"));
-        if (!nextRow(q))
-            throw TovixError(ErrorNo::NoCurrentRecord,
-                             QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                            "Requested operation requires a current record."));
-        for (int i = 0; i < int(Text2.size()); ++i)
-            Text2[i]->setText(q.value(i).toString());
-    }
+    showCentreRow();
 
     // 9. The calibration grid's headings.
     MSFlexGrid1->setColumnCount(3);
@@ -713,6 +710,7 @@ void frmSettings::loadSteps()
 
 // --- Page switch -----------------------------------------------------------------------------
 
+// A failure is told under the caption of the page chosen.
 void frmSettings::SSTab1_Click()
 {
     const int page = SSTab1->currentIndex();
@@ -723,7 +721,7 @@ void frmSettings::SSTab1_Click()
     } catch (const TovixError& e) {
         QApplication::restoreOverrideCursor();
         Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r\r,"), e.description,
-                       QStringLiteral("Configure headings"));
+                       pageTitle(PageCaptions[size_t(page)]));
     }
 }
 
@@ -750,7 +748,11 @@ void frmSettings::preparePage(int page)
             DTPicker1->setDate(storedDate(due));
         break;
     }
-    case CentreDetails: break;
+    case CentreDetails:
+        // Centre details the load could not read are read again (the load reads them itself).
+        if (!m_centreRead && !m_loading)
+            showCentreRow();
+        break;
     case SystemSettings:
         for (int i = 0; i < 3; ++i)
             Text6[i]->setText(QString::fromLatin1(DefaultHeadings[i]));

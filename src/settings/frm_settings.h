@@ -135,7 +135,7 @@ public:
     // The page switch (runs whenever the current page changes, by the operator or by code).
     void SSTab1_Click();
 
-    // Centre details.
+    // Centre details: shown, editable and saved only once the centre row has been read whole.
     void cmdEdit_Click();
     void cmdSave_Click();
     // State, validity, CO corrector.
@@ -239,6 +239,10 @@ private:
 
     void Form_Load();
     void loadSteps();
+    bool m_loading = false;
+    // Reads the centre row into the boxes; throws when it cannot be read whole (boxes left empty).
+    void showCentreRow();
+    bool m_centreRead = false;
     void preparePage(int page);
     void setTabStops(int page);
 

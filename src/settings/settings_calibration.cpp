@@ -105,6 +105,11 @@ TovixError noCurrentRecord()
     return TovixError(ErrorNo::NoCurrentRecord, QString::fromLatin1(NoCentreRowText));
 }
 
+QString calibrationTitle()
+{
+    return pageTitle(frmSettings::PageCaptions[frmSettings::Calibration]);
+}
+
 void showSaveError(const TovixError& e)
 {
     Dialogs::message(QStringLiteral("Error Number : ") + QString::number(e.number) + QStringLiteral("\r,") + e.description);
@@ -272,28 +277,59 @@ void frmSettings::setDateListEnabled(bool on)
 
 // --- Records -----------------------------------------------------------------------------------
 
+// The date list holds every stored record or none: a read that fails part-way is told with the
+// offer to read it again, and the list keeps only its prompt entry (choosing the page again reads
+// it afresh). A new calibration can still be recorded.
 void frmSettings::listCalibrationRecords()
 {
     const QSignalBlocker block(cboDate);
-    cboDate->clear();
-    cboDate->addItem(NewRecordEntry, QVariant());
-    QSqlQuery q = sqlExec(QStringLiteral("select Id, Date from tbl_CalReport where Date is not null and Date <> '' "
-                                         "order by Date, Id"));
-    while (nextRow(q))
-        cboDate->addItem(shownDateTime(q.value(1)), q.value(0));
+    for (;;) {
+        cboDate->clear();
+        cboDate->addItem(NewRecordEntry, QVariant());
+        try {
+            QList<std::pair<QString, QVariant>> entries;
+            QSqlQuery q = sqlExec(QStringLiteral("select Id, Date from tbl_CalReport where Date is not null and Date <> '' "
+                                                 "order by Date, Id"));
+            while (nextRow(q))
+                entries.append({shownDateTime(q.value(1)), q.value(0)});
+            for (const auto& [text, id] : entries)
+                cboDate->addItem(text, id);
+            break;
+        } catch (const TovixError& e) {
+            if (!offerReadAgain(QStringLiteral("The list of stored calibration records"), e, calibrationTitle()))
+                break;
+        }
+    }
     cboDate->setCurrentIndex(0);
 }
 
+// A stored record that could not be read is told with the offer to read it again; the page then
+// shows nothing of it and offers neither Save nor Update, so that nothing is written over it
+// (choosing its date again, or the prompt entry for a new record, goes on).
 void frmSettings::cboDate_Click()
 {
     if (cboDate->currentIndex() < 1) {
         prepareNewCalRecord();
         return;
     }
-    try {
-        loadCalRecord(cboDate->currentData().toLongLong());
-    } catch (const TovixError& e) {
-        Dialogs::error(QStringLiteral("Error Number : "), e.number, QStringLiteral("\r,"), e.description);
+    for (;;) {
+        try {
+            loadCalRecord(cboDate->currentData().toLongLong());
+            return;
+        } catch (const TovixError& e) {
+            for (int i = 0; i <= 10; ++i)
+                Text1[i]->clear();
+            Text15->clear();
+            clearCalibrationCells();
+            m_calRecordId = 0;
+            cmdCalibStart->setEnabled(false);
+            cmdCalSave->setEnabled(false);
+            cmdCalUpdate->setEnabled(false);
+            cmdCalReport->setEnabled(false);
+            if (!offerReadAgain(QStringLiteral("The calibration record of ") + cboDate->currentText(), e,
+                                calibrationTitle()))
+                return;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 
 namespace {
 const char* const EmptyMessages[] = {"enter PUC Centre name.", "enter Address1.",   "enter Address2.",
@@ -18,8 +19,36 @@ const char* const EmptyMessages[] = {"enter PUC Centre name.", "enter Address1."
                                      "enter Station Code.",    "enter Licence no.", "enter Licence validity."};
 }
 
+// The boxes show the centre row only once it has been read whole: until then they stay empty
+// and locked, and neither Edit nor Save is offered, so that no box left empty by a failed read is
+// ever written over the stored row. A failure is the caller's to tell.
+void frmSettings::showCentreRow()
+{
+    m_centreRead = false;
+    cmdEdit->setEnabled(false);
+    cmdSave->setEnabled(false);
+    for (QLineEdit* b : Text2) {
+        b->clear();
+        b->setEnabled(false);
+    }
+    QStringList values;
+    {
+        QSqlQuery q = sqlExec(QStringLiteral("select * from tbl_Centre"));
+        if (!nextRow(q))
+            throw TovixError(ErrorNo::NoCurrentRecord, QString::fromLatin1(NoCentreRowText));
+        for (int i = 0; i < int(Text2.size()); ++i)
+            values << q.value(i).toString();
+    }
+    for (int i = 0; i < int(Text2.size()); ++i)
+        Text2[i]->setText(values[i]);
+    m_centreRead = true;
+    cmdEdit->setEnabled(true);
+}
+
 void frmSettings::cmdEdit_Click()
 {
+    if (!m_centreRead)
+        return;
     for (QLineEdit* b : Text2)
         b->setEnabled(true);
     cmdEdit->setEnabled(false);
@@ -28,6 +57,8 @@ void frmSettings::cmdEdit_Click()
 
 void frmSettings::cmdSave_Click()
 {
+    if (!m_centreRead)
+        return;
     QStringList values;
     for (int i = 0; i < int(Text2.size()); ++i) {
         const QString value = Num::trimBlanks(Text2[i]->text());

@@ -1,7 +1,9 @@
 // The Make and Model page: tbl_Models, the makes and models per vehicle class that the test
 // window offers. Every value is bound, so a make or model with an apostrophe (or text that reads
 // like SQL) is stored and removed as it stands; makes and models are compared without regard to
-// case, as the columns are.
+// case, as the columns are. A make or model is added only when the table holds none like it, not
+// only when the list shows none; a list that could not be read whole is told and shown empty,
+// never short (choosing the vehicle type or the make again reads it afresh).
 #include "settings/frm_settings.h"
 #include "settings/settings_parts.h"
 
@@ -15,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlQuery>
+
+#include <functional>
 
 using namespace SettingsParts;
 
@@ -70,6 +74,36 @@ void appendModelRow(const QString& code, const QString& make, const QString& mod
     sqlExec(QStringLiteral("insert into tbl_Models (\"Type\", \"Make\", \"Model\") values (?, ?, ?)"), {code, make, model});
 }
 
+// Reads a list whole into `list`, or leaves it empty: a read that fails part-way is told with
+// the offer to read it again, and nothing of what was read before it is shown.
+void listWhole(QListWidget* list, const QString& what, const std::function<QStringList()>& read)
+{
+    for (;;) {
+        list->clear();
+        try {
+            list->addItems(read());
+            return;
+        } catch (const TovixError& e) {
+            if (!offerReadAgain(what, e, pageTitle(frmSettings::PageCaptions[frmSettings::MakeAndModel])))
+                return;
+        }
+    }
+}
+
+// Whether rows of the class (and make, and model when given) are stored, compared as the table
+// compares them, without regard to case: what the lists show may not be all that is stored.
+bool stored(const QString& code, const QString& make, const QString* model = nullptr)
+{
+    QString sql = QStringLiteral("select 1 from tbl_Models where Type = ? and Make = ?");
+    QVariantList binds{code, make};
+    if (model) {
+        sql += QStringLiteral(" and Model = ?");
+        binds << *model;
+    }
+    QSqlQuery q = sqlExec(sql + QStringLiteral(" limit 1"), binds);
+    return nextRow(q);
+}
+
 } // namespace
 
 void frmSettings::cboType_Click()
@@ -79,13 +113,13 @@ void frmSettings::cboType_Click()
     const QString code = classCode(cboType->currentIndex());
     if (code.isEmpty())
         return;
-    try {
+    listWhole(lstMake, QStringLiteral("The makes of \"%1\"").arg(cboType->currentText()), [&code] {
+        QStringList makes;
         QSqlQuery q = sqlExec(QStringLiteral("select distinct Make from tbl_Models where Type = ?"), {code});
         while (nextRow(q))
-            lstMake->addItem(q.value(0).toString());
-    } catch (const TovixError& e) {
-        failure(e);
-    }
+            makes << q.value(0).toString();
+        return makes;
+    });
     lstMake->setCurrentRow(-1);
     lstMake->clearSelection();
 }
@@ -95,16 +129,16 @@ void frmSettings::lstMake_Click()
     const QListWidgetItem* make = lstMake->currentItem();
     if (!make || !make->isSelected())
         return;
-    lstModel->clear();
-    try {
-        QSqlQuery q = sqlExec(QStringLiteral("select Model from tbl_Models where Type = ? and Make = ?"),
-                              {classCode(cboType->currentIndex()), Num::trimBlanks(make->text()).toUpper()});
+    const QString code = classCode(cboType->currentIndex());
+    const QString makeText = Num::trimBlanks(make->text()).toUpper();
+    listWhole(lstModel, QStringLiteral("The models of \"%1\"").arg(make->text()), [&code, &makeText] {
+        QStringList models;
+        QSqlQuery q = sqlExec(QStringLiteral("select Model from tbl_Models where Type = ? and Make = ?"), {code, makeText});
         while (nextRow(q))
             if (!q.value(0).isNull() && !q.value(0).toString().isEmpty())
-                lstModel->addItem(q.value(0).toString());
-    } catch (const TovixError& e) {
-        failure(e);
-    }
+                models << q.value(0).toString();
+        return models;
+    });
 }
 
 void frmSettings::cmdAddMake_Click()
@@ -120,13 +154,16 @@ void frmSettings::cmdAddMake_Click()
         return alert("Type the new vehicle model to add to the list.", txtModel);
     if (listed(lstMake, make))
         return alert("this make already exist in the list.", nullptr);
+    const QString code = classCode(cboType->currentIndex());
     try {
+        if (stored(code, make))
+            return alert("this make already exist in the list.", nullptr);
         const DiskStop::Writing writing(
             QStringLiteral("the make '%1' (with its model '%2') was being added to the %3 makes").arg(make, model, cboType->currentText()),
             QStringLiteral("The make may be stored or not."),
             QStringLiteral("Then open Settings, Make and Model, choose %1 and look for '%2' before adding it again.")
                 .arg(cboType->currentText(), make));
-        appendModelRow(classCode(cboType->currentIndex()), make, model);
+        appendModelRow(code, make, model);
     } catch (const TovixError& e) {
         return failure(e);
     }
@@ -148,15 +185,18 @@ void frmSettings::cmdAddModel_Click()
         return alert("this model already exist in the list.", nullptr);
     if (model.isEmpty())
         return alert("type new model to add to the list.", txtModel);
+    const QString code = classCode(cboType->currentIndex());
+    const QString makeText = Num::trimBlanks(make->text()).toUpper();
     try {
-        const QString makeName = Num::trimBlanks(make->text()).toUpper();
+        if (stored(code, makeText, &model))
+            return alert("this model already exist in the list.", nullptr);
         const DiskStop::Writing writing(
-            QStringLiteral("the model '%1' of the make '%2' was being added").arg(model, makeName),
+            QStringLiteral("the model '%1' of the make '%2' was being added").arg(model, makeText),
             QStringLiteral("The model may be stored or not."),
             QStringLiteral("Then open Settings, Make and Model, choose %1 and the make '%2', and look for '%3' before "
                            "adding it again.")
-                .arg(cboType->currentText(), makeName, model));
-        appendModelRow(classCode(cboType->currentIndex()), makeName, model);
+                .arg(cboType->currentText(), makeText, model));
+        appendModelRow(code, makeText, model);
     } catch (const TovixError& e) {
         return failure(e);
     }

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
+#include "platform/tovix_error.h"
 
 #include <algorithm>
 
@@ -36,6 +37,26 @@ QString classCode(int position)
 {
     static const char* const codes[] = {"2W", "3W", "4W", "Bus", "Other"};
     return position >= 0 && position < 5 ? QString::fromLatin1(codes[position]) : QString();
+}
+
+bool offerReadAgain(const QString& what, const TovixError& e, const QString& title)
+{
+    return Dialogs::message(what + QStringLiteral(" could not be read whole:\r\n") + e.description
+                                + QStringLiteral("\r\n\r\nNothing of it is shown. Read it again?"),
+                            title, Dialogs::Icon::Critical, Dialogs::Buttons::RetryCancel)
+        == Dialogs::Answer::Retry;
+}
+
+QString pageTitle(const char* caption)
+{
+    QString out;
+    const QString text = QString::fromUtf8(caption);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i; // "&&" shows one "&"; "&x" shows x
+        out += text[i];
+    }
+    return out;
 }
 
 void tellNotStored(const QString& title, QComboBox* list, int storedIndex)

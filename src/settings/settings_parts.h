@@ -7,6 +7,7 @@
 class QComboBox;
 class QLineEdit;
 class QWidget;
+struct TovixError;
 
 // What the settings window's source files share.
 namespace SettingsParts {
@@ -25,6 +26,15 @@ void setBackground(QLineEdit* box, const QColor& colour);
 // the error icon, titled title; a list given shows its entry storedIndex again (-1: none), its
 // handler not run.
 void tellNotStored(const QString& title, QComboBox* list = nullptr, int storedIndex = -1);
+
+// What stored data a page could not read whole (what, "The makes of \"2 Wheeler\""), and why:
+// told with the error icon under the page's title, with the offer to read it again (Retry,
+// Cancel). True when the operator chose to read it again. The caller shows nothing of what it
+// read before the failure: a list is never shown short as if it were whole.
+bool offerReadAgain(const QString& what, const TovixError& e, const QString& title);
+
+// A page's caption as a box's title: "Make && Model" is "Make & Model", access keys dropped.
+QString pageTitle(const char* caption);
 
 // The vehicle classes of the Make and Model page, in list order, and the code tbl_Models holds
 // for each ("2W", "3W", "4W", "Bus", "Other"); empty for a position out of range.

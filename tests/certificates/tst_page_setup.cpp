@@ -4,6 +4,7 @@
 // the saved positions.
 #include "certificate_world.h"
 #include "failing_write.h"
+#include "refused_reads.h"
 #include "unwritable_database.h"
 #include "off_paper.h"
 
@@ -504,28 +505,26 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("damage");
-        QTest::addColumn<int>("filled");
         QTest::addColumn<QString>("message");
         for (const char* w : {"frmWBPrintSetup", "frmDLPrintSetup", "frmKLPrintSetup"}) {
-            QTest::addRow("%s, no row", w) << w << "no row" << 0 << QStringLiteral("Error No:3021\r\n\r\n") + NoRow;
-            QTest::addRow("%s, text in column 3", w) << w << "text" << 3 << "Error No:13\r\n\r\nType mismatch";
-            QTest::addRow("%s, empty column 3", w) << w << "null" << 3 << "Error No:94\r\n\r\nInvalid use of Null";
-            QTest::addRow("%s, print type not a truth value", w)
-                << w << "setting" << windowNamed(QString::fromLatin1(w)).boxes << "Error No:13\r\n\r\nType mismatch";
+            QTest::addRow("%s, no row", w) << w << "no row" << QStringLiteral("Error No:3021\r\n\r\n") + NoRow;
+            QTest::addRow("%s, text in column 3", w) << w << "text" << "Error No:13\r\n\r\nType mismatch";
+            QTest::addRow("%s, empty column 3", w) << w << "null" << "Error No:94\r\n\r\nInvalid use of Null";
+            QTest::addRow("%s, print type not a truth value", w) << w << "setting" << "Error No:13\r\n\r\nType mismatch";
         }
     }
 
-    // A failing Load shows the error box once; the window still opens with the boxes read before
-    // the failure, no option selected, the Alignments tab shown; without a row, a Save then fails
-    // the same way and stores nothing. The setting is left as it was.
+    // A failing Load shows the error box once and the window is closed, never shown with boxes
+    // that are not the stored row: the toolbar is given back, nothing is stored and the setting
+    // is left as it was. Once the table is mended, the next opening reads it.
     void failureAtLoad()
     {
         QFETCH(QString, window);
         QFETCH(QString, damage);
-        QFETCH(int, filled);
         QFETCH(QString, message);
         const Window& w = windowNamed(window);
         const QString table = QString::fromLatin1(w.table);
+        const QVariantList whole = storedRow(w);
         if (damage == u"no row")
             sqlExec(QStringLiteral("delete from ") + table);
         else if (damage == u"setting")
@@ -536,27 +535,102 @@ private slots:
         const QVariantList before = storedRow(w);
         fx.script->answerOk();
         PageSetupDialog* d = open(w);
-        QVERIFY(d && d->isVisible());
+        QVERIFY(d && !d->isVisible());
         QCOMPARE(fx.script->shown().size(), 1);
         expectMessage(message, QStringLiteral("Error message"), Dialogs::Icon::Critical);
-        for (int i = 0; i < w.boxes; ++i)
-            QCOMPARE(d->Text1[i]->text().isEmpty(), i >= filled);
-        QVERIFY(!d->Option1[0]->isChecked() && !d->Option1[1]->isChecked());
-        QCOMPARE(d->SSTab1->currentIndex(), 1);
+        QVERIFY(!app().Flags.OpenFlagPageSetup);
+        QVERIFY(!d->cmdSave->isEnabled());
         if (damage == u"setting")
             QCOMPARE(SettingsStore::get(QStringLiteral("WITHLABEL")), QStringLiteral("maybe"));
+        QCOMPARE(storedRow(w), before);
 
-        if (damage == u"no row") {
-            for (QLineEdit* t : d->Text1)
-                t->setText(QStringLiteral("100"));
-            fx.script->answerOk();
-            d->cmdSave->click();
-            QCOMPARE(fx.script->shown().size(), 2);
-            expectMessage(QStringLiteral("Error No:3021\r\n\r\n") + NoRow,
-                          QStringLiteral("Error message"), Dialogs::Icon::Critical);
-            QCOMPARE(storedRow(w), before);
-        }
+        // Mended: the next opening shows the row.
+        if (damage == u"setting")
+            QVERIFY(SettingsStore::set(QStringLiteral("WITHLABEL"), QStringLiteral("True")));
+        else
+            writeRow(w, [&whole](int c) { return whole[c].toDouble(); });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        d = open(w);
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(fx.script->shown().size(), 1);
+        QCOMPARE(d->Text1[3]->text(), boxText(whole[3].toDouble()));
         d->reject();
+    }
+
+    // Each layout's page setup opened while the disk refuses reads of the database (another
+    // program has just written to it), each read of the opening refused in turn; then the disk
+    // reads again and the operator clicks a spinner and Save. A window that could not read its
+    // row tells so and is closed, the toolbar given back: the stored row stays as it was. Once
+    // every read goes through, the change is saved as ever.
+    void openedWhileTheDiskRefusesReads_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("West Bengal") << 27 << "frmWBPrintSetup" << "tbl_WBAlignments";
+        QTest::newRow("default") << 5 << "frmDLPrintSetup" << "tbl_DLAlignments";
+        QTest::newRow("Kerala") << 13 << "frmKLPrintSetup" << "tbl_KLAlignments";
+        QTest::newRow("Gujarat") << 7 << "frmGJPrintSetup" << "tbl_GJAlignments";
+        QTest::newRow("Karnataka") << 12 << "frmKAPrintSetup" << "tbl_KAAlignments";
+        QTest::newRow("Tamil Nadu") << 23 << "frmTNprintsetup" << "tbl_TNAlignments";
+    }
+    void openedWhileTheDiskRefusesReads()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, window);
+        QFETCH(QString, table);
+        const auto row = [&table] {
+            QSqlQuery q = sqlExec(QStringLiteral("select * from ") + table);
+            QVariantList out;
+            if (nextRow(q))
+                for (int c = 0; c < q.record().count(); ++c)
+                    out << q.value(c);
+            return out;
+        };
+        const QVariantList before = row();
+        QVERIFY(!before.isEmpty());
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the step never got through");
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the window closed before
+            fx.script->clear();
+            fx.script->answerOk();
+            app().StateIndex = state;
+            int fired = 0;
+            {
+                RefusedReads refused(skip);
+                QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+                fx.click("btnPageSetup");
+                fired = refused.end();
+            }
+            auto* d = fx.mw->findChild<PageSetupDialog*>(window);
+            QVERIFY(d);
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QVERIFY(fx.script->shown().isEmpty());
+                QVERIFY(d->isVisible());
+                clickSpinner(d, 1, 1);
+                fx.script->clear();
+                fx.script->answerOk();
+                d->cmdSave->click();
+                expectMessage(QStringLiteral("data has been saved successfully"), QStringLiteral("Saving print alignments"),
+                              Dialogs::Icon::None);
+                QVERIFY(row() != before);
+                d->reject();
+                break;
+            }
+            QCOMPARE(fx.script->shown().size(), 1);
+            QVERIFY2(fx.script->last().text.startsWith(QStringLiteral("Error No:")), qPrintable(fx.script->last().text));
+            QCOMPARE(fx.script->last().title, QStringLiteral("Error message"));
+            // The window is closed; the toolbar is as before it was opened.
+            QVERIFY(!d->isVisible());
+            QVERIFY(!app().Flags.OpenFlagPageSetup);
+            // Whatever is left of it saves nothing.
+            fx.script->clear();
+            clickSpinner(d, 1, 1);
+            d->cmdSave->click();
+            QVERIFY(fx.script->shown().isEmpty());
+            QCOMPARE(row(), before);
+        }
     }
 
     void failureAtSave_data()

@@ -223,15 +223,85 @@ private slots:
         QVERIFY(script->shown().isEmpty());
     }
 
+    // The load's failure is told under the window's caption; the window stays usable, but the
+    // centre boxes it could not fill offer neither Edit nor Save until Centre Details is chosen
+    // again with the row there.
     void loadFailureShowsItsBox()
     {
         world();
+        const QStringList centre = column("select Name from tbl_Centre");
+        QCOMPARE(centre.size(), 1);
+        sqlExec("create temp table kept as select * from tbl_Centre");
         sqlExec("delete from tbl_Centre");
         script->answerOk();
         frmSettings* w = open();
         expectBox(QStringLiteral("Error Number : 3021\r,%1").arg(QString::fromLatin1(NoCentreRowText)),
-                  QStringLiteral("Commport selection"), Dialogs::Icon::Critical);
+                  QStringLiteral("Settings"), Dialogs::Icon::Critical);
         QVERIFY(w->isVisible()); // the window stays usable
+        QVERIFY(!w->cmdEdit->isEnabled());
+        QVERIFY(!w->cmdSave->isEnabled());
+
+        // With the row back, choosing the page again reads it.
+        sqlExec("insert into tbl_Centre select * from kept");
+        w->SSTab1->setCurrentIndex(frmSettings::SystemSettings);
+        w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
+        QCOMPARE(w->Text2[0]->text(), centre.first());
+        QVERIFY(w->cmdEdit->isEnabled());
+        QCOMPARE(script->shown().size(), 1);
+    }
+
+    // The settings window opened while the disk refuses reads of the database (another program
+    // has just written to it), each read of the opening refused in turn: the failure is told
+    // under the window's caption, the centre boxes stay empty, and neither Edit nor Save writes
+    // anything over the stored row, whatever is typed. Choosing Centre Details again once the disk
+    // reads shows the row, and it can be edited as ever.
+    void centreDetailsOpenedWhileTheDiskRefusesReads()
+    {
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the step never got through");
+            endWorld();
+            world();
+            const QStringList stored = column("select Name || '|' || LabelCode || '|' || LicenceValidity from tbl_Centre");
+            QCOMPARE(stored.size(), 1);
+            script->answerOk();
+            frmSettings* w = nullptr;
+            int fired = 0;
+            {
+                RefusedReads refused(skip);
+                QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+                w = open();
+                fired = refused.end();
+            }
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QVERIFY(script->shown().isEmpty());
+                QVERIFY(w->cmdEdit->isEnabled());
+                QCOMPARE(w->Text2[0]->text() + '|' + w->Text2[5]->text() + '|' + w->Text2[8]->text(), stored.first());
+                break;
+            }
+            QCOMPARE(script->shown().size(), 1);
+            QVERIFY2(script->last().text.startsWith("Error Number : "), qPrintable(script->last().text));
+            QCOMPARE(script->last().title, QStringLiteral("Settings"));
+            for (QLineEdit* b : w->Text2)
+                QCOMPARE(b->text(), QString());
+            QVERIFY(!w->cmdEdit->isEnabled());
+            QVERIFY(!w->cmdSave->isEnabled());
+
+            // The operator tries it all the same.
+            w->cmdEdit->click();
+            for (QLineEdit* b : w->Text2)
+                b->setText("X");
+            w->cmdSave->click();
+            QCOMPARE(script->shown().size(), 1);
+            QCOMPARE(column("select Name || '|' || LabelCode || '|' || LicenceValidity from tbl_Centre"), stored);
+
+            // The disk reads again: the page chosen again shows the row.
+            w->SSTab1->setCurrentIndex(frmSettings::SystemSettings);
+            w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
+            QCOMPARE(w->Text2[0]->text() + '|' + w->Text2[5]->text() + '|' + w->Text2[8]->text(), stored.first());
+            QVERIFY(w->cmdEdit->isEnabled());
+            QCOMPARE(script->shown().size(), 1);
+        }
     }
 
     void adminPageReadsTheSettingsAfresh()
@@ -250,7 +320,7 @@ private slots:
         w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
         script->answerOk();
         w->SSTab1->setCurrentIndex(frmSettings::AdminSettings);
-        expectBox(QStringLiteral("Error Number : 13\r\r,Type mismatch"), QStringLiteral("Configure headings"),
+        expectBox(QStringLiteral("Error Number : 13\r\r,Type mismatch"), QStringLiteral("Admin Settings"),
                   Dialogs::Icon::Critical);
         QCOMPARE(w->SSTab1->currentIndex(), int(frmSettings::AdminSettings));
     }
@@ -1623,6 +1693,102 @@ private slots:
         QVERIFY2(told.endsWith(UnwritableDatabase::expectedText(fault, QStringLiteral("removed"))), qPrintable(told));
         QVERIFY(!told.contains(QStringLiteral("nothing was stored")));
         QCOMPARE(column("select count(*) from tbl_Models where Make = 'ZZQA'"), QStringList{"1"});
+    }
+
+    // Many stored makes of "2 Wheeler" and the disk refusing reads of the database (another
+    // program has just written to it), each read refused in turn while the class is chosen and a
+    // stored make is added again: the list is whole, or empty with the offer to read it again,
+    // never short; the make is never stored twice. Once the disk reads again, Add Make refuses it
+    // by what is stored, whatever the list shows.
+    void addMakeWhileTheDiskRefusesReads()
+    {
+        const QString last = QStringLiteral("ZMAKE 1500 WITH A NAME LONG ENOUGH FOR MANY PAGES");
+        const auto cancelOrOk = [](const DialogScript::Shown& s) {
+            return s.buttons == Dialogs::Buttons::RetryCancel ? Dialogs::Answer::Cancel : Dialogs::Answer::Ok;
+        };
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the step never got through");
+            endWorld();
+            world();
+            sqlExec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+                    "insert into tbl_Models select '2W', printf('ZMAKE %04d WITH A NAME LONG ENOUGH FOR MANY PAGES', i), "
+                    "'M1' from n");
+            const int makes = column("select count(distinct Make) from tbl_Models where Type = '2W'").value(0).toInt();
+            frmSettings* w = open(frmSettings::MakeAndModel);
+            QCOMPARE(w->lstMake->count(), makes);
+            w->cboType->setCurrentIndex(1);
+            w->txtMake->setText(" " + last.toLower());
+            w->txtModel->setText("M2");
+            for (int i = 0; i < 3; ++i)
+                script->answerWith(cancelOrOk);
+            int fired = 0;
+            {
+                RefusedReads refused(skip);
+                QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+                w->cboType->setCurrentIndex(0);
+                w->cmdAddMake->click();
+                fired = refused.end();
+            }
+            QCOMPARE(column("select count(*) from tbl_Models where Make = ?", {last}), QStringList{"1"});
+            const int listed = w->lstMake->count();
+            QVERIFY2(listed == makes || listed == 0, qPrintable(QString::number(listed)));
+            if (listed == 0) {
+                const DialogScript::Shown& offer = script->shown().first();
+                QVERIFY2(offer.text.startsWith("The makes of \"2 Wheeler\" could not be read whole"), qPrintable(offer.text));
+                QCOMPARE(offer.buttons, Dialogs::Buttons::RetryCancel);
+                QCOMPARE(offer.title, QStringLiteral("Make & Model"));
+            }
+            for (const DialogScript::Shown& shown : script->shown())
+                QVERIFY2(!shown.text.contains("has been added"), qPrintable(shown.text));
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QCOMPARE(listed, makes);
+                QCOMPARE(script->shown().size(), 1);
+                expectBox("this make already exist in the list.", QString::fromLatin1(Dialogs::ProgramTitle),
+                          Dialogs::Icon::Critical);
+                break;
+            }
+
+            // The disk reads again: the make is refused by what is stored.
+            script->clear();
+            script->answerOk();
+            w->cmdAddMake->click();
+            QCOMPARE(script->shown().size(), 1);
+            expectBox("this make already exist in the list.", QString::fromLatin1(Dialogs::ProgramTitle),
+                      Dialogs::Icon::Critical);
+            QCOMPARE(column("select count(*) from tbl_Models where Make = ?", {last}), QStringList{"1"});
+            // Choosing the class again lists every make.
+            w->cboType->setCurrentIndex(2);
+            w->cboType->setCurrentIndex(0);
+            QCOMPARE(w->lstMake->count(), makes);
+        }
+    }
+
+    // Add Make and Add Model look in the table, not only in the lists shown (which may show less
+    // than is stored): a stored make or model, in another case too, is refused and stored once.
+    void addChecksWhatIsStored()
+    {
+        world();
+        sqlExec("insert into tbl_Models values ('2W', 'ZEPHYR', 'Z1'), ('2W', 'ZEPHYR', 'Z2 Sport')");
+        frmSettings* w = open(frmSettings::MakeAndModel);
+        select(w->lstMake, "ZEPHYR");
+        QCOMPARE(items(w->lstModel).size(), 2);
+        w->lstModel->clear();
+        w->txtModel->setText(" z2 sport");
+        script->answerOk();
+        w->cmdAddModel->click();
+        expectBox("this model already exist in the list.", QString::fromLatin1(Dialogs::ProgramTitle),
+                  Dialogs::Icon::Critical);
+        w->lstMake->clear();
+        w->txtMake->setText("zephyr ");
+        w->txtModel->setText("Z3");
+        script->answerOk();
+        w->cmdAddMake->click();
+        expectBox("this make already exist in the list.", QString::fromLatin1(Dialogs::ProgramTitle),
+                  Dialogs::Icon::Critical);
+        QCOMPARE(column("select Model from tbl_Models where Make = 'ZEPHYR' order by Model"),
+                 (QStringList{"Z1", "Z2 Sport"}));
+        QCOMPARE(script->shown().size(), 2);
     }
 
     void makeChecks()

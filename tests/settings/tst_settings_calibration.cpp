@@ -3,6 +3,7 @@
 // rewrites only the record on show; refusals, the port's life and the page's boxes.
 #include "dialog_script.h"
 #include "failing_write.h"
+#include "refused_reads.h"
 #include "test_env.h"
 #include "unwritable_database.h"
 
@@ -786,6 +787,103 @@ private slots:
         w->SSTab1->setCurrentIndex(frmSettings::Miscellaneous);
         QVERIFY(!w->calibStreaming());
         QVERIFY(!w->CalibPort->isOpen());
+    }
+
+    // 2,000 stored records (one a day from 2020) and the disk refusing reads of the database
+    // (another program has just written to it), each read refused in turn while the page lists
+    // them or a stored record is chosen: the date list is whole, or holds only its prompt entry
+    // with the offer to read it again, never short, and a new record can still be made; a record
+    // that could not be read shows nothing and offers neither Save nor Update (nothing would be
+    // written over the record shown before it). Nothing stored changes.
+    void recordsWhileTheDiskRefusesReads_data()
+    {
+        QTest::addColumn<bool>("dateList"); // the page chosen, else a stored record
+        QTest::newRow("the date list") << true;
+        QTest::newRow("a stored record") << false;
+    }
+    void recordsWhileTheDiskRefusesReads()
+    {
+        QFETCH(bool, dateList);
+        constexpr int Stored = 2000;
+        sqlExec(QStringLiteral(
+                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                    "insert into tbl_CalReport (MfrName, MfrAddress1, MfrAddress2, InstrumentModel, InstrumentSerialNo, "
+                    "PucCentreName, PucCentreAddress1, PucCentreAddress2, CentreRegNo, CalibratedBy, CalDueDate, Date, "
+                    "CanisterNo, CanisterMake, CanisterExpiry) "
+                    "select 'Maker', 'Plot 4', 'Peenya', 'RVK 205', 'P 258', 'Sri Ganesh PUC', 'MG Road', 'Bengaluru', "
+                    "'KA/PUC/117', 'Tech ' || i, 'next year', datetime('2020-01-01 09:30:00', '+' || (i - 1) || ' days'), "
+                    "'CAN-' || i, 'GasCo', '2030-01-01' from n")
+                    .arg(Stored));
+        const QList<QStringList> stored = records();
+        const auto cancelOrOk = [](const DialogScript::Shown& s) {
+            return s.buttons == Dialogs::Buttons::RetryCancel ? Dialogs::Answer::Cancel : Dialogs::Answer::Ok;
+        };
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the step never got through");
+            if (frmSettings* f = frmSettings::loaded())
+                f->reject();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            script->clear();
+            openPage(205, 2);
+            QCOMPARE(w->cboDate->count(), Stored + 1);
+            if (dateList)
+                w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
+            else
+                choose(1);
+            for (int i = 0; i < 2; ++i)
+                script->answerWith(cancelOrOk);
+            int fired = 0;
+            {
+                RefusedReads refused(skip);
+                QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+                if (dateList)
+                    w->SSTab1->setCurrentIndex(frmSettings::Calibration);
+                else
+                    choose(Stored);
+                fired = refused.end();
+            }
+            QCOMPARE(records(), stored);
+            const bool told = !script->shown().isEmpty();
+            if (told) {
+                QCOMPARE(script->shown().size(), 1);
+                const DialogScript::Shown& offer = script->last();
+                QVERIFY2(offer.text.contains(" could not be read whole:"), qPrintable(offer.text));
+                QCOMPARE(offer.buttons, Dialogs::Buttons::RetryCancel);
+                QCOMPARE(offer.title, QStringLiteral("Calibration"));
+            }
+            if (dateList) {
+                QCOMPARE(w->cboDate->count(), told ? 1 : Stored + 1);
+                QCOMPARE(w->cboDate->itemText(0), QStringLiteral("Select Date for old calibration reports."));
+                QVERIFY(w->cmdCalSave->isEnabled()); // a new record
+                QVERIFY(!w->cmdCalUpdate->isEnabled());
+                QCOMPARE(w->Text1[5]->text(), QStringLiteral("Sri Ganesh PUC"));
+            } else {
+                QCOMPARE(w->Text1[9]->text(), told ? QString() : QStringLiteral("Tech %1").arg(Stored));
+                QCOMPARE(w->cmdCalUpdate->isEnabled(), !told);
+                QVERIFY(!w->cmdCalSave->isEnabled());
+                QCOMPARE(w->calRecordId(), told ? qint64(0) : w->cboDate->itemData(Stored).toLongLong());
+            }
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QVERIFY(!told);
+                break;
+            }
+            QVERIFY(told);
+
+            // The disk reads again: the same choice reads it whole.
+            script->clear();
+            if (dateList) {
+                w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
+                w->SSTab1->setCurrentIndex(frmSettings::Calibration);
+                QCOMPARE(w->cboDate->count(), Stored + 1);
+                QCOMPARE(w->cboDate->itemText(Stored), QStringLiteral("22/06/2025 09:30:00"));
+            } else {
+                choose(Stored);
+                QCOMPARE(w->Text1[9]->text(), QStringLiteral("Tech %1").arg(Stored));
+                QVERIFY(w->cmdCalUpdate->isEnabled());
+            }
+            QVERIFY(script->shown().isEmpty());
+        }
     }
 
     void aPortThatCannotBeOpened()

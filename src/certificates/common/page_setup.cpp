@@ -289,6 +289,12 @@ void PageSetupDialog::Form_Load()
             SSTab1->setCurrentIndex(0);
         cmdSave->setEnabled(false);
     } catch (const TovixError& e) {
+        // What the boxes show is not the stored row: none of it may be written back over it.
+        m_loadFailed = true;
+        cmdSave->setEnabled(false);
+        cmdDefault->setEnabled(false);
+        for (UpDownBox* b : Boxes)
+            b->setEnabled(false);
         showError(e.number, e.description);
     }
 }
@@ -324,11 +330,13 @@ void PageSetupDialog::Text1_Change(int index)
             box->setText(QString()); // comes back here with the empty text
         box->setFocus();
     }
-    cmdSave->setEnabled(true);
+    cmdSave->setEnabled(!m_loadFailed);
 }
 
 void PageSetupDialog::cmdDefault_Click()
 {
+    if (m_loadFailed)
+        return;
     try {
         const AlignmentRow row = AlignmentRow::read(text(Layout.table));
         for (int i = 0; i < Text1.size(); ++i)
@@ -343,6 +351,8 @@ void PageSetupDialog::cmdDefault_Click()
 
 void PageSetupDialog::cmdSave_Click()
 {
+    if (m_loadFailed)
+        return;
     QList<int> columns;
     QList<double> values;
     try {
@@ -532,6 +542,11 @@ void ShowPageSetup()
 {
     const CertificateLayoutRow& row = CertificateLayout(app().StateIndex);
     PageSetupWindow* w = row.loadPageSetup();
+    // A window that could not read its row has told so: it is closed, not shown empty.
+    if (w->loadFailed()) {
+        w->close();
+        return;
+    }
     if (row.pageSetupCaption)
         w->setWindowTitle(QString::fromLatin1(row.pageSetupCaption));
     w->showModal();

@@ -27,6 +27,10 @@ public:
     PageSetupWindow(const QString& name, const QString& caption);
     QPushButton* cmdClose = nullptr;
 
+    // The window could not read what it shows (its load failed and told why): it offers nothing
+    // to save, and ShowPageSetup closes it instead of showing it.
+    virtual bool loadFailed() const { return false; }
+
 protected:
     void Form_Unload() override;
 };
@@ -192,7 +196,9 @@ Report::ReportModel asMeasured(const PageSetupLayout& layout, const AlignmentRow
 // Load, Default and Save report any failure (no row, an empty cell or one without a number, a
 // database error) in the error box "Error No:" + number + two line breaks + description, titled
 // "Error message", and skip their remaining steps: a failed Save stores nothing and leaves Save
-// enabled and the boxes as they were.
+// enabled and the boxes as they were. A window whose Load failed shows boxes that are empty or
+// not the stored row: nothing in it can be saved (Save, Default and the boxes stay unusable), and
+// ShowPageSetup closes it after the box; the next opening reads the row afresh.
 class PageSetupDialog : public PageSetupWindow
 {
     Q_OBJECT
@@ -214,9 +220,11 @@ public:
     void Text1_Change(int index);
     void cmdDefault_Click();
     void cmdSave_Click();
+    bool loadFailed() const override { return m_loadFailed; }
 
 private:
     void build();
+    bool m_loadFailed = false;
     QWidget* buildGroup(const PageSetupGroup& group, QWidget* parent);
     void showError(int number, const QString& description);
 };
