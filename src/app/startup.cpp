@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/folder_listing.h"
 #include "platform/installation_lock.h"
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
@@ -84,10 +85,13 @@ const char* const CompletingRestoreActivity = "completing-restore";
 // counters catch up with the stored tests. A restore whose process ended after its tests were
 // committed leaves their photographs in its work folder: they go into place with a progress that
 // says what happens (tens of thousands of photographs take a while); a second copy started
-// meanwhile is told the same. The work files of a restore that ended before its commit are deleted
-// without a word. One that cannot be finished now waits for the test window's opening or the next
-// start; what the test window tells (a counter that cannot be written) it tells then. Stored tests
-// that cannot be read end the start, named by the file that failed.
+// meanwhile is told the same. The work files of a restore that ended before its commit are
+// deleted, and the operator is told that the restore of its file did not complete (and which
+// counters it had raised already). One that cannot be finished now waits for the test window's
+// opening or the next start; what the test window tells (a counter that cannot be written) it
+// tells then. Stored tests that cannot be read whole, and a work folder that cannot be listed
+// whole, end the start, named by the file or folder that failed: nothing is deleted on a view
+// that may lack a row or a work file.
 void settleWorkFiles()
 {
     std::unique_ptr<StepProgress> progress;
@@ -104,24 +108,48 @@ void settleWorkFiles()
         progress->report(done, total);
     };
     const quint64 since = SqliteFiles::mark();
-    RecordStore::RecoveryResult r;
-    try {
-        r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode, shown);
-    } catch (const TovixError& e) {
+    const auto notStarted = [&](int number, const QString& what, const QString& how) {
         progress.reset();
         if (held)
             held->setActivity({});
-        const std::optional<SqliteFiles::Failure> f = SqliteFiles::failureOf(since, Database::sqliteFileName());
-        const QString path = QDir::toNativeSeparators(Database::filePath());
         Database::close();
-        throw TovixError(e.number, f ? QStringLiteral("The database '%1' %2 while the start settled the work files of its tests; "
-                                                      "Tovix did not start. Check the disk it lies on, then start Tovix again.")
-                                           .arg(path, f->how())
-                                     : e.description);
+        return TovixError(number, QStringLiteral("%1 %2 while the start settled the work files of its tests; Tovix did not "
+                                                 "start. Check the disk it lies on, then start Tovix again.")
+                                      .arg(what, how));
+    };
+    const QString database = QStringLiteral("The database '%1'").arg(QDir::toNativeSeparators(Database::filePath()));
+    // A read of the database the disk refused, also one a step that waits for the next time took
+    // in its stride: what was settled on a whole view stays, the rest waits, and the start says so.
+    const auto readRefused = [&]() -> std::optional<SqliteFiles::Failure> {
+        for (const SqliteFiles::Failure& f : SqliteFiles::failuresSince(since))
+            if (f.isRead() && SqliteFiles::isOf(f, Database::sqliteFileName()))
+                return f;
+        return std::nullopt;
+    };
+    RecordStore::RecoveryResult r;
+    try {
+        r = RecordStore::recover(app().CentreLabelCode, app().CentreStationCode, shown);
+    } catch (const FolderListing::Unread& e) {
+        throw notStarted(e.number, QStringLiteral("The folder '%1'").arg(QDir::toNativeSeparators(e.folder)), e.how());
+    } catch (const TovixError& e) {
+        const std::optional<SqliteFiles::Failure> f = SqliteFiles::failureOf(since, Database::sqliteFileName());
+        if (f)
+            throw notStarted(e.number, database, f->how());
+        progress.reset();
+        if (held)
+            held->setActivity({});
+        Database::close();
+        throw;
     }
+    if (const std::optional<SqliteFiles::Failure> f = readRefused())
+        throw notStarted(ErrorNo::PathFileAccess, database, f->how());
     progress.reset();
     if (held)
         held->setActivity({});
+    // A restore that ended before its tests were stored: what to do is the operator's to know.
+    if (r.unfinishedRestore)
+        Dialogs::message(RecordStore::unfinishedRestoreText(*r.unfinishedRestore), QStringLiteral("Tovix"),
+                         Dialogs::Icon::Exclamation);
     if (r.restoredPhotosLeft > 0 || r.problem)
         qWarning("Tovix: work files wait for the next time: %s",
                  qPrintable(r.problem ? r.problem->description : QStringLiteral("%1 restored photograph(s)").arg(r.restoredPhotosLeft)));

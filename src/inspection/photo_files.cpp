@@ -1,6 +1,7 @@
 #include "inspection/photo_files.h"
 
 #include "platform/disk_stop.h"
+#include "platform/folder_listing.h"
 
 #include "platform/numbers.h"
 #include "platform/program_folder.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cerrno>
 #include <cstdio>
@@ -286,14 +289,21 @@ QString workName(const QString& certificateNo, const QString& fileName, QLatin1S
     return QString::fromLatin1(certificateNo.toUtf8().toHex()) + u'_' + fileName + suffix;
 }
 
+// The restore's record of itself (RestoreRecord), in the restore's work folder: no work file of
+// a photograph.
+const QLatin1String RestoreRecordName("restore.record");
+
+// A folder that cannot be read whole throws (FolderListing::Unread): a work file left out would
+// be taken as gone, and its stored test's photograph as lost.
 QList<Leftover> workFilesIn(const QString& folder, QLatin1String suffix)
 {
     QList<Leftover> out;
     const QDir dir(folder);
-    if (!dir.exists())
-        return out;
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
+    QStringList names = FolderListing::entries(folder);
+    names.sort();
+    for (const QString& name : std::as_const(names)) {
+        if (name == RestoreRecordName)
+            continue;
         Leftover l;
         l.pendingPath = dir.filePath(name);
         const qsizetype cut = name.indexOf(u'_');
@@ -328,6 +338,55 @@ QString restoreWorkPathFor(const QString& certificateNo, const QString& fileName
 QList<Leftover> restoreLeftovers()
 {
     return workFilesIn(restoreFolder(), RestoreSuffix);
+}
+
+namespace {
+
+QString restoreRecordPath()
+{
+    return restoreFolder() + u'/' + RestoreRecordName;
+}
+
+} // namespace
+
+void writeRestoreRecord(const RestoreRecord& record)
+{
+    DiskStop::refuseWhenStopped();
+    ensureFolder(restoreFolder());
+    QJsonObject o;
+    o.insert(QStringLiteral("file"), record.file);
+    o.insert(QStringLiteral("passBefore"), record.passBefore);
+    o.insert(QStringLiteral("failBefore"), record.failBefore);
+    o.insert(QStringLiteral("lastRowid"), QString::number(record.lastRowid));
+    int error = 0;
+    if (!WholeFile::writeAll(restoreRecordPath(), QJsonDocument(o).toJson(), 0600, &error))
+        throw TovixError(ErrorNo::PathFileAccess, WriteFailure::text(restoreRecordPath(), error, QStringLiteral("restored")));
+}
+
+std::optional<RestoreRecord> restoreRecord()
+{
+    QFile f(restoreRecordPath());
+    if (!f.exists())
+        return std::nullopt;
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (f.error() != QFileDevice::NoError)
+        throw TovixError(ErrorNo::PathFileAccess, QStringLiteral("The file '%1' could not be read (%2).")
+                                                      .arg(QDir::toNativeSeparators(restoreRecordPath()), f.errorString()));
+    const QJsonObject o = QJsonDocument::fromJson(bytes).object();
+    RestoreRecord r;
+    r.file = o.value(QStringLiteral("file")).toString();
+    if (r.file.isEmpty())
+        return std::nullopt;
+    r.passBefore = o.value(QStringLiteral("passBefore")).toString();
+    r.failBefore = o.value(QStringLiteral("failBefore")).toString();
+    r.lastRowid = o.value(QStringLiteral("lastRowid")).toString().toLongLong();
+    return r;
+}
+
+void removeRestoreRecord()
+{
+    if (QFile::remove(restoreRecordPath()))
+        syncFolder(restoreFolder());
 }
 
 PendingPhoto::PendingPhoto(const QString& certificateNo, const QString& fileName)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The vehicle photographs in the "Picture" folder of the program's folder.
 //
@@ -165,5 +166,25 @@ void addWorkName(const QString& workPath, const QString& otherWorkPath);
 QString restoreFolder();
 QString restoreWorkPathFor(const QString& certificateNo, const QString& fileName);
 QList<Leftover> restoreLeftovers();
+
+// A restore's record of itself, in its work folder beside the photographs: written (made durable)
+// before the restore writes anything else, and removed once its tests are committed or what it did
+// is undone. One found later belongs to a restore whose process ended: RecordStore::recover tells
+// from lastRowid whether its tests were committed, and otherwise that the restore of that file
+// did not complete. Restores of earlier versions left none: their work files are settled all the
+// same, without a word.
+struct RestoreRecord
+{
+    QString file;       // the file that was being restored, as the operator chose it
+    QString passBefore; // PASSPUCC and FAILPUCC as they stood before it
+    QString failBefore;
+    qint64 lastRowid = 0; // the last test stored before it: a test stored after it is the restore's
+};
+// Throws TovixError (nothing written) when the record cannot be written whole.
+void writeRestoreRecord(const RestoreRecord& record);
+// The record left in the work folder, if any. Throws TovixError when one is there and cannot be
+// read; one that is not a record (no file named in it) is taken as none.
+std::optional<RestoreRecord> restoreRecord();
+void removeRestoreRecord();
 
 } // namespace PhotoFiles

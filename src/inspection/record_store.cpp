@@ -516,9 +516,12 @@ RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64, qint6
     // The work files no row names are those of a restore that never committed (or the second work
     // name of one whose row took the other): nothing of them was ever stored, and they go at once,
     // the folder made durable once at the end. Only those a row names are put in place, in sight.
+    // Both read whole before anything goes: a work file left out of either would be taken as one
+    // no row names (nextRow and FolderListing throw on a part-way failure).
     QList<PhotoFiles::Leftover> all = PhotoFiles::restoreLeftovers();
     {
         const QList<bool> named = namedByTheirRows(all);
+        r.named = int(named.count(true));
         QList<PhotoFiles::Leftover> toPlace;
         bool removed = false;
         for (qsizetype i = 0; i < all.size(); ++i) {
@@ -703,9 +706,24 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode,
                        const std::function<void(qint64, qint64)>& progress)
 {
     RecoveryResult r;
+    // A restore's record: its tests were committed when a test was stored after it, or a row names
+    // one of its work files; either way what is left of it goes now.
+    const std::optional<PhotoFiles::RestoreRecord> record = PhotoFiles::restoreRecord();
+    bool restoreCommitted = false;
+    if (record) {
+        QSqlQuery q = sqlExec(QStringLiteral("select 1 from tbl_Details where rowid > ? limit 1"), {record->lastRowid});
+        restoreCommitted = nextRow(q);
+    }
     const RestoredPhotosResult restored = finishRestoredPhotos(progress);
     r.restoredPhotosMoved = restored.moved;
     r.restoredPhotosLeft = restored.left;
+    if (record) {
+        if (!restoreCommitted && restored.named == 0)
+            r.unfinishedRestore = RecoveryResult::UnfinishedRestore{
+                record->file, record->passBefore, SettingsStore::get(counterKey(true)), record->failBefore,
+                SettingsStore::get(counterKey(false))};
+        PhotoFiles::removeRestoreRecord();
+    }
 
     for (const PhotoFiles::Leftover& l : PhotoFiles::leftovers()) {
         bool rowThere = false, stored = false;
@@ -781,12 +799,36 @@ void tellCounterNotWritten(const QString& text, const QString& title)
     Dialogs::message(text, title, Dialogs::Icon::Exclamation);
 }
 
+QString unfinishedRestoreText(const RecoveryResult::UnfinishedRestore& u)
+{
+    QString text = QStringLiteral("The restore of '%1' did not complete: Tovix ended before its tests were stored, and none "
+                                  "of them is in the database. Restore that file again.")
+                       .arg(QDir::toNativeSeparators(u.file));
+    QStringList raised;
+    // An empty counter stands for the first number (the start writes it so).
+    const auto add = [&raised](bool passed, const QString& before, const QString& now) {
+        const QString was = before.isEmpty() ? QStringLiteral("000001") : before;
+        if (!now.isEmpty() && now != was)
+            raised << QStringLiteral("%1 from %2 to %3").arg(counterKey(passed), was, now);
+    };
+    add(true, u.passBefore, u.passNow);
+    add(false, u.failBefore, u.failNow);
+    if (!raised.isEmpty())
+        text += QStringLiteral("\r\n\r\nIt had already raised the certificate %1 past the file's numbers: %2. The numbers it "
+                               "raised past stay passed over: no new test is given them.")
+                    .arg(raised.size() > 1 ? QStringLiteral("counters") : QStringLiteral("counter"),
+                         raised.join(QStringLiteral(", ")));
+    return text;
+}
+
 void tellRecovery(const RecoveryResult& r)
 {
     if (!r.counterFailure.isEmpty())
         tellCounterNotWritten(r.counterFailure, QStringLiteral("Info"));
     if (r.problem)
         Dialogs::message(r.problem->description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+    if (r.unfinishedRestore)
+        Dialogs::message(unfinishedRestoreText(*r.unfinishedRestore), QStringLiteral("Info"), Dialogs::Icon::Exclamation);
 }
 
 } // namespace RecordStore

@@ -147,7 +147,19 @@ struct RecoveryResult
     // serial could not be given back is one of them: its work file stays, so the serial is given
     // back once the counter can be written.
     std::optional<TovixError> problem;
+    // A restore whose process ended before its tests were committed (its record was left): the
+    // file it was restoring, and the counters it had raised already (they stay raised).
+    struct UnfinishedRestore
+    {
+        QString file;
+        QString passBefore, passNow, failBefore, failNow;
+    };
+    std::optional<UnfinishedRestore> unfinishedRestore;
 };
+
+// What the operator is told of a restore that did not complete: the file, to be restored again,
+// and the counters it had raised, whose numbers stay passed over.
+QString unfinishedRestoreText(const RecoveryResult::UnfinishedRestore& u);
 
 // Completes or undoes a save that was interrupted, and a withdrawal cut short by an earlier version
 // (a work file whose test has no row: its serial goes back to the counter that still stands at it,
@@ -155,7 +167,10 @@ struct RecoveryResult
 // counter whose next number is already stored (label code + station code + serial, "F" in front
 // for FAILPUCC) up to counterPastStored, both in one write; one that cannot be written is
 // reported in counterFailure, not thrown. A work file that cannot be finished is reported in
-// problem and the rest goes on. Throws only when the stored tests cannot be read. Cheap: one
+// problem and the rest goes on. A restore's record (PhotoFiles::restoreRecord) is settled with its
+// work files: gone once they are, told in unfinishedRestore when its tests were never committed.
+// Throws when the stored tests cannot be read whole, or a work folder cannot be listed whole
+// (FolderListing::Unread), before it has deleted or moved anything on what it read. Cheap: one
 // listing of a (normally empty) work folder and one indexed range read per counter, two when the
 // counter is far behind.
 // progress is finishRestoredPhotos' (the start shows it).
@@ -168,7 +183,8 @@ RecoveryResult recover(const QString& labelCode, const QString& stationCode,
 // store's own (SettingsStore::lastFailureReason()).
 QString counterNotWrittenText(const QString& savedNumber, const QStringList& keys, const QString& reason);
 void tellCounterNotWritten(const QString& text, const QString& title);
-// Tells what a recovery has to tell, in order: the counters not written, a work file not finished.
+// Tells what a recovery has to tell, in order: the counters not written, a work file not finished,
+// a restore that did not complete.
 void tellRecovery(const RecoveryResult& r);
 
 // The text a counter's next number is taken from (Numbering::nextSerial): the counter (key) as
@@ -225,6 +241,7 @@ struct RestoredPhotosResult
     int moved = 0;   // put in place
     int renamed = 0; // ... of them under another name than the one chosen, which had been taken
     int left = 0;    // could not be moved (they stay and wait for the next time)
+    int named = 0;   // work files a stored test's row names (those of a restore whose tests were committed)
     QString problem; // why the first of those could not
 };
 
@@ -233,7 +250,9 @@ struct RestoredPhotosResult
 // restore that never committed) is deleted first, all at once, with one sync of the folder at the
 // end. One file that cannot be finished never stops the others, nor its caller: it stays for the
 // next time and is counted. Part of recover(), which start-up runs before any window shows; a
-// restore runs it before it begins. progress, when given, is told the work files
+// restore runs it before it begins. Throws, having deleted and moved nothing, when the work folder
+// cannot be listed whole or the look-up of the rows that name its work files cannot be read
+// whole. progress, when given, is told the work files
 // put in place: once before the first (0 of all, only when a row names any), then as they go.
 RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64 done, qint64 total)>& progress = {});
 

@@ -3,7 +3,9 @@
 #include "platform/disk_stop.h"
 
 #include "inspection/photo_files.h"
+#include "inspection/numbering.h"
 #include "inspection/record_store.h"
+#include "platform/folder_listing.h"
 #include "platform/database.h"
 #include "platform/installation_lock.h"
 #include "platform/numbers.h"
@@ -52,6 +54,7 @@ const QLatin1String WorkSuffix(".tovix-part");
 
 std::function<void(qint64)> g_chunkHook;
 std::function<void(qint64, bool)> g_photoHook;
+std::function<void()> g_commitHook;
 
 QString native(const QString& path)
 {
@@ -739,6 +742,42 @@ QString destinationRefusal(const QString& destination)
     return writeRefusal(destination, Writer::Backup);
 }
 
+namespace {
+
+// The photographs of stored tests that wait in a work folder, not yet in place (a restore's, a
+// save's: the start, the test window's opening or the next restore puts them there), by the name
+// they wait for (lower case). A folder that cannot be listed whole throws: a test would otherwise
+// be written without the photograph it has, as if it had none.
+QHash<QString, QList<PhotoFiles::Leftover>> waitingPhotos()
+{
+    QHash<QString, QList<PhotoFiles::Leftover>> out;
+    try {
+        for (const QList<PhotoFiles::Leftover>& files : {PhotoFiles::restoreLeftovers(), PhotoFiles::leftovers()})
+            for (const PhotoFiles::Leftover& l : files)
+                if (!l.fileName.isEmpty())
+                    out[l.fileName.toLower()].append(l);
+    } catch (const FolderListing::Unread& e) {
+        throw Explained(e.number, QStringLiteral("The folder '%1' %2: photographs of saved tests may wait there, and the backup "
+                                                 "would be made without them. Nothing was written. Check the disk it lies on, "
+                                                 "then make the backup again.")
+                                      .arg(native(e.folder), e.how()));
+    }
+    return out;
+}
+
+// The photograph waiting for the test `number` under `picture`, or nothing.
+QByteArray waitingPhotoOf(const QHash<QString, QList<PhotoFiles::Leftover>>& waiting, const QString& number,
+                          const QString& picture, QString& unreadable)
+{
+    for (const PhotoFiles::Leftover& l : waiting.value(picture.toLower()))
+        if (l.certificateNo.compare(number, Qt::CaseInsensitive) == 0)
+            if (QByteArray bytes = photoBytes(l.pendingPath, unreadable); !bytes.isEmpty() || !unreadable.isEmpty())
+                return bytes;
+    return {};
+}
+
+} // namespace
+
 std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QString& destination,
                                   const StepProgressFn& progress, BackupSummary* summary)
 {
@@ -748,6 +787,9 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
     const QFileInfo dest(destination);
     if (!dest.absoluteDir().exists())
         throw TovixError(ErrorNo::PathNotFound, QStringLiteral("Path not found: ") + native(dest.absolutePath()));
+
+    // Read before anything is written: a folder that cannot be listed whole fails the backup.
+    const QHash<QString, QList<PhotoFiles::Leftover>> waiting = waitingPhotos();
 
     QSqlDatabase working = Database::connection();
     // The files that fail from here on are the backup's to name.
@@ -835,9 +877,11 @@ std::optional<qint64> backupRange(const QDate& from, const QDate& to, const QStr
                     while (nextRow(named) && !cancelled) {
                         const QString picture = named.value(1).toString();
                         QString unreadable;
-                        const QByteArray bytes = PhotoFiles::isBareName(picture)
+                        QByteArray bytes = PhotoFiles::isBareName(picture)
                             ? photoBytes(PhotoFiles::path(picture), unreadable)
                             : QByteArray();
+                        if (bytes.isEmpty() && unreadable.isEmpty())
+                            bytes = waitingPhotoOf(waiting, named.value(0).toString(), picture, unreadable);
                         if (!unreadable.isEmpty()) {
                             // There, but the system refused it: named, never counted as missing.
                             if (counts.unreadable.size() < BackupSummary::UnreadableListed)
@@ -985,8 +1029,15 @@ std::unique_ptr<SourceFile> checkedSource(const QString& path)
     try {
         QSqlQuery q = sqlExec(db, QStringLiteral("PRAGMA quick_check"));
         QStringList problems;
-        while (nextRow(q))
-            problems << q.value(0).toString();
+        try {
+            while (nextRow(q))
+                problems << q.value(0).toString();
+        } catch (const SqlFailure& e) {
+            // The check met a page it could not take for one after its first findings: damaged,
+            // told by what it found (a read refused is told as such, below).
+            if (problems.isEmpty() || problems == QStringList{QStringLiteral("ok")} || !(e.damaged() || e.notADatabase()))
+                throw;
+        }
         if (problems != QStringList{QStringLiteral("ok")}) {
             // A page the system would not give back is no damage of the file.
             throwIfUnread(since, path, *file, QStringLiteral(". Nothing has been restored."));
@@ -1117,6 +1168,27 @@ QString sourceFault(const TovixError& e, quint64 since, const QString& path, con
 
 namespace {
 
+// The restore's record of itself (PhotoFiles::RestoreRecord), made durable: the file, the counters
+// as they stand, the last test stored before it. Read inside the restore's transaction, before it
+// writes. One that cannot be written stops the restore with nothing restored.
+void recordRestore(QSqlDatabase db, const QString& path)
+{
+    PhotoFiles::RestoreRecord record;
+    record.file = QFileInfo(path).absoluteFilePath();
+    record.passBefore = SettingsStore::get(QLatin1String(Numbering::PassCounterKey));
+    record.failBefore = SettingsStore::get(QLatin1String(Numbering::FailCounterKey));
+    QSqlQuery q = sqlExec(db, QStringLiteral("select max(rowid) from main.tbl_Details"));
+    record.lastRowid = nextRow(q) ? q.value(0).toLongLong() : 0;
+    q.finish();
+    try {
+        PhotoFiles::writeRestoreRecord(record);
+    } catch (const TovixError& e) {
+        if (DiskStop::stopped())
+            throw;
+        throw NothingWritten(e.number, e.description);
+    }
+}
+
 // A photograph of a restore, written to its work file before the commit.
 struct RestoredPhoto
 {
@@ -1224,9 +1296,14 @@ class RestoreCache
 public:
     explicit RestoreCache(QSqlDatabase db) : m_db(db)
     {
-        QSqlQuery q(m_db);
-        if (q.exec(QStringLiteral("PRAGMA main.cache_size")) && nextRow(q))
-            m_before = q.value(0).toLongLong();
+        // Only a matter of speed: a read that fails here leaves the cache as it is.
+        try {
+            QSqlQuery q(m_db);
+            if (q.exec(QStringLiteral("PRAGMA main.cache_size")) && nextRow(q))
+                m_before = q.value(0).toLongLong();
+        } catch (const TovixError&) {
+            m_before.reset();
+        }
         if (m_before)
             QSqlQuery(m_db).exec(QStringLiteral("PRAGMA main.cache_size = -32768")); // in KiB
     }
@@ -1663,6 +1740,9 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
         if (!db.transaction())
             throw sqlFailure(db, db.lastError());
         try {
+            // Before anything else is written: a restore whose process ends before its commit is
+            // told at the next start by this record (the file, the counters as they stood).
+            recordRestore(db, path);
             {
                 QSqlQuery q = sqlExec(db, QStringLiteral("select count(*) from %1.tbl_Details").arg(SourceSchema));
                 tests = nextRow(q) ? q.value(0).toLongLong() : 0;
@@ -1679,6 +1759,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 discardWork(names.photos);
                 names.photos.clear();
                 db.rollback();
+                PhotoFiles::removeRestoreRecord();
             } else {
                 // From here on nothing cancels the restore.
                 if (committing)
@@ -1692,8 +1773,11 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 // read is no backup's.
                 if (source->changed())
                     throw sourceChanged(path);
+                if (g_commitHook)
+                    g_commitHook();
                 if (!commitWorking(db))
                     throw sqlFailure(db, db.lastError());
+                PhotoFiles::removeRestoreRecord();
                 counts.passCounterRaisedTo = counters.passRaisedTo;
                 counts.failCounterRaisedTo = counters.failRaisedTo;
             }
@@ -1706,6 +1790,7 @@ std::optional<Counts> restoreFrom(const QString& path, const StepProgressFn& pro
                 discardWork(names.photos);
                 db.rollback();
                 RecordStore::lowerCountersBack(counters);
+                PhotoFiles::removeRestoreRecord();
             }
             throw;
         }
@@ -1889,6 +1974,11 @@ void setRestoreChunkHook(std::function<void(qint64 done)> hook)
 void setRestorePhotoHook(std::function<void(qint64 done, bool committed)> hook)
 {
     g_photoHook = std::move(hook);
+}
+
+void setRestoreCommitHook(std::function<void()> hook)
+{
+    g_commitHook = std::move(hook);
 }
 
 } // namespace BackupStore

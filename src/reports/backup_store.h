@@ -254,5 +254,7 @@ void setRestoreChunkHook(std::function<void(qint64 done)> hook);
 // Tests: called after each photograph written to its work file (committed false) and after each
 // moved into place (committed true), with the photographs done so far.
 void setRestorePhotoHook(std::function<void(qint64 done, bool committed)> hook);
+// Tests: called once the counters are raised, just before the restore's commit.
+void setRestoreCommitHook(std::function<void()> hook);
 
 } // namespace BackupStore

@@ -3,6 +3,8 @@
 #include "dialog_script.h"
 #include "failing_write.h"
 #include "platform/database.h"
+#include "platform/folder_listing.h"
+#include "refused_reads.h"
 #include "platform/passwords.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
@@ -106,6 +108,7 @@ enum class CutShort {
     WritingPhotographs, // before its commit, half of its photographs in their work files
     NoLongerCancellable, // before its commit, every photograph in its work file
     AfterCommit,         // after its commit, one photograph in place
+    CountersRaised,      // before its commit, the counters already raised
 };
 
 // An installed centre whose restore of tests 1..tests (one day each in March 2016, each with its
@@ -131,6 +134,10 @@ void restoreCutShort(TestEnv& env, int tests, QMap<QString, QByteArray>& expecte
         if (committed ? when == CutShort::AfterCommit : when == CutShort::WritingPhotographs && done == tests / 2)
             throw RestoreEnded{};
     });
+    BackupStore::setRestoreCommitHook([when] {
+        if (when == CutShort::CountersRaised)
+            throw RestoreEnded{};
+    });
     bool ended = false;
     try {
         BackupStore::restoreFrom(backup, {}, [when] {
@@ -141,6 +148,7 @@ void restoreCutShort(TestEnv& env, int tests, QMap<QString, QByteArray>& expecte
         ended = true;
     }
     BackupStore::setRestorePhotoHook({});
+    BackupStore::setRestoreCommitHook({});
     QVERIFY(ended);
     const qsizetype waiting = when == CutShort::AfterCommit ? tests - 1 : when == CutShort::WritingPhotographs ? tests / 2 : tests;
     QCOMPARE(PhotoFiles::restoreLeftovers().size(), waiting);
@@ -894,6 +902,7 @@ private slots:
         QVERIFY(watch.sawWindow);
         QCOMPARE(watch.missingAtFirstWindow, QStringList());
         QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+        QCOMPARE(script.shown().size(), 0); // its tests are stored: nothing to tell
 
         // A backup made right after start-up carries every photograph.
         const QString after = env.programFolder() + "/after.sqlite";
@@ -998,23 +1007,43 @@ private slots:
 
     // A restore that ended before its commit stored nothing: at the next start its work files are
     // deleted at once, with no progress saying that photographs are put in place and nothing that
-    // tells a second copy a restore is being completed.
-    void restoreCutShortBeforeItsCommitGoesQuietly_data()
+    // tells a second copy a restore is being completed; the operator is told that the restore of
+    // that file did not complete and is to be run again, and, when it had raised the counters
+    // already, that the numbers it raised past stay passed over (the counters stay where it put
+    // them). Told once: the next start says nothing.
+    void restoreCutShortBeforeItsCommitIsTold_data()
     {
         QTest::addColumn<CutShort>("when");
         QTest::newRow("while writing its photographs") << CutShort::WritingPhotographs;
         QTest::newRow("once it could no longer be cancelled") << CutShort::NoLongerCancellable;
+        QTest::newRow("after it raised the counters") << CutShort::CountersRaised;
     }
-    void restoreCutShortBeforeItsCommitGoesQuietly()
+    void restoreCutShortBeforeItsCommitIsTold()
     {
         using namespace BackupFixture;
         QFETCH(CutShort, when);
         TestEnv env;
+        // The file's tests are the centre's own, after where its numbering stands.
+        QVERIFY(SettingsStore::set("PASSPUCC", "000010"));
+        app().CentreLabelCode = QStringLiteral("AB");
+        app().CentreStationCode = QStringLiteral("017");
         const int tests = 120;
         QMap<QString, QByteArray> expected;
         restoreCutShort(env, tests, expected, when);
         if (QTest::currentTestFailed())
             return;
+        const QString passNow = SettingsStore::get("PASSPUCC");
+        QString raised;
+        if (when == CutShort::CountersRaised) {
+            QVERIFY2(passNow != QLatin1String("000010"), qPrintable(passNow));
+            raised = QStringLiteral("\r\n\r\nIt had already raised the certificate counter past the file's numbers: PASSPUCC "
+                                    "from 000010 to %1. The numbers it raised past stay passed over: no new test is given "
+                                    "them.")
+                         .arg(passNow);
+        } else {
+            QCOMPARE(passNow, QStringLiteral("000010"));
+        }
+        resetApp();
 
         const QString folder = ProgramFolder::path();
         QVERIFY(ClaimInstallation());
@@ -1027,14 +1056,176 @@ private slots:
         const auto noHook = qScopeGuard([] { RecordStore::setStepHook({}); });
         FirstWindowWatch watch({});
         DialogScript script;
+        script.answerOk();
         QVERIFY(StartUp());
         QVERIFY(!watch.sawProgress);
         QCOMPARE(activities, QStringList());
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text,
+                 QStringLiteral("The restore of '%1' did not complete: Tovix ended before its tests were stored, and none of "
+                                "them is in the database. Restore that file again.")
+                         .arg(QDir::toNativeSeparators(env.programFolder() + "/march.sqlite"))
+                     + raised);
+        QCOMPARE(script.last().icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(script.unexpected(), 0);
         QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+        QCOMPARE(QDir(PhotoFiles::restoreFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(pictureFiles(), QStringList());
         QCOMPARE(countOf(Database::connection()), 0);
+        QCOMPARE(SettingsStore::get("PASSPUCC"), passNow);
         QVERIFY(app().MainWindow && app().MainWindow->isVisible());
         QCOMPARE(AlreadyRunningMessage(folder), QString::fromLatin1(AlreadyRunningText).arg(QDir::toNativeSeparators(folder)));
+
+        TestEnv::closeAllWindows();
+        Database::close();
+        resetApp();
+        script.clear();
+        QVERIFY(StartUp());
+        QCOMPARE(script.shown().size(), 0);
+    }
+
+    // The start's settling meets a read of the database that the disk refuses (another program
+    // has just written to it), each read refused in turn, while photographs of a restore cut short
+    // after its commit wait for their tests: a look-up of the rows that name them that fails
+    // part-way is never taken for their end. The start either settles everything or names the
+    // database and does not start; no stored test's photograph is lost, and once the disk reads
+    // again the start puts every one in place.
+    void settlingUnderRefusedReadsLosesNoPhotograph()
+    {
+        using namespace BackupFixture;
+        TestEnv env;
+        const int tests = 300;
+        QMap<QString, QByteArray> expected;
+        restoreCutShortAfterItsCommit(env, tests, expected);
+        if (QTest::currentTestFailed())
+            return;
+        // The work files as the restore left them: each round starts from them.
+        QMap<QString, QByteArray> work;
+        for (const PhotoFiles::Leftover& l : PhotoFiles::restoreLeftovers())
+            work.insert(l.pendingPath, bytesOf(l.pendingPath));
+        QCOMPARE(work.size(), tests - 1);
+        QMap<QString, QByteArray> inPlace;
+        for (const QString& f : pictureFiles())
+            inPlace.insert(PhotoFiles::path(f), bytesOf(PhotoFiles::path(f)));
+        const QString path = QDir::toNativeSeparators(Database::filePath());
+        const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
+        const QStringList told{
+            QStringLiteral("Error No : %3\nThe database '%1' could not be read (%2) while the start settled the work files of "
+                           "its tests; Tovix did not start. Check the disk it lies on, then start Tovix again.")
+                .arg(path, reason)
+                .arg(ErrorNo::DatabaseFailure),
+            QStringLiteral("Error No : %3\nThe database '%1' could not be read (%2) while the start settled the work files of "
+                           "its tests; Tovix did not start. Check the disk it lies on, then start Tovix again.")
+                .arg(path, reason)
+                .arg(ErrorNo::PathFileAccess)};
+        int whileSettling = 0;
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the start never got through");
+            for (auto it = work.cbegin(); it != work.cend(); ++it)
+                if (!QFileInfo::exists(it.key()))
+                    writeBytes(it.key(), it.value());
+            for (const QString& f : pictureFiles())
+                if (!inPlace.contains(PhotoFiles::path(f)))
+                    QVERIFY(QFile::remove(PhotoFiles::path(f)));
+            DialogScript script;
+            script.answerOk();
+            int fired = 0;
+            bool started = false;
+            {
+                env.openDatabase();
+                Database::close();
+                RefusedReads refused(skip);
+                QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+                started = StartUp();
+                fired = refused.end();
+            }
+            // Every photograph is in place or still waits in its work file, byte for byte.
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+                const QString name = QFileInfo(it.key()).fileName();
+                const QString waiting = PhotoFiles::restoreWorkPathFor(pucc(name.mid(1).chopped(4).toInt()), name);
+                QVERIFY2(bytesOf(it.key()) == it.value() || bytesOf(waiting) == it.value(), qPrintable(name));
+            }
+            if (fired == 0) {
+                QVERIFY(started);
+                QCOMPARE(script.shown().size(), 0);
+                QCOMPARE(pictureFiles().size(), tests);
+                QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+                break;
+            }
+            QVERIFY(!started);
+            QCOMPARE(script.shown().size(), 1);
+            // The steps before the settling tell a read of theirs in their own words.
+            const QString text = script.last().text;
+            QVERIFY2(text.contains(path), qPrintable(text));
+            if (text.contains(QLatin1String("work files"))) {
+                QVERIFY2(told.contains(text), qPrintable(text));
+                ++whileSettling;
+            }
+            QVERIFY(!app().MainWindow);
+            TestEnv::closeAllWindows();
+            Database::close();
+            resetApp();
+        }
+        QVERIFY(whileSettling > 0);
+    }
+
+    // A work folder the disk refuses to list (at its opening, or part-way through its names) is
+    // never taken as empty: the start names the folder and the system's reason and does not start,
+    // and nothing in it is deleted, a stored test's photograph waiting there nor a work file no
+    // row names; once the folder reads again the start settles both.
+    void workFolderThatCannotBeListedStopsTheStart_data()
+    {
+        QTest::addColumn<bool>("restoring"); // the restore's work folder, else the saves'
+        QTest::addColumn<int>("entriesFirst");
+        QTest::newRow("a restore's, at its opening") << true << 0;
+        QTest::newRow("a restore's, part-way") << true << 1;
+        QTest::newRow("the saves', at its opening") << false << 0;
+        QTest::newRow("the saves', part-way") << false << 1;
+    }
+    void workFolderThatCannotBeListedStopsTheStart()
+    {
+        using namespace BackupFixture;
+        QFETCH(bool, restoring);
+        QFETCH(int, entriesFirst);
+        TestEnv env;
+        env.setCompleteInstallation();
+        env.openDatabase();
+        addTestsWithPhotos({"2016-03-02"});
+        const auto workPath = [restoring](const QString& number, const QString& name) {
+            return restoring ? PhotoFiles::restoreWorkPathFor(number, name) : PhotoFiles::pendingPathFor(number, name);
+        };
+        const QString folder = restoring ? PhotoFiles::restoreFolder() : PhotoFiles::pendingFolder();
+        QDir().mkpath(folder);
+        const QString waiting = workPath(pucc(1), QStringLiteral("P1.qzp"));
+        QVERIFY(QFile::rename(PhotoFiles::path(QStringLiteral("P1.qzp")), waiting));
+        const QString orphan = workPath(pucc(2), QStringLiteral("P2.qzp"));
+        writeBytes(orphan, photoOf(2));
+        Database::close();
+
+        DialogScript script;
+        script.answerOk();
+        FolderListing::failListings(folder, EIO, entriesFirst);
+        const bool started = StartUp();
+        const int fired = FolderListing::faultsFired();
+        FolderListing::clearFaults();
+        QVERIFY(fired > 0);
+        QVERIFY(!started);
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.last().text,
+                 QStringLiteral("Error No : 75\nThe folder '%1' could not be read (%2) while the start settled the work files "
+                                "of its tests; Tovix did not start. Check the disk it lies on, then start Tovix again.")
+                     .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(EIO))));
+        QCOMPARE(script.last().icon, Dialogs::Icon::Critical);
+        QVERIFY(!app().MainWindow);
+        QCOMPARE(bytesOf(waiting), photoOf(1));
+        QCOMPARE(bytesOf(orphan), photoOf(2));
+
+        script.clear();
+        QVERIFY(StartUp());
+        QCOMPARE(script.shown().size(), 0);
+        QCOMPARE(bytesOf(PhotoFiles::path(QStringLiteral("P1.qzp"))), photoOf(1));
+        QVERIFY(!QFileInfo::exists(waiting));
+        QVERIFY(!QFileInfo::exists(orphan));
     }
 
     // Under umask 000 the folders the program makes are no one else's to write into: the settings

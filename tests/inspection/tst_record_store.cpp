@@ -1318,6 +1318,44 @@ private slots:
             QCOMPARE(pictureOf(QStringLiteral("KB02%1").arg(++n, 6, 10, QLatin1Char('0'))), name);
     }
 
+    // A restore's record of itself, left by a restore whose process ended: told as a restore that
+    // did not complete (with the counters it had raised) only when no test was stored after it; a
+    // restore that committed its tests is no news. Either way the record goes, once.
+    void restoreRecordTellsARestoreThatNeverCommitted_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("its tests never stored") << false;
+        QTest::newRow("its tests stored") << true;
+    }
+    void restoreRecordTellsARestoreThatNeverCommitted()
+    {
+        QFETCH(bool, committed);
+        TestEnv env;
+        env.openDatabase();
+        VideoCapture::useFakeFrame(frame());
+        QVERIFY(SettingsStore::set("PASSPUCC", "000010"));
+        QVERIFY(SettingsStore::set("FAILPUCC", "000003"));
+        QVERIFY(!save(number(true, 11), "PASS").afterCommit);
+        QSqlQuery q = sqlExec("select max(rowid) from tbl_Details");
+        QVERIFY(q.next());
+        const qint64 last = q.value(0).toLongLong();
+        PhotoFiles::writeRestoreRecord({"/media/stick/march.sqlite", "000011", "000003", committed ? last - 1 : last});
+        QVERIFY(SettingsStore::set("PASSPUCC", "000300")); // raised by the restore
+
+        const RecordStore::RecoveryResult r = RecordStore::recover(Label, Station);
+        QVERIFY(!PhotoFiles::restoreRecord());
+        QCOMPARE(bool(r.unfinishedRestore), !committed);
+        if (!committed)
+            QCOMPARE(RecordStore::unfinishedRestoreText(*r.unfinishedRestore),
+                     QStringLiteral("The restore of '/media/stick/march.sqlite' did not complete: Tovix ended before its "
+                                    "tests were stored, and none of them is in the database. Restore that file again.\r\n\r\n"
+                                    "It had already raised the certificate counter past the file's numbers: PASSPUCC from "
+                                    "000011 to 000300. The numbers it raised past stay passed over: no new test is given "
+                                    "them."));
+        QCOMPARE(SettingsStore::get("PASSPUCC"), QStringLiteral("000300"));
+        QVERIFY(!RecordStore::recover(Label, Station).unfinishedRestore);
+    }
+
     // Recovery keeps pending photographs only for stored tests    // Recovery keeps pending photographs only for stored tests and brings a counter that is
     // behind up to the stored serials that follow it.
     void recovery()

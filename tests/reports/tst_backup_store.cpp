@@ -18,6 +18,7 @@
 
 #include "platform/database.h"
 #include "platform/disk_stop.h"
+#include "platform/folder_listing.h"
 #include "platform/installation_lock.h"
 #include "platform/program_folder.h"
 #include "platform/settings_store.h"
@@ -283,6 +284,93 @@ private slots:
         QVERIFY(mode.next());
         QVERIFY(mode.value(0).toString() != "wal");
         QCOMPARE(integrityOf(backup.db()), QStringLiteral("ok"));
+    }
+
+    // Photographs of stored tests that wait in a work folder (a restore's, a save's) are not lost
+    // to a backup: it carries them from there. A work folder the disk refuses to list (at its
+    // opening, or part-way) is never taken as empty: the backup fails, naming the folder and the
+    // system's reason, with nothing written and no work file left; it never says the tests were
+    // saved without their photographs. A restore then refuses too, storing nothing and leaving
+    // every work file where it was.
+    void photographsWaitingInAWorkFolder_data()
+    {
+        QTest::addColumn<bool>("restoring"); // the restore's work folder, else the saves'
+        QTest::addColumn<int>("entriesFirst"); // names read before the listing fails; -1: it does not
+        QTest::newRow("a restore's, read") << true << -1;
+        QTest::newRow("the saves', read") << false << -1;
+        QTest::newRow("a restore's, refused at its opening") << true << 0;
+        QTest::newRow("a restore's, refused part-way") << true << 1;
+        QTest::newRow("the saves', refused at its opening") << false << 0;
+        QTest::newRow("the saves', refused part-way") << false << 1;
+    }
+    void photographsWaitingInAWorkFolder()
+    {
+        QFETCH(bool, restoring);
+        QFETCH(int, entriesFirst);
+        const int tests = 3;
+        addTestsWithPhotos({"2016-03-02", "2016-03-03", "2016-03-04"});
+        const QString folder = restoring ? PhotoFiles::restoreFolder() : PhotoFiles::pendingFolder();
+        QDir().mkpath(folder);
+        QStringList waiting;
+        for (int i = 1; i <= tests; ++i) {
+            const QString name = QStringLiteral("P%1.qzp").arg(i);
+            waiting << (restoring ? PhotoFiles::restoreWorkPathFor(pucc(i), name) : PhotoFiles::pendingPathFor(pucc(i), name));
+            QVERIFY(QFile::rename(PhotoFiles::path(name), waiting.last()));
+        }
+        const QString path = out + "/march.sqlite";
+        if (entriesFirst < 0) {
+            BackupStore::BackupSummary summary;
+            QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path, {}, &summary).value_or(-1), tests);
+            QCOMPARE(summary.photos, tests);
+            QCOMPARE(summary.withoutPhoto, 0);
+            OtherFile file(path);
+            QSqlQuery q = sqlExec(file.db(), QStringLiteral("select PUCCNo, Photo from %1").arg(QLatin1String(BackupStore::PhotoTable)));
+            int carried = 0;
+            while (q.next()) {
+                ++carried;
+                QCOMPARE(q.value(1).toByteArray(), photoOf(q.value(0).toString().right(6).toInt()));
+            }
+            QCOMPARE(carried, tests);
+            return;
+        }
+
+        const auto refusedListing = [&](const std::function<void()>& step) -> QString {
+            FolderListing::failListings(folder, EIO, entriesFirst);
+            const auto clear = qScopeGuard([] { FolderListing::clearFaults(); });
+            try {
+                step();
+            } catch (const TovixError& e) {
+                return FolderListing::faultsFired() > 0 ? e.description : QStringLiteral("<no listing refused>");
+            }
+            return QStringLiteral("<not refused>");
+        };
+        const QString reason = QString::fromLocal8Bit(std::strerror(EIO));
+        const QString told = refusedListing([&] { BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), path); });
+        QCOMPARE(told, QStringLiteral("The folder '%1' could not be read (%2): photographs of saved tests may wait there, and "
+                                      "the backup would be made without them. Nothing was written. Check the disk it lies "
+                                      "on, then make the backup again.")
+                           .arg(QDir::toNativeSeparators(folder), reason));
+        QCOMPARE(filesIn(out), QStringList());
+        for (const QString& w : waiting)
+            QVERIFY2(QFileInfo::exists(w), qPrintable(w));
+
+        // The file to restore: another installation's backup of other tests.
+        const QString other = out + "/other.sqlite";
+        {
+            sqlExec("update tbl_Details set TestDate = '2016-05-02'");
+            addTestsWithPhotos({"2016-03-10"}, 50);
+            QCOMPARE(BackupStore::backupRange(QDate(2016, 3, 10), QDate(2016, 3, 10), other).value_or(-1), 1);
+            sqlExec("delete from tbl_Details where PUCCNo = ?", {pucc(50)});
+            QVERIFY(QFile::remove(PhotoFiles::path("P50.qzp")));
+        }
+        const qint64 before = countOf(Database::connection());
+        const QString restoreTold = refusedListing([&] { BackupStore::restoreFrom(other); });
+        QVERIFY2(restoreTold.startsWith(QStringLiteral("The folder '%1' could not be read (%2).").arg(QDir::toNativeSeparators(folder), reason)),
+                 qPrintable(restoreTold));
+        QCOMPARE(countOf(Database::connection()), before);
+        for (const QString& w : waiting)
+            QVERIFY2(QFileInfo::exists(w), qPrintable(w));
+        QVERIFY(!PhotoFiles::restoreRecord());
     }
 
     // A backup carries its tests' photographs; restored into another installation each test gets
@@ -2139,8 +2227,10 @@ private slots:
                           QString::fromLocal8Bit(std::strerror(EIO)), QDir::toNativeSeparators(PhotoFiles::restoreFolder())));
 
         // New's recovery and the restore again: refused, nothing moved, removed or told.
+        // The photographs, and the restore's record of itself.
         const QStringList waiting = QDir(PhotoFiles::restoreFolder()).entryList(QDir::Files | QDir::Hidden);
-        QCOMPARE(waiting.size(), 3);
+        QCOMPARE(waiting.size(), 4);
+        QVERIFY(PhotoFiles::restoreRecord());
         const QByteArray settings = readAll(env->settingsFile());
         const auto refused = [](const std::function<void()>& step) {
             try {
