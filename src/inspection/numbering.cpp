@@ -18,6 +18,7 @@ namespace {
 
 constexpr int Karnataka = 12;
 constexpr qint64 LastSerial = 999999;
+constexpr qint64 SerialCount = LastSerial + 1;
 
 const QString AlertTitle = QStringLiteral("Alert message");
 
@@ -95,45 +96,36 @@ QString counterOrAsStored(bool passed, std::optional<TovixError>* unread)
     return RecordStore::counterPastStoredOrAsStored(key, prefix, unread);
 }
 
+qint64 stepsFrom(qint64 from, qint64 serial)
+{
+    return ((serial - from) % SerialCount + SerialCount) % SerialCount;
+}
+
+bool comesAfter(qint64 serial, qint64 last)
+{
+    const qint64 steps = stepsFrom(last, serial);
+    return steps > 0 && steps <= AheadSpan;
+}
+
 bool nextCanBeSet(bool passed, qint64 next)
 {
     const auto [key, prefix] = counterOf(passed);
     if (next < 0 || next > LastSerial || RecordStore::certificateStored(prefix + Num::zeroPad(next, 6)))
         return false;
-    const qint64 last = standsAt(RecordStore::counterPastStoredOrAsStored(key, prefix));
-    if (next == (last + 1) % (LastSerial + 1))
+    if (comesAfter(next, standsAt(RecordStore::counterPastStoredOrAsStored(key, prefix))))
         return true;
-    // Any other only after the last serial given, in its round (the one after 999999, 000000, is
-    // the number offered at the wrap). Stored numbers above where the numbering stands are another
-    // round's once the centre has given numbers at or below it, since the numbers after the wrap
-    // come after 999999; without such numbers the counter stands behind them (a counter written
-    // anew over a centre's stored tests), and the highest is the last given.
-    const qint64 highest = RecordStore::highestStoredSerial(prefix);
-    const qint64 lowest = RecordStore::lowestStoredSerial(prefix);
-    const bool roundBelow = lowest >= 0 && lowest <= last;
-    // With none of its tests stored, nothing given stands in the way.
-    const qint64 given = highest < 0 ? -1 : highest > last && !roundBelow ? highest : last;
-    return next > given;
-}
-
-qint64 behind(qint64 serial, qint64 last)
-{
-    return ((last - serial) % (LastSerial + 1) + LastSerial + 1) % (LastSerial + 1);
+    // With none of its kind stored, the centre has given nothing that stands in the way.
+    return next > 0 && !RecordStore::anySerialStored(prefix);
 }
 
 qint64 standsAt(const QString& counterText)
 {
-    return behind(1, qint64(Num::val(nextSerial(counterText))));
-}
-
-qint64 lastGiven(bool passed)
-{
-    return standsAt(counterOrAsStored(passed));
+    return stepsFrom(1, qint64(Num::val(nextSerial(counterText))));
 }
 
 QString counterForNext(qint64 next)
 {
-    return Num::zeroPad((next + LastSerial) % (LastSerial + 1), 6);
+    return Num::zeroPad(stepsFrom(1, next), 6);
 }
 
 QString nextPassedNumber()

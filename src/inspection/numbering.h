@@ -45,30 +45,30 @@ QString failCounter();
 // given): for a number only shown, which Save checks again.
 QString counterOrAsStored(bool passed, std::optional<TovixError>* unread = nullptr);
 
+// Counting order: serial-number arithmetic, the standard rule for numbers that wrap. Serials are
+// given upward and 000000 follows 999999; seen from the last serial given, the next 499,999
+// serials come after it, and every other serial (the last itself, the 500,000 behind it and the
+// one half-way round) is at or behind it. Every comparison of serials in the program (Set, a
+// restore's raise, the print prompt's renumbering, the withdrawal) goes by this one rule.
+//   comesAfter(2, 999999), comesAfter(499999, 0), !comesAfter(500000, 0), !comesAfter(7, 7)
+bool comesAfter(qint64 serial, qint64 last);
+// How far after the last given a serial can come: the serials that come after it are the next
+// AheadSpan ones.
+inline constexpr qint64 AheadSpan = 499999;
+// How many numbers the numbering goes up from `from` to reach `serial`: (serial - from) modulo
+// 1,000,000. The walks of the numbering through runs of stored serials count with it.
+//   stepsFrom(999999, 2) == 3, stepsFrom(2, 2) == 0, stepsFrom(3, 2) == 999999
+qint64 stepsFrom(qint64 from, qint64 serial);
+
 // Whether the settings window's Miscellaneous page may set `next` as the next serial of a kind:
-// exactly when the test window then gives it. Never a serial a stored test of the centre's own
-// codes holds ("F" in front for failed tests), from whichever round of the serials; the number the
-// page offers (the one the test window gives now) always; any other only after the last serial
-// given, in its round: where the numbering stands (lastGiven), or the highest stored serial when
-// the counter stands below every stored one (written anew over a centre's tests). Stored serials
-// above where the numbering stands are another round's once the centre has given numbers at or
-// below it: the numbers after the wrap come after 999999.
+// never a serial a stored test of the centre's own codes holds ("F" in front for failed tests);
+// any serial that comes after the last one given (where the counter stands, read past the stored
+// tests), the number the page offers (the one the test window gives now) among them; and, with
+// none of the centre's tests of that kind stored, any serial from 1 to 999999.
 bool nextCanBeSet(bool passed, qint64 next);
-// Counting order. Serials are given upward and 000000 follows 999999, so where a serial comes in the
-// order depends on where the numbering stands: seen from the last serial given, every other serial
-// was given that many numbers before it, and the further behind, the earlier. Every comparison of
-// serials (a withdrawal's counter, Set, a restore's raise, the reports' first and last numbers)
-// goes by this one rule.
-//   behind(999999, 2) == 3, behind(2, 2) == 0, behind(3, 2) == 999999
-qint64 behind(qint64 serial, qint64 last);
-// Whether a was given before b, seen from last.
-inline bool givenBefore(qint64 a, qint64 b, qint64 last) { return behind(a, last) > behind(b, last); }
 // The serial a counter's text stands at: the one before the next it gives (a counter "-7", whose
 // next serial is 000000, stands at 999999).
 qint64 standsAt(const QString& counterText);
-// The last serial the numbering of a kind gave: where the counter stands, read past the stored
-// tests (as stored when those cannot be read).
-qint64 lastGiven(bool passed);
 
 // The counter's text that makes `next` the next serial: next - 1 as six digits, 000000 coming
 // after 999999.

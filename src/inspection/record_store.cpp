@@ -336,7 +336,7 @@ QString prefixOf(const QString& certificateNo)
 bool counterBehind(qint64 at, qint64 s, const QString& counter, const QString& prefix)
 {
     const qint64 last = storedRunPast(counter, prefix);
-    return last >= 0 && Numbering::behind(at, s) <= Numbering::behind(at, last);
+    return last >= 0 && Numbering::stepsFrom(at, s) <= Numbering::stepsFrom(at, last);
 }
 
 } // namespace
@@ -582,51 +582,95 @@ RestoredPhotosResult finishRestoredPhotos(const std::function<void(qint64, qint6
 }
 
 
-namespace {
-
-// The first serial stored under prefix after `last` in counting order (going on from 999999 to
-// 000000), -1 when none but `last` is stored.
-qint64 firstStoredAfter(const QString& prefix, qint64 last)
+QString issueOrderSql(const QString& direction)
 {
-    const qint64 s = storedIn(prefix, last + 1, LastSerial, false);
-    return s >= 0 ? s : storedIn(prefix, 0, last - 1, false);
+    // The time of day in seconds: "hh:mm AP" as Save writes it, with or without seconds, and the
+    // 24-hour forms; 12 AM is midnight, 12 PM noon. A time that is none of them counts as 0.
+    static const QString seconds = QStringLiteral(
+        "(case when instr(TestTime, ':') = 0 then 0 else"
+        " (cast(TestTime as integer) % 12 + case when trim(TestTime) like '%PM' then 12"
+        "   when trim(TestTime) like '%AM' then 0 else cast(TestTime as integer) - cast(TestTime as integer) % 12 end) * 3600"
+        " + cast(substr(TestTime, instr(TestTime, ':') + 1) as integer) * 60"
+        " + case when instr(substr(TestTime, instr(TestTime, ':') + 1), ':') = 0 then 0"
+        "   else cast(substr(TestTime, instr(TestTime, ':') + instr(substr(TestTime, instr(TestTime, ':') + 1), ':') + 1)"
+        "   as integer) end"
+        " end)");
+    const QString d = direction.isEmpty() ? QString() : QStringLiteral(" ") + direction;
+    return QStringLiteral("TestDate") + d + QStringLiteral(", ") + seconds + d + QStringLiteral(", rowid") + d;
 }
 
-// The serial stored under prefix that lies furthest after `last` and before `end` in counting
-// order, -1 when none. `end` -1 (nothing was stored after `last`): up to 999999, the end of the
-// round; numbers below `last` were given before it in the same round.
-qint64 furthestStoredBefore(const QString& prefix, qint64 last, qint64 end)
+bool anySerialStored(const QString& prefix, qint64 upToRowid)
 {
-    if (end < 0 || end > last)
-        return storedIn(prefix, last + 1, end < 0 ? LastSerial : end - 1, true);
-    // Past the wrap (000000 up to end) lies further on than up to 999999.
-    const qint64 s = storedIn(prefix, 0, end - 1, true);
-    return s >= 0 ? s : storedIn(prefix, last + 1, LastSerial, true);
+    QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo from tbl_Details where PUCCNo >= ? and PUCCNo <= ? and +rowid <= ?"
+                                         " order by PUCCNo"),
+                          {prefix + QStringLiteral("000000"), prefix + QStringLiteral("999999"), upToRowid});
+    while (nextRow(q))
+        if (serialOf(q.value(0).toString(), prefix.size()) >= 0)
+            return true;
+    return false;
+}
+
+namespace {
+
+// The serials of prefix (a centre's label code + station code, "F" in front for its failed tests)
+// among the rows stored after lastRowid: the furthest of them after `last`, -1 when none comes
+// after it, and the one of the latest test (by date, time of day and storing order), -1 when there
+// is none. One read of those rows.
+struct RestoredSerials
+{
+    qint64 furthestAfter = -1;
+    qint64 latest = -1;
+};
+
+RestoredSerials restoredSerials(const QString& prefix, qint64 lastRowid, qint64 last)
+{
+    // The serials that come after `last` (Numbering::comesAfter) lie from last + 1 on: up to
+    // 999999, and past the wrap from 000000 on, which lies further.
+    const qint64 from = (last + 1) % (LastSerial + 1);
+    const qint64 to = (last + Numbering::AheadSpan) % (LastSerial + 1);
+    const bool wraps = to < from;
+    // "+PUCCNo": the rows are read by their rowid (those the restore stored), not on the number's
+    // index, which holds every stored test.
+    const QString sql = QStringLiteral(
+        "select max(case when s between ? and ? then s end), max(case when s between ? and ? then s end),"
+        " (select cast(substr(PUCCNo, -6) as integer) from tbl_Details where rowid > ? and %1"
+        "  order by %2 limit 1)"
+        " from (select cast(substr(PUCCNo, -6) as integer) as s from tbl_Details where rowid > ? and %1)");
+    const QString own = QStringLiteral("+PUCCNo between ? and ? and length(PUCCNo) = ? and substr(PUCCNo, -6) glob '[0-9][0-9][0-9][0-9][0-9][0-9]'");
+    const QVariantList ownBinds{prefix + QStringLiteral("000000"), prefix + QStringLiteral("999999"), prefix.size() + 6};
+    QSqlQuery q = sqlExec(QString(sql).arg(own, issueOrderSql(QStringLiteral("desc"))),
+                          QVariantList{from, wraps ? LastSerial : to, wraps ? 0 : -1, wraps ? to : -1, lastRowid} + ownBinds
+                              + QVariantList{lastRowid} + ownBinds);
+    RestoredSerials r;
+    if (!nextRow(q))
+        return r;
+    const QVariant beforeWrap = q.value(0), pastWrap = q.value(1), latest = q.value(2);
+    for (const QVariant& s : {beforeWrap, pastWrap})
+        if (!s.isNull() && Numbering::comesAfter(s.toLongLong(), last)
+            && (r.furthestAfter < 0 || Numbering::comesAfter(s.toLongLong(), r.furthestAfter)))
+            r.furthestAfter = s.toLongLong();
+    r.latest = latest.isNull() ? -1 : latest.toLongLong();
+    return r;
 }
 
 } // namespace
-
-qint64 highestStoredSerial(const QString& prefix)
-{
-    return highestStored(prefix, 0);
-}
-
-qint64 lowestStoredSerial(const QString& prefix)
-{
-    return storedIn(prefix, 0, LastSerial, false);
-}
 
 CounterPlaces countersBeforeRestore(const QString& labelCode, const QString& stationCode)
 {
     CounterPlaces places;
     places.labelCode = labelCode;
     places.stationCode = stationCode;
+    {
+        QSqlQuery q = sqlExec(QStringLiteral("select max(rowid) from tbl_Details"));
+        places.lastRowid = nextRow(q) ? q.value(0).toLongLong() : 0;
+    }
     const QString prefix = labelCode + stationCode;
     for (const bool passed : {true, false}) {
         CounterPlaces::Place& p = passed ? places.pass : places.fail;
         const QString kindPrefix = passed ? prefix : QStringLiteral("F") + prefix;
-        p.last = Numbering::standsAt(counterPastStored(counterKey(passed), kindPrefix));
-        p.nextStored = firstStoredAfter(kindPrefix, p.last);
+        const QString key = counterKey(passed);
+        p.last = Numbering::standsAt(counterPastStored(key, kindPrefix));
+        p.unused = Numbering::standsAt(SettingsStore::get(key)) <= 1;
     }
     return places;
 }
@@ -636,14 +680,22 @@ CountersBefore raiseCountersToStored(const CounterPlaces& places)
 {
     CountersBefore before;
     QList<std::pair<QString, QString>> raised;
-    const auto raise = [&raised](bool passed, const QString& prefix, const CounterPlaces::Place& place,
-                                 std::optional<QString>& was, QString& to) {
+    const auto raise = [&raised, &places](bool passed, const QString& prefix, const CounterPlaces::Place& place,
+                                          std::optional<QString>& was, QString& to) {
         const QString key = counterKey(passed);
         const QString counter = SettingsStore::get(key);
-        // Numbers stored now between where the numbering stood and the next number it had given
-        // before (another round's, or a centre's own given earlier) were given after it.
-        const qint64 furthest = furthestStoredBefore(prefix, place.last, place.nextStored);
-        const qint64 target = furthest >= 0 ? furthest : place.last;
+        const RestoredSerials restored = restoredSerials(prefix, places.lastRowid, place.last);
+        // A counter that had given nothing goes on from the centre's last restored test (its
+        // numbering continues on a new machine); any other only to the restored serials that come
+        // after it, the furthest of them. At least where the numbering stood: past its stored tests.
+        qint64 target = place.last;
+        if (place.unused && !anySerialStored(prefix, places.lastRowid)) {
+            // No order to keep yet: it only never goes below where it stands (000000, 000001).
+            if (restored.latest > place.last)
+                target = restored.latest;
+        } else if (restored.furthestAfter >= 0) {
+            target = restored.furthestAfter;
+        }
         if (target == Numbering::standsAt(counter))
             return;
         to = Num::zeroPad(target, 6);
@@ -689,7 +741,7 @@ bool giveBackWithdrawn(const PhotoFiles::Leftover& l)
     const qint64 at = Numbering::standsAt(SettingsStore::get(key));
     if (at != serial) {
         const qint64 last = lastOfStoredRun(prefixOf(l.certificateNo), (serial + 1) % (LastSerial + 1));
-        if (last < 0 || Numbering::behind(serial, at) > Numbering::behind(serial, last))
+        if (last < 0 || Numbering::stepsFrom(serial, at) > Numbering::stepsFrom(serial, last))
             return false;
     }
     if (SettingsStore::set(key, Numbering::counterForNext(serial)))

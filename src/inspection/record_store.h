@@ -199,23 +199,27 @@ QString counterPastStored(const QString& key, const QString& prefix);
 QString counterPastStoredOrAsStored(const QString& key, const QString& prefix,
                                     std::optional<TovixError>* unread = nullptr);
 
-// The counters after a restore. A centre gives its numbers in order (Numbering::behind), so a
-// number of its own that a restore stores after where the numbering stands means every number up
-// to it was given: each counter (PASSPUCC for labelCode + stationCode + serial, FAILPUCC for "F"
-// in front) is brought to the stored serial that lies furthest after where it stood (read past the
-// stored tests) and before the next number it had already given (the previous round's left
-// before the wrap, or the centre's own given before): a restore never moves a counter back. So the
-// places are taken before the restore stores anything (countersBeforeRestore). Gives the counters'
-// texts before, for lowerCountersBack(). A few indexed reads per counter; both counters in one
-// write: a write that fails throws TovixError (the store's own words) with neither raised.
+// The counters after a restore, in counting order (Numbering::comesAfter): each counter (PASSPUCC
+// for labelCode + stationCode + serial, FAILPUCC for "F" in front) is raised only to the restored
+// serials of its kind that come after where it stood (read past the stored tests), to the
+// furthest of them; a restore never moves a counter back. A counter that had given nothing yet
+// (none of the centre's tests of its kind stored, the counter at 000001 or below, as on a new
+// installation) takes the serial of the latest restored test of its kind (by date, time of day
+// and storing order), so that a restore onto a new machine continues the centre's numbering. A
+// counter behind its stored tests is written up to them as well. So the places are taken before
+// the restore stores anything (countersBeforeRestore), and the restored tests are the rows stored
+// after that. Gives the counters' texts before, for lowerCountersBack(). One read of the restored
+// rows per counter; both counters in one write: a write that fails throws TovixError (the
+// store's own words) with neither raised.
 struct CounterPlaces
 {
     struct Place
     {
-        qint64 last = 0;        // where the numbering stood (the counter past the stored tests)
-        qint64 nextStored = -1; // the first serial stored after it in counting order, -1: none
+        qint64 last = 0;     // where the numbering stood (the counter past the stored tests)
+        bool unused = false; // the counter at 000001 or below, as a new installation's
     };
     QString labelCode, stationCode;
+    qint64 lastRowid = 0; // the last row stored before the restore
     Place pass, fail;
 };
 CounterPlaces countersBeforeRestore(const QString& labelCode, const QString& stationCode);
@@ -226,11 +230,14 @@ struct CountersBefore
     QString passRaisedTo, failRaisedTo;
 };
 CountersBefore raiseCountersToStored(const CounterPlaces& places);
-// The highest and the lowest serial stored under prefix (a centre's label code + station code, "F"
-// in front for its failed tests) as plain numbers, -1 when none is stored. Numbers of other codes
-// (another centre's tests, brought by a restore) do not count. One indexed read.
-qint64 highestStoredSerial(const QString& prefix);
-qint64 lowestStoredSerial(const QString& prefix);
+// Whether a serial is stored under prefix (a centre's label code + station code, "F" in front for
+// its failed tests), in a row up to upToRowid: numbers of other codes (another centre's tests,
+// brought by a restore) do not count. One indexed read.
+bool anySerialStored(const QString& prefix, qint64 upToRowid = std::numeric_limits<qint64>::max());
+// The order in which tests were issued, as an SQL ordering of tbl_Details: by date, then time of
+// day (TestTime read as a time, "hh:mm AP" and the other forms stored), then storing order;
+// direction ("desc" or empty) goes with each key.
+QString issueOrderSql(const QString& direction = {});
 // Puts back what raiseCountersToStored changed, where the counter still holds what it wrote (the
 // restore that raised them failed before its tests were stored). One that cannot be written
 // stays raised (numbers skipped, never given twice).

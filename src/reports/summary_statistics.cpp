@@ -4,13 +4,9 @@
 #include "platform/dialogs.h"
 #include "platform/numbers.h"
 #include "platform/tovix_error.h"
-#include "session/app_state.h"
-#include "inspection/numbering.h"
-#include "inspection/saved_test_lists.h"
+#include "inspection/record_store.h"
 
 #include <QSqlQuery>
-
-#include <tuple>
 
 namespace SummaryStatistics {
 
@@ -31,70 +27,23 @@ const char* const ClassSql =
     " sum(Fee)"
     " from tbl_Details where TestDate between ? and ? group by cls";
 
-// The certificate-number ranges, in one pass over the period on the test-date index like the
-// counts, as the lowest and highest number of each of six groups. The centre's own numbers of a
-// kind (its prefix, then six characters between 000000 and 999999) are split at the serial its
-// numbering gave last: group 0 those above it, group 1 those up to it; within each the column's
-// order is the order of the serials. Group 2 holds every other number of the kind (another
-// centre's, brought by a restore), in the column's text order. Groups 3 to 5 are the same for
-// failed tests.
-const char* const RangeSql =
-    "select grp, min(PUCCNo collate nocase), max(PUCCNo collate nocase) from ("
-    " select PUCCNo, case"
-    "  when Result = ? then case when length(PUCCNo) = ? and PUCCNo between ? and ? then PUCCNo <= ? else 2 end"
-    "  when Result = ? then 3 + case when length(PUCCNo) = ? and PUCCNo between ? and ? then PUCCNo <= ? else 2 end"
-    "  end as grp"
-    " from tbl_Details where TestDate between ? and ?)"
-    " where grp is not null group by grp";
-
-// The lowest and highest number of one group; none when the group is empty.
-struct Group
+// The certificate-number ranges: of each verdict, the number of the first and of the last test
+// issued in the period (RecordStore::issueOrderSql: by date, time of day, then storing order),
+// whatever the numbers themselves. Each is read on the test-date index: the period's first (last)
+// day with such a test, then that day's tests alone. "+Result" keeps the verdict's index out of
+// it (it would read every test of the verdict ever stored).
+QString rangeSql()
 {
-    std::optional<QString> low, high;
-};
-
-// Where the numbers of a kind begin: the number its numbering makes, without the six-digit serial.
-QString ownPrefix(bool passed)
-{
-    const App& a = app();
-    const QString number = passed ? Numbering::passedNumber(a.CentreLabelCode, a.CentreStationCode, QString())
-                                  : Numbering::failedNumber(a.CentreLabelCode, a.CentreStationCode, QString());
-    return number.chopped(6);
-}
-
-// The binds of one kind's groups in RangeSql: the result, the own numbers' length, lowest and
-// highest, and the split at the last serial given.
-QVariantList rangeBinds(const QString& result, bool passed, qint64 lastGiven)
-{
-    const QString prefix = ownPrefix(passed);
-    return {result, prefix.size() + 6, prefix + QStringLiteral("000000"), prefix + QStringLiteral("999999"),
-            prefix + Num::zeroPad(lastGiven, 6)};
-}
-
-qint64 serialOf(const QString& number)
-{
-    return qint64(Num::val(number.right(6)));
-}
-
-// The first and the last number of a kind issued in the period. Of the centre's own numbers, the
-// one furthest behind the last serial given was issued first and the one nearest behind it last
-// (Numbering::behind): the candidates are the lowest and the highest of each side of the split.
-// The other numbers stay where the column's text order puts them around the centre's own.
-std::pair<QString, QString> issuedRange(const Group& above, const Group& upTo, const Group& others, qint64 lastGiven)
-{
-    const auto behind = [lastGiven](const QString& n) { return Numbering::behind(serialOf(n), lastGiven); };
-    std::optional<QString> first, last;
-    for (const std::optional<QString>& n : {above.low, upTo.low})
-        if (n && (!first || behind(*n) > behind(*first)))
-            first = n;
-    for (const std::optional<QString>& n : {above.high, upTo.high})
-        if (n && (!last || behind(*n) < behind(*last)))
-            last = n;
-    if (others.low && (!first || foldNoCase(*others.low) < foldNoCase(*first)))
-        first = others.low;
-    if (others.high && (!last || foldNoCase(*others.high) > foldNoCase(*last)))
-        last = others.high;
-    return {first.value_or(QString()), last.value_or(QString())};
+    const auto one = [](int part, bool last) {
+        const QString dir = last ? QStringLiteral("desc") : QStringLiteral("asc");
+        return QStringLiteral("select * from (select %1, PUCCNo from tbl_Details where TestDate ="
+                              " (select TestDate from tbl_Details where TestDate between ? and ? and +Result = ?"
+                              " and PUCCNo <> '' order by TestDate %2 limit 1)"
+                              " and +Result = ? and PUCCNo <> '' order by %3 limit 1)")
+            .arg(QString::number(part), dir, RecordStore::issueOrderSql(dir));
+    };
+    return one(0, false) + QStringLiteral(" union all ") + one(1, true) + QStringLiteral(" union all ") + one(2, false)
+           + QStringLiteral(" union all ") + one(3, true);
 }
 
 const QString Pass = QStringLiteral("PASS");
@@ -149,22 +98,17 @@ Figures compute(const QDate& from, const QDate& to)
             feeTotal = Num::roundHalfEven(feeTotal + *out.rows[r].fee);
     out.rows[Total].fee = feeTotal;
 
-    const qint64 passGiven = Numbering::lastGiven(true);
-    const qint64 failGiven = Numbering::lastGiven(false);
-    QSqlQuery r = sqlExec(QString::fromLatin1(RangeSql),
-                          rangeBinds(Pass, true, passGiven) + rangeBinds(Fail, false, failGiven) + QVariantList{f, t});
-    std::array<Group, 6> groups;
+    QSqlQuery r = sqlExec(rangeSql(), {f, t, Pass, Pass, f, t, Pass, Pass, f, t, Fail, Fail, f, t, Fail, Fail});
     while (nextRow(r)) {
-        const int g = r.value(0).toInt();
-        if (g < 0 || g >= int(groups.size()))
-            continue; // a group the statement never gives
-        if (!r.value(1).isNull())
-            groups[g].low = r.value(1).toString();
-        if (!r.value(2).isNull())
-            groups[g].high = r.value(2).toString();
+        const QString number = r.value(1).toString();
+        switch (r.value(0).toInt()) {
+        case 0: out.passFirst = number; break;
+        case 1: out.passLast = number; break;
+        case 2: out.failFirst = number; break;
+        case 3: out.failLast = number; break;
+        default: break;
+        }
     }
-    std::tie(out.passFirst, out.passLast) = issuedRange(groups[0], groups[1], groups[2], passGiven);
-    std::tie(out.failFirst, out.failLast) = issuedRange(groups[3], groups[4], groups[5], failGiven);
     return out;
 }
 

@@ -22,7 +22,8 @@
 // nothing to the total; the total adds the class fees one by one, each time taken to the nearest
 // whole number (halves to even).
 //
-// The figures come from one pass over the period on the test-date index, every value bound, all
+// The counts and fees come from one pass over the period on the test-date index, the first and
+// last numbers from one read of the period's first and last days on it; every value bound, all
 // counts and totals 64-bit. Any failing step fails the whole computation: the report is never
 // shown with figures that were partly not read.
 namespace SummaryStatistics {
@@ -40,12 +41,10 @@ struct ClassFigures
 struct Figures
 {
     std::array<ClassFigures, RowCount> rows;
-    // The first and the last certificate number issued in the period to passed and to failed
-    // vehicles; empty when there are none. The centre's own numbers (its label and station code,
-    // "F" in front for failed tests, and a six-digit serial) come in the order they were given,
-    // seen from the last serial the numbering gave (Numbering::lastGiven): across the wrap,
-    // 999999 is issued before 000000. Numbers of other codes (another centre's tests, brought by
-    // a restore) keep the column's text order around the centre's own.
+    // The certificate numbers of the first and the last test issued in the period to passed and
+    // to failed vehicles (by test date, then time of day, then the order they were stored; the
+    // numbers themselves are not compared: across the wrap 999999 may come before 000000, after a
+    // Set any number before any other); empty when there are none.
     QString passFirst, passLast, failFirst, failLast;
 
     // The report's "Sorry,   No one vehicle tested in this time interval." line.

@@ -53,17 +53,18 @@ void tellUnread(const TovixError& e)
     Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
 }
 
-// The check of a row's next number: the number stands, or it was refused (one a stored test
-// holds, or one not above the centre's own current one: the test window would not then give it;
-// the row's message, and the focus back in the "Next no" box), or the stored tests could not be
-// read, which is told (the number is neither taken nor refused: Set checks it again).
+// The check of a row's next number: the number stands, or it was refused (blank or 0, unless 0 is
+// the number the page offers at the wrap; one a stored test holds; one that does not come after
+// the last number given: the test window would not then give it; the row's message, and the
+// focus back in the "Next no" box), or the stored tests could not be read, which is told (the
+// number is neither taken nor refused: Set checks it again).
 enum class NextCheck { Stands, Refused, NotMade };
 
 NextCheck checkNext(QLineEdit* next, Row row, const QString& message)
 {
-    const double typed = Num::val(next->text());
+    const qint64 typed = nextValue(next);
     try {
-        if (typed >= 0 && typed <= 999999 && Numbering::nextCanBeSet(row == Row::Pass, qint64(typed)))
+        if ((typed > 0 || offeredZero(next, row)) && Numbering::nextCanBeSet(row == Row::Pass, typed))
             return NextCheck::Stands;
     } catch (const TovixError& e) {
         tellUnread(e);

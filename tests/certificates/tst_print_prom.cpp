@@ -9,6 +9,7 @@
 #include "certificates/common/certificate_layout.h"
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/print_prom.h"
+#include "inspection/numbering.h"
 #include "platform/database.h"
 #include "platform/numbers.h"
 #include "platform/printer.h"
@@ -70,16 +71,18 @@ class TestPrintProm : public QObject
     MainWindowFixture fx;
     QPointer<frmNew> test;
 
-    // Karnataka: a new test in the test window, stored with its photograph, and Print pressed.
-    Print_Prom* karnatakaTest(bool passed = true)
+    // Karnataka: a new test in the test window (serial 000042 passed, 000007 failed, unless given),
+    // stored with its photograph, and Print pressed.
+    Print_Prom* karnatakaTest(bool passed = true, const QString& serial = {})
     {
         app().StateIndex = 12;
         using namespace SavedTests;
-        const QString number = passed ? QStringLiteral("AB017000042") : QStringLiteral("FAB017000007");
-        const QString picture = passed ? QStringLiteral("P42.qzp") : QStringLiteral("F7.qzp");
+        const QString own = !serial.isEmpty() ? serial : passed ? QStringLiteral("000042") : QStringLiteral("000007");
+        const QString number = (passed ? QString() : QStringLiteral("F")) + QStringLiteral("AB017") + own;
+        const QString picture = QStringLiteral("%1%2.qzp").arg(QChar(passed ? u'P' : u'F')).arg(own.toLongLong());
         insertStoredRow(storedTestRow({{Col::PUCCNo, number},
                                        {Col::Picture, picture},
-                                       {Col::CerNo, passed ? 42.0 : 0.0},
+                                       {Col::CerNo, passed ? double(own.toLongLong()) : 0.0},
                                        {Col::Result, passed ? "PASS" : "FAIL"}}));
         writePhoto(picture);
         TestValues v;
@@ -350,6 +353,40 @@ private slots:
         p->OKButton->click();
         QVERIFY(!Print_Prom::loaded());
         QCOMPARE(printedFiles(fx).size(), 2);
+    }
+
+    void karnatakaSpoiledPrintAfterARestorePastTheWrap_data()
+    {
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("passed test") << true;
+        QTest::newRow("failed test") << false;
+    }
+    // The test of serial 999999 waits for its print; a restore of the centre's later tests has
+    // raised the counter past the wrap to 000003. A spoiled print keeps the test's number and
+    // leaves the counter where it stands: 999999 is behind 000003 in counting order, so the next
+    // test gets 000004, never 000000 again.
+    void karnatakaSpoiledPrintAfterARestorePastTheWrap()
+    {
+        QFETCH(bool, passed);
+        const char* key = passed ? "PASSPUCC" : "FAILPUCC";
+        const QString prefix = (passed ? QString() : QStringLiteral("F")) + QStringLiteral("AB017");
+        using namespace SavedTests;
+        insertStoredRow(storedTestRow({{Col::PUCCNo, prefix + QStringLiteral("000003")},
+                                       {Col::Picture, passed ? QStringLiteral("P3.qzp") : QStringLiteral("F3.qzp")},
+                                       {Col::Result, passed ? "PASS" : "FAIL"}}));
+        QVERIFY(SettingsStore::set(QString::fromLatin1(key), QStringLiteral("000003")));
+        Print_Prom* p = karnatakaTest(passed, QStringLiteral("999999"));
+        QVERIFY(p);
+        fx.script->answer(Answer::No);
+        p->OKButton->click();
+        QCOMPARE(fx.script->shown().size(), 1);
+        QCOMPARE(test->Text1[0]->text(), prefix + QStringLiteral("999999"));
+        QCOMPARE(counter(key), QStringLiteral("000003"));
+        QCOMPARE(passed ? Numbering::nextPassedNumber() : Numbering::nextFailedNumber(), prefix + QStringLiteral("000004"));
+        fx.script->answer(Answer::Yes);
+        p->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QCOMPARE(counter(key), QStringLiteral("000003"));
     }
 
     // At the wrap the test of serial 000000 holds the form serial 1000000 (0 is no form serial):

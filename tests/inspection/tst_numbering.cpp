@@ -42,6 +42,38 @@ private slots:
         QCOMPARE(Numbering::nextSerial(counter), serial);
     }
 
+    // Counting order: a serial comes after the last given when it lies 1 to 499,999 numbers on
+    // from it, going up with 000000 after 999999; the last itself, the half-way point and every
+    // serial behind it do not.
+    void countingOrder_data()
+    {
+        QTest::addColumn<qint64>("serial");
+        QTest::addColumn<qint64>("last");
+        QTest::addColumn<bool>("after");
+        QTest::newRow("the next") << qint64(503) << qint64(502) << true;
+        QTest::newRow("the last itself") << qint64(502) << qint64(502) << false;
+        QTest::newRow("an earlier backup's, no wrap") << qint64(490) << qint64(502) << false;
+        QTest::newRow("the round before, seen past the wrap") << qint64(999999) << qint64(5) << false;
+        QTest::newRow("past the wrap, seen from the round before") << qint64(6) << qint64(999999) << true;
+        QTest::newRow("000000 after 999999") << qint64(0) << qint64(999999) << true;
+        QTest::newRow("999999 before 000000") << qint64(999999) << qint64(0) << false;
+        QTest::newRow("the furthest after") << qint64(499999) << qint64(0) << true;
+        QTest::newRow("half-way round") << qint64(500000) << qint64(0) << false;
+        QTest::newRow("half-way round across the wrap") << qint64(499995) << qint64(999995) << false;
+        QTest::newRow("the furthest after, across the wrap") << qint64(499994) << qint64(999995) << true;
+        QTest::newRow("more than half-way from a new installation") << qint64(600010) << qint64(1) << false;
+    }
+    void countingOrder()
+    {
+        QFETCH(qint64, serial);
+        QFETCH(qint64, last);
+        QFETCH(bool, after);
+        QCOMPARE(Numbering::comesAfter(serial, last), after);
+        // Of two different serials exactly one comes after the other, unless half-way apart.
+        if (serial != last && Numbering::stepsFrom(last, serial) != 500000)
+            QCOMPARE(Numbering::comesAfter(last, serial), !after);
+    }
+
     void numbersShownAndAssigned()
     {
         TestEnv env;

@@ -561,7 +561,10 @@ private slots:
             ? QStringLiteral("The test may be withdrawn or not: either it is still saved, or its number comes again.")
             : reprint ? QStringLiteral("The test may be stored under %1 or as it was.").arg(number(true, 42))
                       : QStringLiteral("The test may be stored or not; its photograph is kept.");
-        const QString after = withdrawal ? QString()
+        const QString after = withdrawal
+            ? QStringLiteral(" Then open the saved tests and look for %1: if it is there, it is saved and its certificate can "
+                             "be printed from there.")
+                  .arg(number(true, 42))
             : reprint ? QStringLiteral(" Then open the saved tests, look for it and print its certificate from there.")
                       : QStringLiteral(" Then open the saved tests and look for %1 before saving it again.").arg(number(true, 42));
         QCOMPARE(script.last().text,

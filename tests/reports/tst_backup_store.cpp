@@ -2260,7 +2260,7 @@ private slots:
     // A restore never moves a counter back, in counting order. After the wrap (999999 and
     // 000000..000003 stored) a Set of 000010 stands: a restore that brings a test (another centre's;
     // one already there) leaves the counter at 000009. A restore raising a counter well past a
-    // test waiting for its print (000003 -> 700000): the numbering no longer reaches that test, so
+    // test waiting for its print (000003 -> 400000): the numbering no longer reaches that test, so
     // its withdrawal is refused (the number would not be given again).
     void restoreNeverMovesACounterBack_data()
     {
@@ -2300,7 +2300,7 @@ private slots:
 
         // The counter raised far past a waiting test.
         sqlExec("delete from tbl_Details");
-        insertStoredRow(row(prefix + "700000", 1));
+        insertStoredRow(row(prefix + "400000", 1));
         const QString later = out + "/later.sqlite";
         QVERIFY(BackupStore::backupRange(QDate(2016, 3, 1), QDate(2016, 3, 31), later));
         sqlExec("delete from tbl_Details");
@@ -2308,18 +2308,136 @@ private slots:
             insertStoredRow(row(prefix + Num::zeroPad(s, 6), s));
         QVERIFY(SettingsStore::set(key, "000003"));
         QVERIFY(BackupStore::restoreFrom(later));
-        QCOMPARE(SettingsStore::get(key), QStringLiteral("700000"));
+        QCOMPARE(SettingsStore::get(key), QStringLiteral("400000"));
         try {
             RecordStore::rollbackUnprintedTest(prefix + "000003", passed ? "PASS" : "FAIL");
             QFAIL("withdrawn with a counter whose numbering does not reach it");
         } catch (const TovixError& e) {
             QCOMPARE(e.description, QStringLiteral("The test %1 was not withdrawn; it stays saved.\nThe counter %2 has moved on "
-                                                   "past its number (it stands at 700000): withdrawn, the number would not be "
+                                                   "past its number (it stands at 400000): withdrawn, the number would not be "
                                                    "given again. Print its certificate instead.")
                                         .arg(prefix + "000003", key));
         }
         QVERIFY(RecordStore::certificateStored(prefix + "000003"));
-        QCOMPARE(SettingsStore::get(key), QStringLiteral("700000"));
+        QCOMPARE(SettingsStore::get(key), QStringLiteral("400000"));
+    }
+
+    // A backup of the centre's tests of one kind with the serials of `ranges` ("A-B,C-D": A..B
+    // then C..D, 000000 after 999999), issued in that order from March `day` on, eight a day from
+    // 9 AM to 4 PM; each day's tests stored in the reverse order of their issue, so that neither
+    // the order they are stored in nor the text of their time tells which was issued last. Gives
+    // the file and how many tests it holds; nothing of it stays in the database.
+    std::pair<QString, int> backupOfSerials(bool passed, const QString& ranges, int day)
+    {
+        const QString prefix = QString(passed ? "" : "F") + "AB017";
+        QList<QVariantList> rows;
+        for (const QString& range : ranges.split(u',')) {
+            const qint64 from = range.section(u'-', 0, 0).toLongLong(), to = range.section(u'-', 1, 1).toLongLong();
+            for (qint64 s = from;; s = (s + 1) % 1000000) {
+                const qint64 k = rows.size();
+                QVariantList r = fullRow(int(s % 100000), QDate(2016, 3, day).addDays(k / 8).toString(Qt::ISODate));
+                r[SavedTests::Col::PUCCNo] = prefix + Num::zeroPad(s, 6);
+                r[SavedTests::Col::Result] = passed ? "PASS" : "FAIL";
+                const int hour = 9 + int(k % 8);
+                r[SavedTests::Col::TestTime] =
+                    QStringLiteral("%1:05 %2").arg((hour - 1) % 12 + 1, 2, 10, QLatin1Char('0')).arg(hour < 12 ? "AM" : "PM");
+                rows.append(r);
+                if (s == to)
+                    break;
+            }
+        }
+        for (qsizetype i = 0; i < rows.size(); i += 8)
+            for (qsizetype j = std::min(i + 8, rows.size()) - 1; j >= i; --j)
+                insertStoredRow(rows[j]);
+        const QString path = out + QStringLiteral("/serials-%1-%2.sqlite").arg(QString(ranges).replace(u',', u'_')).arg(passed);
+        const QDate first(2016, 3, day);
+        const bool made = BackupStore::backupRange(first, first.addDays((rows.size() - 1) / 8), path).has_value();
+        for (const QVariantList& r : rows)
+            sqlExec("delete from tbl_Details where PUCCNo = ?", {r[SavedTests::Col::PUCCNo]});
+        return {made ? path : QString(), int(rows.size())};
+    }
+
+    // The counters after restores, in counting order: a restore raises a counter only to restored
+    // serials that come after it (the furthest of them), never back, with or without a wrap; a
+    // counter that has given nothing (a new installation's) takes the serial of the latest
+    // restored test, by date and time. The steps, for one kind of test (the other's counter stays):
+    //   set N        the Miscellaneous page's Set of the next number N (it must take it)
+    //   save N       a test saved under N (its row, and the counter writes N)
+    //   restore A-B,C-D D  a backup of A..B, then C..D, issued from March D on (backupOfSerials),
+    //                restored whole
+    //   counter N    the counter stands at N
+    //   withdraw N   the waiting test N is withdrawn (its number given back)
+    void restoreRaisesCountersInCountingOrder_data()
+    {
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<QStringList>("steps");
+        for (const bool passed : {true, false}) {
+            const auto row = [passed](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", passed ? "pass" : "fail", name) << passed;
+            };
+            row("no wrap: an older backup after a Set on a new machine")
+                << QStringList{"set 000501", "save 000501", "save 000502", "restore 000485-000490 1", "counter 000502"};
+            row("wrap: a Set, then a backup of the round before")
+                << QStringList{"set 000006", "restore 999990-999999 1", "counter 000005"};
+            row("wrap: the backup restored, then the Set")
+                << QStringList{"restore 999990-999999 1", "counter 999999", "set 000006", "counter 000005"};
+            row("wrap: an older backup after a newer one")
+                << QStringList{"restore 999991-000005 10", "counter 000005", "save 000006", "restore 999980-999990 1",
+                               "counter 000006", "withdraw 000006", "counter 000005"};
+            row("a new installation's restore") << QStringList{"restore 600000-600010 1", "counter 600010"};
+            row("raised to the furthest restored after it")
+                << QStringList{"set 000100", "save 000100", "restore 000090-000099,000105-000120 1", "counter 000120"};
+            row("raised past the wrap")
+                << QStringList{"set 999990", "save 999990", "restore 999980-999989,999995-000003 1", "counter 000003"};
+        }
+    }
+    void restoreRaisesCountersInCountingOrder()
+    {
+        QFETCH(bool, passed);
+        QFETCH(QStringList, steps);
+        app().CentreLabelCode = "AB";
+        app().CentreStationCode = "017";
+        QVERIFY(SettingsStore::set(Numbering::PassCounterKey, "000001"));
+        QVERIFY(SettingsStore::set(Numbering::FailCounterKey, "000001"));
+        const QString prefix = QString(passed ? "" : "F") + "AB017";
+        const QString key = QLatin1String(passed ? Numbering::PassCounterKey : Numbering::FailCounterKey);
+        const QString other = QLatin1String(passed ? Numbering::FailCounterKey : Numbering::PassCounterKey);
+        for (const QString& step : steps) {
+            const QStringList w = step.split(u' ');
+            const QString& arg = w.at(1);
+            if (w[0] == "set") {
+                QVERIFY2(Numbering::nextCanBeSet(passed, arg.toLongLong()), qPrintable(step));
+                QVERIFY(SettingsStore::set(key, Numbering::counterForNext(arg.toLongLong())));
+            } else if (w[0] == "save") {
+                QVariantList r = fullRow(int(arg.toLongLong() % 100000), "2016-05-02");
+                r[SavedTests::Col::PUCCNo] = prefix + arg;
+                r[SavedTests::Col::Result] = passed ? "PASS" : "FAIL";
+                insertStoredRow(r);
+                QVERIFY(SettingsStore::set(key, arg));
+            } else if (w[0] == "restore") {
+                const auto [path, tests] = backupOfSerials(passed, arg, w.at(2).toInt());
+                QVERIFY(!path.isEmpty());
+                const std::optional<BackupStore::Counts> c = BackupStore::restoreFrom(path);
+                QVERIFY2(c, qPrintable(step));
+                QCOMPARE(c->restored, tests);
+            } else if (w[0] == "counter") {
+                QVERIFY2(SettingsStore::get(key) == arg, qPrintable(step + ", not " + SettingsStore::get(key)));
+            } else if (w[0] == "withdraw") {
+                try {
+                    RecordStore::rollbackUnprintedTest(prefix + arg, passed ? "PASS" : "FAIL");
+                } catch (const TovixError& e) {
+                    QFAIL(qPrintable(e.description));
+                }
+                QVERIFY(!RecordStore::certificateStored(prefix + arg));
+            } else {
+                QFAIL(qPrintable("no such step: " + step));
+            }
+        }
+        // The numbering goes on from the counter; the other kind's counter never moved.
+        const QString next = prefix + Numbering::nextSerial(SettingsStore::get(key));
+        QCOMPARE(passed ? Numbering::nextPassedNumber() : Numbering::nextFailedNumber(), next);
+        QVERIFY(!RecordStore::certificateStored(next));
+        QCOMPARE(SettingsStore::get(other), QStringLiteral("000001"));
     }
 
     // The working database's disk fills up part-way: the message says so and what to do; nothing

@@ -360,29 +360,44 @@ private slots:
         QTest::newRow("summary") << false;
     }
 
-    // A month in which the numbering went past 999999: the ranges run from the first number
-    // given in the month to the last, not from the lowest to the highest.
+    // A day on which the numbering went past 999999, after which Next no was set to 999991 (a
+    // gap the round before had left; the counter stands at 999990 again), its tests stored out of
+    // their order: the ranges run from the number of the first test issued in the month to that of
+    // the last, by date and time of day, not from the lowest number to the highest, nor as the
+    // numbers compare from the counter.
     void monthAcrossTheWrap()
     {
         QFETCH(bool, monthly);
         app().StateIndex = 12;
         app().CentreLabelCode = QStringLiteral("KA");
         app().CentreStationCode = QStringLiteral("01");
-        fx.env->setSettings({{"PASSPUCC", "000001"}, {"FAILPUCC", "000000"}});
-        for (const char* n : {"KA01999998", "KA01999999", "KA01000000", "KA01000001"})
-            addTest("2026-11-10", "2W Mfg After 31st Mar 2000", "PASS", 60, n);
-        for (const char* n : {"FKA01999999", "FKA01000000"})
-            addTest("2026-11-11", "2W Mfg After 31st Mar 2000", "FAIL", 60, n);
+        fx.env->setSettings({{"PASSPUCC", "999990"}, {"FAILPUCC", "000000"}});
+        const auto add = [](const char* time, const char* result, const char* number) {
+            insertStoredRow(storedTestRow({{Col::PUCCNo, number},
+                                           {Col::TestDate, "2026-11-10"},
+                                           {Col::TestTime, time},
+                                           {Col::VehicleType, "2W Mfg After 31st Mar 2000"},
+                                           {Col::Result, result},
+                                           {Col::Fee, 60.0}}));
+        };
+        add("01:00 PM", "PASS", "KA01000000");
+        add("03:00 PM", "PASS", "KA01000001");
+        add("09:05 AM", "PASS", "KA01999990");
+        add("09:30 AM", "PASS", "KA01999992");
+        add("11:00 AM", "PASS", "KA01999997");
+        add("12:30 PM", "PASS", "KA01999999");
+        add("02:00 PM", "FAIL", "FKA01000000");
+        add("10:00 AM", "FAIL", "FKA01999999");
         if (monthly)
             runReport(11, 2026);
         else
             runReport(QDate(2026, 11, 1), QDate(2026, 11, 30));
         QVERIFY(MonthlySummaryReport::loaded());
-        QCOMPARE(cell("Label40").caption, QStringLiteral("KA01999998"));
+        QCOMPARE(cell("Label40").caption, QStringLiteral("KA01999990"));
         QCOMPARE(cell("Label41").caption, QStringLiteral("KA01000001"));
         QCOMPARE(cell("Label42").caption, QStringLiteral("FKA01999999"));
         QCOMPARE(cell("Label43").caption, QStringLiteral("FKA01000000"));
-        QCOMPARE(cell("Label30").caption, QStringLiteral("4"));
+        QCOMPARE(cell("Label30").caption, QStringLiteral("6"));
         QCOMPARE(cell("Label35").caption, QStringLiteral("2"));
         MonthlySummaryReport::loaded()->close();
     }

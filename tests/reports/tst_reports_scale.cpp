@@ -21,6 +21,10 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtTest>
+#include <tuple>
+#include <optional>
+#include <QLocale>
+#include <QTime>
 
 #include <sys/resource.h>
 
@@ -88,13 +92,24 @@ private slots:
         const qint64 ms = timed("summary figures of a month", [&] { f = SummaryStatistics::compute(MonthFirst, MonthLast); });
         QCOMPARE(f.rows[SummaryStatistics::Total].total(), monthTests);
         TOVIX_BENCH_LIMIT(ms, 300);
-        // No wrap among the generated numbers: the lowest and the highest of the month.
-        QSqlQuery q = sqlExec(QStringLiteral("select min(PUCCNo), max(PUCCNo) from tbl_Details where Result = ? "
+        // The first and the last passed test of the month: by date, then time of day, then the
+        // order they were stored (the generated times do not follow the numbers).
+        QSqlQuery q = sqlExec(QStringLiteral("select PUCCNo, TestDate, TestTime, rowid from tbl_Details where Result = ? "
                                              "and TestDate between ? and ?"),
                               {QStringLiteral("PASS"), Dates::toIso(MonthFirst), Dates::toIso(MonthLast)});
-        QVERIFY(q.next());
-        QCOMPARE(f.passFirst, q.value(0).toString());
-        QCOMPARE(f.passLast, q.value(1).toString());
+        using Key = std::tuple<QString, QTime, qint64>;
+        std::optional<std::pair<Key, QString>> first, last;
+        while (q.next()) {
+            const Key k{q.value(1).toString(), QLocale::c().toTime(q.value(2).toString(), QStringLiteral("hh:mm AP")),
+                        q.value(3).toLongLong()};
+            if (!first || k < first->first)
+                first = {k, q.value(0).toString()};
+            if (!last || last->first < k)
+                last = {k, q.value(0).toString()};
+        }
+        QVERIFY(first && last);
+        QCOMPARE(f.passFirst, first->second);
+        QCOMPARE(f.passLast, last->second);
         QVERIFY(f.passFirst.startsWith(QStringLiteral("AB017")));
     }
 

@@ -37,7 +37,7 @@ void addFixtureMonth()
 {
     addTest("2016-02-29", TwoNew, "PASS", 50.0, "AB017000001");
     addTest("2016-03-01", TwoNew, "PASS", 60.0, "AB017000010");
-    // Texts compare without regard to case, numbers in the column's order (ab.. before AB..).
+    // Texts compare without regard to case.
     addTest("2016-03-05", "2w mfg on/before 31st mar 2000", "pass", 60.5, "ab017000009");
     addTest("2016-03-10", TwoOld, "FAIL", 60.0, "FAB017000003");
     addTest("2016-03-12", Three, "PASS", 80.0, "AB017000012");
@@ -78,7 +78,8 @@ private slots:
         for (const QStringList& row : expected)
             for (int i = 0; i < row.size(); i += 2)
                 QCOMPARE(c.value(row[i]), row[i + 1]);
-        QCOMPARE(c.value("Label40"), QStringLiteral("ab017000009"));
+        // The first passed test of the month is 03-01's, whatever the numbers' text order.
+        QCOMPARE(c.value("Label40"), QStringLiteral("AB017000010"));
         QCOMPARE(c.value("Label41"), QStringLiteral("AB017000015"));
         QCOMPARE(c.value("Label42"), QStringLiteral("FAB017000003"));
         QCOMPARE(c.value("Label43"), QStringLiteral("FAB017000006"));
@@ -108,62 +109,57 @@ private slots:
         QVERIFY(!f.noVehicleTested());
     }
 
-    void issuedNumbersInCountingOrder_data()
+    void firstAndLastIssued_data()
     {
-        // The centre KA/01. March 2023's numbers, in the order they were given; the numbers given
-        // after it; the counters as stored; the four range cells.
-        QTest::addColumn<QStringList>("passed");
-        QTest::addColumn<QStringList>("failed");
-        QTest::addColumn<QStringList>("later");
+        // The centre KA/01. The tests of March 2023 in the order they were stored, as
+        // "number date time"; the counters as they stand; the four range cells.
+        QTest::addColumn<QStringList>("tests");
         QTest::addColumn<QString>("passCounter");
         QTest::addColumn<QString>("failCounter");
         QTest::addColumn<QStringList>("cells");
-        const QStringList ordinaryPass{"KA01000100", "KA01000101", "KA01000102", "KA01000103"};
-        const QStringList ordinaryFail{"FKA01000040", "FKA01000041"};
-        const QStringList wrapPass{"KA01999998", "KA01999999", "KA01000000", "KA01000001"};
-        const QStringList wrapFail{"FKA01999999", "FKA01000000"};
-        QTest::newRow("ordinary month") << ordinaryPass << ordinaryFail << QStringList() << "000103" << "000041"
-                                        << QStringList{"KA01000100", "KA01000103", "FKA01000040", "FKA01000041"};
-        QTest::newRow("ordinary month, counters on since")
-            << ordinaryPass << ordinaryFail << QStringList{"KA01000104", "FKA01000042"} << "000104" << "000042"
-            << QStringList{"KA01000100", "KA01000103", "FKA01000040", "FKA01000041"};
-        QTest::newRow("pass numbers across the wrap") << wrapPass << ordinaryFail << QStringList() << "000001" << "000041"
-                                                      << QStringList{"KA01999998", "KA01000001", "FKA01000040", "FKA01000041"};
-        QTest::newRow("fail numbers across the wrap") << ordinaryPass << wrapFail << QStringList() << "000103" << "000000"
-                                                      << QStringList{"KA01000100", "KA01000103", "FKA01999999", "FKA01000000"};
-        QTest::newRow("both across the wrap, counters on since")
-            << wrapPass << wrapFail << QStringList{"KA01000002", "KA01000003", "FKA01000001"} << "000003" << "000001"
-            << QStringList{"KA01999998", "KA01000001", "FKA01999999", "FKA01000000"};
-        // The counters as stored are behind the tests (they could not be written): the numbering
-        // stands past the stored tests.
-        QTest::newRow("across the wrap, counters behind the stored tests")
-            << wrapPass << wrapFail << QStringList() << "999997" << "999998"
-            << QStringList{"KA01999998", "KA01000001", "FKA01999999", "FKA01000000"};
-        QTest::newRow("the wrap's last number only") << QStringList{"KA01999999"} << QStringList{"FKA01000000"}
-                                                     << QStringList{"KA01000000"} << "000000" << "000000"
-                                                     << QStringList{"KA01999999", "KA01999999", "FKA01000000", "FKA01000000"};
-        // Another centre's tests, brought by a restore, stay where the column's text order puts
-        // them around the centre's own numbers.
-        QTest::newRow("another centre's numbers before and after the centre's")
-            << (wrapPass + QStringList{"AB017000005", "ZZ09000001"}) << (wrapFail + QStringList{"FAB017000002"})
-            << QStringList() << "000001" << "000000"
-            << QStringList{"AB017000005", "ZZ09000001", "FAB017000002", "FKA01000000"};
-        QTest::newRow("another centre's numbers before the centre's")
-            << (wrapPass + QStringList{"AB017000005"}) << (wrapFail + QStringList{"FZZ09000002"})
-            << QStringList() << "000001" << "000000"
-            << QStringList{"AB017000005", "KA01000001", "FKA01999999", "FZZ09000002"};
-        QTest::newRow("only another centre's numbers")
-            << QStringList{"AB017999999", "AB017000000"} << QStringList{"FAB017000003"} << QStringList() << "000001"
-            << "000000" << QStringList{"AB017000000", "AB017999999", "FAB017000003", "FAB017000003"};
+        QTest::newRow("an ordinary month")
+            << QStringList{"KA01000100 03-14 09:05 AM", "KA01000101 03-14 11:40 AM", "FKA01000040 03-15 10:00 AM",
+                           "KA01000102 03-20 02:15 PM", "FKA01000041 03-21 04:00 PM"}
+            << "000102" << "000041" << QStringList{"KA01000100", "KA01000102", "FKA01000040", "FKA01000041"};
+        QTest::newRow("across the wrap")
+            << QStringList{"KA01999998 03-14 09:05 AM", "KA01999999 03-14 09:30 AM", "FKA01999999 03-14 10:00 AM",
+                           "KA01000000 03-14 10:30 AM", "FKA01000000 03-15 10:00 AM", "KA01000001 03-15 11:00 AM"}
+            << "000001" << "000000" << QStringList{"KA01999998", "KA01000001", "FKA01999999", "FKA01000000"};
+        // 999990 issued, the numbering went on past the wrap, then Next no was set to 999991 (a
+        // gap the round before had left): the counter stands at 999990 again.
+        QTest::newRow("a Set back into a gap of the round before")
+            << QStringList{"KA01999990 03-14 09:05 AM", "KA01999992 03-14 09:30 AM", "KA01999997 03-14 11:00 AM",
+                           "KA01999999 03-14 12:30 PM", "KA01000000 03-14 01:00 PM", "KA01000001 03-14 03:00 PM"}
+            << "999990" << "000000" << QStringList{"KA01999990", "KA01000001", "-", "-"};
+        // Stored out of their order (a restore brought the morning after the afternoon): the time
+        // of day decides, read as a time (12 AM is midnight, 12 PM noon; "01:05 PM" sorts first
+        // as text); of two tests of the same minute, the one stored first.
+        QTest::newRow("the time of day, not the storing order")
+            << QStringList{"KA01000000 03-14 01:05 PM", "KA01000001 03-14 04:45 PM", "KA01999999 03-14 12:10 PM",
+                           "KA01999997 03-14 12:05 AM", "KA01999998 03-14 11:55 AM", "FKA01000007 03-14 09:00 AM",
+                           "FKA01000005 03-14 09:00 AM"}
+            << "000001" << "000007" << QStringList{"KA01999997", "KA01000001", "FKA01000007", "FKA01000005"};
+        QTest::newRow("the other forms of a time")
+            << QStringList{"KA01000003 03-14 13:05", "KA01000001 03-14 09:05:30 AM", "KA01000004 03-14 01:10 PM",
+                           "KA01000002 03-14 9:06 AM"}
+            << "000004" << "000000" << QStringList{"KA01000001", "KA01000004", "-", "-"};
+        // The day comes before the time: an evening's test is not after the next morning's.
+        QTest::newRow("the date first")
+            << QStringList{"KA01000002 03-15 08:00 AM", "KA01000001 03-14 11:00 PM"}
+            << "000002" << "000000" << QStringList{"KA01000001", "KA01000002", "-", "-"};
+        // Another centre's tests, brought by a restore, count where they were issued.
+        QTest::newRow("another centre's numbers")
+            << QStringList{"KA01000005 03-14 10:00 AM", "AB017000900 03-02 10:00 AM", "ZZ09000001 03-30 10:00 AM",
+                           "FKA01000003 03-14 10:00 AM"}
+            << "000005" << "000003" << QStringList{"AB017000900", "ZZ09000001", "FKA01000003", "FKA01000003"};
     }
 
-    // The first and last numbers issued in the period are the first and last given, in the
-    // numbering's counting order: across the wrap, 999999 comes before 000000.
-    void issuedNumbersInCountingOrder()
+    // The first and last numbers issued in the period are those of the first and the last test
+    // issued (by date, then time of day, then storing order): never a comparison of the numbers,
+    // which after the wrap or a Set do not follow the order they were given in.
+    void firstAndLastIssued()
     {
-        QFETCH(QStringList, passed);
-        QFETCH(QStringList, failed);
-        QFETCH(QStringList, later);
+        QFETCH(QStringList, tests);
         QFETCH(QString, passCounter);
         QFETCH(QString, failCounter);
         QFETCH(QStringList, cells);
@@ -171,15 +167,17 @@ private slots:
         app().CentreStationCode = QStringLiteral("01");
         QVERIFY(SettingsStore::set(QStringLiteral("PASSPUCC"), passCounter));
         QVERIFY(SettingsStore::set(QStringLiteral("FAILPUCC"), failCounter));
-        // Numbers given the month before.
-        addTest("2023-02-28", TwoNew, "PASS", 50.0, "KA01999990");
-        addTest("2023-02-28", TwoNew, "FAIL", 50.0, "FKA01999990");
-        for (const QString& n : passed)
-            addTest("2023-03-14", TwoNew, "PASS", 50.0, qPrintable(n));
-        for (const QString& n : failed)
-            addTest("2023-03-15", TwoNew, "FAIL", 50.0, qPrintable(n));
-        for (const QString& n : later)
-            addTest("2023-04-02", TwoNew, n.startsWith(u'F') ? "FAIL" : "PASS", 50.0, qPrintable(n));
+        // Tests of the months around.
+        addTest("2023-02-28", TwoNew, "PASS", 50.0, "KA01999980");
+        addTest("2023-04-01", TwoNew, "FAIL", 50.0, "FKA01999980");
+        for (const QString& t : tests) {
+            const QString number = t.section(u' ', 0, 0);
+            insertStoredRow(storedTestRow({{Col::PUCCNo, number},
+                                           {Col::TestDate, QStringLiteral("2023-") + t.section(u' ', 1, 1)},
+                                           {Col::TestTime, t.section(u' ', 2)},
+                                           {Col::VehicleType, TwoNew},
+                                           {Col::Result, number.startsWith(u'F') ? "FAIL" : "PASS"}}));
+        }
         const QMap<QString, QString> c = captions(compute(QDate(2023, 3, 1), QDate(2023, 3, 31)));
         QCOMPARE((QStringList{c.value("Label40"), c.value("Label41"), c.value("Label42"), c.value("Label43")}), cells);
     }

@@ -171,6 +171,30 @@ class TestFrmSettings : public QObject
         QCOMPARE(script->last().icon, icon);
     }
 
+    // The Miscellaneous page opened, `typed` put into a row's "Next no" box and the box left for
+    // another control: the row's "Info" message and the focus back in the box when refused,
+    // nothing said otherwise.
+    void leaveNextBox(bool pass, const QString& typed, bool refused, frmSettings*& w, QLineEdit*& next)
+    {
+        w = open(frmSettings::Miscellaneous);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        next = pass ? w->Text16 : w->Text18;
+        next->setFocus();
+        next->setText(typed);
+        if (refused)
+            script->answerOk();
+        w->Command1->setFocus();
+        QTest::qWait(50);
+        if (!refused) {
+            QVERIFY(script->shown().isEmpty());
+            return;
+        }
+        QTRY_COMPARE(script->shown().size(), 1);
+        expectBox(pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value", "Info",
+                  Dialogs::Icon::Information);
+        QTRY_COMPARE(QApplication::focusWidget(), next);
+    }
+
 private slots:
     void cleanup()
     {
@@ -593,8 +617,19 @@ private slots:
                                                        << "000004" << "";
             row("at the wrap, the number offered") << "999999" << QStringList{"999999"} << "000000" << "000000"
                                                    << "999999";
-            row("before the wrap, below the current") << "999990" << QStringList{"999990"} << "999991" << "000001"
-                                                      << "";
+            // 000001 comes eleven numbers after 999990: the numbers between are passed over.
+            row("before the wrap, past it") << "999990" << QStringList{"999990"} << "999991" << "000001" << "000000";
+            // A backup of the round before restored onto a new machine: the next round goes on.
+            row("after the round before's last, past the wrap")
+                << "999999" << QStringList{"999990", "999995", "999999"} << "000000" << "000006" << "000005";
+            row("after the round before's last, one of its numbers") << "999999" << QStringList{"999990", "999999"}
+                                                                     << "000000" << "999995" << "";
+            // Past the wrap the round before's numbers lie behind, also where none is stored.
+            row("past the wrap, a number of the round before") << "000005" << QStringList{"999990", "999999", "000005"}
+                                                               << "000006" << "999000" << "";
+            // More than half-way round is behind, not ahead.
+            row("more than half-way ahead") << "000005" << QStringList{"000005"} << "000006" << "600000" << "";
+            row("just under half-way ahead") << "000005" << QStringList{"000005"} << "000006" << "500004" << "500003";
             // Numbers of the first round are stored still: the test window would read past them.
             row("past the wrap, a first round's number stored") << "000000" << firstRound << "000001" << "000002" << "";
             row("past the wrap, past the first round's numbers") << "000000" << firstRound << "000001" << "000004"
@@ -607,8 +642,9 @@ private slots:
     }
     // Once 999999 is given the serials start again from 000000: the page offers the number the
     // test window gives next, and its own Set takes it, and any other the test window would then
-    // give; a number a stored test holds, from either round, or one not above the last given is
-    // refused. A Set told done is the number the test window's next opening gives.
+    // give; a number a stored test holds, from either round, or one that does not come after the
+    // last given in counting order (1 to 499,999 numbers on, 000000 after 999999) is refused. A
+    // Set told done is the number the test window's next opening gives.
     void nextNumberAtTheWrapCanBeSet()
     {
         QFETCH(bool, pass);
@@ -757,7 +793,11 @@ private slots:
         QTest::newRow("pass, none of its own, another centre's higher") << true << "" << "009000" << "41" << "000040";
         QTest::newRow("pass above its own, another centre's higher") << true << "000040" << "009000" << "41" << "000040";
         QTest::newRow("pass equal to its own, another centre's higher") << true << "000040" << "009000" << "40" << "";
-        QTest::newRow("pass below its own, another centre's lower") << true << "000040" << "000010" << "12" << "";
+        // The counter (000010) stands below the centre's own stored 000040 (written anew over its
+        // tests): 12 comes after it and is not stored; the numbering reads past 000040 when it
+        // gets there.
+        QTest::newRow("pass below its own, another centre's lower") << true << "000040" << "000010" << "12" << "000011";
+        QTest::newRow("pass its own, another centre's lower") << true << "000040" << "000010" << "40" << "";
         QTest::newRow("fail, none of its own, another centre's higher") << false << "" << "009000" << "41" << "000040";
         QTest::newRow("fail above its own, another centre's higher") << false << "000040" << "009000" << "41" << "000040";
         QTest::newRow("fail equal to its own, another centre's higher") << false << "000040" << "009000" << "40" << "";
@@ -1022,28 +1062,55 @@ private slots:
         sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?), (?, ?), (?, ?), (?, ?)",
                 {numberOf(true, "000123"), "PASS", numberOf(false, "000045"), "FAIL", numberOf(true, "000900", true),
                  "PASS", numberOf(false, "000900", true), "FAIL"});
-        frmSettings* w = open(frmSettings::Miscellaneous);
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        QLineEdit* next = pass ? w->Text16 : w->Text18;
-        next->setFocus();
-        next->setText(typed);
-        if (refused)
-            script->answerOk();
-        w->Command1->setFocus();
-        QTest::qWait(50);
-        if (!refused) {
-            QVERIFY(script->shown().isEmpty());
+        frmSettings* w = nullptr;
+        QLineEdit* next = nullptr;
+        leaveNextBox(pass, typed, refused, w, next);
+        if (!refused || QTest::currentTestFailed())
             return;
-        }
-        QTRY_COMPARE(script->shown().size(), 1);
-        expectBox(pass ? "Please enter next PUC No higher value" : "Please enter next PUC No high value", "Info",
-                  Dialogs::Icon::Information);
-        QTRY_COMPARE(QApplication::focusWidget(), next);
         // Left again as it stands: asked again.
         script->answerOk();
         w->Command1->setFocus();
         QTRY_COMPARE(script->shown().size(), 2);
         QTRY_COMPARE(QApplication::focusWidget(), next);
+    }
+
+    // Leaving a next box blank or at 0 is refused with the row's message, also with none of the
+    // centre's tests stored; only the 000000 the page itself offers at the wrap stands.
+    void leavingANextBoxBlankOrZero_data()
+    {
+        QTest::addColumn<bool>("pass");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("stored"); // a serial of the centre's own stored, "": none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        for (const bool pass : {true, false}) {
+            const auto row = [pass](const char* name) -> QTestData& {
+                return QTest::addRow("%s, %s", pass ? "pass" : "fail", name) << pass;
+            };
+            row("blank, none stored") << "000010" << "" << "" << true;
+            row("zero, none stored") << "000010" << "" << "0" << true;
+            row("zeros, none stored") << "000010" << "" << "000000" << true;
+            row("blank, tests stored") << "000010" << "000010" << "" << true;
+            row("one, none stored") << "000010" << "" << "1" << false;
+            row("the 000000 offered at the wrap") << "999999" << "999999" << "000000" << false;
+        }
+    }
+    void leavingANextBoxBlankOrZero()
+    {
+        QFETCH(bool, pass);
+        QFETCH(QString, counter);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        world();
+        const char* key = pass ? "PASSPUCC" : "FAILPUCC";
+        QVERIFY(SettingsStore::set(key, counter));
+        if (!stored.isEmpty())
+            sqlExec("insert into tbl_Details (PUCCNo, Result) values (?, ?)", {numberOf(pass, stored), pass ? "PASS" : "FAIL"});
+        frmSettings* w = nullptr;
+        QLineEdit* next = nullptr;
+        leaveNextBox(pass, typed, refused, w, next);
+        QCOMPARE(SettingsStore::get(key), counter);
     }
 
     // Leaving a "Next no" box, or the row's Set, while the disk refuses the reads of the database

@@ -7,6 +7,7 @@
 #include "certificates/common/print_certificate.h"
 #include "inspection/frm_new.h"
 #include "inspection/frm_open.h"
+#include "inspection/numbering.h"
 #include "inspection/record_store.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -252,10 +253,13 @@ QString ReissueCertificateNumber(const QString& oldNumber, const QString& result
         Printer::moveJobs(oldNumber, newNumber);
     }
 
-    // The counter names the serial again, or is raised to it; one that stands past it stays. One
-    // that cannot be written changes nothing for the test: it keeps its number, and the next
-    // number goes on after the stored tests all the same; the operator is told as after Save.
-    if ((counterNamesTest || Num::val(past) < Num::val(serial)) && stored != serial && !SettingsStore::set(counter, serial)
+    // The counter names the serial again, or is raised to it when the serial comes after it in
+    // counting order (a counter behind its test); one that stands at or past it stays (a restore
+    // of later tests raised it, also across the wrap). One that cannot be written changes nothing
+    // for the test: it keeps its number, and the next number goes on after the stored tests all
+    // the same; the operator is told as after Save.
+    const bool raise = counterNamesTest || Numbering::comesAfter(qint64(Num::val(serial)), Numbering::standsAt(past));
+    if (raise && stored != serial && !SettingsStore::set(counter, serial)
         && counterNotWritten)
         *counterNotWritten = RecordStore::counterNotWrittenText(newNumber, {counter}, SettingsStore::lastFailureReason());
     if (storedSerial)
