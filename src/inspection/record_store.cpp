@@ -460,9 +460,11 @@ QString placeRestoredPhoto(const QString& certificateNo, const QString& name, co
         reached(Step::RestoredPhotoUnderTwoNames);
         const DiskStop::Writing writing(QStringLiteral("the photograph of the restored test %1 was being renamed")
                                             .arg(Num::trimBlanks(certificateNo)),
-                                        QStringLiteral("The test may name its new photograph or the one before; both are kept."),
-                                        QStringLiteral("Then open the test %1 among the saved tests and look at its "
-                                                       "photograph.")
+                                        QStringLiteral("The test may name its photograph by the new name or the one "
+                                                       "before; the photograph is kept under both until the start puts "
+                                                       "it in place."),
+                                        QStringLiteral("The restored tests are stored: then open the test %1 among the "
+                                                       "saved tests and look at its photograph.")
                                             .arg(Num::trimBlanks(certificateNo)));
         QSqlQuery u = sqlExec(QStringLiteral("update tbl_Details set Picture = ? where PUCCNo = ? and Picture = ?"),
                               {next, certificateNo, current});

@@ -105,7 +105,8 @@ void frmCentreDetails::cmdFinish_Click()
         const DiskStop::Writing writing(
             QStringLiteral("the installation's centre details were being stored"),
             QStringLiteral("The installation is not complete: its settings were not written."),
-            QStringLiteral("Then the installation opens again: go through it to Finish once more."));
+            QStringLiteral("Then the installation opens again: go through it, check the centre details "
+                           "on its last page and press Finish."));
         WriteCentreRow(values);
     } catch (const TovixError& e) {
         Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\n"), e.description,

@@ -3,6 +3,7 @@
 // Default and Save with their messages, database failures, and the next certificate printed at
 // the saved positions.
 #include "certificate_world.h"
+#include "disk_crash.h"
 #include "failing_write.h"
 #include "refused_reads.h"
 #include "unwritable_database.h"
@@ -670,6 +671,51 @@ private slots:
             QCOMPARE(after[i].toDouble(), d->Text1[i]->text().toDouble());
         QVERIFY(after[1].toDouble() > before[1].toDouble());
         QVERIFY(!d->cmdSave->isEnabled());
+    }
+
+    // Save whose commit the disk leaves unknown (the -wal's sync refused): the program stops, its
+    // box names the state whose positions were being stored and where to check them after the
+    // start, and the program ends through the stop. After a crash and a fresh open the row holds
+    // the positions set or those before, never a mixture.
+    void saveWhoseCommitTheDiskLeftUnknownStops_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("stateName");
+        QTest::newRow("West Bengal") << 27 << "frmWBPrintSetup" << "West Bengal";
+        QTest::newRow("Orissa, West Bengal's window") << 20 << "frmWBPrintSetup" << "Orissa";
+        QTest::newRow("Delhi") << 5 << "frmDLPrintSetup" << "Delhi";
+        QTest::newRow("Punjab, Delhi's window") << 21 << "frmDLPrintSetup" << "Punjab";
+        QTest::newRow("Kerala") << 13 << "frmKLPrintSetup" << "Kerala";
+    }
+    void saveWhoseCommitTheDiskLeftUnknownStops()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, window);
+        QFETCH(QString, stateName);
+        const Window& w = windowNamed(window);
+        PageSetupDialog* d = open(w, state);
+        QVERIFY(d);
+        const QVariantList before = storedRow(w);
+        clickSpinner(d, 1, 1);
+        clickSpinner(d, w.boxes - 1, -2);
+        QVariantList set = before;
+        for (int i = 0; i < w.boxes; ++i)
+            set[i] = d->Text1[i]->text().toDouble();
+        QVERIFY(set != before);
+        fx.script->answerOk();
+        QVERIFY(DiskCrash::commitLeftUnknown([d] { d->cmdSave->click(); }));
+        QCOMPARE(fx.script->shown().size(), 1); // the stop's box alone, no "saved" after it
+        QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(fx.script->last().text,
+                 DiskCrash::stopWords(QStringLiteral("the page setup of %1 was being stored").arg(stateName),
+                                      QStringLiteral("The positions may be the ones set or those before."),
+                                      QStringLiteral("Then open Page setup and check the positions on its Alignments tab "
+                                                     "before printing; save them again if they are not the ones you set.")));
+        d->reject();
+        DiskCrash::crashAndOpen();
+        const QVariantList after = storedRow(w);
+        QVERIFY2(after == before || after == set, "the row holds a part of the positions set");
     }
 
     // Save with the program folder's writes failing: the program's words for a full disk, or the

@@ -2200,6 +2200,37 @@ private slots:
         QCOMPARE(Numbering::nextPassedNumber(), QStringLiteral("AB017000042"));
     }
 
+    // Karnataka: Reset withdraws a saved, unprinted test, and the delete's commit is left unknown
+    // by the disk (the -wal's sync refused). The program stops: its box names the test and where
+    // to look for it after the start, the program ends through the stop, and nothing more is told
+    // or asked. After a crash and a start the test is stored, or its number comes again.
+    void withdrawalWhoseCommitTheDiskLeftUnknownStops()
+    {
+        savedPassedTest(12); // the -wal holds the Save's frames already
+        const qsizetype shownBefore = script().shown().size();
+        script().answer(Answer::Yes).answerOk();
+        QVERIFY(DiskCrash::commitLeftUnknown([this] { w->cmdReset->click(); }));
+        QCOMPARE(script().shown().size(), shownBefore + 2);
+        QCOMPARE(script().shown().at(shownBefore).text, QStringLiteral("Are you sure you want cancel test result ?"));
+        QCOMPARE(script().last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(script().last().text,
+                 DiskCrash::stopWords(QStringLiteral("the test AB017000042 was being withdrawn"),
+                                      QStringLiteral("The test may be withdrawn or not: either it is still saved, or its "
+                                                     "number comes again."),
+                                      QStringLiteral("Then open the saved tests and look for AB017000042: if it is there, "
+                                                     "it is saved and its certificate can be printed from there.")));
+        // Nothing more is told or asked.
+        w->cmdReset->click();
+        w->requestClose();
+        QCOMPARE(script().shown().size(), shownBefore + 2);
+
+        DiskCrash::crashAndOpen();
+        RecordStore::recover(app().CentreLabelCode, app().CentreStationCode);
+        const bool stored = RecordStore::certificateStored(QStringLiteral("AB017000042"));
+        QCOMPARE(rowCount(), stored ? 1 : 0);
+        QCOMPARE(Numbering::nextPassedNumber(), stored ? QStringLiteral("AB017000043") : QStringLiteral("AB017000042"));
+    }
+
     // The main window's close with the saved-test window in front of a saved, unprinted test (the
     // toolbar's Open answered No), the withdrawal answered No or refused (its number cannot be
     // given back to the counter): the program stays, the test window in front with its test, and

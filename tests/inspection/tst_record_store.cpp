@@ -511,12 +511,14 @@ private slots:
     // the disk may not hold. After a crash (the files as they lie on the disk) and a start, every
     // stored test has its photograph, and a withdrawn test's number is given back or its row is
     // there. The same with the database reached through a link: the file layer names the link's
-    // target, which is how the connection names the database.
+    // target, which is how the connection names the database. A restored test's photograph whose
+    // name was taken meanwhile is renamed by changing its row: that row's commit stops the program
+    // the same way, and after the start the test names a file that holds its photograph.
     void commitTheDiskLeftUnknownStopsTheProgram_data()
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("behindALink");
-        for (const char* step : {"save", "withdrawal", "spoiled print"}) {
+        for (const char* step : {"save", "withdrawal", "spoiled print", "restored photograph's rename"}) {
             QTest::addRow("%s", step) << QString::fromLatin1(step) << false;
             QTest::addRow("%s, database behind a link", step) << QString::fromLatin1(step) << true;
         }
@@ -525,7 +527,8 @@ private slots:
     {
         QFETCH(QString, step);
         QFETCH(bool, behindALink);
-        const bool withdrawal = step == "withdrawal", reprint = step == "spoiled print";
+        const bool withdrawal = step == "withdrawal", reprint = step == "spoiled print",
+                   rename = step == "restored photograph's rename";
         TestEnv env;
         env.createDatabase();
         if (behindALink)
@@ -534,8 +537,19 @@ private slots:
         VideoCapture::useFakeFrame(frame());
         QVERIFY(SettingsStore::set("PASSPUCC", "000040"));
         QVERIFY(!save(number(true, 41), "PASS").afterCommit); // the -wal holds frames already
-        if (withdrawal || reprint)
+        if (withdrawal || reprint || rename)
             QVERIFY(!save(number(true, 42), "PASS").afterCommit);
+        // As a restore leaves test 42: its photograph waits in the restore's work folder, and
+        // something else has taken the name its row holds since the name was chosen.
+        const QString restoredName = rename ? pictureOf(number(true, 42)) : QString();
+        const QByteArray restoredPhoto = rename ? bytesOf(PhotoFiles::path(restoredName)) : QByteArray();
+        if (rename) {
+            QVERIFY(!restoredPhoto.isEmpty());
+            QVERIFY(QDir().mkpath(PhotoFiles::restoreFolder()));
+            QVERIFY(QFile::rename(PhotoFiles::path(restoredName), PhotoFiles::restoreWorkPathFor(number(true, 42), restoredName)));
+            QFile taken(PhotoFiles::path(restoredName));
+            QVERIFY(taken.open(QIODevice::WriteOnly) && taken.write("taken meanwhile") > 0);
+        }
         const QString database = Database::sqliteFileName();
         int ended = 0;
         DiskStop::setEnd([&ended] { ++ended; });
@@ -547,6 +561,10 @@ private slots:
                 RecordStore::rollbackUnprintedTest(number(true, 42), "PASS");
             else if (reprint)
                 ReissueCertificateNumber(number(true, 42), "PASS", Label, Station, nullptr, nullptr);
+            else if (rename)
+                RecordStore::placeRestoredPhoto(number(true, 42), restoredName,
+                                                PhotoFiles::restoreWorkPathFor(number(true, 42), restoredName),
+                                                [](const QString&) { return false; });
             else
                 save(number(true, 42), "PASS");
             QFAIL("a commit the disk refused to flush was taken for done");
@@ -560,19 +578,27 @@ private slots:
         const QString outcome = withdrawal
             ? QStringLiteral("The test may be withdrawn or not: either it is still saved, or its number comes again.")
             : reprint ? QStringLiteral("The test may be stored under %1 or as it was.").arg(number(true, 42))
+            : rename  ? QStringLiteral("The test may name its photograph by the new name or the one before; the "
+                                       "photograph is kept under both until the start puts it in place.")
                       : QStringLiteral("The test may be stored or not; its photograph is kept.");
         const QString after = withdrawal
-            ? QStringLiteral(" Then open the saved tests and look for %1: if it is there, it is saved and its certificate can "
-                             "be printed from there.")
+            ? QStringLiteral(" Then open the saved tests and look for %1: if it is there, it is saved and its certificate "
+                             "can be printed from there.")
                   .arg(number(true, 42))
             : reprint ? QStringLiteral(" Then open the saved tests, look for it and print its certificate from there.")
+            : rename  ? QStringLiteral(" The restored tests are stored: then open the test %1 among the saved tests and "
+                                       "look at its photograph.")
+                           .arg(number(true, 42))
                       : QStringLiteral(" Then open the saved tests and look for %1 before saving it again.").arg(number(true, 42));
+        const QString during = withdrawal ? QStringLiteral("the test %1 was being withdrawn")
+            : reprint ? QStringLiteral("the test %1 was being stored again for its new certificate")
+            : rename  ? QStringLiteral("the photograph of the restored test %1 was being renamed")
+                      : QStringLiteral("the test %1 was being stored");
         QCOMPARE(script.last().text,
-                 QStringLiteral("The disk failed while the test %1 was being %2: the file '%3-wal' could not be flushed to the "
-                                "disk (%4). %5\nTovix ends now: it cannot be sure what the disk holds. Check the disk, then "
-                                "start Tovix again; the start settles it.%6")
-                     .arg(number(true, 42), withdrawal ? "withdrawn" : reprint ? "stored again for its new certificate" : "stored",
-                          QDir::toNativeSeparators(database),
+                 QStringLiteral("The disk failed while %1: the file '%2-wal' could not be flushed to the disk (%3). %4\nTovix "
+                                "ends now: it cannot be sure what the disk holds. Check the disk, then start Tovix again; the "
+                                "start settles it.%5")
+                     .arg(during.arg(number(true, 42)), QDir::toNativeSeparators(database),
                           QString::fromLocal8Bit(std::strerror(EIO)), outcome, after));
 
         // The operator's next step decides nothing: no file moved or removed, no counter written,
@@ -601,6 +627,14 @@ private slots:
         while (q.next())
             QVERIFY2(QFileInfo(PhotoFiles::path(q.value(1).toString())).size() > 0, qPrintable(q.value(0).toString()));
         QVERIFY(files(PhotoFiles::pendingFolder()).isEmpty());
+        if (rename) {
+            // Under whichever name its row holds, the restored test has its own photograph, and
+            // the file that had taken its first name is left alone.
+            QVERIFY(pictureOf(number(true, 42)).compare(restoredName, Qt::CaseInsensitive) != 0);
+            QCOMPARE(bytesOf(PhotoFiles::path(pictureOf(number(true, 42)))), restoredPhoto);
+            QCOMPARE(bytesOf(PhotoFiles::path(restoredName)), QByteArray("taken meanwhile"));
+            QVERIFY(PhotoFiles::restoreLeftovers().isEmpty());
+        }
         const QString next = Label + Station + Numbering::nextSerial(RecordStore::counterPastStored("PASSPUCC", Label + Station));
         QCOMPARE(next, number(true, RecordStore::certificateStored(number(true, 42)) ? 43 : 42));
     }

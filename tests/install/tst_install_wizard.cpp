@@ -6,6 +6,7 @@
 #include "analyser_simulator.h"
 #include "denied_device.h"
 #include "dialog_script.h"
+#include "disk_crash.h"
 #include "pseudo_terminal.h"
 #include "test_env.h"
 
@@ -194,6 +195,7 @@ private slots:
     void backFromCentrePageShowsInstrumentPage();
     void finishWithoutACentreRowStoresNothing();
     void finishThatCannotStoreTheSettingsKeepsTheWizardOpen();
+    void finishWhoseCommitTheDiskLeftUnknownStops();
 
     void wholeWizardKeralaModel201();
     void wholeWizardThroughInstrumentPage_data();
@@ -811,6 +813,71 @@ void TestInstallWizard::finishThatCannotStoreTheSettingsKeepsTheWizardOpen()
     QCOMPARE(quits, 0);
     QVERIFY(!app().MainWindow);
     QVERIFY(SettingsStore::get(QStringLiteral("KEY")).isEmpty());
+}
+
+// Finish whose centre row's commit the disk leaves unknown (the -wal's sync refused): the program
+// stops, its box says that the installation is not complete and that it opens again, and the
+// program ends through the stop, not through the wizard's own end, with no settings written. After
+// a crash and a start the wizard opens again, and its last page shows the centre row whole as the
+// disk holds it: the details typed or those before.
+void TestInstallWizard::finishWhoseCommitTheDiskLeftUnknownStops()
+{
+    setCentreRow({"Earlier Centre", "1 Old Road", "-", "-", "000", "KA0", "KA00-01", "LIC/0", "01/01/2020"});
+    const QStringList before = centreRow(); // the -wal holds frames already
+    Database::close();
+    const auto toLastPage = [this] {
+        script->answerOk(); // the welcome box
+        QVERIFY(StartUp());
+        auto* page1 = visiblePage<frmInstalSettings1>("frmInstalSettings1");
+        QVERIFY(page1);
+        QTest::keyClicks(page1->MaskEdBox1, QStringLiteral("00c90001"));
+        click(page1, "cmdNext");
+        auto* page2 = visiblePage<frmInstalSettings2>("frmInstalSettings2");
+        QVERIFY(page2);
+        choose(page2->cboPort, 2);
+        click(page2, "cmdNext");
+        auto* page3 = visiblePage<frmInstalSettings3>("frmInstalSettings3");
+        QVERIFY(page3);
+        choose(page3->cboState, 13);
+        click(page3, "cmdNext");
+    };
+    toLastPage();
+    auto* page = visiblePage<frmCentreDetails>("frmCentreDetails");
+    QVERIFY(page);
+    fillCentre(page, SampleCentre);
+    script->clear();
+    script->answerOk();
+    QVERIFY(DiskCrash::commitLeftUnknown([page] {
+        click(page, "cmdFinish");
+        QApplication::processEvents();
+    }));
+    QCOMPARE(script->shown().size(), 1);
+    QCOMPARE(script->last().icon, Icon::Critical);
+    QCOMPARE(script->last().text,
+             DiskCrash::stopWords(QStringLiteral("the installation's centre details were being stored"),
+                                  QStringLiteral("The installation is not complete: its settings were not written."),
+                                  QStringLiteral("Then the installation opens again: go through it, check the centre "
+                                                 "details on its last page and press Finish.")));
+    QCOMPARE(quits, 0);
+    QVERIFY(!app().MainWindow);
+    QVERIFY(SettingsStore::get(QStringLiteral("KEY")).isEmpty());
+
+    // The crash: the page goes with the process, its close box never pressed.
+    page->hide();
+    page->deleteLater();
+    QApplication::processEvents();
+    DiskCrash::crashAndOpen();
+    const QStringList stored = centreRow();
+    QVERIFY2(stored == before || stored == SampleCentre, qPrintable(stored.join(u'|')));
+    Database::close();
+    resetApp();
+    toLastPage();
+    page = visiblePage<frmCentreDetails>("frmCentreDetails");
+    QVERIFY(page);
+    for (int i = 0; i < 9; ++i)
+        QCOMPARE(page->Text1[i]->text(), stored.at(i));
+    QCOMPARE(quits, 0);
+    script->clear();
 }
 
 // ---- the whole wizard ---------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // pseudo-terminal: a run fills the grid, Save stores a record, the date list loads it, Update
 // rewrites only the record on show; refusals, the port's life and the page's boxes.
 #include "dialog_script.h"
+#include "disk_crash.h"
 #include "failing_write.h"
 #include "refused_reads.h"
 #include "test_env.h"
@@ -486,6 +487,66 @@ private slots:
         QVERIFY(records().isEmpty());
         QVERIFY(w->cmdCalSave->isEnabled());
         QCOMPARE(w->Text15->text(), QString());
+    }
+
+    // Save or Update whose commit the disk leaves unknown (the -wal's sync refused): the program
+    // stops, its box names the record by the date and time the list of records shows for it and
+    // says where to look after the start, and the program ends through the stop. After a crash and
+    // a fresh open the record is stored once or not at all, updated whole or not at all.
+    void writeWhoseCommitTheDiskLeftUnknownStops_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("after");
+        // A second record, a minute after the first.
+        QTest::newRow("Save") << false << "the calibration record of 14/12/2026 10:16:30 was being stored"
+                              << "The record may be stored or not."
+                              << "Then open Settings, Calibration, and look for 14/12/2026 10:16:30 in its list of "
+                                 "records before saving it again.";
+        // The first record, a minute after it was saved: named as it was saved.
+        QTest::newRow("Update") << true << "the calibration record of 14/12/2026 10:15:30 was being updated"
+                                << "The record may hold the values shown or those before."
+                                << "Then open Settings, Calibration, choose 14/12/2026 10:15:30 in its list of records "
+                                   "and check its values.";
+    }
+    void writeWhoseCommitTheDiskLeftUnknownStops()
+    {
+        QFETCH(bool, update);
+        QFETCH(QString, during);
+        QFETCH(QString, outcome);
+        QFETCH(QString, after);
+        openPage(201, 0);
+        typeDetails(QStringLiteral("First"));
+        save(); // the -wal holds frames already: the write's frames reach it before the sync fails
+        const QList<QStringList> before = records();
+        w->SSTab1->setCurrentIndex(frmSettings::CentreDetails);
+        w->SSTab1->setCurrentIndex(frmSettings::Calibration);
+        choose(update ? 1 : 0);
+        Clock::advance(60'000);
+        typeDetails(QStringLiteral("Second"));
+        script->answerOk();
+        QVERIFY(DiskCrash::commitLeftUnknown([this, update] { (update ? w->cmdCalUpdate : w->cmdCalSave)->click(); }));
+        QCOMPARE(script->shown().size(), 2); // the first Save's, then the stop's alone
+        QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
+        QCOMPARE(script->last().text, DiskCrash::stopWords(during, outcome, after));
+
+        w->reject();
+        w = nullptr;
+        DiskCrash::crashAndOpen();
+        const QList<QStringList> rows = records();
+        if (update) {
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.at(0).at(11), QStringLiteral("2026-12-14 10:15:30")); // the record keeps its moment
+            QStringList updated = before.at(0);
+            updated[9] = QStringLiteral("Second");
+            QVERIFY2(rows == before || rows.at(0) == updated, qPrintable(rows.at(0).join(u'|')));
+        } else {
+            QVERIFY2(rows == before
+                         || (rows.size() == 2 && rows.at(0) == before.at(0) && rows.at(1).at(9) == QStringLiteral("Second")
+                             && rows.at(1).at(11) == QStringLiteral("2026-12-14 10:16:30")),
+                     qPrintable(QString::number(rows.size())));
+        }
     }
 
     // Save while another program holds the database, or on a read-only database file: the

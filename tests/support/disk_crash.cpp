@@ -2,11 +2,14 @@
 
 #include "platform/database.h"
 #include "platform/disk_stop.h"
+#include "platform/sqlite_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <cerrno>
 
 namespace DiskCrash {
 namespace {
@@ -53,6 +56,30 @@ void crashAndOpen()
     QFile::remove(database + QStringLiteral("-shm"));
     DiskStop::clearForTests();
     Database::open();
+}
+
+bool commitLeftUnknown(const std::function<void()>& step)
+{
+    int ended = 0;
+    DiskStop::setEnd([&ended] { ++ended; });
+    SqliteFiles::failCalls(QFileInfo(Database::sqliteFileName()).fileName() + QStringLiteral("-wal"),
+                           SqliteFiles::Operation::Sync, EIO);
+    step();
+    const int fired = SqliteFiles::faultsFired();
+    SqliteFiles::clearFaults();
+    DiskStop::setEnd([] {});
+    return QTest::qCompare(fired, 1, "the refused syncs", "1", __FILE__, __LINE__)
+           && QTest::qCompare(ended, 1, "the program's ends", "1", __FILE__, __LINE__);
+}
+
+QString stopWords(const QString& during, const QString& outcome, const QString& after)
+{
+    SqliteFiles::Failure f;
+    f.file = Database::sqliteFileName() + QStringLiteral("-wal");
+    f.operation = SqliteFiles::Operation::Sync;
+    f.systemError = EIO;
+    const DiskStop::Writing writing(during, outcome, after);
+    return DiskStop::text(f);
 }
 
 } // namespace DiskCrash
