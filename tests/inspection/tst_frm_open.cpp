@@ -35,6 +35,8 @@
 #include <QSqlDatabase>
 #include <QtTest>
 
+#include <optional>
+
 using namespace SavedTests;
 
 namespace {
@@ -104,6 +106,18 @@ QString boxText(const frmOpen* w, const QString& name)
 {
     auto* box = w->findChild<QLineEdit*>(name);
     return box ? box->text() : QStringLiteral("<no box %1>").arg(name);
+}
+
+// Each toolbar button's state, the last button's caption and Print's tag.
+QString toolbarText()
+{
+    QStringList parts;
+    for (int b : {TbButton::New, TbButton::Open, TbButton::Reports, TbButton::Backup, TbButton::Settings,
+                  TbButton::PageSetup, TbButton::Print, TbButton::Help})
+        parts << MainToolbar::caption(b) + (MainToolbar::isEnabled(b) ? u'+' : u'-')
+                     + (MainToolbar::isPressed(b) ? QStringLiteral("*") : QString());
+    return parts.join(u' ') + u' ' + MainToolbar::caption(TbButton::Exit) + QStringLiteral(" tag:")
+           + MainToolbar::tag(TbButton::Print);
 }
 
 // Every box of the window holds the test that storeTest() stores by default.
@@ -1060,6 +1074,72 @@ private slots:
         QVERIFY(dsrWBPrint::loaded());
         QCOMPARE(dsrWBPrint::loaded()->control(QStringLiteral("Label59")).caption, QStringLiteral("LPG"));
         QCOMPARE(MainToolbar::tag(TbButton::Print), QString());
+    }
+
+    void printWhileTheDiskRefusesReads_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("Delhi") << 5;
+        QTest::newRow("West Bengal (the fuel tag read and cleared)") << 27;
+    }
+
+    // Print of the test shown while the disk refuses the reads of the database (another program
+    // has just written to it), each read of the print refused in turn: the failure is told as the
+    // print's ("Print Info"), no certificate stays behind, and the toolbar is as it was (Reports,
+    // Backup, Page setup and Print enabled, Print's fuel tag kept); Print once the disk reads
+    // opens the print prompt.
+    void printWhileTheDiskRefusesReads()
+    {
+        QFETCH(int, state);
+        app().StateIndex = state;
+        storeTest({{Col::Fuel, "LPG"}});
+        frmOpen* w = openWindow();
+        const auto showTest = [&] {
+            choose(w->cboPuccNo, QStringLiteral("Select PUCC No."));
+            choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        };
+        // Print opens the prompt over the certificate; Cancel and Close take both away.
+        const auto printOpensThePrompt = [&] {
+            fx.click("btnPrint");
+            QVERIFY(Print_Prom::loaded());
+            QVERIFY(CertificateLayout(state).loadedReport());
+            Print_Prom::loaded()->CancelButton->click();
+            fx.click("btnExit");
+            QVERIFY(!CertificateLayout(state).loadedReport());
+        };
+        showTest();
+        const QString before = toolbarText();
+        QCOMPARE(before, QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Page setup+ Print+ Help+ Close tag:LPG"));
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the print never got through");
+            fx.script->clear();
+            fx.script->answerOk();
+            std::optional<RefusedReads> refused(skip);
+            QVERIFY2(refused->failure().isEmpty(), qPrintable(refused->failure()));
+            fx.click("btnPrint");
+            const int fired = refused->end();
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QCOMPARE(fx.script->shown().size(), 0);
+                QVERIFY(Print_Prom::loaded());
+                fx.script->clear();
+                Print_Prom::loaded()->CancelButton->click();
+                fx.click("btnExit");
+                break;
+            }
+            QCOMPARE(fx.script->shown().size(), 1);
+            QVERIFY2(fx.script->last().text.startsWith(QStringLiteral("Error No : ")), qPrintable(fx.script->last().text));
+            QCOMPARE(fx.script->last().title, QStringLiteral("Print Info"));
+            QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+            QVERIFY(!Print_Prom::loaded());
+            QVERIFY(!CertificateLayout(state).loadedReport());
+            QVERIFY(!app().Flags.OpenFlagCertificate);
+            QCOMPARE(toolbarText(), before);
+
+            printOpensThePrompt();
+            showTest();
+            QCOMPARE(toolbarText(), before);
+        }
     }
 
     void closingRestoresTheToolbar_data()
