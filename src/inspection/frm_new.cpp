@@ -586,8 +586,10 @@ void frmNew::cboVehTyp_Click()
     empty(cboModel);
     showMakeModelLists();
     cboFuel->setEnabled(true);
-    FillMakeList();
+    // The limits first: a make list that cannot be read (told by the caller) leaves those of the
+    // type chosen, never those of the type before.
     ApplyEmissionLimits();
+    FillMakeList();
     Text1[Box::Year]->setEnabled(true);
 }
 

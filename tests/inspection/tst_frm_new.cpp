@@ -817,9 +817,18 @@ private slots:
         QCOMPARE(script->shown().size(), 0);
     }
 
+    // A make list that cannot be read ends the choice with a message: no make is offered, and the
+    // limits shown are the chosen type's, not the type's before.
     void unreadableListEndsTheChoiceWithAMessage()
     {
         open();
+        const auto limits = [&] {
+            return control<QLineEdit>(w, "txtRegCO_0")->text() + u'/' + control<QLineEdit>(w, "txtRegHC_0")->text();
+        };
+        choose(list(w, "cboVehTyp"), 0);
+        const QString first = limits();
+        choose(list(w, "cboVehTyp"), 1);
+        QVERIFY(limits() != first);
         sqlExec("drop table tbl_Models");
         script->answerOk();
         choose(list(w, "cboVehTyp"), 0);
@@ -828,6 +837,9 @@ private slots:
         QCOMPARE(script->last().title, QStringLiteral("Error message"));
         QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
         QVERIFY(w->isVisible());
+        QCOMPARE(list(w, "cboMake")->count(), 0);
+        QVERIFY(!list(w, "cboMake")->isEnabled());
+        QCOMPARE(limits(), first);
     }
 
     void yearCheckWaitsForAVehicleType()
