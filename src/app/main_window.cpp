@@ -270,7 +270,12 @@ void frmMainMdi::runButton(const QString& key)
         f.OpenFlagPageSetup = true;
         ShowPageSetup();
     } else if (key == QLatin1String("btnPrint")) {
-        PrintCertificate();
+        // A failed print is told as the print's own failure, not as the toolbar's.
+        try {
+            PrintCertificate();
+        } catch (const TovixError& e) {
+            ShowPrintFailure(e);
+        }
     } else if (key == QLatin1String("btnHelp")) {
         tb->setPressed(TbButton::Help, true);
         MainToolbar::showClose();

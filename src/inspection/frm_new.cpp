@@ -439,7 +439,7 @@ void frmNew::Form_Load()
 {
     // A recovery that cannot finish is told as Reset tells it, once the window is ready.
     NumberNotes numberNotes;
-    trapped(QStringLiteral("Error message"), [this, &numberNotes] {
+    try {
         SetInputsLocked(false);
         Label2[13]->setText(app().TemperatureUnit);
         Label2[14]->setText(app().TemperatureUnit);
@@ -463,7 +463,20 @@ void frmNew::Form_Load()
         const bool check = SaveChecks::readCheckSetting();
         app().CoCorrector = check;
         captionCoRows(check);
-    });
+    } catch (const TovixError& e) {
+        // A window that could not read what it shows (its lists, its number) offers nothing to
+        // start, save or reset, and closes once the operator has been told: its closing rule
+        // gives the toolbar and the flags back. The next New opens it afresh.
+        m_loadFailed = true;
+        for (QPushButton* b : {cmdStart, cmdStop, cmdSave, cmdReset, Old_Vehno_Btn, Cmd_NewVeh})
+            b->setEnabled(false);
+        SetInputsLocked(true);
+        const QString closing = QStringLiteral("\n\nThe test window could not be opened; open it again with New.");
+        VehicleValidation::errorBox(TovixError(e.number, e.description + closing), QStringLiteral("Error message"));
+        tellNumberNotes(numberNotes);
+        QMetaObject::invokeMethod(this, [this] { requestClose(); }, Qt::QueuedConnection);
+        return;
+    }
     camera->startPreview(ezVidCap1);
     tellNumberNotes(numberNotes);
 }
@@ -508,7 +521,7 @@ void frmNew::Form_Activate()
 {
     // Also restarts a clock that Stop has halted; a saved test keeps the date and time stored
     // with it (its certificate prints them).
-    if (!m_holdsSavedTest)
+    if (!m_holdsSavedTest && !m_loadFailed)
         Timer1->start(100);
 }
 
@@ -573,8 +586,10 @@ void frmNew::cboVehTyp_Click()
     empty(cboModel);
     showMakeModelLists();
     cboFuel->setEnabled(true);
-    FillMakeList();
+    // The limits first: a make list that cannot be read (told by the caller) leaves those of the
+    // type chosen, never those of the type before.
     ApplyEmissionLimits();
+    FillMakeList();
     Text1[Box::Year]->setEnabled(true);
 }
 

@@ -39,6 +39,9 @@ class VideoCapture;
 //       auto* w = new frmNew;                      // runs Form_Load
 //       mdiArea->addSubWindow(w)->showMaximized(); // the sub-window deletes it when it closes
 //   The window may also be shown as a top-level window (tests do).
+// Opening that fails (a list, the next number or a setting that cannot be read): the failure is
+//   told ("Error message"), the window offers nothing to start, save or reset, and it closes by
+//   itself once the event loop runs again (its closing rule as ever); New opens it afresh.
 // Closing: requestClose() asks the window to close, whoever asks (toolbar Close, Open, the main
 //   window's own closing); it closes the QMdiSubWindow holding the window, or the window itself,
 //   and returns whether the window really closed. Closing the sub-window or the window directly
@@ -272,6 +275,7 @@ private:
     bool m_yearCheckQueued = false;
     bool m_yearCheckRunning = false;
     bool m_unloaded = false;
+    bool m_loadFailed = false; // Form_Load failed: the window offers nothing and closes
     bool m_savedUnprinted = false;
     bool m_holdsSavedTest = false; // from a successful Save until Reset
     std::optional<double> m_storedSerial; // CerNo of the saved test, from Save until Reset

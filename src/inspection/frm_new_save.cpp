@@ -189,6 +189,8 @@ bool frmNew::RollbackUnprintedTest()
 
 void frmNew::cmdReset_Click()
 {
+    if (m_loadFailed)
+        return; // the window is closing: it never read what a reset shows
     if (rollbackCondition()) {
         // No keeps the saved test as it is; a withdrawal that fails has been reported.
         if (!confirmCancel() || !RollbackUnprintedTest())
@@ -197,7 +199,15 @@ void frmNew::cmdReset_Click()
     try {
         tellNumberNotes(resetWindow());
     } catch (const TovixError& e) {
-        Dialogs::message(e.description, QStringLiteral("Info"), Dialogs::Icon::Critical);
+        // Reset stopped part-way (a list that could not be read): the window shows neither the
+        // test it held nor a new one, so it offers nothing to start, save or print until a Reset
+        // gets through. The saved test itself is stored; the saved-test window reprints it.
+        for (QPushButton* b : {cmdStart, cmdStop, cmdSave})
+            b->setEnabled(false);
+        m_savedUnprinted = false;
+        MainToolbar::setEnabled(TbButton::Print, false);
+        Dialogs::message(e.description + QStringLiteral("\r\n\r\nThe window is not reset: press Reset again."),
+                         QStringLiteral("Info"), Dialogs::Icon::Critical);
     }
 }
 

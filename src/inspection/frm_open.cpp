@@ -32,6 +32,9 @@ using namespace SavedTests;
 namespace {
 
 const QString FetchingDataTitle = QStringLiteral("Fetching data ");
+// What a box about a list read part-way adds: how to read it again.
+const QString ListCutNote = QStringLiteral("The list is not read whole: choose its last line to read it again.");
+const QString ListsNotReadNote = QStringLiteral("The lists are not read: choose a list's first entry to read them again.");
 
 QString text2Name(int i)
 {
@@ -112,6 +115,9 @@ void frmOpen::buildControls()
     cboVehNo->setEditable(true);
     cboVehNo->setInsertPolicy(QComboBox::NoInsert);
     cboVehNo->setCompleter(nullptr); // the list itself narrows to what is typed
+    // Typed text that equals an entry chooses nothing, whatever ends the typing (Enter, Tab, the
+    // list's arrow): only an entry chosen from the list shows a test.
+    SavedTestLists::chooseOnlyFromList(cboVehNo);
     SavedTestLists::prepareBox(cboPuccNo, SavedTestListModel::Column::PuccNo);
     SavedTestLists::prepareBox(cboVehNo, SavedTestListModel::Column::VehicleNo);
 
@@ -264,6 +270,7 @@ void frmOpen::buildControls()
     for (auto* boxes : {&txtRegCO, &txtRegHC, &txtRegRHC, &txtRegCO2, &txtRegO2, &txtRegNOx})
         (*boxes)[1]->installEventFilter(this);
     chkCatalyst[1]->installEventFilter(this);
+    cboVehNo->lineEdit()->installEventFilter(this);
 
     connect(cboPuccNo, &QComboBox::activated, this, &frmOpen::cboPuccNo_Click);
     connect(cboVehNo, &QComboBox::activated, this, &frmOpen::cboVehNo_Click);
@@ -272,6 +279,17 @@ void frmOpen::buildControls()
 
 bool frmOpen::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == cboVehNo->lineEdit()) {
+        // A click into the box while it shows its first entry takes the whole text, so that what
+        // is typed replaces "Select Vehicle No." instead of being added to it.
+        if (event->type() == QEvent::MouseButtonPress && cboVehNo->currentIndex() == 0
+            && cboVehNo->lineEdit()->text() == cboVehNo->itemText(0)) {
+            cboVehNo->setFocus(Qt::MouseFocusReason);
+            cboVehNo->lineEdit()->selectAll();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         cboPuccNo->setFocus(Qt::OtherFocusReason);
         return true; // nothing else: the box keeps its text, the check box its tick
@@ -289,11 +307,37 @@ void frmOpen::Form_Load()
     Label2[32]->setText(app().TemperatureUnit);
     Label2[12]->setText(app().TemperatureUnit);
 
+    {
+        // Until the lists are read: their first entries only.
+        const QSignalBlocker b1(cboPuccNo), b2(cboVehNo);
+        cboPuccNo->addItem(QStringLiteral("Select PUCC No."));
+        cboVehNo->addItem(QStringLiteral("Select Vehicle No."));
+        cboPuccNo->setCurrentIndex(0);
+        cboVehNo->setCurrentIndex(0);
+    }
+    // The window opens with nothing to choose when the lists cannot be read, and says why.
+    listsRead();
+}
+
+bool frmOpen::listsRead()
+{
+    if (m_listsRead)
+        return true;
     // One page of each list now; the rest as the operator scrolls.
     try {
         auto pucc = std::make_unique<SavedTestListModel>(SavedTestListModel::Column::PuccNo);
         auto vehicles = std::make_unique<SavedTestListModel>(SavedTestListModel::Column::VehicleNo);
         const QSignalBlocker b1(cboPuccNo), b2(cboVehNo);
+        for (auto* m : {pucc.get(), vehicles.get()}) {
+            // A page the drop-down asked for that cannot be read is told once the drop-down is
+            // closed (the list shows where it is cut).
+            QComboBox* list = m == pucc.get() ? cboPuccNo : cboVehNo;
+            connect(m, &SavedTestListModel::readFailed, this, [this, list](int number, const QString& description) {
+                list->hidePopup();
+                showError(number, description + QStringLiteral("\r\r") + ListCutNote);
+            }, Qt::QueuedConnection);
+        }
+        // The combo boxes' own models (the first entries alone) go with the change.
         pucc->setParent(cboPuccNo);
         vehicles->setParent(cboVehNo);
         cboPuccNo->setModel(pucc.release());
@@ -302,14 +346,9 @@ void frmOpen::Form_Load()
         cboVehNo->setCurrentIndex(0);
         m_listsRead = true;
     } catch (const TovixError& e) {
-        // The window opens with nothing to choose, and says why.
-        const QSignalBlocker b1(cboPuccNo), b2(cboVehNo);
-        cboPuccNo->addItem(QStringLiteral("Select PUCC No."));
-        cboVehNo->addItem(QStringLiteral("Select Vehicle No."));
-        cboPuccNo->setCurrentIndex(0);
-        cboVehNo->setCurrentIndex(0);
-        showError(e.number, e.description);
+        showError(e.number, e.description + QStringLiteral("\r\r") + ListsNotReadNote);
     }
+    return m_listsRead;
 }
 
 void frmOpen::Form_Unload()
@@ -347,18 +386,29 @@ void frmOpen::cboVehNo_Click()
 
 void frmOpen::listChosen(QComboBox* list, QComboBox* other, bool& chosen, bool& otherChosen)
 {
+    if (m_listsRead && qobject_cast<SavedTestListModel*>(list->model())->isNotReadRow(list->currentIndex())) {
+        // The last line of a list cut by a failed read: the list reads on from there; what the
+        // window shows stays.
+        try {
+            SavedTestLists::readOn(list, m_shownRowId);
+        } catch (const TovixError& e) {
+            showError(e.number, e.description + QStringLiteral("\r\r") + ListCutNote);
+        }
+        return;
+    }
     if (list->currentIndex() <= 0) {
         // The first entry clears the window; both lists go back to their first entry and their
-        // full list. Print goes too: there is nothing left to print.
+        // full list, read afresh when they were cut or never read. Print goes too: there is
+        // nothing left to print.
         clearBoxes();
         MainToolbar::setEnabled(TbButton::Print, false);
-        if (!m_listsRead)
+        if (!listsRead())
             return;
         try {
             SavedTestLists::showFullList(list);
             SavedTestLists::showFullList(other);
         } catch (const TovixError& e) {
-            showError(e.number, e.description);
+            showError(e.number, e.description + QStringLiteral("\r\r") + ListCutNote);
         }
         return;
     }
@@ -388,12 +438,20 @@ void frmOpen::showCertificateNo(const QString& number)
 
 void frmOpen::vehicleNumberTyped()
 {
-    if (!m_listsRead)
-        return;
+    const QString typed = cboVehNo->currentText();
+    const int cursor = cboVehNo->lineEdit()->cursorPosition();
+    if (!m_listsRead) {
+        // The lists are read first; what was typed stays.
+        if (!listsRead())
+            return;
+        const QSignalBlocker block(cboVehNo);
+        cboVehNo->setEditText(typed);
+        cboVehNo->lineEdit()->setCursorPosition(cursor);
+    }
     try {
         SavedTestLists::narrowToTyped(cboVehNo);
     } catch (const TovixError& e) {
-        showError(e.number, e.description);
+        showError(e.number, e.description + QStringLiteral("\r\r") + ListCutNote);
     }
 }
 
@@ -452,6 +510,7 @@ void frmOpen::fillWindow(const SavedTest& t)
         Text2[i]->setText(field(text2Name(i)));
     Text2[33]->setText(field(text2Name(33)));
     m_certificateSerial = t.certificateSerial;
+    m_shownRowId = t.rowId;
     app().CertificateSerial = t.certificateSerial;
     for (int i = 6; i <= 12; ++i)
         Text2[i]->setText(field(text2Name(i)));
@@ -499,6 +558,7 @@ void frmOpen::clearBoxes()
 {
     for (int i = 0; i <= 31; ++i)
         Text2[i]->clear();
+    m_shownRowId = -1;
     m_firstRun.reset();
     for (auto* boxes : {&txtRegCO, &txtRegHC, &txtRegRHC, &txtRegCO2, &txtRegO2, &txtRegNOx})
         (*boxes)[1]->clear();

@@ -27,7 +27,10 @@ struct SavedTest;
 //
 // The operator picks a test by certificate number (cboPuccNo) or by vehicle number (cboVehNo,
 // which also takes typing: the list narrows to the numbers that begin with the typed text, and
-// only a choice from the list shows a test). Each entry stands for one stored test: a vehicle
+// only a choice from the list shows a test; typed text equal to an entry chooses nothing, however
+// the typing ends). A list that could not be read whole says so in a box and ends with a line
+// that reads it again when chosen; choosing a list's first entry, or opening the window again,
+// reads the lists afresh. Each entry stands for one stored test: a vehicle
 // tested several times is listed once per test, and each of its entries shows, and Print
 // reprints, the test it stands for; a show selects that test's own entry in the other list. The
 // lists are read page by page as they are scrolled, so the window opens at once on a centre's
@@ -103,8 +106,12 @@ private:
     void clearBoxes();
     void showError(int number, const QString& description);
     void vehicleNumberTyped();
+    // Reads the lists' first pages when they have not been read yet (the window's opening, or a
+    // later try after it failed); false, the reason told, when they cannot be read.
+    bool listsRead();
 
-    bool m_listsRead = false; // the lists are paged from the database (false: Form_Load failed)
+    bool m_listsRead = false; // the lists are paged from the database (false: not read yet)
+    qint64 m_shownRowId = -1; // the test shown (its rowid), -1 for none
     double m_certificateSerial = 0; // CerNo of the test shown
     std::optional<FirstFuelRun> m_firstRun; // the shown bi-fuel test's first run
 };

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSqlQuery>
+#include <algorithm>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -89,9 +91,14 @@ QString SavedTestListModel::columnName() const
     return m_column == Column::PuccNo ? QStringLiteral("PUCCNo") : QStringLiteral("VehicleNo");
 }
 
+QString SavedTestListModel::notReadEntry()
+{
+    return QStringLiteral("(not read whole: choose to read again)");
+}
+
 int SavedTestListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size()) + 1;
+    return parent.isValid() ? 0 : int(m_entries.size()) + 1 + (m_cut ? 1 : 0);
 }
 
 QVariant SavedTestListModel::data(const QModelIndex& index, int role) const
@@ -100,8 +107,10 @@ QVariant SavedTestListModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return textAt(index.row());
-    if (role == Qt::UserRole) // the test's rowid, for the stored rows
-        return index.row() == 0 ? QVariant() : QVariant(m_entries[index.row() - 1].rowId);
+    if (role == Qt::UserRole) { // the test's rowid, for the stored rows
+        const int row = index.row();
+        return row == 0 || row > m_entries.size() ? QVariant() : QVariant(m_entries[row - 1].rowId);
+    }
     return {};
 }
 
@@ -109,6 +118,8 @@ QString SavedTestListModel::textAt(int row) const
 {
     if (row == 0)
         return firstEntry();
+    if (isNotReadRow(row))
+        return notReadEntry();
     if (row < 1 || row > m_entries.size())
         return {};
     return m_entries[row - 1].text;
@@ -116,24 +127,50 @@ QString SavedTestListModel::textAt(int row) const
 
 bool SavedTestListModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !m_atEnd;
+    return !parent.isValid() && !m_atEnd && !m_cut;
 }
 
 void SavedTestListModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || m_atEnd)
+    if (!canFetchMore(parent))
         return;
+    try {
+        readOn();
+    } catch (const TovixError& e) {
+        emit readFailed(e.number, e.description);
+    }
+}
+
+void SavedTestListModel::setCut(bool cut)
+{
+    if (cut == m_cut)
+        return;
+    const int row = int(m_entries.size()) + 1;
+    if (cut) {
+        beginInsertRows({}, row, row);
+        m_cut = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, row, row);
+        m_cut = false;
+        endRemoveRows();
+    }
+}
+
+void SavedTestListModel::readOn()
+{
+    setCut(false);
     QVector<Entry> page;
     try {
         page = readPage();
-    } catch (const TovixError&) {
-        m_atEnd = true;
-        return;
+    } catch (...) {
+        setCut(true);
+        throw;
     }
     m_atEnd = page.size() < PageSize;
     if (page.isEmpty())
         return;
-    const int first = rowCount();
+    const int first = int(m_entries.size()) + 1;
     beginInsertRows({}, first, first + int(page.size()) - 1);
     append(page);
     endInsertRows();
@@ -181,9 +218,9 @@ QVector<SavedTestListModel::Entry> SavedTestListModel::readPage()
     });
 }
 
-void SavedTestListModel::resetTo(const QString& prefix, qint64 anchorRowId)
+void SavedTestListModel::resetTo(const QString& prefix, qint64 anchorRowId, OnFailure onFailure)
 {
-    // Read first, so that a failure leaves the list as it was.
+    // Read first, so that a failure can leave the list as it was.
     const QString oldPrefix = m_prefix;
     const qint64 oldAnchor = m_anchorRowId;
     QVector<Entry> oldEntries;
@@ -191,13 +228,17 @@ void SavedTestListModel::resetTo(const QString& prefix, qint64 anchorRowId)
     m_prefix = prefix;
     m_anchorRowId = anchorRowId;
     QVector<Entry> page;
+    std::exception_ptr failure;
     try {
         page = readPage();
     } catch (...) {
-        m_prefix = oldPrefix;
-        m_anchorRowId = oldAnchor;
-        m_entries.swap(oldEntries);
-        throw;
+        if (onFailure == OnFailure::KeepList) {
+            m_prefix = oldPrefix;
+            m_anchorRowId = oldAnchor;
+            m_entries.swap(oldEntries);
+            throw;
+        }
+        failure = std::current_exception();
     }
     m_entries.swap(oldEntries);
     beginResetModel();
@@ -205,18 +246,21 @@ void SavedTestListModel::resetTo(const QString& prefix, qint64 anchorRowId)
     m_firstRow.clear();
     m_rowOfTest.clear();
     append(page);
-    m_atEnd = m_entries.size() < PageSize;
+    m_atEnd = !failure && m_entries.size() < PageSize;
+    m_cut = bool(failure);
     endResetModel();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void SavedTestListModel::setPrefix(const QString& prefix)
 {
-    resetTo(prefix, -1);
+    resetTo(prefix, -1, OnFailure::CutList);
 }
 
 void SavedTestListModel::reload()
 {
-    resetTo(QString(), -1);
+    resetTo(QString(), -1, OnFailure::CutList);
 }
 
 int SavedTestListModel::findFetched(const QString& value) const
@@ -234,7 +278,7 @@ int SavedTestListModel::revealValue(const QString& value)
     });
     if (first.isNull())
         return -1;
-    resetTo(QString(), first.toLongLong());
+    resetTo(QString(), first.toLongLong(), OnFailure::KeepList);
     return findFetched(value);
 }
 
@@ -246,7 +290,7 @@ int SavedTestListModel::revealTest(qint64 rowId)
     const bool listed = withPrepared(m_listedTest, {rowId}, [](QSqlQuery& q) { return nextRow(q); });
     if (!listed)
         return -1;
-    resetTo(QString(), rowId);
+    resetTo(QString(), rowId, OnFailure::KeepList);
     return m_rowOfTest.value(rowId, -1);
 }
 
@@ -275,11 +319,27 @@ void narrowToTyped(QComboBox* combo)
     const QString typed = combo->currentText();
     const int cursor = combo->lineEdit() ? combo->lineEdit()->cursorPosition() : 0;
     const QSignalBlocker block(combo);
-    m->setPrefix(typed);
-    combo->setCurrentIndex(0);
-    if (combo->lineEdit()) {
-        combo->setEditText(typed);
-        combo->lineEdit()->setCursorPosition(cursor);
+    const auto keepTyped = [&] {
+        combo->setCurrentIndex(0);
+        if (combo->lineEdit()) {
+            combo->setEditText(typed);
+            combo->lineEdit()->setCursorPosition(cursor);
+        }
+    };
+    try {
+        m->setPrefix(typed);
+    } catch (...) {
+        keepTyped();
+        throw;
+    }
+    keepTyped();
+}
+
+void chooseOnlyFromList(QComboBox* combo)
+{
+    if (QLineEdit* edit = combo->lineEdit()) {
+        QObject::disconnect(edit, &QLineEdit::editingFinished, combo, nullptr);
+        QObject::disconnect(edit, &QLineEdit::returnPressed, combo, nullptr);
     }
 }
 
@@ -318,9 +378,34 @@ void showFullList(QComboBox* combo)
 {
     SavedTestListModel* m = listModel(combo);
     const QSignalBlocker block(combo);
-    if (!m->isFullList())
-        m->reload();
+    try {
+        if (!m->isFullList())
+            m->reload();
+    } catch (...) {
+        combo->setCurrentIndex(0);
+        throw;
+    }
     combo->setCurrentIndex(0);
+}
+
+void readOn(QComboBox* combo, qint64 shownRowId)
+{
+    SavedTestListModel* m = listModel(combo);
+    const QSignalBlocker block(combo);
+    const auto reselect = [&] {
+        const int row = shownRowId >= 0 ? m->fetchedRowOf(shownRowId) : -1;
+        combo->setCurrentIndex(std::max(row, 0));
+        if (row < 0 && combo->lineEdit() && !m->prefix().isEmpty())
+            combo->setEditText(m->prefix());
+    };
+    reselect(); // off the row that goes
+    try {
+        m->readOn();
+    } catch (...) {
+        reselect();
+        throw;
+    }
+    reselect();
 }
 
 } // namespace SavedTestLists

@@ -23,6 +23,12 @@ class QComboBox;
 //  - narrowed by a prefix (search as you type): the entries that begin with the typed text,
 //    without regard to case, in the order of the number (then of storing) - an index range;
 //  - anchored (after revealValue or revealTest): the full list's order, starting at a given test.
+//
+// A read of the list that fails is never taken for its end. The rows read before it stay, and the
+// list is cut there: its last row is then notReadEntry(), which says so, and nothing more is read
+// until the list is read again: readOn() from that row (the window does it when the operator
+// chooses the row), or afresh from its start (reload(), setPrefix(); reopening the window builds
+// new models).
 class SavedTestListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -43,21 +49,34 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
-    // Reads the next page. A failing read ends the list where it is (no message: the popup of a
-    // combo box is no place for one); reload() tries again.
+    // Reads the next page (the combo box's popup asks, as it is scrolled). A read that fails cuts
+    // the list (see above) and emits readFailed; nothing is shown here: the popup of a combo box
+    // is no place for a message box.
     void fetchMore(const QModelIndex& parent) override;
 
-    // The text of row (row 0: the first entry); empty outside the list.
+    // The text of row (row 0: the first entry; the last row of a cut list: notReadEntry()); empty
+    // outside the list.
     QString textAt(int row) const;
+
+    // The last row of a list cut by a failed read.
+    static QString notReadEntry();
+    // Whether the list is cut (its last row is notReadEntry()), and whether row is that row.
+    bool isCut() const { return m_cut; }
+    bool isNotReadRow(int row) const { return m_cut && row == int(m_entries.size()) + 1; }
+    // A cut list goes on from where the failed read stopped: the row saying so goes, the next page
+    // is read. Throws TovixError, the list cut again where it was.
+    void readOn();
 
     // The operator typed into the list's edit area (cboVehNo's editTextChanged): the list narrows
     // to the numbers that begin with prefix, without regard to case. An empty prefix gives the
-    // full list again. Throws TovixError.
+    // full list again. Throws TovixError; the list is then the narrowed list, cut before its
+    // first entry (never the entries of the prefix before, shown as if they were this one's).
     void setPrefix(const QString& prefix);
     QString prefix() const { return m_prefix; }
 
     // Back to the full list from its start (cboPuccNo_Click / cboVehNo_Click on the first entry,
-    // which clears the window). Throws TovixError.
+    // which clears the window; also a list that was cut). Throws TovixError; the list is then the
+    // full list, cut before its first entry.
     void reload();
 
     // The row of the first entry that holds value (compared without regard to case, as the
@@ -66,6 +85,9 @@ public:
     // (revealValue's first try; also for a window that wants to know whether a typed number is
     // already listed).
     int findFetched(const QString& value) const;
+    // The row of the entry of the test stored at rowId among the rows read; -1 when it is not
+    // among them. Reads nothing.
+    int fetchedRowOf(qint64 rowId) const { return m_rowOfTest.value(rowId, -1); }
 
     // List synchronisation: ShowSavedTest has shown a test and sets the other list's text to that
     // test's number. Returns the row of the first entry holding value, reading no more than one
@@ -82,8 +104,12 @@ public:
     // certificate number is stored there. Throws TovixError.
     int revealTest(qint64 rowId);
 
-    // True when the list is the full list from its start.
-    bool isFullList() const { return m_prefix.isEmpty() && m_anchorRowId < 0; }
+    // True when the list is the full list from its start, read without a failure so far.
+    bool isFullList() const { return m_prefix.isEmpty() && m_anchorRowId < 0 && !m_cut; }
+
+signals:
+    // A page the popup asked for (fetchMore) could not be read: the list is cut.
+    void readFailed(int number, const QString& description);
 
 private:
     struct Entry
@@ -92,7 +118,11 @@ private:
         QString text;
     };
 
-    void resetTo(const QString& prefix, qint64 anchorRowId);
+    // On a failed read: KeepOnFailure leaves the list as it was; CutOnFailure makes it the list
+    // asked for, cut before its first entry.
+    enum class OnFailure { KeepList, CutList };
+    void resetTo(const QString& prefix, qint64 anchorRowId, OnFailure onFailure);
+    void setCut(bool cut);
     QVector<Entry> readPage();
     void append(const QVector<Entry>& page);
     QString columnName() const;
@@ -111,6 +141,7 @@ private:
     QHash<NoCaseKey, int> m_firstRow; // number -> row of its first entry
     QHash<qint64, int> m_rowOfTest;   // rowid -> row of the test's entry
     bool m_atEnd = false;
+    bool m_cut = false; // a read failed after the last entry: the row saying so ends the list
 
     // The list's statements, prepared at the first page and run again for every page after.
     PreparedQuery m_fullPage;
@@ -136,8 +167,14 @@ void prepareBox(QComboBox* combo, SavedTestListModel::Column column);
 // keeping the typed text and the cursor; the selected entry becomes the list's first entry, so
 // the typing itself shows nothing until an entry is chosen. An editable combo box over a
 // SavedTestListModel should have no completer of its own (setCompleter(nullptr)): the list is the
-// completion. Throws TovixError; the list is then as it was.
+// completion. Throws TovixError; the list is then cut (SavedTestListModel::setPrefix), the typed
+// text kept.
 void narrowToTyped(QComboBox* combo);
+
+// An editable combo box takes the entry whose text equals the typed text as chosen when its
+// edit area is left or Enter is pressed there (it selects the entry and emits activated). For a
+// list where only a choice from the list acts, that is switched off: typing selects nothing.
+void chooseOnlyFromList(QComboBox* combo);
 
 // ShowSavedTest setting the other list's text to the shown test's number: selects that entry
 // (SavedTestListModel::revealValue), without signals. When no entry holds the number, an
@@ -150,8 +187,15 @@ bool selectValue(QComboBox* combo, const QString& value);
 bool selectTest(QComboBox* combo, qint64 rowId, const QString& value);
 
 // Choosing a list's first entry (clearing the window): back to the full list from its start,
-// first entry selected, without signals. Throws TovixError.
+// first entry selected, without signals. Throws TovixError (the list then cut before its first
+// entry, the first entry selected).
 void showFullList(QComboBox* combo);
+
+// The operator chose the last row of a cut list: the list reads on from there
+// (SavedTestListModel::readOn), and the entry of the test at shownRowId is selected again (the
+// first entry when no test is shown or its entry is not among the rows read; an editable box
+// then shows its narrowing text again), without signals. Throws TovixError (the list cut again).
+void readOn(QComboBox* combo, qint64 shownRowId);
 
 } // namespace SavedTestLists
 

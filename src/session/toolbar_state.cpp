@@ -68,4 +68,23 @@ void showExit()
     setCaption(TbButton::Exit, QStringLiteral("Exit"));
 }
 
+Saved save()
+{
+    Saved s;
+    for (int i = 1; i <= 13; ++i)
+        s.buttons[i - 1] = {isEnabled(i), isPressed(i), caption(i), tag(i)};
+    return s;
+}
+
+void restore(const Saved& saved)
+{
+    for (int i = 1; i <= 13; ++i) {
+        const Saved::Button& b = saved.buttons[i - 1];
+        setEnabled(i, b.enabled);
+        setPressed(i, b.pressed);
+        setCaption(i, b.caption);
+        setTag(i, b.tag);
+    }
+}
+
 } // namespace MainToolbar

@@ -48,4 +48,20 @@ void setTag(int index, const QString& tag);
 // Button 13 reads "Close" while any window or report is open, "Exit" otherwise.
 void showClose();
 void showExit();
+
+// Every button's state (enabled, pressed, caption, tag), to be put back as it was by a sequence
+// that changed the toolbar and then failed.
+struct Saved
+{
+    struct Button
+    {
+        bool enabled = false;
+        bool pressed = false;
+        QString caption;
+        QString tag;
+    };
+    Button buttons[13];
+};
+Saved save();
+void restore(const Saved& saved);
 } // namespace MainToolbar

@@ -3,6 +3,7 @@
 #include "certificates/dl_kl/kl_certificate.h"
 #include "certificates/wb/wb_certificate.h"
 #include "main_window_fixture.h"
+#include "refused_reads.h"
 #include "size_limit.h"
 #include "analyser_simulator.h"
 #include "certificates/common/print_prom.h"
@@ -40,6 +41,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <optional>
 #include <QSignalSpy>
 #include <QScrollBar>
 #include <QTest>
@@ -614,20 +616,66 @@ private slots:
         QCOMPARE(dsrWBPrint::loaded()->control(QStringLiteral("Label68")).caption, QStringLiteral("RHC(ppm)"));
     }
 
-    void failingActionShowsErrorBox()
+    // A print that fails before its certificate shows is told as the print's failure, and leaves
+    // the toolbar as it was (Print and its tag too): the print can be tried again.
+    void failingPrintShowsErrorBox()
     {
         Database::close();
         MainToolbar::setEnabled(TbButton::Print, true);
+        MainToolbar::setTag(TbButton::Print, QStringLiteral("LPG"));
+        const QString before = toolbarState();
         script->answerOk();
         click("btnPrint");
         QCOMPARE(script->shown().size(), 1);
         QCOMPARE(script->last().text, QStringLiteral("Error No : -2147467259\r\n\r\nThe database is not open."));
-        QCOMPARE(script->last().title, QStringLiteral("Commport selection"));
+        QCOMPARE(script->last().title, QStringLiteral("Print Info"));
         QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
-        // What was set before the failure stays set.
-        QCOMPARE(toolbarState(), Locked);
+        QCOMPARE(toolbarState(), before);
+        QCOMPARE(MainToolbar::tag(TbButton::Print), QStringLiteral("LPG"));
         QVERIFY(!app().Flags.OpenFlagCertificate);
         QVERIFY(!Print_Prom::loaded());
+    }
+
+    // New while the disk refuses the reads of the database (another program has just written to
+    // it), each read of the test window's opening refused in turn, from the saved-test window: a
+    // test window that could not read what it shows is closed after telling, and the toolbar is
+    // as with no test window (New, Open and Settings enabled, Print disabled, "Exit"); New once
+    // the disk reads opens it with its number.
+    void newWhileTheDiskRefusesReads()
+    {
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the test window never opened");
+            script->clear();
+            script->answerOk().answerOk().answerOk();
+            click("btnOpen");
+            QVERIFY(frmOpen::loaded());
+            std::optional<RefusedReads> refused(skip);
+            QVERIFY2(refused->failure().isEmpty(), qPrintable(refused->failure()));
+            click("btnNew");
+            const int fired = refused->end();
+            QVERIFY(!frmOpen::loaded());
+            bool failed = false;
+            for (const DialogScript::Shown& s : script->shown())
+                failed = failed || s.title == u"Error message";
+            if (!failed) {
+                QVERIFY(frmNew::loaded());
+                QVERIFY(!frmNew::loaded()->Text1[0]->text().isEmpty());
+                QCOMPARE(toolbarState(), QStringLiteral("New- Open+ Reports+ Backup+ Settings- Setup+ Print- Help+ Close"));
+                if (fired == 0) {
+                    QVERIFY2(skip > 0, "no read went to the disk");
+                    script->clear();
+                    break;
+                }
+                click("btnExit");
+                QVERIFY(!frmNew::loaded());
+                continue;
+            }
+            QTRY_VERIFY(!frmNew::loaded());
+            QTRY_VERIFY(mw->MdiArea->subWindowList().isEmpty());
+            QVERIFY(!app().Flags.OpenFlagNew && !app().Flags.OpenFlagOpen);
+            QCOMPARE(app().ActiveRecordForm, 0);
+            QCOMPARE(toolbarState(), QStringLiteral("New+ Open+ Reports+ Backup+ Settings+ Setup+ Print- Help+ Exit"));
+        }
     }
 
     // The first Close closes the certificate, the second the test window, the third ends the

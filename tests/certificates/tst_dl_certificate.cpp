@@ -421,20 +421,17 @@ private slots:
     {
         savedTestShown(fx);
         QVERIFY(QFile::remove(photoPath(QStringLiteral("P42.qzp"))));
+        const QString before = toolbarState();
         fx.script->answerOk();
         fx.click("btnPrint");
         QCOMPARE(fx.script->shown().size(), 1);
         QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Error No : 53\r\n\r\n")));
-        QCOMPARE(fx.script->last().title, QStringLiteral("Commport selection"));
+        QCOMPARE(fx.script->last().title, QStringLiteral("Print Info"));
         QVERIFY(!Print_Prom::loaded());
-        dsrDLPrint* r = dsrDLPrint::loaded();
-        QVERIFY(r && !r->isVisible());
-        QCOMPARE(toolbarState(), Locked);
-        QVERIFY(app().Flags.OpenFlagCertificate);
-        // Close unloads the unfinished certificate.
-        fx.click("btnExit");
+        // The unfinished certificate is gone and the toolbar is as it was.
         QVERIFY(!dsrDLPrint::loaded());
-        QCOMPARE(toolbarState(), QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Setup+ Print- Help+ Close"));
+        QVERIFY(!app().Flags.OpenFlagCertificate);
+        QCOMPARE(toolbarState(), before);
     }
 
     // Without a record window the certificate shows the serial number and the centre block only.

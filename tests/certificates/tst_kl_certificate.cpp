@@ -439,9 +439,9 @@ private slots:
         }
         QCOMPARE(fx.script->shown().size(), 1);
         QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Error No : 3021\r\n\r\n")));
-        QCOMPARE(fx.script->last().title, QStringLiteral("Commport selection"));
-        fx.click("btnExit");
+        QCOMPARE(fx.script->last().title, QStringLiteral("Print Info"));
         QVERIFY(!dsrKLPrint::loaded());
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
     }
 
     // Figures: build and render to PDF; Print to preview shown.

@@ -589,9 +589,9 @@ private slots:
         dsrWBPrint* r = printNow();
         QCOMPARE(fx.script->shown().size(), 1);
         QVERIFY(fx.script->last().text.startsWith(QStringLiteral("Error No : 13\r\n\r\n")));
-        QVERIFY(r && !r->isVisible());
+        QVERIFY(!r);
         QVERIFY(!Print_Prom::loaded());
-        fx.click("btnExit");
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
     }
 
     void monthAndMake_data()
@@ -663,15 +663,14 @@ private slots:
         QCOMPARE(fx.script->shown().size(), 1);
         QVERIFY2(fx.script->last().text.startsWith(QStringLiteral("Error No : %1\r\n\r\n").arg(error)),
                  qPrintable(fx.script->last().text));
-        QCOMPARE(fx.script->last().title, QStringLiteral("Commport selection"));
-        QVERIFY(!r || !r->isVisible());
+        QCOMPARE(fx.script->last().title, QStringLiteral("Print Info"));
+        QVERIFY(!r);
         QVERIFY(!Print_Prom::loaded());
         QVERIFY(printedFiles(fx).isEmpty());
-        fx.click("btnExit");
-        QVERIFY(!dsrWBPrint::loaded());
 
+        // Print is offered again as it was.
         setAlignmentRow("tbl_WBAlignments", fixtureRow(0, 300, 0, 0));
-        MainToolbar::setEnabled(TbButton::Print, true);
+        QVERIFY(MainToolbar::isEnabled(TbButton::Print));
         dsrWBPrint* again = printNow();
         QVERIFY(again && again->isVisible());
         QCOMPARE(again->control(139).top, 3696.0 + 300);

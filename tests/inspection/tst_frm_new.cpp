@@ -1,4 +1,5 @@
 #include "dialog_script.h"
+#include "refused_reads.h"
 #include "size_limit.h"
 #include "stored_tests.h"
 #include "test_env.h"
@@ -255,37 +256,100 @@ private slots:
         QCOMPARE(app().CoCorrector, corrector);
     }
 
-    void unreadableCheckSettingFailsTheLastStep()
+    void openingThatFailsClosesTheWindow_data()
     {
-        env->setSettings({{"CHECK", "maybe"}});
-        script->answerOk();
-        open();
-        QCOMPARE(shown(), QStringList{QStringLiteral("Error No:13\n\nType mismatch|Error message")});
-        QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
-        // The steps before stand; the captions keep their design.
-        QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
-        QCOMPARE(box(w, 5)->text(), QStringLiteral("05/Mar/26"));
-        QCOMPARE(control<QLabel>(w, "Label1_17")->text(), QStringLiteral("CO Act :"));
-        QCOMPARE(control<QLabel>(w, "Label1_23")->text(), QStringLiteral("CO Corr :"));
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the lists' table gone") << "table" << QString();
+        QTest::newRow("CHECK no Boolean (the last step)") << "check" << QStringLiteral("Error No:13\n\nType mismatch");
     }
 
-    void openingStopsAtAFailedStep()
+    // An opening that fails at any step is told ("Error message", and that the window could not be
+    // opened), the window offers nothing to start, save or reset meanwhile, and it closes by
+    // itself: its flags go back as at every closing.
+    void openingThatFailsClosesTheWindow()
     {
-        sqlExec("drop table tbl_DropList");
+        QFETCH(QString, cause);
+        QFETCH(QString, told);
+        if (cause == u"table")
+            sqlExec("drop table tbl_DropList");
+        else
+            env->setSettings({{"CHECK", "maybe"}});
+        app().Flags.OpenFlagNew = true;
+        app().ActiveRecordForm = 1;
         script->answerOk();
-        w = new frmNew; // not yet shown or activated
+        w = new frmNew;
+        QSignalSpy closed(w.data(), &frmNew::closed);
         QCOMPARE(script->shown().size(), 1);
-        QVERIFY(script->last().text.startsWith(QStringLiteral("Error No:")));
-        QVERIFY(script->last().text.contains(QStringLiteral("\n\n")));
+        const QString closing = QStringLiteral("\n\nThe test window could not be opened; open it again with New.");
+        QVERIFY2(script->last().text.startsWith(told.isEmpty() ? QStringLiteral("Error No:") : told + closing),
+                 qPrintable(script->last().text));
+        QVERIFY2(script->last().text.endsWith(closing), qPrintable(script->last().text));
         QCOMPARE(script->last().title, QStringLiteral("Error message"));
         QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
-        // The steps before the failure stand, the later ones are skipped; the clock runs anyway.
-        QCOMPARE(control<QLabel>(w, "Label2_13")->text(), app().TemperatureUnit);
-        QCOMPARE(list(w, "cboEngTyp")->count(), 0);
-        QCOMPARE(list(w, "cboFuel")->count(), 0);
-        QVERIFY(box(w, 0)->text().isEmpty());
-        QVERIFY(box(w, 5)->text().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(box(w, 6)->text(), QStringLiteral("01:05 PM"), 30000);
+        for (const char* name : {"cmdStart", "cmdStop", "cmdSave", "cmdReset"})
+            QVERIFY2(!control<QPushButton>(w, name)->isEnabled(), name);
+        QTRY_COMPARE(closed.size(), 1);
+        QVERIFY(!frmNew::loaded());
+        QVERIFY(!app().Flags.OpenFlagNew);
+        QCOMPARE(app().ActiveRecordForm, 0);
+        QCOMPARE(script->shown().size(), 1);
+    }
+
+    // The window opened while the disk refuses the reads of the database (another program has
+    // just written to it), each read of the opening refused in turn: either the window is closed
+    // after telling, or it shows everything it read whole (its lists, the next number, today's
+    // date) and offers Start; never an empty number, date or list with Start offered. A number
+    // that could not be checked against the stored tests is told ("Info"): the counter's own,
+    // which Save checks again.
+    void openingWhileTheDiskRefusesReads()
+    {
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the window never opened");
+            script->clear();
+            script->answerOk().answerOk().answerOk();
+            app().Flags.OpenFlagNew = true;
+            app().ActiveRecordForm = 1;
+            std::optional<RefusedReads> refused(skip);
+            QVERIFY2(refused->failure().isEmpty(), qPrintable(refused->failure()));
+            w = new frmNew;
+            const int fired = refused->end();
+            refused.reset();
+            QPointer<frmNew> opened = w;
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+            const QStringList titles = [&] {
+                QStringList t;
+                for (const DialogScript::Shown& s : script->shown())
+                    t << s.title;
+                return t;
+            }();
+            if (titles.contains(QStringLiteral("Error message"))) {
+                QVERIFY(fired > 0);
+                QCOMPARE(titles.count(QStringLiteral("Error message")), 1);
+                QTRY_VERIFY(!frmNew::loaded());
+                QVERIFY(!app().Flags.OpenFlagNew);
+                QCOMPARE(app().ActiveRecordForm, 0);
+                delete opened;
+                continue;
+            }
+            QVERIFY(frmNew::loaded());
+            QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
+            QCOMPARE(box(w, 5)->text(), QStringLiteral("05/Mar/26"));
+            QCOMPARE(entries(list(w, "cboEngTyp")), (QStringList{"2 Stroke", "4 Stroke"}));
+            QCOMPARE(entries(list(w, "cboVehTyp")), TwoStrokeTypes);
+            QVERIFY(control<QPushButton>(w, "cmdStart")->isEnabled());
+            for (const QString& title : titles)
+                QCOMPARE(title, QStringLiteral("Info"));
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QVERIFY(titles.isEmpty());
+                script->clear();
+                break;
+            }
+            QVERIFY(w->requestClose());
+            delete opened;
+        }
     }
 
     void clockTicksSlowlyUntilActivated()
@@ -753,9 +817,18 @@ private slots:
         QCOMPARE(script->shown().size(), 0);
     }
 
+    // A make list that cannot be read ends the choice with a message: no make is offered, and the
+    // limits shown are the chosen type's, not the type's before.
     void unreadableListEndsTheChoiceWithAMessage()
     {
         open();
+        const auto limits = [&] {
+            return control<QLineEdit>(w, "txtRegCO_0")->text() + u'/' + control<QLineEdit>(w, "txtRegHC_0")->text();
+        };
+        choose(list(w, "cboVehTyp"), 0);
+        const QString first = limits();
+        choose(list(w, "cboVehTyp"), 1);
+        QVERIFY(limits() != first);
         sqlExec("drop table tbl_Models");
         script->answerOk();
         choose(list(w, "cboVehTyp"), 0);
@@ -764,6 +837,9 @@ private slots:
         QCOMPARE(script->last().title, QStringLiteral("Error message"));
         QCOMPARE(script->last().icon, Dialogs::Icon::Critical);
         QVERIFY(w->isVisible());
+        QCOMPARE(list(w, "cboMake")->count(), 0);
+        QVERIFY(!list(w, "cboMake")->isEnabled());
+        QCOMPARE(limits(), first);
     }
 
     void yearCheckWaitsForAVehicleType()
@@ -1195,6 +1271,54 @@ private slots:
         QCOMPARE(box(w, 1)->text(), QString());
         QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
         QVERIFY(control<QPushButton>(w, "cmdStart")->isEnabled());
+    }
+
+    // Reset while the disk refuses the reads of the database, each read of the reset refused in
+    // turn: a reset that cannot read the lists it shows stops part-way, says so ("Info") and
+    // offers nothing to start or save until a Reset gets through; one that can shows the next
+    // number and the lists read whole.
+    void resetWhileTheDiskRefusesReads()
+    {
+        open();
+        const QString notReset = QStringLiteral("\r\n\r\nThe window is not reset: press Reset again.");
+        const auto isReset = [&] {
+            QCOMPARE(box(w, 1)->text(), QString());
+            QCOMPARE(box(w, 0)->text(), QStringLiteral("AB017000042"));
+            QCOMPARE(entries(list(w, "cboVehTyp")), TwoStrokeTypes);
+            QVERIFY(control<QPushButton>(w, "cmdStart")->isEnabled());
+        };
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the reset never got through");
+            box(w, 1)->setText("RINA DAS");
+            script->clear();
+            script->answerOk().answerOk().answerOk();
+            std::optional<RefusedReads> refused(skip);
+            QVERIFY2(refused->failure().isEmpty(), qPrintable(refused->failure()));
+            control<QPushButton>(w, "cmdReset")->click();
+            const int fired = refused->end();
+            bool stopped = false;
+            for (const DialogScript::Shown& s : script->shown()) {
+                QCOMPARE(s.title, QStringLiteral("Info"));
+                stopped = stopped || s.text.endsWith(notReset);
+            }
+            if (!stopped) {
+                isReset();
+                if (fired == 0) {
+                    QVERIFY2(skip > 0, "no read went to the disk");
+                    QVERIFY(script->shown().isEmpty());
+                    script->clear();
+                    break;
+                }
+                continue;
+            }
+            for (const char* name : {"cmdStart", "cmdStop", "cmdSave"})
+                QVERIFY2(!control<QPushButton>(w, name)->isEnabled(), name);
+            QVERIFY(control<QPushButton>(w, "cmdReset")->isEnabled());
+            script->clear();
+            control<QPushButton>(w, "cmdReset")->click();
+            QVERIFY(script->shown().isEmpty());
+            isReset();
+        }
     }
 
     void closingClearsTheFlags_data()

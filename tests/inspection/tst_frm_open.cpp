@@ -1,6 +1,7 @@
 // The saved-test window under the main window: its lists, showing a stored test by either list,
 // the photograph, the error boxes, the clearing and closing, and what it hands to printing.
 #include "main_window_fixture.h"
+#include "refused_reads.h"
 #include "stored_tests.h"
 
 #include "certificates/common/certificate_layout.h"
@@ -21,6 +22,7 @@
 #include "inspection/saved_test_lists.h"
 #include "inspection/saved_tests.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -30,7 +32,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QtTest>
+
+#include <optional>
 
 using namespace SavedTests;
 
@@ -101,6 +106,18 @@ QString boxText(const frmOpen* w, const QString& name)
 {
     auto* box = w->findChild<QLineEdit*>(name);
     return box ? box->text() : QStringLiteral("<no box %1>").arg(name);
+}
+
+// Each toolbar button's state, the last button's caption and Print's tag.
+QString toolbarText()
+{
+    QStringList parts;
+    for (int b : {TbButton::New, TbButton::Open, TbButton::Reports, TbButton::Backup, TbButton::Settings,
+                  TbButton::PageSetup, TbButton::Print, TbButton::Help})
+        parts << MainToolbar::caption(b) + (MainToolbar::isEnabled(b) ? u'+' : u'-')
+                     + (MainToolbar::isPressed(b) ? QStringLiteral("*") : QString());
+    return parts.join(u' ') + u' ' + MainToolbar::caption(TbButton::Exit) + QStringLiteral(" tag:")
+           + MainToolbar::tag(TbButton::Print);
 }
 
 // Every box of the window holds the test that storeTest() stores by default.
@@ -189,26 +206,188 @@ private slots:
     }
 
     // A database that cannot be read: the window still opens (so it can be closed normally), with
-    // nothing to choose and the reason in a box.
+    // nothing to choose and the reason in a box, which says how to read the lists again: choosing
+    // a list's first entry (or typing a vehicle number) tries again, and once the database is
+    // there the lists are read.
     void listsOfAFailingDatabase()
     {
+        storeTest();
         Database::close();
         fx.script->answerOk();
         frmOpen* w = openWindow();
         QVERIFY(w && w->isVisible());
+        const QString told = QStringLiteral("Error Number : -2147467259\r\rThe database is not open.\r\rThe lists are "
+                                            "not read: choose a list's first entry to read them again.");
         QCOMPARE(fx.script->shown().size(), 1);
-        QCOMPARE(fx.script->last().text, QStringLiteral("Error Number : -2147467259\r\rThe database is not open."));
+        QCOMPARE(fx.script->last().text, told);
         QCOMPARE(fx.script->last().title, QStringLiteral("Fetching data "));
         QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
         QCOMPARE(w->cboPuccNo->count(), 1);
         QCOMPARE(w->cboVehNo->count(), 1);
+        fx.script->answerOk();
         choose(w->cboPuccNo, QStringLiteral("Select PUCC No."));
-        QTest::keyClicks(w->cboVehNo->lineEdit(), QStringLiteral("WB"));
-        QCOMPARE(fx.script->shown().size(), 1);
+        QCOMPARE(fx.script->shown().size(), 2);
+        QCOMPARE(fx.script->last().text, told);
+        QCOMPARE(w->cboPuccNo->count(), 1);
+
+        Database::open();
+        choose(w->cboVehNo, QStringLiteral("Select Vehicle No."));
+        QCOMPARE(fx.script->shown().size(), 2);
+        QCOMPARE(w->cboPuccNo->count(), 2);
+        QCOMPARE(w->cboVehNo->count(), 2);
+        chooseDefaultTest(w, true);
+        showsTheStoredTest(w);
         QVERIFY(app().Flags.OpenFlagOpen);
         fx.click("btnExit");
         QVERIFY(!frmOpen::loaded());
         QCOMPARE(MainToolbar::caption(TbButton::Exit), QStringLiteral("Exit"));
+    }
+
+    // The window opened while the disk refuses the reads of the database (another program has
+    // just written to it), each read of the opening refused in turn: the lists are read whole or
+    // not at all, and the box says how to read them again; choosing a list's first entry once the
+    // disk reads gives both lists whole.
+    void openingWhileTheDiskRefusesReads()
+    {
+        for (int i = 0; i < 30; ++i)
+            storeTest(test(qPrintable(QStringLiteral("AB0170001%1").arg(i, 2, 10, QLatin1Char('0'))),
+                           qPrintable(QStringLiteral("WB01A%1").arg(i, 4, 10, QLatin1Char('0'))),
+                           qPrintable(QStringLiteral("P1%1.qzp").arg(i, 2, 10, QLatin1Char('0')))));
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the window never got its lists");
+            fx.script->clear();
+            fx.script->answerOk();
+            RefusedReads refused(skip);
+            QVERIFY2(refused.failure().isEmpty(), qPrintable(refused.failure()));
+            frmOpen* w = openWindow();
+            const int fired = refused.end();
+            QVERIFY(w && w->isVisible());
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QVERIFY(fx.script->shown().isEmpty());
+                QCOMPARE(w->cboPuccNo->count(), 31);
+                QCOMPARE(w->cboVehNo->count(), 31);
+                fx.script->clear();
+                break;
+            }
+            QCOMPARE(fx.script->shown().size(), 1);
+            QVERIFY2(fx.script->last().text.endsWith(QStringLiteral("The lists are not read: choose a list's first "
+                                                                    "entry to read them again.")),
+                     qPrintable(fx.script->last().text));
+            QCOMPARE(fx.script->last().title, QStringLiteral("Fetching data "));
+            QCOMPARE(w->cboPuccNo->count(), 1);
+            QCOMPARE(w->cboVehNo->count(), 1);
+            choose(w->cboPuccNo, QStringLiteral("Select PUCC No."));
+            QCOMPARE(fx.script->shown().size(), 1);
+            QCOMPARE(w->cboPuccNo->count(), 31);
+            QCOMPARE(w->cboVehNo->count(), 31);
+            QCOMPARE(w->cboVehNo->itemText(30), QStringLiteral("WB01A0029"));
+            fx.click("btnExit");
+            QVERIFY(!frmOpen::loaded());
+        }
+    }
+
+    void listCutByARefusedRead_data()
+    {
+        QTest::addColumn<bool>("typed"); // the vehicle number typed; else the certificate list scrolled
+        QTest::newRow("the certificate list scrolled to its end") << false;
+        QTest::newRow("a vehicle number typed") << true;
+    }
+
+    // A list read while the disk refuses the reads of the database, each read of the step refused
+    // in turn: the drop-down scrolled to the end of the certificate list (its next page), or a
+    // vehicle number typed (the vehicle's entries). A read refused part-way is never the end of
+    // the list: the entries read before it stay, the list ends with a line saying it is not read
+    // whole, and a box says so; choosing that line once the disk reads reads the rest, so that
+    // the vehicle's latest test is there.
+    void listCutByARefusedRead()
+    {
+        QFETCH(bool, typed);
+        const int n = 2 * SavedTestListModel::PageSize + 5;
+        const QString vehicle = QStringLiteral("KA05MM0007");
+        QSqlDatabase db = Database::connection();
+        QVERIFY(db.transaction());
+        for (int i = 1; i <= n; ++i) {
+            // The vehicle tested at the start, in the middle and last.
+            const bool ours = i == 1 || i == n / 2 || i == n;
+            const QString pucc = QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0'));
+            const QString other = QStringLiteral("KA05NN%1").arg(i, 4, 10, QLatin1Char('0'));
+            const QString picture = QStringLiteral("P%1.qzp").arg(i);
+            if (i == n)
+                writePhoto(picture);
+            insertStoredRow(storedTestRow(test(qPrintable(pucc), qPrintable(ours ? vehicle : other),
+                                               qPrintable(picture), ours ? "OURS" : "OTHER")));
+        }
+        QVERIFY(db.commit());
+        frmOpen* w = openWindow();
+        QComboBox* list = typed ? w->cboVehNo : w->cboPuccNo;
+        auto* m = qobject_cast<SavedTestListModel*>(list->model());
+        QVERIFY(m);
+        const QString cutNote = QStringLiteral("The list is not read whole: choose its last line to read it again.");
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the list never got read");
+            // The list from its start, as the window opened.
+            fx.script->clear();
+            m->reload();
+            choose(list, list->itemText(0));
+            QCOMPARE(list->count(), SavedTestListModel::PageSize + 1);
+            if (typed) {
+                w->cboVehNo->lineEdit()->selectAll();
+                QTest::keyClicks(w->cboVehNo->lineEdit(), vehicle.chopped(1));
+            }
+            fx.script->answerOk();
+            std::optional<RefusedReads> refused(skip);
+            QVERIFY2(refused->failure().isEmpty(), qPrintable(refused->failure()));
+            if (typed)
+                QTest::keyClicks(w->cboVehNo->lineEdit(), vehicle.right(1)); // the last key of the number
+            else
+                m->fetchMore({}); // as the drop-down does, scrolled to its end
+            const int fired = refused->end();
+            const int whole = typed ? 1 + 3 : 1 + 2 * SavedTestListModel::PageSize;
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QTest::qWait(10);
+                QVERIFY(fx.script->shown().isEmpty());
+                fx.script->clear();
+                QVERIFY(!m->isCut());
+                QCOMPARE(list->count(), whole);
+                break;
+            }
+            // Told (once the drop-down would have closed), and the list ends saying it is cut.
+            QTRY_COMPARE(fx.script->shown().size(), 1);
+            QVERIFY2(fx.script->last().text.startsWith(QStringLiteral("Error Number : ")), qPrintable(fx.script->last().text));
+            QVERIFY2(fx.script->last().text.endsWith(cutNote), qPrintable(fx.script->last().text));
+            QCOMPARE(fx.script->last().title, QStringLiteral("Fetching data "));
+            QVERIFY(m->isCut());
+            const int last = list->count() - 1;
+            QCOMPARE(list->itemText(last), SavedTestListModel::notReadEntry());
+            // Whole pages only: nothing of the page the failure cut into is shown.
+            QCOMPARE(last, typed ? 1 : 1 + SavedTestListModel::PageSize);
+            if (typed) {
+                QCOMPARE(w->cboVehNo->currentText(), vehicle);
+                QCOMPARE(w->cboVehNo->currentIndex(), 0);
+            }
+            QCOMPARE(w->Text2[0]->text(), QString());
+
+            // The line chosen once the disk reads: the list reads on, nothing is shown.
+            list->setCurrentIndex(last);
+            emit list->activated(last);
+            QCOMPARE(fx.script->shown().size(), 1);
+            QVERIFY(!m->isCut());
+            QCOMPARE(list->count(), whole);
+            QCOMPARE(list->currentIndex(), 0);
+            QCOMPARE(w->Text2[0]->text(), QString());
+            if (typed) {
+                QCOMPARE(w->cboVehNo->currentText(), vehicle);
+                // The vehicle's tests in the order they were stored: the last is its latest.
+                w->cboVehNo->setCurrentIndex(3);
+                emit w->cboVehNo->activated(3);
+                QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017%1").arg(n, 6, 10, QLatin1Char('0')));
+                QCOMPARE(w->Text2[0]->text(), QStringLiteral("OURS"));
+            } else {
+                QCOMPARE(list->itemText(whole - 1), QStringLiteral("AB017%1").arg(2 * SavedTestListModel::PageSize, 6, 10, QLatin1Char('0')));
+            }
+        }
     }
 
     // --- Showing a test ---------------------------------------------------------------------
@@ -713,6 +892,63 @@ private slots:
         QVERIFY(fx.script->shown().isEmpty());
     }
 
+    void typedNumberChoosesNothing_data()
+    {
+        QTest::addColumn<QString>("how"); // what ends the typing
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("Tab") << "Tab";
+        QTest::newRow("the list's arrow") << "arrow";
+    }
+
+    // A vehicle tested twice, its number typed in full into the vehicle list (a click into the box
+    // first, which takes "Select Vehicle No." whole), then Enter, Tab or the list's arrow: no
+    // test is shown (not the vehicle's first, the old one), Print stays disabled, and the typed
+    // number stays. Only an entry chosen from the list shows its test; the newest is the last.
+    void typedNumberChoosesNothing()
+    {
+        QFETCH(QString, how);
+        storeTest(test("AB017000010", "WB02AB1234", "P10.qzp", "OLD TEST"));
+        storeTest(test("AB017000011", "KA01X0001", "P11.qzp", "OTHER VEHICLE"));
+        storeTest(test("AB017000012", "WB02AB1234", "P12.qzp", "NEW TEST"));
+        frmOpen* w = openWindow();
+        fx.mw->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fx.mw));
+        QTest::mouseClick(w->cboVehNo->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(w->cboVehNo->hasFocus());
+        QTest::keyClicks(w->cboVehNo->lineEdit(), QStringLiteral("WB02AB1234"));
+        QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("WB02AB1234"));
+        QCOMPARE(w->cboVehNo->count(), 3);
+
+        if (how == u"Enter") {
+            QTest::keyClick(w->cboVehNo, Qt::Key_Return);
+        } else if (how == u"Tab") {
+            QTest::keyClick(w->cboVehNo, Qt::Key_Tab);
+            QTRY_VERIFY(!w->cboVehNo->hasFocus());
+        } else {
+            QTest::mouseClick(w->cboVehNo, Qt::LeftButton, {}, QPoint(w->cboVehNo->width() - 6, w->cboVehNo->height() / 2));
+            QTRY_VERIFY(w->cboVehNo->view()->isVisible());
+            w->cboVehNo->hidePopup();
+        }
+        QTest::qWait(10);
+        QCOMPARE(w->cboVehNo->currentIndex(), 0);
+        QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("WB02AB1234"));
+        QCOMPARE(w->cboPuccNo->currentIndex(), 0);
+        for (const QString& name : clearedBoxes())
+            QCOMPARE(boxText(w, name), QString());
+        QVERIFY(!photoShown(w));
+        QVERIFY(!printEnabled());
+
+        // The vehicle's entries in the order its tests were stored: the last is the newest.
+        QCOMPARE(w->cboVehNo->itemText(1), QStringLiteral("WB02AB1234"));
+        QCOMPARE(w->cboVehNo->itemText(2), QStringLiteral("WB02AB1234"));
+        w->cboVehNo->setCurrentIndex(2);
+        emit w->cboVehNo->activated(2);
+        QCOMPARE(w->Text2[0]->text(), QStringLiteral("NEW TEST"));
+        QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000012"));
+        QVERIFY(printEnabled());
+        QVERIFY(fx.script->shown().isEmpty());
+    }
+
     void firstEntryClearsTheWindow_data()
     {
         QTest::addColumn<bool>("vehicleList");
@@ -838,6 +1074,72 @@ private slots:
         QVERIFY(dsrWBPrint::loaded());
         QCOMPARE(dsrWBPrint::loaded()->control(QStringLiteral("Label59")).caption, QStringLiteral("LPG"));
         QCOMPARE(MainToolbar::tag(TbButton::Print), QString());
+    }
+
+    void printWhileTheDiskRefusesReads_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("Delhi") << 5;
+        QTest::newRow("West Bengal (the fuel tag read and cleared)") << 27;
+    }
+
+    // Print of the test shown while the disk refuses the reads of the database (another program
+    // has just written to it), each read of the print refused in turn: the failure is told as the
+    // print's ("Print Info"), no certificate stays behind, and the toolbar is as it was (Reports,
+    // Backup, Page setup and Print enabled, Print's fuel tag kept); Print once the disk reads
+    // opens the print prompt.
+    void printWhileTheDiskRefusesReads()
+    {
+        QFETCH(int, state);
+        app().StateIndex = state;
+        storeTest({{Col::Fuel, "LPG"}});
+        frmOpen* w = openWindow();
+        const auto showTest = [&] {
+            choose(w->cboPuccNo, QStringLiteral("Select PUCC No."));
+            choose(w->cboPuccNo, QStringLiteral("AB017000042"));
+        };
+        // Print opens the prompt over the certificate; Cancel and Close take both away.
+        const auto printOpensThePrompt = [&] {
+            fx.click("btnPrint");
+            QVERIFY(Print_Prom::loaded());
+            QVERIFY(CertificateLayout(state).loadedReport());
+            Print_Prom::loaded()->CancelButton->click();
+            fx.click("btnExit");
+            QVERIFY(!CertificateLayout(state).loadedReport());
+        };
+        showTest();
+        const QString before = toolbarText();
+        QCOMPARE(before, QStringLiteral("New+ Open- Reports+ Backup+ Settings+ Page setup+ Print+ Help+ Close tag:LPG"));
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the print never got through");
+            fx.script->clear();
+            fx.script->answerOk();
+            std::optional<RefusedReads> refused(skip);
+            QVERIFY2(refused->failure().isEmpty(), qPrintable(refused->failure()));
+            fx.click("btnPrint");
+            const int fired = refused->end();
+            if (fired == 0) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QCOMPARE(fx.script->shown().size(), 0);
+                QVERIFY(Print_Prom::loaded());
+                fx.script->clear();
+                Print_Prom::loaded()->CancelButton->click();
+                fx.click("btnExit");
+                break;
+            }
+            QCOMPARE(fx.script->shown().size(), 1);
+            QVERIFY2(fx.script->last().text.startsWith(QStringLiteral("Error No : ")), qPrintable(fx.script->last().text));
+            QCOMPARE(fx.script->last().title, QStringLiteral("Print Info"));
+            QCOMPARE(fx.script->last().icon, Dialogs::Icon::Critical);
+            QVERIFY(!Print_Prom::loaded());
+            QVERIFY(!CertificateLayout(state).loadedReport());
+            QVERIFY(!app().Flags.OpenFlagCertificate);
+            QCOMPARE(toolbarText(), before);
+
+            printOpensThePrompt();
+            showTest();
+            QCOMPARE(toolbarText(), before);
+        }
     }
 
     void closingRestoresTheToolbar_data()

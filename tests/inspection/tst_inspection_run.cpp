@@ -2488,6 +2488,66 @@ private slots:
         QCOMPARE(pictureFiles(), QStringList{QStringLiteral("P42.qzp")});
     }
 
+    void printWhileTheDiskRefusesReads_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("Karnataka") << 12;
+        QTest::newRow("Delhi") << 5;
+    }
+
+    // Print of the saved test while the disk refuses the reads of the database (another program
+    // has just written to it), each read of the print refused in turn: the failure is told as the
+    // print's ("Print Info"), no certificate stays behind, the toolbar is as Save left it and the
+    // test stays saved and unprinted; Print once the disk reads opens the prompt and prints it.
+    void printWhileTheDiskRefusesReads()
+    {
+        QFETCH(int, state);
+        savedPassedTest(state);
+        const auto toolbar = [] {
+            QStringList parts;
+            for (int b = TbButton::New; b <= TbButton::Exit; ++b)
+                parts << MainToolbar::caption(b) + (MainToolbar::isEnabled(b) ? u'+' : u'-');
+            return parts.join(u' ') + QStringLiteral(" tag:") + MainToolbar::tag(TbButton::Print);
+        };
+        const QString before = toolbar();
+        QVERIFY2(before.contains(QStringLiteral("Print+")), qPrintable(before));
+        const QStringList row = storedRow(QStringLiteral("AB017000042"));
+        for (int skip = 0;; ++skip) {
+            QVERIFY2(skip < RefusedReads::MostReads, "the print never got through");
+            script().clear();
+            script().answerOk();
+            std::optional<RefusedReads> refused(skip);
+            QVERIFY2(refused->failure().isEmpty(), qPrintable(refused->failure()));
+            fx.click("btnPrint");
+            const int fired = refused->end();
+            // Karnataka's builder passes over a value it cannot read (the photograph's name, the
+            // alignment row): from its reads on the certificate shows.
+            if (fired == 0 || (state == 12 && script().shown().isEmpty())) {
+                QVERIFY2(skip > 0, "no read went to the disk");
+                QVERIFY(script().shown().isEmpty());
+                script().clear();
+                break;
+            }
+            QCOMPARE(script().shown().size(), 1);
+            QVERIFY2(script().last().text.startsWith(QStringLiteral("Error No : ")), qPrintable(script().last().text));
+            QCOMPARE(script().last().title, QStringLiteral("Print Info"));
+            QVERIFY(!Print_Prom::loaded());
+            QVERIFY(!CertificateLayout(state).loadedReport());
+            QVERIFY(!app().Flags.OpenFlagCertificate);
+            QCOMPARE(toolbar(), before);
+            QVERIFY(w->savedUnprinted() || state != 12);
+            QCOMPARE(storedRow(QStringLiteral("AB017000042")), row);
+        }
+        QVERIFY(Print_Prom::loaded());
+        QVERIFY(CertificateLayout(state).loadedReport());
+        if (state == 12)
+            script().answer(Answer::Yes); // "Do you get printout properly ?"
+        Print_Prom::loaded()->OKButton->click();
+        QVERIFY(!Print_Prom::loaded());
+        QVERIFY(!w->savedUnprinted());
+        QCOMPARE(storedRow(QStringLiteral("AB017000042")), row);
+    }
+
     void savedTestKeepsItsDateAndTime_data()
     {
         QTest::addColumn<QString>("path");

@@ -682,12 +682,65 @@ private slots:
         QCOMPARE(vIndex.size(), 0);
     }
 
+    // A read that fails is never the end of a list: the list is cut where it failed, its last row
+    // says so and nothing more is read by itself; it reads on from there, or afresh, once asked.
+    // A look-up for the other list that cannot read leaves the list as it was.
     void listOfAFailingDatabase()
     {
+        const int n = SavedTestListModel::PageSize + 3;
+        Database::connection().transaction();
+        for (int i = 1; i <= n; ++i)
+            insertTest(QStringLiteral("AB017%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("WB%1").arg(i));
+        Database::connection().commit();
         SavedTestListModel m(SavedTestListModel::Column::PuccNo);
+        QSignalSpy failed(&m, &SavedTestListModel::readFailed);
         Database::close();
-        QVERIFY_THROWS_EXCEPTION(TovixError, m.setPrefix("A"));
-        QCOMPARE(m.rowCount(), 1); // unchanged
+
+        // The next page, as the drop-down asks for it.
+        m.fetchMore({});
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed[0][1].toString(), QStringLiteral("The database is not open."));
+        const int cutRows = SavedTestListModel::PageSize + 2;
+        QVERIFY(m.isCut());
+        QVERIFY(!m.isFullList());
+        QVERIFY(!m.canFetchMore({}));
+        QCOMPARE(m.rowCount(), cutRows);
+        QVERIFY(m.isNotReadRow(cutRows - 1));
+        QCOMPARE(m.textAt(cutRows - 1), SavedTestListModel::notReadEntry());
+        QVERIFY(!m.index(cutRows - 1).data(Qt::UserRole).isValid());
+        QCOMPARE(m.findFetched(SavedTestListModel::notReadEntry()), -1);
+
+        QVERIFY_THROWS_EXCEPTION(TovixError, m.revealValue("AB017999999"));
+        QCOMPARE(m.rowCount(), cutRows);
+        QVERIFY_THROWS_EXCEPTION(TovixError, m.readOn());
+        QCOMPARE(m.rowCount(), cutRows);
+        QVERIFY(m.isCut());
+
+        Database::open();
+        m.readOn();
+        QVERIFY(!m.isCut());
+        QCOMPARE(m.rowCount(), n + 1);
+        QCOMPARE(m.textAt(n), QStringLiteral("AB017%1").arg(n, 6, 10, QLatin1Char('0')));
+        QVERIFY(!m.canFetchMore({}));
+        QCOMPARE(failed.size(), 1);
+
+        // Narrowed, or back to the full list, while nothing can be read: the list asked for, cut
+        // before its first entry, never the entries of the list before.
+        Database::close();
+        QVERIFY_THROWS_EXCEPTION(TovixError, m.setPrefix("AB0170001"));
+        QCOMPARE(m.prefix(), QStringLiteral("AB0170001"));
+        QCOMPARE(m.rowCount(), 2);
+        QVERIFY(m.isNotReadRow(1));
+        QVERIFY_THROWS_EXCEPTION(TovixError, m.reload());
+        QCOMPARE(m.rowCount(), 2);
+        QVERIFY(m.isCut());
+        QVERIFY(!m.isFullList());
+        Database::open();
+        m.reload();
+        QVERIFY(m.isFullList());
+        QCOMPARE(m.rowCount(), SavedTestListModel::PageSize + 1);
+
+        Database::close();
         QVERIFY_THROWS_EXCEPTION(TovixError, [] { SavedTestListModel other(SavedTestListModel::Column::VehicleNo); }());
     }
 

@@ -7,6 +7,7 @@
 #include "certificates/common/certificate_reports.h"
 #include "certificates/common/print_prom.h"
 #include "platform/database.h"
+#include "platform/dialogs.h"
 #include "platform/tovix_error.h"
 
 QStringList& ReportCentreRow()
@@ -48,11 +49,29 @@ void PrintCertificate()
     // below takes it again).
     if (CertificateReport* open = layout.loadedReport())
         open->close();
-    LockToolbarForPrint();
-    ReopenReportConnection(true);
-    a.Flags.OpenFlagCertificate = true;
-    layout.builder();
-    if (layout.afterBuilder)
-        layout.afterBuilder();
+    // A print that fails before its prompt opens (the centre row not read, a builder that fails)
+    // leaves no unfinished certificate and gives the toolbar back as it was, Print and its tag
+    // included: the test can be printed again as soon as the cause is gone.
+    const MainToolbar::Saved before = MainToolbar::save();
+    try {
+        LockToolbarForPrint();
+        ReopenReportConnection(true);
+        a.Flags.OpenFlagCertificate = true;
+        layout.builder();
+        if (layout.afterBuilder)
+            layout.afterBuilder();
+    } catch (...) {
+        a.Flags.OpenFlagCertificate = false;
+        if (CertificateReport* unfinished = layout.loadedReport())
+            unfinished->close();
+        MainToolbar::restore(before);
+        throw;
+    }
     Print_Prom::load()->showModal();
+}
+
+void ShowPrintFailure(const TovixError& e)
+{
+    Dialogs::error(QStringLiteral("Error No : "), e.number, QStringLiteral("\r\n\r\n"), e.description,
+                   QStringLiteral("Print Info"));
 }

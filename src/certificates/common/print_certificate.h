@@ -11,9 +11,15 @@
 //   4. the state's builder (CertificateLayout) fills the report and shows it;
 //   5. the row's after-step (West Bengal's gas captions);
 //   6. the print prompt Print_Prom opens modally.
-// No error handling of its own: a failure reaches the toolbar's error box with the toolbar and
-// flags as already set, and no prompt opens. Throws TovixError.
+// A failure before the prompt opens closes the certificate it was building (if any), clears
+// OpenFlagCertificate and puts the toolbar back as it was before step 1's lock (buttons, captions,
+// Print's tag), then throws TovixError: no prompt opens, and the test can be printed again.
 void PrintCertificate();
+
+// How a failed Print is told: "Error No : ", the number, two line breaks and the description, the
+// critical icon, titled "Print Info" as the print prompt's boxes are.
+struct TovixError;
+void ShowPrintFailure(const TovixError& e);
 
 // The certificate reports' data source made ready again: fails (TovixError) when the database is
 // not open; with readCentre, the centre row (tbl_Centre's nine columns) is read again into
