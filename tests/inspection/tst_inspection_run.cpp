@@ -2492,6 +2492,8 @@ private slots:
     {
         QTest::addColumn<int>("state");
         QTest::newRow("Karnataka") << 12;
+        QTest::newRow("Gujarat") << 7;
+        QTest::newRow("Tamil Nadu") << 23;
         QTest::newRow("Delhi") << 5;
     }
 
@@ -2520,9 +2522,9 @@ private slots:
             QVERIFY2(refused->failure().isEmpty(), qPrintable(refused->failure()));
             fx.click("btnPrint");
             const int fired = refused->end();
-            // Karnataka's builder passes over a value it cannot read (the photograph's name, the
-            // alignment row): from its reads on the certificate shows.
-            if (fired == 0 || (state == 12 && script().shown().isEmpty())) {
+            // The builders that pass over a bad value (Karnataka, Gujarat, Tamil Nadu) pass over no
+            // read the disk refused (the alignment row, the test, the photograph's name).
+            if (fired == 0) {
                 QVERIFY2(skip > 0, "no read went to the disk");
                 QVERIFY(script().shown().isEmpty());
                 script().clear();

@@ -2,6 +2,7 @@
 
 #include "certificates/common/active_source.h"
 #include "certificates/common/alignment.h"
+#include "platform/database.h"
 #include "platform/report/report.h"
 
 #include <QDate>
@@ -14,7 +15,8 @@ class CertificateReport;
 //
 // Every statement of a build runs on its own: one that fails (an unreadable value, a missing
 // photograph, an alignment cell without a number) is abandoned without a message and the next
-// one runs, so one bad value loses only that value and the certificate is shown in every case.
+// one runs, so one bad value loses only that value and the certificate is shown in every case,
+// except when the disk refuses a read of the database (PassOver).
 //
 // The skeleton every such layout shares (BuildLenientCertificate), in this order:
 //   1. the layout's first step, when it has one;
@@ -24,11 +26,17 @@ class CertificateReport;
 //   4. the report is shown.
 // Each layout keeps its own quirks in its own placement and values steps.
 
+// A read of the database that the disk refused (or found damaged) is no bad value: passed over,
+// the certificate would show as whole with its values at the design's places, or without them.
+// It ends the build, and the print tells it as its own failure.
 template <class Statement>
-void PassOver(Statement&& statement) noexcept
+void PassOver(Statement&& statement)
 {
     try {
         statement();
+    } catch (const SqlFailure& e) {
+        if (e.readFailed())
+            throw;
     } catch (const std::exception&) {
     }
 }
