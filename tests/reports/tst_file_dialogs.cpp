@@ -65,25 +65,32 @@ QString canonical(const QString& path)
 }
 
 // The locks this process holds on the file at path, as /proc/locks lists them ("READ 128-128").
+// The system writes that list a page at a time, finding its place again by the line's number: while
+// other processes take and drop locks (a busy machine running many tests), a line can be skipped
+// or repeated between pages. The list is read several times and the lines of this process kept
+// once each: a lock held is in one of the reads; one that is gone is in none.
 QStringList locksOn(const QString& path, qint64 pid = QCoreApplication::applicationPid())
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
-    QFile f(QStringLiteral("/proc/locks"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
     const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino));
     QStringList out;
-    // "1: POSIX  ADVISORY  READ 1234 fd:01:5678 128 128"
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const QList<QByteArray> w = line.simplified().split(' ');
-        const qsizetype at = w.indexOf("POSIX");
-        if (at < 0 || w.size() < at + 7)
-            continue;
-        if (w.at(at + 3).toLongLong() == pid && w.at(at + 4).endsWith(inode))
-            out << QString::fromLatin1(w.at(at + 2) + ' ' + w.at(at + 5) + '-' + w.at(at + 6));
+    for (int read = 0; read < 5; ++read) {
+        QFile f(QStringLiteral("/proc/locks"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        // "1: POSIX  ADVISORY  READ 1234 fd:01:5678 128 128"
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const QList<QByteArray> w = line.simplified().split(' ');
+            const qsizetype at = w.indexOf("POSIX");
+            if (at < 0 || w.size() < at + 7)
+                continue;
+            if (w.at(at + 3).toLongLong() == pid && w.at(at + 4).endsWith(inode))
+                out << QString::fromLatin1(w.at(at + 2) + ' ' + w.at(at + 5) + '-' + w.at(at + 6));
+        }
     }
+    out.removeDuplicates();
     out.sort();
     return out;
 }
