@@ -440,16 +440,11 @@ void frmOpen::vehicleNumberTyped()
 {
     const QString typed = cboVehNo->currentText();
     const int cursor = cboVehNo->lineEdit()->cursorPosition();
-    if (!m_listsRead) {
-        // The lists are read first; what was typed stays.
-        if (!listsRead())
-            return;
-        const QSignalBlocker block(cboVehNo);
-        cboVehNo->setEditText(typed);
-        cboVehNo->lineEdit()->setCursorPosition(cursor);
-    }
+    // Lists not read yet are read first (which resets the box); what was typed stays.
+    if (!listsRead())
+        return;
     try {
-        SavedTestLists::narrowToTyped(cboVehNo);
+        SavedTestLists::narrowToTyped(cboVehNo, typed, cursor);
     } catch (const TovixError& e) {
         showError(e.number, e.description + QStringLiteral("\r\r") + ListCutNote);
     }

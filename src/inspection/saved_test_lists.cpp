@@ -313,26 +313,31 @@ void prepareBox(QComboBox* combo, SavedTestListModel::Column column)
     combo->setMinimumContentsLength(column == SavedTestListModel::Column::PuccNo ? 20 : 17);
 }
 
-void narrowToTyped(QComboBox* combo)
+void narrowToTyped(QComboBox* combo, const QString& typed, int cursor)
 {
     SavedTestListModel* m = listModel(combo);
-    const QString typed = combo->currentText();
-    const int cursor = combo->lineEdit() ? combo->lineEdit()->cursorPosition() : 0;
     const QSignalBlocker block(combo);
-    const auto keepTyped = [&] {
-        combo->setCurrentIndex(0);
-        if (combo->lineEdit()) {
-            combo->setEditText(typed);
-            combo->lineEdit()->setCursorPosition(cursor);
+    // Whether the list is read or cut, the box shows its first entry with the typed text.
+    struct KeepTyped
+    {
+        QComboBox* combo;
+        const QString& typed;
+        int cursor;
+        ~KeepTyped()
+        {
+            combo->setCurrentIndex(0);
+            if (combo->lineEdit()) {
+                combo->setEditText(typed);
+                combo->lineEdit()->setCursorPosition(cursor);
+            }
         }
-    };
-    try {
-        m->setPrefix(typed);
-    } catch (...) {
-        keepTyped();
-        throw;
-    }
-    keepTyped();
+    } keep{combo, typed, cursor};
+    m->setPrefix(typed);
+}
+
+void narrowToTyped(QComboBox* combo)
+{
+    narrowToTyped(combo, combo->currentText(), combo->lineEdit() ? combo->lineEdit()->cursorPosition() : 0);
 }
 
 void chooseOnlyFromList(QComboBox* combo)

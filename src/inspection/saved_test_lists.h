@@ -170,6 +170,8 @@ void prepareBox(QComboBox* combo, SavedTestListModel::Column column);
 // completion. Throws TovixError; the list is then cut (SavedTestListModel::setPrefix), the typed
 // text kept.
 void narrowToTyped(QComboBox* combo);
+// The same for a text typed (and the cursor in it) before the box's list was replaced.
+void narrowToTyped(QComboBox* combo, const QString& typed, int cursor);
 
 // An editable combo box takes the entry whose text equals the typed text as chosen when its
 // edit area is left or Enter is pressed there (it selects the entry and emits activated). For a

@@ -283,23 +283,17 @@ void frmSettings::setDateListEnabled(bool on)
 void frmSettings::listCalibrationRecords()
 {
     const QSignalBlocker block(cboDate);
-    for (;;) {
+    readWhole(QStringLiteral("The list of stored calibration records"), calibrationTitle(), [this] {
         cboDate->clear();
         cboDate->addItem(NewRecordEntry, QVariant());
-        try {
-            QList<std::pair<QString, QVariant>> entries;
-            QSqlQuery q = sqlExec(QStringLiteral("select Id, Date from tbl_CalReport where Date is not null and Date <> '' "
-                                                 "order by Date, Id"));
-            while (nextRow(q))
-                entries.append({shownDateTime(q.value(1)), q.value(0)});
-            for (const auto& [text, id] : entries)
-                cboDate->addItem(text, id);
-            break;
-        } catch (const TovixError& e) {
-            if (!offerReadAgain(QStringLiteral("The list of stored calibration records"), e, calibrationTitle()))
-                break;
-        }
-    }
+        QList<std::pair<QString, QVariant>> entries;
+        QSqlQuery q = sqlExec(QStringLiteral("select Id, Date from tbl_CalReport where Date is not null and Date <> '' "
+                                             "order by Date, Id"));
+        while (nextRow(q))
+            entries.append({shownDateTime(q.value(1)), q.value(0)});
+        for (const auto& [text, id] : entries)
+            cboDate->addItem(text, id);
+    });
     cboDate->setCurrentIndex(0);
 }
 
@@ -312,11 +306,10 @@ void frmSettings::cboDate_Click()
         prepareNewCalRecord();
         return;
     }
-    for (;;) {
-        try {
-            loadCalRecord(cboDate->currentData().toLongLong());
-            return;
-        } catch (const TovixError& e) {
+    readWhole(
+        QStringLiteral("The calibration record of ") + cboDate->currentText(), calibrationTitle(),
+        [this] { loadCalRecord(cboDate->currentData().toLongLong()); },
+        [this] {
             for (int i = 0; i <= 10; ++i)
                 Text1[i]->clear();
             Text15->clear();
@@ -326,11 +319,7 @@ void frmSettings::cboDate_Click()
             cmdCalSave->setEnabled(false);
             cmdCalUpdate->setEnabled(false);
             cmdCalReport->setEnabled(false);
-            if (!offerReadAgain(QStringLiteral("The calibration record of ") + cboDate->currentText(), e,
-                                calibrationTitle()))
-                return;
-        }
-    }
+        });
 }
 
 namespace {

@@ -78,16 +78,10 @@ void appendModelRow(const QString& code, const QString& make, const QString& mod
 // the offer to read it again, and nothing of what was read before it is shown.
 void listWhole(QListWidget* list, const QString& what, const std::function<QStringList()>& read)
 {
-    for (;;) {
+    readWhole(what, pageTitle(frmSettings::PageCaptions[frmSettings::MakeAndModel]), [&] {
         list->clear();
-        try {
-            list->addItems(read());
-            return;
-        } catch (const TovixError& e) {
-            if (!offerReadAgain(what, e, pageTitle(frmSettings::PageCaptions[frmSettings::MakeAndModel])))
-                return;
-        }
-    }
+        list->addItems(read());
+    });
 }
 
 // Whether rows of the class (and make, and model when given) are stored, compared as the table

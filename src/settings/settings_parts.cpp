@@ -47,6 +47,22 @@ bool offerReadAgain(const QString& what, const TovixError& e, const QString& tit
         == Dialogs::Answer::Retry;
 }
 
+bool readWhole(const QString& what, const QString& title, const std::function<void()>& read,
+               const std::function<void()>& failed)
+{
+    for (;;) {
+        try {
+            read();
+            return true;
+        } catch (const TovixError& e) {
+            if (failed)
+                failed();
+            if (!offerReadAgain(what, e, title))
+                return false;
+        }
+    }
+}
+
 QString pageTitle(const char* caption)
 {
     QString out;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -32,6 +34,12 @@ void tellNotStored(const QString& title, QComboBox* list = nullptr, int storedIn
 // Cancel). True when the operator chose to read it again. The caller shows nothing of what it
 // read before the failure: a list is never shown short as if it were whole.
 bool offerReadAgain(const QString& what, const TovixError& e, const QString& title);
+
+// Runs read until it gets through or the operator declines to read again: each failure (a
+// TovixError) runs failed (which takes back whatever the page shows of it), then offerReadAgain.
+// True when read got through.
+bool readWhole(const QString& what, const QString& title, const std::function<void()>& read,
+               const std::function<void()>& failed = {});
 
 // A page's caption as a box's title: "Make && Model" is "Make & Model", access keys dropped.
 QString pageTitle(const char* caption);
