@@ -280,13 +280,22 @@ void frmOpen::buildControls()
 bool frmOpen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == cboVehNo->lineEdit()) {
-        // A click into the box while it shows its first entry takes the whole text, so that what
-        // is typed replaces "Select Vehicle No." instead of being added to it.
-        if (event->type() == QEvent::MouseButtonPress && cboVehNo->currentIndex() == 0
-            && cboVehNo->lineEdit()->text() == cboVehNo->itemText(0)) {
-            cboVehNo->setFocus(Qt::MouseFocusReason);
-            cboVehNo->lineEdit()->selectAll();
-            return true;
+        // While the box shows its first entry, what comes into it replaces "Select Vehicle No."
+        // instead of being added to it: a click takes the whole text (typing, or Paste from the
+        // context menu, then replaces it); a text dropped or pasted with the middle button goes
+        // into an empty box.
+        QLineEdit* edit = cboVehNo->lineEdit();
+        if (cboVehNo->currentIndex() == 0 && edit->text() == cboVehNo->itemText(0)) {
+            const auto* press = event->type() == QEvent::MouseButtonPress ? static_cast<QMouseEvent*>(event) : nullptr;
+            if (press && press->button() != Qt::MiddleButton) {
+                cboVehNo->setFocus(Qt::MouseFocusReason);
+                edit->selectAll();
+                return press->button() == Qt::LeftButton;
+            }
+            if (press || event->type() == QEvent::Drop) {
+                const QSignalBlocker block(cboVehNo);
+                edit->clear();
+            }
         }
         return QWidget::eventFilter(watched, event);
     }

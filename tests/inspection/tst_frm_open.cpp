@@ -22,6 +22,9 @@
 #include "inspection/saved_test_lists.h"
 #include "inspection/saved_tests.h"
 
+#include <QMimeData>
+#include <QDropEvent>
+#include <QApplication>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -889,6 +892,34 @@ private slots:
         QCOMPARE(w->Text2[0]->text(), QStringLiteral("THIRD"));
         QCOMPARE(w->cboPuccNo->currentText(), QStringLiteral("AB017000012"));
         QVERIFY(printEnabled());
+        QVERIFY(fx.script->shown().isEmpty());
+    }
+
+    // A vehicle number dropped onto the box, or pasted with the middle button, while it shows
+    // "Select Vehicle No." replaces that text instead of going into it: the list narrows to the
+    // number and nothing is shown until an entry is chosen.
+    void droppedNumberReplacesThePrompt()
+    {
+        storeTest(test("AB017000010", "WB02AB1234", "P10.qzp", "OLD TEST"));
+        storeTest(test("AB017000011", "KA01X0001", "P11.qzp", "OTHER VEHICLE"));
+        storeTest(test("AB017000012", "WB02AB1234", "P12.qzp", "NEW TEST"));
+        frmOpen* w = openWindow();
+        QLineEdit* edit = w->cboVehNo->lineEdit();
+        QCOMPARE(edit->text(), QStringLiteral("Select Vehicle No."));
+        QMimeData dragged;
+        dragged.setText(QStringLiteral("WB02AB1234"));
+        const QPointF at(edit->width() / 2.0, edit->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &move);
+        QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
+        QCOMPARE(w->cboVehNo->currentText(), QStringLiteral("WB02AB1234"));
+        QCOMPARE(w->cboVehNo->currentIndex(), 0);
+        QCOMPARE(w->cboVehNo->count(), 3);
+        QCOMPARE(w->Text2[0]->text(), QString());
+        QVERIFY(!printEnabled());
         QVERIFY(fx.script->shown().isEmpty());
     }
 
